@@ -457,4 +457,12 @@ void FileSystem::setFaults(Faults faults) {
 
 void FileSystem::resetFaults() { setFaults(Faults{}); }
 
+void FileSystem::resetForTesting() {
+    resetFaults();
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.stamps.clear();
+    s.excludedFromBackup.clear();
+}
+
 } // namespace platform
