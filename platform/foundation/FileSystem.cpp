@@ -126,6 +126,19 @@ void forgetStamps(const std::string& path) {
     std::erase_if(s.stamps, [&](const auto& entry) { return isUnder(entry.first, p); });
 }
 
+// Moves and copies need a source and never replace what is at the destination.
+bool canTransfer(const std::string& from, const std::string& to, Error* error, const std::string& verb) {
+    if (!FileSystem::exists(from)) {
+        setError(error, ENOENT, "cannot " + verb, from);
+        return false;
+    }
+    if (FileSystem::exists(to)) {
+        setError(error, EEXIST, "cannot " + verb + " onto", to);
+        return false;
+    }
+    return true;
+}
+
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
@@ -292,14 +305,8 @@ bool FileSystem::removeItem(const std::string& path, Error* error) {
 }
 
 bool FileSystem::moveItem(const std::string& from, const std::string& to, Error* error) {
-    if (!exists(from)) {
-        setError(error, ENOENT, "cannot move", from);
+    if (!canTransfer(from, to, error, "move"))
         return false;
-    }
-    if (exists(to)) {
-        setError(error, EEXIST, "cannot move onto", to);
-        return false;
-    }
     if (injectedFault(to, 0, false, error, "cannot move to"))
         return false;
     std::error_code ec;
@@ -332,14 +339,8 @@ bool FileSystem::moveItem(const std::string& from, const std::string& to, Error*
 }
 
 bool FileSystem::copyItem(const std::string& from, const std::string& to, Error* error) {
-    if (!exists(from)) {
-        setError(error, ENOENT, "cannot copy", from);
+    if (!canTransfer(from, to, error, "copy"))
         return false;
-    }
-    if (exists(to)) {
-        setError(error, EEXIST, "cannot copy onto", to);
-        return false;
-    }
     if (injectedFault(to, fileSize(from).value_or(0), true, error, "cannot copy to"))
         return false;
     std::error_code ec;

@@ -205,19 +205,22 @@ KeyedUnarchiver::KeyedUnarchiver(std::unique_ptr<Impl> impl) : impl_(std::move(i
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::create(const Data& data) {
-    auto archive = PropertyList::parse(data);
-    if (!archive || !archive->isDictionary())
+    auto parsed = PropertyList::parse(data);
+    if (!parsed || !parsed->isDictionary())
         return nullptr;
-    const Value& archiver = (*archive)[kArchiverKey];
-    const Value& objects = (*archive)[kObjectsKey];
-    const Value& top = (*archive)[kTopKey];
+    // Read through a const reference: a lookup must never insert the key it misses.
+    const Value& archive = *parsed;
+    const Value& archiver = archive[kArchiverKey];
+    const Value& objects = archive[kObjectsKey];
+    const Value& top = archive[kTopKey];
     if (!archiver.isString() || *archiver.string() != kArchiverName || !objects.isArray() || objects.size() == 0 ||
-        !top.isDictionary() || !(*archive)[kVersionKey].isInt())
+        !top.isDictionary() || !archive[kVersionKey].isInt())
         return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->archive = std::move(*archive);
-    impl->objects = impl->archive[kObjectsKey].array();
-    impl->stack.push_back(impl->archive[kTopKey].dictionary());
+    impl->archive = std::move(*parsed);
+    const Value& stored = impl->archive;
+    impl->objects = stored[kObjectsKey].array();
+    impl->stack.push_back(stored[kTopKey].dictionary());
     return std::unique_ptr<KeyedUnarchiver>(new KeyedUnarchiver(std::move(impl)));
 }
 
