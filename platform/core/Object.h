@@ -17,6 +17,8 @@ public:
 
     // The class name recorded in archives and logs; subclasses that are archived override it.
     virtual std::string className() const { return "NSObject"; }
+    // The text `%@` prints for the object: "<ClassName: 0x...>" unless a subclass says more.
+    virtual std::string description() const;
 
     template <class T> std::shared_ptr<T> sharedAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
     template <class T> std::weak_ptr<T> weakAs() { return sharedAs<T>(); }

@@ -60,6 +60,9 @@ public:
     };
     static void setFaults(Faults faults);
     static void resetFaults();
+    // Test-only: as a fresh process: no faults, no recorded stamps or backup marks (times set
+    // on the files themselves remain, as they would after a restart).
+    static void resetForTesting();
 };
 
 } // namespace platform
