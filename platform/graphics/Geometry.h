@@ -51,8 +51,8 @@ struct Rect {
         return Rect{{inf, inf}, {0, 0}};
     }
     bool isNull() const { return std::isinf(origin.x) || std::isinf(origin.y); }
-    // Null, or without area.
-    bool isEmpty() const { return isNull() || size.width <= 0 || size.height <= 0; }
+    // Null, or without area (a negative size is a size: standardized() gives its area).
+    bool isEmpty() const { return isNull() || size.width == 0 || size.height == 0; }
 
     // The same rectangle with a non-negative size.
     Rect standardized() const;

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace platform {
 
@@ -51,11 +50,15 @@ std::shared_ptr<Image> Image::decode(const std::uint8_t* bytes, std::size_t size
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // stdio rather than streams: a stream's buffer throws when the path is a folder.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file)
         return nullptr;
-    Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    Data bytes;
+    std::uint8_t buffer[65536];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get()))
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    if (std::ferror(file.get()))
         return nullptr;
     return decode(bytes, scale);
 }
