@@ -1,6 +1,5 @@
 #include "platform/graphics/detail/CairoSupport.h"
 
-#include <cstring>
 #include <vector>
 
 namespace platform::detail {
@@ -18,12 +17,14 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale) 
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    if (data) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width, data + static_cast<std::size_t>(y) * stride,
-                        static_cast<std::size_t>(width) * 4);
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * height);
+    // Appended row by row rather than zero-filled and then overwritten: a frame is 12 MB.
+    for (int y = 0; data && y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        pixels.insert(pixels.end(), row, row + width);
     }
+    pixels.resize(static_cast<std::size_t>(width) * height);
     return Image::create(width, height, std::move(pixels), scale);
 }
 
