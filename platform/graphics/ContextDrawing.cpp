@@ -200,8 +200,7 @@ void Context::Impl::drawImageOp(cairo_t* target, const Image& image, const Rect&
 }
 
 void Context::drawImage(const Image& image, const Rect& rect) {
-    if (!std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y) || !std::isfinite(rect.size.width) ||
-        !std::isfinite(rect.size.height))
+    if (!detail::finite(rect))
         return;
     impl_->perform([&](cairo_t* target) { impl_->drawImageOp(target, image, rect); }, rect.standardized());
 }

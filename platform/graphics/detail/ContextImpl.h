@@ -5,11 +5,28 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/detail/CairoSupport.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace platform {
+
+namespace detail {
+
+inline bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+inline bool finite(const Rect& r) {
+    return finite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
+
+inline cairo_fill_rule_t cairoFillRule(FillRule rule) {
+    return rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
+} // namespace detail
 
 // A clip to a mask image: drawing after it goes into a group that starts as a copy of what is
 // below, and the matching restore() puts the group back through the mask (outside the mask the
@@ -77,6 +94,7 @@ struct Context::Impl {
     void drawImageSlice(cairo_t* target, const Image& image, const Rect& source, const Rect& dest,
                         bool snapEdges) const;
 
+    static Rect userRect(double x0, double y0, double x1, double y1);
     detail::SurfacePtr flatten() const;
     void closeMask();
 };
