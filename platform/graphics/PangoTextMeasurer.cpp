@@ -1,0 +1,38 @@
+#include "platform/graphics/PangoTextMeasurer.h"
+
+#include "platform/graphics/detail/PangoSupport.h"
+
+namespace platform {
+
+const PangoTextMeasurer& PangoTextMeasurer::shared() {
+    static const PangoTextMeasurer measurer;
+    return measurer;
+}
+
+const TextMeasurer& TextMeasurer::standard() {
+    return PangoTextMeasurer::shared();
+}
+
+double PangoTextMeasurer::lineWidth(std::string_view text, const Font& font) const {
+    if (text.empty() || !(font.pointSize() > 0))
+        return 0;
+    std::lock_guard lock(detail::pangoMutex());
+    detail::LayoutPtr layout = detail::lineLayout(text, font);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+FontMetrics PangoTextMeasurer::metrics(const Font& font) const {
+    if (!(font.pointSize() > 0))
+        return {};
+    std::lock_guard lock(detail::pangoMutex());
+    detail::FontDescriptionPtr d = detail::fontDescription(font);
+    PangoFontMetrics* m = pango_context_get_metrics(detail::sharedPangoContext(), d.get(), nullptr);
+    const double ascent = static_cast<double>(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
+    const double descent = static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+    pango_font_metrics_unref(m);
+    return {ascent, descent, ascent + descent};
+}
+
+} // namespace platform

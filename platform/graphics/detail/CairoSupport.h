@@ -1,0 +1,35 @@
+#pragma once
+
+// Cairo helpers shared by the library's sources; never included from outside the library.
+
+#include "platform/graphics/Image.h"
+
+#include <cairo.h>
+
+#include <memory>
+
+namespace platform::detail {
+
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct CairoPatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
+using PatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+
+// A surface reading the image's pixels in place; cairo only reads from it (it is a source), and it
+// must not outlive the image.
+SurfacePtr borrowSurface(const Image& image);
+
+// A new image holding a copy of the surface's pixels.
+std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale);
+
+cairo_filter_t cairoFilter(Interpolation interpolation);
+
+} // namespace platform::detail
