@@ -38,4 +38,13 @@ OSStatus writeWav16(const std::string& path, const std::vector<std::int16_t>& sa
     return file->dispose();
 }
 
+std::string readErrorText(OSStatus status) {
+    switch (status) {
+    case kAudioFileNotFoundError: return "no such file";
+    case kAudioFileInvalidFileError: return "not a sound file";
+    case kAudioFormatUnsupportedDataFormatError: return "unsupported sound format";
+    default: return "unreadable (status " + formatAudioStatus(status) + ")";
+    }
+}
+
 } // namespace platform::testing

@@ -22,4 +22,7 @@ OSStatus readMono16(const std::string& path, MonoSound& sound, int rate = 0);
 // Writes 16-bit mono samples as a WAV file.
 OSStatus writeWav16(const std::string& path, const std::vector<std::int16_t>& samples, int rate);
 
+// Why a file could not be read, for one-line error messages: "no such file", "not a sound file".
+std::string readErrorText(OSStatus status);
+
 } // namespace platform::testing
