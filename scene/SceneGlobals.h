@@ -1,0 +1,22 @@
+#pragma once
+
+// The scene engine's process-wide state, in one place so that tests can put it back.
+
+#include <atomic>
+
+// The audio engine's settings: written once at launch before any audio object exists, read by
+// the recorder, player, voice processor and file sources (from their audio threads too).
+struct AudioEngineSettings {
+    std::atomic<int> recordSampleRate{22050};
+    std::atomic<int> upsampleFactor{1}; // output samples per recorded sample
+    std::atomic<bool> clipMixing{false};
+};
+
+class SceneGlobals {
+public:
+    static SceneGlobals& shared();
+    // Test-only: every value back to its start.
+    static void resetForTesting();
+
+    AudioEngineSettings audio;
+};
