@@ -71,13 +71,21 @@ void DeviceProfile::resetCurrent() {
     TimeZone::resetLocal();
 }
 
-DeviceProfile::Idiom DeviceProfile::userInterfaceIdiom() const { return info(kind_).idiom; }
+DeviceProfile::Idiom DeviceProfile::userInterfaceIdiom() const {
+    return info(kind_).idiom;
+}
 
-DeviceProfile::ScreenSize DeviceProfile::screenSize() const { return {info(kind_).width, info(kind_).height}; }
+DeviceProfile::ScreenSize DeviceProfile::screenSize() const {
+    return {info(kind_).width, info(kind_).height};
+}
 
-double DeviceProfile::scale() const { return info(kind_).scale; }
+double DeviceProfile::scale() const {
+    return info(kind_).scale;
+}
 
-std::string DeviceProfile::modelIdentifier() const { return info(kind_).model; }
+std::string DeviceProfile::modelIdentifier() const {
+    return info(kind_).model;
+}
 
 void DeviceProfile::setPreferredLanguages(std::vector<std::string> languages) {
     languages_ = languages.empty() ? std::vector<std::string>{"en"} : std::move(languages);
@@ -90,13 +98,17 @@ bool DeviceProfile::setTimeZoneName(const std::string& name) {
     return true;
 }
 
-TimeZone DeviceProfile::timeZone() const { return TimeZone::named(timeZoneName_).value_or(TimeZone::utc()); }
+TimeZone DeviceProfile::timeZone() const {
+    return TimeZone::named(timeZoneName_).value_or(TimeZone::utc());
+}
 
 bool DeviceProfile::offers(std::string_view capability) const {
     auto it = capabilities_.find(capability);
     return it == capabilities_.end() || it->second;
 }
 
-void DeviceProfile::setOffers(const std::string& capability, bool offered) { capabilities_[capability] = offered; }
+void DeviceProfile::setOffers(const std::string& capability, bool offered) {
+    capabilities_[capability] = offered;
+}
 
 } // namespace platform

@@ -33,11 +33,17 @@ Bundle::Bundle(std::string path) : path_(std::move(path)) {}
 
 Bundle::~Bundle() = default;
 
-Bundle& Bundle::main() { return detail::environment().mainBundle; }
+Bundle& Bundle::main() {
+    return detail::environment().mainBundle;
+}
 
-void Bundle::setMainPath(const std::string& path) { main().setPath(path); }
+void Bundle::setMainPath(const std::string& path) {
+    main().setPath(path);
+}
 
-void Bundle::resetMain() { main().setPath(defaultMainPath()); }
+void Bundle::resetMain() {
+    main().setPath(defaultMainPath());
+}
 
 std::string Bundle::defaultMainPath() {
     char exe[4096];
@@ -123,7 +129,8 @@ const StringsTable* Bundle::table(const std::string& language, const std::string
     if (it == tables_.end()) {
         std::unique_ptr<StringsTable> loaded;
         if (!climbsOut(language) && !climbsOut(name)) {
-            if (auto parsed = StringsTable::readFile(join(join(path_, language + ".lproj"), name + ".strings")))
+            if (auto parsed =
+                    StringsTable::readFile(join(join(path_, language + ".lproj"), name + ".strings")))
                 loaded = std::make_unique<StringsTable>(std::move(*parsed));
         }
         it = tables_.emplace(cacheKey, std::move(loaded)).first;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr double kUnixToReference = Date::kSecondsFrom1970To2001;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Carries an out-of-range month into the year, leaving month in 1..12.
 void normalizeMonth(std::int64_t& year, std::int64_t& month) {
@@ -54,8 +56,8 @@ Date Calendar::dateFromComponents(const DateComponents& c) const {
     std::int64_t year = c.year, month = c.month;
     normalizeMonth(year, month);
     std::int64_t days = detail::daysFromCivil(year, static_cast<int>(month), 1) + (c.day - 1);
-    double local = static_cast<double>(days * 86400 + std::int64_t{c.hour} * 3600 + std::int64_t{c.minute} * 60 +
-                                       c.second) +
+    double local = static_cast<double>(days * 86400 + std::int64_t{c.hour} * 3600 +
+                                       std::int64_t{c.minute} * 60 + c.second) +
                    c.nanosecond / 1e9;
     return zone_.dateForLocalTime(local - kUnixToReference);
 }

@@ -16,10 +16,18 @@ static Data digest(const EVP_MD* md, const void* bytes, std::size_t size) {
     return out;
 }
 
-Data Crypto::sha1(std::string_view text) { return digest(EVP_sha1(), text.data(), text.size()); }
-Data Crypto::sha1(const Data& bytes) { return digest(EVP_sha1(), bytes.data(), bytes.size()); }
-Data Crypto::md5(std::string_view text) { return digest(EVP_md5(), text.data(), text.size()); }
-Data Crypto::md5(const Data& bytes) { return digest(EVP_md5(), bytes.data(), bytes.size()); }
+Data Crypto::sha1(std::string_view text) {
+    return digest(EVP_sha1(), text.data(), text.size());
+}
+Data Crypto::sha1(const Data& bytes) {
+    return digest(EVP_sha1(), bytes.data(), bytes.size());
+}
+Data Crypto::md5(std::string_view text) {
+    return digest(EVP_md5(), text.data(), text.size());
+}
+Data Crypto::md5(const Data& bytes) {
+    return digest(EVP_md5(), bytes.data(), bytes.size());
+}
 
 static Data hmac(const void* key, std::size_t keySize, const void* message, std::size_t messageSize) {
     Data out(EVP_MAX_MD_SIZE);

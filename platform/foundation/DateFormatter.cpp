@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
 
 std::string padded(long long value, int width) {
     char buffer[32];
@@ -49,7 +50,8 @@ void appendField(std::string& out, char letter, int count, const DateComponents&
         return;
     case 'S': {
         std::string digits = padded(c.nanosecond, 9);
-        out += count <= 9 ? digits.substr(0, static_cast<std::size_t>(count)) : digits + std::string(count - 9, '0');
+        out += count <= 9 ? digits.substr(0, static_cast<std::size_t>(count))
+                          : digits + std::string(count - 9, '0');
         return;
     }
     case 'a':
@@ -67,7 +69,8 @@ void appendField(std::string& out, char letter, int count, const DateComponents&
 
 DateFormatter::DateFormatter() : zone_(TimeZone::local()) {}
 
-DateFormatter::DateFormatter(std::string dateFormat) : format_(std::move(dateFormat)), zone_(TimeZone::local()) {}
+DateFormatter::DateFormatter(std::string dateFormat)
+    : format_(std::move(dateFormat)), zone_(TimeZone::local()) {}
 
 DateFormatter::DateFormatter(std::string dateFormat, TimeZone zone)
     : format_(std::move(dateFormat)), zone_(std::move(zone)) {}

@@ -11,11 +11,11 @@ namespace detail {
 
 // Plain spaces (not no-break ones) separate amount and symbol, so texts compare as typed.
 constexpr LocaleConventions kLocales[] = {
-    {"en_US", ".", ",", "USD", "$", "$", "", 2},      {"en_GB", ".", ",", "GBP", "£", "£", "", 2},
-    {"en_CA", ".", ",", "CAD", "$", "$", "", 2},      {"en_AU", ".", ",", "AUD", "$", "$", "", 2},
-    {"de_DE", ",", ".", "EUR", "€", "", " €", 2},     {"fr_FR", ",", " ", "EUR", "€", "", " €", 2},
-    {"es_ES", ",", ".", "EUR", "€", "", " €", 2},     {"it_IT", ",", ".", "EUR", "€", "", " €", 2},
-    {"pt_BR", ",", ".", "BRL", "R$", "R$ ", "", 2},   {"ja_JP", ".", ",", "JPY", "¥", "¥", "", 0},
+    {"en_US", ".", ",", "USD", "$", "$", "", 2},    {"en_GB", ".", ",", "GBP", "£", "£", "", 2},
+    {"en_CA", ".", ",", "CAD", "$", "$", "", 2},    {"en_AU", ".", ",", "AUD", "$", "$", "", 2},
+    {"de_DE", ",", ".", "EUR", "€", "", " €", 2},   {"fr_FR", ",", " ", "EUR", "€", "", " €", 2},
+    {"es_ES", ",", ".", "EUR", "€", "", " €", 2},   {"it_IT", ",", ".", "EUR", "€", "", " €", 2},
+    {"pt_BR", ",", ".", "BRL", "R$", "R$ ", "", 2}, {"ja_JP", ".", ",", "JPY", "¥", "¥", "", 0},
 };
 
 const LocaleConventions& conventionsFor(std::string_view language, std::string_view country) {
@@ -115,9 +115,17 @@ std::string Locale::countryCode() const {
     return {};
 }
 
-std::string Locale::decimalSeparator() const { return std::string(conventions(*this).decimalSeparator); }
-std::string Locale::groupingSeparator() const { return std::string(conventions(*this).groupingSeparator); }
-std::string Locale::currencyCode() const { return std::string(conventions(*this).currencyCode); }
-std::string Locale::currencySymbol() const { return std::string(conventions(*this).currencySymbol); }
+std::string Locale::decimalSeparator() const {
+    return std::string(conventions(*this).decimalSeparator);
+}
+std::string Locale::groupingSeparator() const {
+    return std::string(conventions(*this).groupingSeparator);
+}
+std::string Locale::currencyCode() const {
+    return std::string(conventions(*this).currencyCode);
+}
+std::string Locale::currencySymbol() const {
+    return std::string(conventions(*this).currencySymbol);
+}
 
 } // namespace platform

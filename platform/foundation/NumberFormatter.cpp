@@ -56,7 +56,8 @@ std::string NumberFormatter::stringFromNumber(double number) const {
     std::string digits(buffer.data());
     std::string integer = digits.substr(0, digits.find('.'));
     std::string fraction = digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.') + 1);
-    while (static_cast<int>(fraction.size()) > minimumFractionDigits_ && !fraction.empty() && fraction.back() == '0')
+    while (static_cast<int>(fraction.size()) > minimumFractionDigits_ && !fraction.empty() &&
+           fraction.back() == '0')
         fraction.pop_back();
     bool zero = integer.find_first_not_of('0') == std::string::npos &&
                 fraction.find_first_not_of('0') == std::string::npos;

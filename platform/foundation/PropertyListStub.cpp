@@ -71,7 +71,8 @@ std::optional<Value> PropertyList::parse(const Data& bytes) {
     if (bytes.empty())
         return std::nullopt;
     plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                      &root);
     if (!root)
         return std::nullopt;
     Value value = toValue(root);

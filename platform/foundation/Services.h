@@ -26,7 +26,8 @@ public:
         installErased(typeid(T), std::static_pointer_cast<void>(std::move(backend)));
     }
     template <class T> static void registerFactory(std::function<std::shared_ptr<T>()> factory) {
-        registerErased(typeid(T), [factory = std::move(factory)] { return std::static_pointer_cast<void>(factory()); });
+        registerErased(typeid(T),
+                       [factory = std::move(factory)] { return std::static_pointer_cast<void>(factory()); });
     }
     // Test-only: forgets installed and made backends; registered factories stay.
     static void reset();

@@ -99,7 +99,7 @@ private:
         std::uint32_t v = 0;
         for (int k = 0; k < 4; ++k) {
             char c = s_[i_++];
-            int d = (c >= '0' && c <= '9') ? c - '0'
+            int d = (c >= '0' && c <= '9')   ? c - '0'
                     : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                     : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                              : -1;
@@ -129,9 +129,15 @@ private:
                 break;
             char e = s_[i_++];
             switch (e) {
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
             case 'U':
             case 'u': {
                 auto unit = hex4();

@@ -34,7 +34,9 @@ bool isSafeZoneName(std::string_view name) {
            padded.find("//") == std::string::npos;
 }
 
-std::int64_t unixSeconds(Date at) { return static_cast<std::int64_t>(std::floor(at.unixSeconds())); }
+std::int64_t unixSeconds(Date at) {
+    return static_cast<std::int64_t>(std::floor(at.unixSeconds()));
+}
 
 struct ZoneCache {
     std::mutex mutex;
@@ -107,7 +109,8 @@ TimeZone TimeZone::fixed(int secondsFromGMT) {
     char name[16];
     std::snprintf(name, sizeof name, "GMT%c%02d%02d", secondsFromGMT < 0 ? '-' : '+', minutes / 60 % 100,
                   minutes % 60);
-    return TimeZone(name, std::make_shared<const detail::ZoneRules>(detail::ZoneRules::fixed(secondsFromGMT, name)));
+    return TimeZone(
+        name, std::make_shared<const detail::ZoneRules>(detail::ZoneRules::fixed(secondsFromGMT, name)));
 }
 
 TimeZone TimeZone::local() {
@@ -162,13 +165,21 @@ std::string TimeZone::systemZoneName() {
     return "UTC";
 }
 
-int TimeZone::secondsFromGMT(Date at) const { return rules_->typeAt(unixSeconds(at)).offset; }
+int TimeZone::secondsFromGMT(Date at) const {
+    return rules_->typeAt(unixSeconds(at)).offset;
+}
 
-std::string TimeZone::abbreviation(Date at) const { return rules_->typeAt(unixSeconds(at)).abbreviation; }
+std::string TimeZone::abbreviation(Date at) const {
+    return rules_->typeAt(unixSeconds(at)).abbreviation;
+}
 
-bool TimeZone::isDaylightSavingTime(Date at) const { return rules_->typeAt(unixSeconds(at)).isDst; }
+bool TimeZone::isDaylightSavingTime(Date at) const {
+    return rules_->typeAt(unixSeconds(at)).isDst;
+}
 
-int TimeZone::daylightSavingTimeOffset(Date at) const { return rules_->daylightSavingOffsetAt(unixSeconds(at)); }
+int TimeZone::daylightSavingTimeOffset(Date at) const {
+    return rules_->daylightSavingOffsetAt(unixSeconds(at));
+}
 
 Date TimeZone::dateForLocalTime(double localSeconds) const {
     // Offsets stay well under a day, so a day either side lies before and after the instant.

@@ -7,13 +7,31 @@ namespace platform {
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isAlpha(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool isUnreserved(char c) {
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 bool isSubDelim(char c) {
     switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
         return true;
     default:
         return false;
@@ -128,7 +146,8 @@ std::optional<Url> Url::parse(std::string_view text) {
 
     std::size_t colon = rest.find(':');
     std::size_t firstDelimiter = rest.find_first_of("/?#");
-    if (colon != std::string_view::npos && (firstDelimiter == std::string_view::npos || colon < firstDelimiter)) {
+    if (colon != std::string_view::npos &&
+        (firstDelimiter == std::string_view::npos || colon < firstDelimiter)) {
         // A colon in the first segment always ends a scheme; "1a:b" is neither a URL nor a relative path.
         if (!validScheme(rest.substr(0, colon)))
             return std::nullopt;
@@ -202,7 +221,8 @@ std::optional<Url> Url::parse(std::string_view text) {
 
     if (!rest.empty() && rest[0] == '?') {
         std::size_t end = rest.find('#');
-        std::string_view query = rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+        std::string_view query =
+            rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
         if (!allAllowed(query, ":@/?"))
             return std::nullopt;
         url.query_ = std::string(query);
@@ -320,7 +340,8 @@ std::optional<Url> Url::resolve(std::string_view reference) const {
                         merged = "/" + ref->path_;
                     } else {
                         auto slash = path_.rfind('/');
-                        merged = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + ref->path_;
+                        merged = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) +
+                                 ref->path_;
                     }
                     target.path_ = removeDotSegments(merged);
                 }

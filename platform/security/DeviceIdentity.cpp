@@ -10,9 +10,6 @@ namespace platform {
 
 namespace {
 
-// The ids are items of the device's own, not of any app.
-constexpr const char* kService = "platform.device-identity";
-
 // The id kept under the account, made and stored when missing or damaged. The cache keeps an id
 // stable for the run even when storing it failed.
 std::string identifier(std::optional<std::string> detail::IdentityState::*cached, const char* account) {
@@ -27,14 +24,14 @@ std::string identifier(std::optional<std::string> detail::IdentityState::*cached
     if (state.*cached)
         return *(state.*cached);
     std::string id;
-    if (auto stored = Keychain::find(kService, account, "")) {
+    if (auto stored = Keychain::find(DeviceIdentity::kKeychainService, account, "")) {
         std::string text(stored->begin(), stored->end());
         if (Uuid::isValid(text))
             id = text;
     }
     if (id.empty()) {
         id = Uuid::generate();
-        Keychain::set({kService, account, "", Data(id.begin(), id.end())});
+        Keychain::set({DeviceIdentity::kKeychainService, account, "", Data(id.begin(), id.end())});
     }
     state.*cached = id;
     return id;
@@ -45,13 +42,13 @@ std::string identifier(std::optional<std::string> detail::IdentityState::*cached
 std::optional<std::string> DeviceIdentity::vendorIdentifier() {
     if (!DeviceProfile::current().offers(DeviceProfile::kVendorIdentifier))
         return std::nullopt;
-    return identifier(&detail::IdentityState::vendor, "vendorIdentifier");
+    return identifier(&detail::IdentityState::vendor, kVendorAccount);
 }
 
 std::optional<std::string> DeviceIdentity::advertisingIdentifier() {
     if (!DeviceProfile::current().offers(DeviceProfile::kAdvertisingIdentifier))
         return std::nullopt;
-    return identifier(&detail::IdentityState::advertising, "advertisingIdentifier");
+    return identifier(&detail::IdentityState::advertising, kAdvertisingAccount);
 }
 
 bool DeviceIdentity::isAdvertisingTrackingEnabled() {

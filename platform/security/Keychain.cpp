@@ -220,7 +220,8 @@ bool Keychain::set(const Item& item) {
     });
 }
 
-bool Keychain::remove(const std::string& service, const std::string& account, const std::string& accessGroup) {
+bool Keychain::remove(const std::string& service, const std::string& account,
+                      const std::string& accessGroup) {
     return modify([&](Items& items) {
         auto before = items.size();
         std::erase_if(items, [&](const Item& item) { return sameItem(item, service, account, accessGroup); });
@@ -251,7 +252,9 @@ std::string Keychain::defaultDirectory() {
     return home + "/.local/state/tuftin-keychain";
 }
 
-std::string Keychain::filePath() { return directory() + "/" + kFileName; }
+std::string Keychain::filePath() {
+    return directory() + "/" + kFileName;
+}
 
 void Keychain::setFailsWrites(bool fails) {
     auto& state = detail::keychainState();

@@ -26,7 +26,7 @@ public:
     };
 
     static std::optional<Data> find(const std::string& service, const std::string& account,
-                                     const std::string& accessGroup);
+                                    const std::string& accessGroup);
     // False when the item already exists or the write fails.
     static bool add(const Item& item);
     // False when the item does not exist or the write fails.
@@ -34,7 +34,8 @@ public:
     // Adds or replaces; false when the write fails.
     static bool set(const Item& item);
     // False when the item does not exist or the write fails.
-    static bool remove(const std::string& service, const std::string& account, const std::string& accessGroup);
+    static bool remove(const std::string& service, const std::string& account,
+                       const std::string& accessGroup);
 
     // The folder of the keychain file. Default: $XDG_STATE_HOME/tuftin-keychain, else
     // ~/.local/state/tuftin-keychain; tests point it beside their temporary home.

@@ -15,7 +15,7 @@
 namespace platform::detail {
 
 struct Environment {
-    std::mutex mutex; // guards the three settings below; the bundle locks itself
+    std::mutex mutex;                    // guards the three settings below; the bundle locks itself
     std::optional<TimeZone> localZone;   // unset: the system's zone
     std::optional<Locale> currentLocale; // unset: en_US
     std::vector<std::string> preferredLanguages{"en"};

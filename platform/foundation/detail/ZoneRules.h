@@ -34,8 +34,8 @@ struct PosixRule {
 };
 
 struct ZoneRules {
-    std::vector<std::int64_t> transitions;  // UTC, ascending
-    std::vector<std::uint8_t> typeIndices;  // one per transition
+    std::vector<std::int64_t> transitions; // UTC, ascending
+    std::vector<std::uint8_t> typeIndices; // one per transition
     std::vector<LocalTimeType> types;
     std::optional<PosixRule> footer;
 

@@ -49,9 +49,10 @@ TEST_F(DeviceProfileTest, Defaults) {
     EXPECT_EQ(p.preferredLanguages(), std::vector<std::string>{"en"});
     EXPECT_EQ(p.localeIdentifier(), "en_US");
     EXPECT_EQ(p.timeZoneName(), TimeZone::systemZoneName());
-    for (const char* capability : {DeviceProfile::kVendorIdentifier, DeviceProfile::kAdvertisingIdentifier,
-                                   DeviceProfile::kExcludedFromBackupKey, DeviceProfile::kH264Encoding,
-                                   DeviceProfile::kRecordPermission, DeviceProfile::kSocialFramework, "anything"})
+    for (const char* capability :
+         {DeviceProfile::kVendorIdentifier, DeviceProfile::kAdvertisingIdentifier,
+          DeviceProfile::kExcludedFromBackupKey, DeviceProfile::kH264Encoding,
+          DeviceProfile::kRecordPermission, DeviceProfile::kSocialFramework, "anything"})
         EXPECT_TRUE(p.offers(capability)) << capability;
 }
 

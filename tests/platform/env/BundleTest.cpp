@@ -17,9 +17,8 @@ namespace {
 class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tuftin-bundle-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() / ("tuftin-bundle-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
         Bundle::setMainPath(root_.string());
@@ -83,7 +82,8 @@ TEST_F(BundleTest, InfoDictionary) {
     EXPECT_EQ(b.bundleIdentifier(), "com.example.kitten");
     ASSERT_TRUE(b.objectForInfoDictionaryKey("UIApplicationExitsOnSuspend"));
     EXPECT_FALSE(b.objectForInfoDictionaryKey("UIApplicationExitsOnSuspend")->asBool(true));
-    EXPECT_EQ(b.objectForInfoDictionaryKey("CFBundleURLTypes")->at(0)["CFBundleURLSchemes"].at(0).asString(), "qz42");
+    EXPECT_EQ(b.objectForInfoDictionaryKey("CFBundleURLTypes")->at(0)["CFBundleURLSchemes"].at(0).asString(),
+              "qz42");
     EXPECT_FALSE(b.objectForInfoDictionaryKey("Missing"));
     // An unreadable Info.plist reads as empty.
     write("Info.plist", "<plist><dict><key>broken");
@@ -94,12 +94,13 @@ TEST_F(BundleTest, InfoDictionary) {
 TEST_F(BundleTest, LocalizedStringsFallBackToEnglishThenTheKey) {
     write("en.lproj/Localizable.strings", "/* English */\n\"Settings\" = \"Settings\";\n\"OK\" = \"OK\";\n"
                                           "\"Only English\" = \"English text\";\n");
-    write("de.lproj/Localizable.strings", "\"Settings\" = \"Einstellungen\"; // comment\n\"OK\" = \"OK!\";\n");
+    write("de.lproj/Localizable.strings",
+          "\"Settings\" = \"Einstellungen\"; // comment\n\"OK\" = \"OK!\";\n");
     write("de.lproj/Other.strings", "\"Settings\" = \"Andere\";\n");
     Bundle& b = Bundle::main();
     EXPECT_EQ(b.localizedString("Settings"), "Settings");
     Locale::setPreferredLanguages({"fr", "de-DE"});
-    EXPECT_EQ(b.localizedString("Settings"), "Einstellungen"); // no French table: the next language
+    EXPECT_EQ(b.localizedString("Settings"), "Einstellungen");    // no French table: the next language
     EXPECT_EQ(b.localizedString("Only English"), "English text"); // missing in German: English
     EXPECT_EQ(b.localizedString("Never translated"), "Never translated");
     EXPECT_EQ(b.localizedString("Settings", "Other"), "Andere");
@@ -134,11 +135,11 @@ TEST(StringsTableTest, ParsesTheTextForm) {
 
 TEST(StringsTableTest, RejectsMalformedText) {
     const char* bad[] = {
-        "\"a\" = \"b\"",      // no semicolon
-        "\"a\" \"b\";",       // no equals sign
-        "\"a\" = \"b;",       // unterminated value
-        "a = \"b\";",         // unquoted key
-        "/* open",            // unterminated comment
+        "\"a\" = \"b\"",        // no semicolon
+        "\"a\" \"b\";",         // no equals sign
+        "\"a\" = \"b;",         // unterminated value
+        "a = \"b\";",           // unquoted key
+        "/* open",              // unterminated comment
         "\"a\" = \"\\UD83D\";", // lone surrogate
         "\"a\" = \"\\U00g0\";", // bad hex
     };

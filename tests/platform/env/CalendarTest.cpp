@@ -61,7 +61,8 @@ TEST(CalendarTest, DateFromComponentsCarriesOverflow) {
     EXPECT_EQ(calendar.dateFromComponents(ymd(2014, 13, 1)), calendar.dateFromComponents(ymd(2015, 1, 1)));
     EXPECT_EQ(calendar.dateFromComponents(ymd(2014, 3, 0)), calendar.dateFromComponents(ymd(2014, 2, 28)));
     EXPECT_EQ(calendar.dateFromComponents(ymd(2016, 3, 0)), calendar.dateFromComponents(ymd(2016, 2, 29)));
-    EXPECT_EQ(calendar.dateFromComponents(ymd(2014, 1, 1, 25)), calendar.dateFromComponents(ymd(2014, 1, 2, 1)));
+    EXPECT_EQ(calendar.dateFromComponents(ymd(2014, 1, 1, 25)),
+              calendar.dateFromComponents(ymd(2014, 1, 2, 1)));
     EXPECT_EQ(calendar.dateFromComponents(ymd(2014, 0, 1)), calendar.dateFromComponents(ymd(2013, 12, 1)));
 }
 
@@ -115,10 +116,17 @@ TEST(DateFormatterTest, PatternLetters) {
         const char* out;
     };
     const Case cases[] = {
-        {"yyyy-MM-dd", "2014-03-05"},  {"y M d", "2014 3 5"},     {"hh:mm a", "12:07 AM"},
-        {"h a", "12 AM"},              {"EEE, dd MMM", "Wed, 05 Mar"}, {"EEEE MMMM", "Wednesday March"},
-        {"ss.SSS", "09.099"},          {"S", "0"},                {"'at' HH 'o''clock'", "at 00 o'clock"},
-        {"''", "'"},                   {"HH-mm!", "00-07!"},
+        {"yyyy-MM-dd", "2014-03-05"},
+        {"y M d", "2014 3 5"},
+        {"hh:mm a", "12:07 AM"},
+        {"h a", "12 AM"},
+        {"EEE, dd MMM", "Wed, 05 Mar"},
+        {"EEEE MMMM", "Wednesday March"},
+        {"ss.SSS", "09.099"},
+        {"S", "0"},
+        {"'at' HH 'o''clock'", "at 00 o'clock"},
+        {"''", "'"},
+        {"HH-mm!", "00-07!"},
     };
     DateFormatter formatter("", TimeZone::utc());
     for (const auto& c : cases) {
@@ -139,7 +147,7 @@ TEST(LocaleTest, IdentifierParts) {
         const char* language;
         const char* country;
     };
-    const Case cases[] = {{"en_US", "en", "US"}, {"de-DE", "de", "DE"}, {"fr", "fr", ""},
+    const Case cases[] = {{"en_US", "en", "US"},      {"de-DE", "de", "DE"},   {"fr", "fr", ""},
                           {"zh-Hans-CN", "zh", "CN"}, {"es_419", "es", "419"}, {"", "", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -163,14 +171,14 @@ TEST(NumberFormatterTest, DecimalAndCurrencyPerLocale) {
         const char* out;
     };
     const Case cases[] = {
-        {S::Currency, "en_US", 0.99, "$0.99"},     {S::Currency, "de_DE", 0.99, "0,99 €"},
+        {S::Currency, "en_US", 0.99, "$0.99"},       {S::Currency, "de_DE", 0.99, "0,99 €"},
         {S::Currency, "en_US", 1234.5, "$1,234.50"}, {S::Currency, "de_DE", 1234567.891, "1.234.567,89 €"},
-        {S::Currency, "en_GB", 3, "£3.00"},        {S::Currency, "fr_FR", 1999.99, "1 999,99 €"},
-        {S::Currency, "ja_JP", 120.4, "¥120"},     {S::Currency, "pt_BR", 4.5, "R$ 4,50"},
-        {S::Currency, "en_US", -0.99, "-$0.99"},   {S::Currency, "en_US", -0.001, "$0.00"},
-        {S::Decimal, "en_US", 1234.5, "1,234.5"},  {S::Decimal, "de_DE", 1234.5, "1.234,5"},
-        {S::Decimal, "en_US", 0.12345, "0.123"},   {S::Decimal, "en_US", 2, "2"},
-        {S::Decimal, "en_US", 0.0625, "0.062"},    {S::Decimal, "en_US", -999.9996, "-1,000"},
+        {S::Currency, "en_GB", 3, "£3.00"},          {S::Currency, "fr_FR", 1999.99, "1 999,99 €"},
+        {S::Currency, "ja_JP", 120.4, "¥120"},       {S::Currency, "pt_BR", 4.5, "R$ 4,50"},
+        {S::Currency, "en_US", -0.99, "-$0.99"},     {S::Currency, "en_US", -0.001, "$0.00"},
+        {S::Decimal, "en_US", 1234.5, "1,234.5"},    {S::Decimal, "de_DE", 1234.5, "1.234,5"},
+        {S::Decimal, "en_US", 0.12345, "0.123"},     {S::Decimal, "en_US", 2, "2"},
+        {S::Decimal, "en_US", 0.0625, "0.062"},      {S::Decimal, "en_US", -999.9996, "-1,000"},
         {S::Decimal, "en_US", 100, "100"},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,9 @@
 
 using namespace platform;
 
-static Data bytes(std::string_view s) { return Data(s.begin(), s.end()); }
+static Data bytes(std::string_view s) {
+    return Data(s.begin(), s.end());
+}
 
 TEST(CryptoTest, DigestVectors) {
     EXPECT_EQ(Crypto::hex(Crypto::sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
@@ -60,10 +62,10 @@ TEST(CryptoTest, Base64DecodeRejectsBadInput) {
     using A = Crypto::Base64Alphabet;
     EXPECT_FALSE(Crypto::base64Decode("Zm9v!", A::Standard));
     EXPECT_FALSE(Crypto::base64Decode("Zm9 v", A::Standard));
-    EXPECT_FALSE(Crypto::base64Decode("Z", A::Standard));          // no encoder writes 1 char of a group
-    EXPECT_FALSE(Crypto::base64Decode("Zg=", A::Standard));        // padding that does not complete the group
-    EXPECT_FALSE(Crypto::base64Decode("Zg==Zg==", A::Standard));   // padding in the middle
-    EXPECT_FALSE(Crypto::base64Decode("-_-_", A::Standard));       // other alphabet
+    EXPECT_FALSE(Crypto::base64Decode("Z", A::Standard));        // no encoder writes 1 char of a group
+    EXPECT_FALSE(Crypto::base64Decode("Zg=", A::Standard));      // padding that does not complete the group
+    EXPECT_FALSE(Crypto::base64Decode("Zg==Zg==", A::Standard)); // padding in the middle
+    EXPECT_FALSE(Crypto::base64Decode("-_-_", A::Standard));     // other alphabet
     EXPECT_FALSE(Crypto::base64Decode("+/+/", A::UrlSafe));
     EXPECT_EQ(*Crypto::base64Decode("Zm8", A::Standard), bytes("fo")); // padding optional
 }

@@ -80,8 +80,8 @@ TEST(TimeZoneTest, UtcFixedAndUnknown) {
     EXPECT_EQ(TimeZone::fixed(-19800).secondsFromGMT(Date{0}), -19800);
     EXPECT_EQ(TimeZone::fixed(0).name(), "GMT");
 
-    for (const char* name : {"Nowhere/Land", "", "../../etc/passwd", "/usr/share/zoneinfo/UTC", "Europe//Berlin",
-                             "Europe/./Berlin", "Europe", "zone.tab"}) {
+    for (const char* name : {"Nowhere/Land", "", "../../etc/passwd", "/usr/share/zoneinfo/UTC",
+                             "Europe//Berlin", "Europe/./Berlin", "Europe", "zone.tab"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TimeZone::named(name).has_value());
     }

@@ -16,7 +16,8 @@ TEST(UrlTest, ParseTable) {
     };
     const Case cases[] = {
         {"http://example.com", "http", "example.com", {}, "", {}, {}},
-        {"https://example.com:8443/a/b.png?x=1&y=2#top", "https", "example.com", 8443, "/a/b.png", "x=1&y=2", "top"},
+        {"https://example.com:8443/a/b.png?x=1&y=2#top", "https", "example.com", 8443, "/a/b.png", "x=1&y=2",
+         "top"},
         {"http://user:pw@host/p", "http", "host", {}, "/p", {}, {}},
         {"http://[::1]:8080/", "http", "[::1]", 8080, "/", {}, {}},
         {"http://host:/p", "http", "host", {}, "/p", {}, {}},
@@ -47,22 +48,22 @@ TEST(UrlTest, ParseTable) {
 
 TEST(UrlTest, BadTextGivesNothing) {
     const char* bad[] = {
-        "",                       // nothing to parse
-        "http://exa mple.com/",   // space
-        "http://h/a b",           // space in the path
-        "http://h/\"q\"",         // quote
-        "http://h/<x>",           // angle brackets
-        "http://h/caf\xC3\xA9",   // raw non-ASCII
-        "http://h/%zz",           // broken escape
-        "http://h/%4",            // truncated escape
-        "http://h:65536/",        // port out of range
-        "http://h:80a/",          // port not a number
-        "http://h:123456/",       // port too long
-        "http://[::1/",           // unclosed literal
-        "http://h/#a#b",          // second "#"
-        "1http://h/",             // scheme must start with a letter
-        "ht tp://h/",             // space in the scheme
-        "a:b:c{",                 // brace
+        "",                     // nothing to parse
+        "http://exa mple.com/", // space
+        "http://h/a b",         // space in the path
+        "http://h/\"q\"",       // quote
+        "http://h/<x>",         // angle brackets
+        "http://h/caf\xC3\xA9", // raw non-ASCII
+        "http://h/%zz",         // broken escape
+        "http://h/%4",          // truncated escape
+        "http://h:65536/",      // port out of range
+        "http://h:80a/",        // port not a number
+        "http://h:123456/",     // port too long
+        "http://[::1/",         // unclosed literal
+        "http://h/#a#b",        // second "#"
+        "1http://h/",           // scheme must start with a letter
+        "ht tp://h/",           // space in the scheme
+        "a:b:c{",               // brace
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -86,13 +87,27 @@ TEST(UrlTest, ResolvesRfc3986Examples) {
     auto base = Url::parse("http://a/b/c/d;p?q");
     ASSERT_TRUE(base);
     const std::pair<const char*, const char*> cases[] = {
-        {"g:h", "g:h"},           {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},          {"//g", "http://g"},
-        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"}, {"#s", "http://a/b/c/d;p?q#s"},
-        {"g#s", "http://a/b/c/g#s"}, {";x", "http://a/b/c/;x"},   {"", "http://a/b/c/d;p?q"},
-        {".", "http://a/b/c/"},    {"..", "http://a/b/"},         {"../g", "http://a/b/g"},
-        {"../..", "http://a/"},    {"../../g", "http://a/g"},     {"../../../g", "http://a/g"},
-        {"/./g", "http://a/g"},    {"g.", "http://a/b/c/g."},     {"g/../h", "http://a/b/c/h"},
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {";x", "http://a/b/c/;x"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {"g/../h", "http://a/b/c/h"},
         {"g;x=1/../y", "http://a/b/c/y"},
     };
     for (const auto& [ref, expected] : cases) {
@@ -107,7 +122,8 @@ TEST(UrlTest, ResolvesRfc3986Examples) {
 
 TEST(UrlTest, PercentEncoding) {
     EXPECT_EQ(Url::percentEncode("a b&c=d/é~._-"), "a%20b%26c%3Dd%2F%C3%A9~._-");
-    EXPECT_EQ(Url::percentEncode("!*'();:@&=+$,/?%#[]\""), "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D%22");
+    EXPECT_EQ(Url::percentEncode("!*'();:@&=+$,/?%#[]\""),
+              "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D%22");
     EXPECT_EQ(Url::percentEncode("a/b c", "/"), "a/b%20c");
     EXPECT_EQ(*Url::percentDecode("a%20b%C3%A9%2f"), "a b\xC3\xA9/");
     EXPECT_EQ(*Url::percentDecode("a+b"), "a+b");

@@ -1,5 +1,5 @@
-#include "platform/security/DeviceIdentity.h"
 #include "platform/security/Keychain.h"
+#include "platform/security/DeviceIdentity.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Uuid.h"
@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Data bytes(std::string_view s) { return Data(s.begin(), s.end()); }
+Data bytes(std::string_view s) {
+    return Data(s.begin(), s.end());
+}
 
 class KeychainTest : public ::testing::Test {
 protected:
@@ -108,7 +110,8 @@ TEST_F(KeychainTest, DefaultDirectoryFollowsXdgStateHome) {
 
 TEST_F(KeychainTest, CorruptFileIsSetAsideNotOverwritten) {
     for (const char* corrupt : {"{not json", R"({"items":[{"service":"s"}]})", R"({"items":[{"service":"s",
-        "account":"a","accessGroup":"","value":"!!!"}]})", R"([1,2])"}) {
+        "account":"a","accessGroup":"","value":"!!!"}]})",
+                                R"([1,2])"}) {
         SCOPED_TRACE(corrupt);
         fs::create_directories(root_ / "keychain");
         std::ofstream(Keychain::filePath()) << corrupt;
@@ -126,7 +129,8 @@ TEST_F(KeychainTest, CorruptFileIsSetAsideNotOverwritten) {
     EXPECT_TRUE(Keychain::set({"s", "a", "", bytes("v")}));
     std::ofstream(Keychain::filePath()) << "two";
     EXPECT_TRUE(Keychain::set({"s", "a", "", bytes("w")}));
-    EXPECT_EQ(setAsideFiles(), (std::vector<std::string>{"keychain.json.corrupt-1", "keychain.json.corrupt-2"}));
+    EXPECT_EQ(setAsideFiles(),
+              (std::vector<std::string>{"keychain.json.corrupt-1", "keychain.json.corrupt-2"}));
     EXPECT_EQ(Keychain::find("s", "a", ""), bytes("w"));
 }
 
@@ -173,11 +177,21 @@ TEST_F(KeychainTest, IdentifiersStayForTheRunWhenTheyCannotBeStored) {
 }
 
 TEST_F(KeychainTest, DamagedStoredIdentifierIsReplaced) {
-    ASSERT_TRUE(Keychain::set({"platform.device-identity", "vendorIdentifier", "", bytes("not-a-uuid")}));
+    ASSERT_TRUE(Keychain::set(
+        {DeviceIdentity::kKeychainService, DeviceIdentity::kVendorAccount, "", bytes("not-a-uuid")}));
     auto vendor = DeviceIdentity::vendorIdentifier();
     ASSERT_TRUE(vendor);
     EXPECT_TRUE(Uuid::isValid(*vendor));
-    EXPECT_EQ(Keychain::find("platform.device-identity", "vendorIdentifier", ""), bytes(*vendor));
+    EXPECT_EQ(Keychain::find(DeviceIdentity::kKeychainService, DeviceIdentity::kVendorAccount, ""),
+              bytes(*vendor));
+
+    // A planted id is what the platform answers in a later run (the all-zero one included).
+    const std::string zero = "00000000-0000-0000-0000-000000000000";
+    ASSERT_TRUE(
+        Keychain::set({DeviceIdentity::kKeychainService, DeviceIdentity::kVendorAccount, "", bytes(zero)}));
+    Keychain::resetForTesting();
+    Keychain::setDirectory((root_ / "keychain").string());
+    EXPECT_EQ(DeviceIdentity::vendorIdentifier(), zero);
 }
 
 TEST_F(KeychainTest, NoIdentifiersWhereThePlatformLacksThem) {
