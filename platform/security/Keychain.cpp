@@ -29,6 +29,13 @@ bool sameItem(const Keychain::Item& item, const std::string& service, const std:
     return item.service == service && item.account == account && item.accessGroup == accessGroup;
 }
 
+Keychain::Item* findIn(Items& items, const Keychain::Item& key) {
+    for (auto& item : items)
+        if (sameItem(item, key.service, key.account, key.accessGroup))
+            return &item;
+    return nullptr;
+}
+
 std::string currentDirectory(detail::KeychainState& state) {
     return state.directory ? *state.directory : Keychain::defaultDirectory();
 }
@@ -187,9 +194,8 @@ std::optional<Data> Keychain::find(const std::string& service, const std::string
 
 bool Keychain::add(const Item& item) {
     return modify([&](Items& items) {
-        for (const auto& existing : items)
-            if (sameItem(existing, item.service, item.account, item.accessGroup))
-                return false;
+        if (findIn(items, item))
+            return false;
         items.push_back(item);
         return true;
     });
@@ -197,25 +203,20 @@ bool Keychain::add(const Item& item) {
 
 bool Keychain::update(const Item& item) {
     return modify([&](Items& items) {
-        for (auto& existing : items) {
-            if (sameItem(existing, item.service, item.account, item.accessGroup)) {
-                existing.value = item.value;
-                return true;
-            }
-        }
-        return false;
+        Item* existing = findIn(items, item);
+        if (!existing)
+            return false;
+        existing->value = item.value;
+        return true;
     });
 }
 
 bool Keychain::set(const Item& item) {
     return modify([&](Items& items) {
-        for (auto& existing : items) {
-            if (sameItem(existing, item.service, item.account, item.accessGroup)) {
-                existing.value = item.value;
-                return true;
-            }
-        }
-        items.push_back(item);
+        if (Item* existing = findIn(items, item))
+            existing->value = item.value;
+        else
+            items.push_back(item);
         return true;
     });
 }
