@@ -1,0 +1,92 @@
+#pragma once
+
+// DeviceProfile: the device the app runs as. The program picks the kind (--device, --retina);
+// tests set whatever they need and reset it in their teardown. A profile is a value: change a
+// copy and install it with setCurrent, which also sets the device's languages, locale and time
+// zone in foundation (Locale::preferredLanguages, Locale::current, TimeZone::local), so every
+// local date and localized text follows the profile.
+//
+//   DeviceProfile pad(DeviceProfile::Kind::RetinaPad);
+//   pad.setPreferredLanguages({"de"});
+//   pad.setOffers(DeviceProfile::kAdvertisingIdentifier, false);
+//   DeviceProfile::setCurrent(pad);
+//
+// Capabilities stand for every "when the platform offers X" branch; a capability never set is
+// offered.
+
+#include "platform/foundation/TimeZone.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class DeviceProfile {
+public:
+    enum class Kind {
+        Phone,            // 320 x 480 points, scale 1
+        RetinaPhone,      // 320 x 480 points, scale 2
+        RetinaPhone4Inch, // 320 x 568 points, scale 2 (the default)
+        Pad,              // 768 x 1024 points, scale 1
+        RetinaPad,        // 768 x 1024 points, scale 2
+    };
+    enum class Idiom { Phone, Pad };
+    struct ScreenSize {
+        double width = 0;
+        double height = 0;
+        friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+    };
+
+    // Capability names.
+    static constexpr const char* kVendorIdentifier = "vendorIdentifier";
+    static constexpr const char* kAdvertisingIdentifier = "advertisingIdentifier";
+    static constexpr const char* kExcludedFromBackupKey = "excludedFromBackupKey";
+    static constexpr const char* kH264Encoding = "h264Encoding";
+    static constexpr const char* kRecordPermission = "recordPermission";
+    static constexpr const char* kSocialFramework = "socialFramework";
+    static constexpr const char* kMultitasking = "multitasking";
+
+    // System version "7.0", languages ["en"], locale "en_US", the machine's time zone.
+    explicit DeviceProfile(Kind kind = Kind::RetinaPhone4Inch);
+
+    static DeviceProfile current();
+    static void setCurrent(const DeviceProfile& profile);
+    // Test-only: the default profile again (and foundation's languages, locale and zone with it).
+    static void resetCurrent();
+
+    Kind kind() const { return kind_; }
+    void setKind(Kind kind) { kind_ = kind; }
+    Idiom userInterfaceIdiom() const;
+    // Portrait, in points.
+    ScreenSize screenSize() const;
+    double scale() const;
+    // The hardware model string: "phone", "phone-retina", "phone-retina-4in", "pad", "pad-retina".
+    std::string modelIdentifier() const;
+
+    const std::string& systemVersion() const { return systemVersion_; }
+    void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+    // Most preferred first; an empty list is taken as ["en"].
+    const std::vector<std::string>& preferredLanguages() const { return languages_; }
+    void setPreferredLanguages(std::vector<std::string> languages);
+    const std::string& localeIdentifier() const { return localeIdentifier_; }
+    void setLocaleIdentifier(std::string identifier) { localeIdentifier_ = std::move(identifier); }
+    const std::string& timeZoneName() const { return timeZoneName_; }
+    // False, and nothing changes, for a name that is not a known zone.
+    bool setTimeZoneName(const std::string& name);
+    TimeZone timeZone() const;
+
+    bool offers(std::string_view capability) const;
+    void setOffers(const std::string& capability, bool offered);
+
+private:
+    Kind kind_;
+    std::string systemVersion_ = "7.0";
+    std::vector<std::string> languages_{"en"};
+    std::string localeIdentifier_ = "en_US";
+    std::string timeZoneName_;
+    std::map<std::string, bool, std::less<>> capabilities_;
+};
+
+} // namespace platform
