@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -71,6 +72,16 @@ public:
     void cancelAlarm(AlarmId id);
     // The earliest pending alarm time, if any.
     std::optional<double> nextAlarm() const;
+
+    // Step-by-step driving, used by the run loop so that its own events and other alarms (an
+    // audio device) interleave in one (due time, sequence) order. Times are host times
+    // (nanoseconds on the monotonic base), so repeated small advances add up exactly.
+    //
+    // Fires the single earliest alarm due at or before limitHostTime, moving time forward to its
+    // due time first (never backwards); false, with time unchanged, when none is due by then.
+    bool fireNextAlarm(std::uint64_t limitHostTime);
+    // Moves time forward to hostTime, firing every alarm due on the way.
+    void advanceToHostTime(std::uint64_t hostTime);
 
 private:
     struct Impl;
