@@ -1,7 +1,8 @@
 #pragma once
 
 // BackgroundActivity: a process-wide count of work in flight off the main thread that may still
-// post to the main loop (an Executor task on a real thread, a worker run loop with work queued).
+// post to the main loop. A ThreadExecutor task counts while it runs, and a worker run loop while
+// it is inside a run call with work queued or running; a thread of one's own holds a Token.
 //
 // On a manual clock the main loop's driver does not move time while the count is above zero: it
 // waits, running whatever is posted meanwhile, so background work takes no clock time and tests

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <future>
+#include <exception>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -155,28 +155,51 @@ void RunLoop::post(Task fn) {
     impl_->enqueueLocked(std::move(fn));
 }
 
+namespace {
+
+// What a postAndWait caller waits on. The posted task alone owns the Signal, so the wait ends
+// when the task has run, and also when the loop drops it without running it.
+struct Completion {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::exception_ptr error;
+};
+
+struct Signal {
+    explicit Signal(std::shared_ptr<Completion> c) : completion(std::move(c)) {}
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    std::shared_ptr<Completion> completion;
+    std::exception_ptr error;
+    ~Signal() {
+        std::lock_guard lock(completion->mutex);
+        completion->finished = true;
+        completion->error = error;
+        completion->done.notify_all();
+    }
+};
+
+} // namespace
+
 void RunLoop::postAndWait(Task fn) {
     if (isCurrent()) {
         fn();
         return;
     }
-    // Only the task holds the promise, so a dropped task breaks it and releases the wait.
-    auto promise = std::make_shared<std::promise<void>>();
-    auto done = promise->get_future();
-    post([promise = std::move(promise), fn = std::move(fn)] {
+    auto completion = std::make_shared<Completion>();
+    auto signal = std::make_shared<Signal>(completion);
+    post([signal = std::move(signal), fn = std::move(fn)] {
         try {
             fn();
-            promise->set_value();
         } catch (...) {
-            promise->set_exception(std::current_exception());
+            signal->error = std::current_exception();
         }
     });
-    try {
-        done.get();
-    } catch (const std::future_error& e) {
-        if (e.code() != std::future_errc::broken_promise)
-            throw;
-    }
+    std::unique_lock lock(completion->mutex);
+    completion->done.wait(lock, [&] { return completion->finished; });
+    if (completion->error)
+        std::rethrow_exception(completion->error);
 }
 
 void RunLoop::wakeUp() {

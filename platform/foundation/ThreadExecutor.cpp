@@ -13,8 +13,13 @@ ThreadExecutor::~ThreadExecutor() {
         std::lock_guard lock(mutex_);
         workers.swap(workers_);
     }
-    for (auto& worker : workers)
-        worker.thread.join();
+    for (auto& worker : workers) {
+        // The last owner may let go from one of our own tasks; that thread cannot join itself.
+        if (worker.thread.get_id() == std::this_thread::get_id())
+            worker.thread.detach();
+        else
+            worker.thread.join();
+    }
 }
 
 void ThreadExecutor::execute(Task task) {
@@ -25,22 +30,21 @@ void ThreadExecutor::execute(Task task) {
         std::lock_guard lock(mutex_);
         // Threads whose task has ended are joined, so the list does not grow with every task.
         for (auto it = workers_.begin(); it != workers_.end();) {
-            if (it->done) {
+            if (it->done->load()) {
                 finished.push_back(std::move(it->thread));
                 it = workers_.erase(it);
             } else {
                 ++it;
             }
         }
-        // A list element keeps its address, also when the destructor swaps the list out.
-        auto& worker = workers_.emplace_back();
-        worker.thread = std::thread([this, &worker, task = std::move(task), activity = std::move(activity)]() mutable {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([done, task = std::move(task), activity = std::move(activity)]() mutable {
             task();
             task = nullptr; // what the task captured is released before the work counts as finished
             activity.reset();
-            std::lock_guard lock(mutex_);
-            worker.done = true;
+            done->store(true);
         });
+        workers_.push_back(Worker{std::move(thread), std::move(done)});
     }
     for (auto& thread : finished)
         thread.join();

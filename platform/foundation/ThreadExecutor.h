@@ -7,7 +7,9 @@
 
 #include "platform/foundation/Executor.h"
 
+#include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +25,9 @@ public:
 private:
     struct Worker {
         std::thread thread;
-        bool done = false; // guarded by mutex_
+        // Shared with the thread, which never touches the executor itself: its task may hold
+        // the executor's last owner.
+        std::shared_ptr<std::atomic<bool>> done;
     };
 
     std::mutex mutex_; // guards workers_
