@@ -117,32 +117,13 @@ void Operation::setCompletionBlock(std::function<void()> block) {
     completionBlock_ = std::move(block);
 }
 
-Operation::ObserverId Operation::addObserver(Observer observer) {
-    auto shared = std::make_shared<const Observer>(std::move(observer));
-    std::lock_guard lock(mutex_);
-    observers_.emplace_back(++lastObserverId_, std::move(shared));
-    return lastObserverId_;
-}
+Operation::ObserverId Operation::addObserver(Observer observer) { return observers_.add(std::move(observer)); }
 
-void Operation::removeObserver(ObserverId id) {
-    std::shared_ptr<const Observer> removed; // released after the lock
-    std::lock_guard lock(mutex_);
-    auto found = std::find_if(observers_.begin(), observers_.end(), [id](auto& o) { return o.first == id; });
-    if (found == observers_.end())
-        return;
-    removed = std::move(found->second);
-    observers_.erase(found);
-}
+void Operation::removeObserver(ObserverId id) { observers_.remove(id); }
 
 void Operation::notify(Change change) {
-    std::vector<std::pair<ObserverId, std::shared_ptr<const Observer>>> snapshot;
-    {
-        std::lock_guard lock(mutex_);
-        snapshot = observers_;
-    }
     auto self = sharedAs<Operation>(); // an observer may release the last owner
-    for (auto& [id, observer] : snapshot)
-        (*observer)(*this, change);
+    observers_.notify(*this, change);
 }
 
 bool Operation::markEnqueued() {

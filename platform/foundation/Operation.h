@@ -17,6 +17,7 @@
 //   queue->addOperation(op);
 
 #include "platform/core/Object.h"
+#include "platform/foundation/detail/ObserverList.h"
 
 #include <cstdint>
 #include <functional>
@@ -97,8 +98,8 @@ private:
     double progress_ = 0;
     std::shared_ptr<const std::function<void(double)>> progressHandler_;
     std::function<void()> completionBlock_;
-    std::vector<std::pair<ObserverId, std::shared_ptr<const Observer>>> observers_;
-    ObserverId lastObserverId_ = 0;
+
+    detail::ObserverList<Observer> observers_;
 };
 
 } // namespace platform

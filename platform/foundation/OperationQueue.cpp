@@ -41,7 +41,7 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
         else if (change == Operation::Change::Ready || change == Operation::Change::Cancelled)
             self->startReady();
     });
-    notifyObservers();
+    observers_.notify(*this);
     startReady();
 }
 
@@ -77,21 +77,10 @@ void OperationQueue::setMaxConcurrentOperationCount(int count) {
 }
 
 OperationQueue::ObserverId OperationQueue::addObserver(Observer observer) {
-    auto shared = std::make_shared<const Observer>(std::move(observer));
-    std::lock_guard lock(mutex_);
-    observers_.emplace_back(++lastObserverId_, std::move(shared));
-    return lastObserverId_;
+    return observers_.add(std::move(observer));
 }
 
-void OperationQueue::removeObserver(ObserverId id) {
-    std::shared_ptr<const Observer> removed; // released after the lock
-    std::lock_guard lock(mutex_);
-    auto found = std::find_if(observers_.begin(), observers_.end(), [id](auto& o) { return o.first == id; });
-    if (found == observers_.end())
-        return;
-    removed = std::move(found->second);
-    observers_.erase(found);
-}
+void OperationQueue::removeObserver(ObserverId id) { observers_.remove(id); }
 
 void OperationQueue::startReady() {
     std::vector<std::shared_ptr<Operation>> toStart;
@@ -129,18 +118,8 @@ void OperationQueue::operationFinished(const Operation& operation) {
         removed = std::move(found->operation);
         entries_.erase(found);
     }
-    notifyObservers();
+    observers_.notify(*this);
     startReady();
-}
-
-void OperationQueue::notifyObservers() {
-    std::vector<std::pair<ObserverId, std::shared_ptr<const Observer>>> snapshot;
-    {
-        std::lock_guard lock(mutex_);
-        snapshot = observers_;
-    }
-    for (auto& [id, observer] : snapshot)
-        (*observer)(*this);
 }
 
 } // namespace platform

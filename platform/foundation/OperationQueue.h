@@ -9,6 +9,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/foundation/Operation.h"
+#include "platform/foundation/detail/ObserverList.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +61,6 @@ private:
 
     void startReady();
     void operationFinished(const Operation& operation);
-    void notifyObservers();
 
     const std::string name_;
     const std::shared_ptr<Executor> executor_;
@@ -69,8 +69,8 @@ private:
     std::vector<Entry> entries_;
     int running_ = 0;
     int maxConcurrent_ = kDefaultMaxConcurrentOperationCount;
-    std::vector<std::pair<ObserverId, std::shared_ptr<const Observer>>> observers_;
-    ObserverId lastObserverId_ = 0;
+
+    detail::ObserverList<Observer> observers_;
 };
 
 } // namespace platform
