@@ -39,7 +39,9 @@ BackgroundActivity::Token BackgroundActivity::begin() {
     return token;
 }
 
-void BackgroundActivity::retain() { ++activityCount(); }
+void BackgroundActivity::retain() {
+    ++activityCount();
+}
 
 void BackgroundActivity::release() {
     std::size_t before = activityCount().fetch_sub(1);
@@ -49,8 +51,12 @@ void BackgroundActivity::release() {
         RunLoop::main().wakeUp();
 }
 
-bool BackgroundActivity::isIdle() { return activityCount().load() == 0; }
+bool BackgroundActivity::isIdle() {
+    return activityCount().load() == 0;
+}
 
-std::size_t BackgroundActivity::count() { return activityCount().load(); }
+std::size_t BackgroundActivity::count() {
+    return activityCount().load();
+}
 
 } // namespace platform

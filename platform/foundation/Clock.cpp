@@ -25,16 +25,22 @@ std::shared_ptr<Clock>& sharedClockSlot() {
 }
 
 // Seconds to nanoseconds for instants (may be negative, as wall times before 2001 are).
-std::int64_t toNanoseconds(double seconds) { return std::llround(seconds * 1e9); }
+std::int64_t toNanoseconds(double seconds) {
+    return std::llround(seconds * 1e9);
+}
 
 // Time before the monotonic origin is clamped to it: host time is unsigned.
-std::uint64_t toHostTime(double seconds) { return seconds <= 0 ? 0 : static_cast<std::uint64_t>(toNanoseconds(seconds)); }
+std::uint64_t toHostTime(double seconds) {
+    return seconds <= 0 ? 0 : static_cast<std::uint64_t>(toNanoseconds(seconds));
+}
 
 } // namespace
 
 // ---- shared clock ----
 
-Clock& Clock::shared() { return *sharedPtr(); }
+Clock& Clock::shared() {
+    return *sharedPtr();
+}
 
 std::shared_ptr<Clock> Clock::sharedPtr() {
     std::lock_guard lock(sharedClockMutex());
@@ -50,7 +56,9 @@ void Clock::setShared(std::shared_ptr<Clock> clock) {
     }
 }
 
-void Clock::resetShared() { setShared(std::make_shared<SystemClock>()); }
+void Clock::resetShared() {
+    setShared(std::make_shared<SystemClock>());
+}
 
 // ---- SystemClock: the only place that reads the machine's clocks ----
 
@@ -64,7 +72,8 @@ double SystemClock::monotonic() const {
 }
 
 std::uint64_t SystemClock::hostTime() const {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<std::uint64_t>(ns.count());
 }
 
@@ -94,12 +103,17 @@ ManualClock::ManualClock(double startNow, double startMonotonic) : impl_(std::ma
 }
 
 double ManualClock::now() const {
-    return static_cast<double>(static_cast<std::int64_t>(impl_->hostTime.load()) + impl_->wallOffset.load()) / 1e9;
+    return static_cast<double>(static_cast<std::int64_t>(impl_->hostTime.load()) + impl_->wallOffset.load()) /
+           1e9;
 }
 
-double ManualClock::monotonic() const { return hostTimeToSeconds(impl_->hostTime.load()); }
+double ManualClock::monotonic() const {
+    return hostTimeToSeconds(impl_->hostTime.load());
+}
 
-std::uint64_t ManualClock::hostTime() const { return impl_->hostTime.load(); }
+std::uint64_t ManualClock::hostTime() const {
+    return impl_->hostTime.load();
+}
 
 void ManualClock::setNow(double secondsSince2001) {
     impl_->wallOffset = toNanoseconds(secondsSince2001) - static_cast<std::int64_t>(impl_->hostTime.load());
@@ -110,7 +124,9 @@ void ManualClock::advance(double dt) {
     advanceToHostTime(impl_->hostTime.load() + secondsToHostTime(dt));
 }
 
-void ManualClock::advanceTo(double monotonicTime) { advanceToHostTime(toHostTime(monotonicTime)); }
+void ManualClock::advanceTo(double monotonicTime) {
+    advanceToHostTime(toHostTime(monotonicTime));
+}
 
 void ManualClock::advanceToHostTime(std::uint64_t hostTime) {
     while (fireNextAlarm(hostTime)) {

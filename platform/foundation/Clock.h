@@ -28,7 +28,8 @@ public:
     static double hostTimeToSeconds(std::uint64_t host) { return static_cast<double>(host) / 1e9; }
     static std::uint64_t secondsToHostTime(double s) { return s <= 0 ? 0 : static_cast<std::uint64_t>(s * 1e9 + 0.5); }
 
-    // The process-wide clock (a SystemClock until one is installed).
+    // The process-wide clock (a SystemClock until one is installed). Thread-safe. The reference
+    // stays valid until another clock is installed; code that may run across that holds sharedPtr().
     static Clock& shared();
     static std::shared_ptr<Clock> sharedPtr();
     static void setShared(std::shared_ptr<Clock> clock);
@@ -47,6 +48,8 @@ public:
 // A clock that moves only when its driver advances it. Alarms registered on it fire in
 // (due time, registration sequence) order while it advances, each with the clock standing at
 // its due time. The run loop's timers and the virtual audio device are driven this way.
+// Reading the time is thread-safe and lock-free; one thread at a time advances it (on the shared
+// clock, the main run loop's driver).
 class ManualClock final : public Clock {
 public:
     using AlarmId = std::uint64_t;

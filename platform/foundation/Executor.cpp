@@ -22,7 +22,9 @@ std::shared_ptr<Executor>& sharedExecutorSlot() {
 
 } // namespace
 
-Executor& Executor::shared() { return *sharedPtr(); }
+Executor& Executor::shared() {
+    return *sharedPtr();
+}
 
 std::shared_ptr<Executor> Executor::sharedPtr() {
     std::lock_guard lock(sharedExecutorMutex());
@@ -38,6 +40,8 @@ void Executor::setShared(std::shared_ptr<Executor> executor) {
     }
 }
 
-void Executor::resetShared() { setShared(std::make_shared<ThreadExecutor>()); }
+void Executor::resetShared() {
+    setShared(std::make_shared<ThreadExecutor>());
+}
 
 } // namespace platform

@@ -46,7 +46,8 @@ NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter::Token NotificationCenter::addObserver(std::weak_ptr<Object> owner, std::string name,
-                                                          const std::shared_ptr<Object>& object, Block block) {
+                                                          const std::shared_ptr<Object>& object,
+                                                          Block block) {
     auto observer = std::make_shared<Observer>();
     // An owner handle that never pointed anywhere is "no owner"; an expired one stays an owner.
     std::weak_ptr<Object> none;

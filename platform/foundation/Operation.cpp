@@ -117,9 +117,13 @@ void Operation::setCompletionBlock(std::function<void()> block) {
     completionBlock_ = std::move(block);
 }
 
-Operation::ObserverId Operation::addObserver(Observer observer) { return observers_.add(std::move(observer)); }
+Operation::ObserverId Operation::addObserver(Observer observer) {
+    return observers_.add(std::move(observer));
+}
 
-void Operation::removeObserver(ObserverId id) { observers_.remove(id); }
+void Operation::removeObserver(ObserverId id) {
+    observers_.remove(id);
+}
 
 void Operation::notify(Change change) {
     auto self = sharedAs<Operation>(); // an observer may release the last owner

@@ -27,7 +27,8 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
         throw NamedException(NamedException::kInvalidArgument, "cannot add a null operation to a queue");
     if (!operation->markEnqueued())
         throw NamedException(NamedException::kInvalidArgument,
-                             "operation \"" + operation->name() + "\" is finished, running or already queued");
+                             "operation \"" + operation->name() +
+                                 "\" is finished, running or already queued");
     {
         std::lock_guard lock(mutex_);
         entries_.push_back(Entry{operation});
@@ -80,7 +81,9 @@ OperationQueue::ObserverId OperationQueue::addObserver(Observer observer) {
     return observers_.add(std::move(observer));
 }
 
-void OperationQueue::removeObserver(ObserverId id) { observers_.remove(id); }
+void OperationQueue::removeObserver(ObserverId id) {
+    observers_.remove(id);
+}
 
 void OperationQueue::startReady() {
     std::vector<std::shared_ptr<Operation>> toStart;

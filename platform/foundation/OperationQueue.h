@@ -30,7 +30,8 @@ public:
     using ObserverId = std::uint64_t;
 
     // Operations run on `executor`, or on Executor::shared() at the time each one starts.
-    static std::shared_ptr<OperationQueue> create(std::string name = {}, std::shared_ptr<Executor> executor = nullptr);
+    static std::shared_ptr<OperationQueue> create(std::string name = {},
+                                                  std::shared_ptr<Executor> executor = nullptr);
 
     const std::string& name() const { return name_; }
 

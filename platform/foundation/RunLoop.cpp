@@ -98,11 +98,14 @@ struct RunLoop::RunState {
 
 RunLoop::RunLoop(const Private&, bool isMain) : impl_(std::make_unique<Impl>(isMain)) {}
 
-RunLoop::~RunLoop() { clear(); }
+RunLoop::~RunLoop() {
+    clear();
+}
 
 RunLoop& RunLoop::main() {
     // Never destroyed: background threads joined during exit may still post or wake it.
-    static const std::shared_ptr<RunLoop>& loop = *new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>(Private{}, true));
+    static const std::shared_ptr<RunLoop>& loop =
+        *new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>(Private{}, true));
     return *loop;
 }
 
@@ -115,9 +118,13 @@ RunLoop& RunLoop::current() {
     return *loop;
 }
 
-bool RunLoop::isMainThread() { return ::gettid() == ::getpid(); }
+bool RunLoop::isMainThread() {
+    return ::gettid() == ::getpid();
+}
 
-void RunLoop::resetMain() { main().clear(); }
+void RunLoop::resetMain() {
+    main().clear();
+}
 
 bool RunLoop::isCurrent() const {
     return impl_->isMain ? isMainThread() : std::this_thread::get_id() == impl_->thread;
@@ -232,7 +239,8 @@ std::shared_ptr<Timer> RunLoop::makeTimer(double interval, Timer::Repeats repeat
     return std::make_shared<Timer>(Timer::Private{}, self, interval, repeats, std::move(callback));
 }
 
-std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, Timer::Repeats repeats, Timer::Callback callback) {
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, Timer::Repeats repeats,
+                                              Timer::Callback callback) {
     auto timer = makeTimer(interval, repeats, std::move(callback));
     schedule(timer);
     return timer;
@@ -248,7 +256,9 @@ void RunLoop::performAfterDelay(std::shared_ptr<Object> target, double delay, Ta
     schedule(timer);
 }
 
-void RunLoop::cancelPreviousPerformRequests(const Object* target) { cancelPerforms(target, nullptr); }
+void RunLoop::cancelPreviousPerformRequests(const Object* target) {
+    cancelPerforms(target, nullptr);
+}
 
 void RunLoop::cancelPreviousPerformRequests(const Object* target, std::string_view key) {
     cancelPerforms(target, &key);
@@ -354,20 +364,30 @@ void RunLoop::fireScheduled(const std::shared_ptr<Timer>& timer) {
 
 // ---- running ----
 
-void RunLoop::run() { runLoop(Mode::Forever, 0, nullptr); }
+void RunLoop::run() {
+    runLoop(Mode::Forever, 0, nullptr);
+}
 
-void RunLoop::runFor(double seconds) { runLoop(Mode::For, seconds, nullptr); }
+void RunLoop::runFor(double seconds) {
+    runLoop(Mode::For, seconds, nullptr);
+}
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeout) {
     runLoop(Mode::Until, timeout, &predicate);
     return predicate();
 }
 
-void RunLoop::runUntilIdle() { runLoop(Mode::Idle, 0, nullptr); }
+void RunLoop::runUntilIdle() {
+    runLoop(Mode::Idle, 0, nullptr);
+}
 
-bool RunLoop::runOnce() { return runLoop(Mode::Once, 0, nullptr); }
+bool RunLoop::runOnce() {
+    return runLoop(Mode::Once, 0, nullptr);
+}
 
-void RunLoop::waitForBackgroundWork() { runLoop(Mode::Background, 0, nullptr); }
+void RunLoop::waitForBackgroundWork() {
+    runLoop(Mode::Background, 0, nullptr);
+}
 
 bool RunLoop::runLoop(Mode mode, double seconds, const std::function<bool()>* predicate) {
     assert(isCurrent() && "a run loop runs on its own thread");

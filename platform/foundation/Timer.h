@@ -67,17 +67,17 @@ private:
     std::shared_ptr<const Callback> callback_;
 
     // Set once before the timer is scheduled, then read only by its loop.
-    bool usesManualClock_ = false;           // driven by manualClock_'s alarms, else by the loop's own queue
+    bool usesManualClock_ = false; // driven by manualClock_'s alarms, else by the loop's own queue
     std::weak_ptr<ManualClock> manualClock_;
-    std::weak_ptr<Object> performTarget_;    // delayed performs only
+    std::weak_ptr<Object> performTarget_; // delayed performs only
     std::string performKey_;
     bool isPerform_ = false;
 
     // Guarded by the loop's mutex.
-    double origin_ = 0;            // monotonic time of tick 0
-    std::uint64_t tick_ = 0;       // the tick the timer is scheduled for
-    std::uint64_t sequence_ = 0;   // key in the loop's queue
-    std::uint64_t alarm_ = 0;      // pending clock alarm, 0 when none
+    double origin_ = 0;          // monotonic time of tick 0
+    std::uint64_t tick_ = 0;     // the tick the timer is scheduled for
+    std::uint64_t sequence_ = 0; // key in the loop's queue
+    std::uint64_t alarm_ = 0;    // pending clock alarm, 0 when none
 };
 
 } // namespace platform

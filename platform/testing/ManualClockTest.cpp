@@ -4,16 +4,24 @@
 
 namespace platform {
 
-void ManualClockTest::SetUp() { scope_.emplace(executorKind()); }
+void ManualClockTest::SetUp() {
+    scope_.emplace(executorKind());
+}
 
-void ManualClockTest::TearDown() { scope_.reset(); }
+void ManualClockTest::TearDown() {
+    scope_.reset();
+}
 
-void ManualClockTest::runFor(double seconds) { RunLoop::main().runFor(seconds); }
+void ManualClockTest::runFor(double seconds) {
+    RunLoop::main().runFor(seconds);
+}
 
 bool ManualClockTest::runUntil(const std::function<bool()>& predicate, double timeout) {
     return RunLoop::main().runUntil(predicate, timeout);
 }
 
-void ManualClockTest::runUntilIdle() { RunLoop::main().runUntilIdle(); }
+void ManualClockTest::runUntilIdle() {
+    RunLoop::main().runUntilIdle();
+}
 
 } // namespace platform

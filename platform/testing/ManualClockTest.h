@@ -20,7 +20,9 @@ class ManualClockTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    virtual ManualClockScope::ExecutorKind executorKind() const { return ManualClockScope::ExecutorKind::Inline; }
+    virtual ManualClockScope::ExecutorKind executorKind() const {
+        return ManualClockScope::ExecutorKind::Inline;
+    }
 
     ManualClock& clock() { return scope_->clock(); }
     // With ExecutorKind::Manual; else null.

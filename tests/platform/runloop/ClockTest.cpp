@@ -66,7 +66,9 @@ TEST(ManualClockAlarmTest, AlarmsFireInDueThenSequenceOrderWithTheClockAtTheirDu
     ManualClock clock(0, 0);
     std::vector<std::string> fired;
     auto record = [&](std::string name) {
-        return [&fired, &clock, name] { fired.push_back(name + "@" + std::to_string(clock.monotonic()).substr(0, 3)); };
+        return [&fired, &clock, name] {
+            fired.push_back(name + "@" + std::to_string(clock.monotonic()).substr(0, 3));
+        };
     };
     clock.addAlarm(2, record("b"));
     clock.addAlarm(1, record("a"));

@@ -30,14 +30,15 @@ TEST_F(NotificationCenterTest, DeliversByNameAndSenderWithUserInfo) {
     center().addObserver("balanceChanged", sender, record("sender"));
     center().addObserver("", nullptr, record("all"));
     Dictionary seen;
-    center().addObserver("7zArchiveNotificationProgress", nullptr, [&](const Notification& n) { seen = n.userInfo; });
+    center().addObserver("7zArchiveNotificationProgress", nullptr,
+                         [&](const Notification& n) { seen = n.userInfo; });
 
     center().post("balanceChanged", other);
     center().post("balanceChanged", sender);
     center().post("7zArchiveNotificationProgress", nullptr, Dictionary{{"7zprogress", 0.5}});
-    EXPECT_EQ(heard_, (std::vector<std::string>{"any:balanceChanged", "all:balanceChanged", "any:balanceChanged",
-                                                "sender:balanceChanged", "all:balanceChanged",
-                                                "all:7zArchiveNotificationProgress"}));
+    EXPECT_EQ(heard_, (std::vector<std::string>{"any:balanceChanged", "all:balanceChanged",
+                                                "any:balanceChanged", "sender:balanceChanged",
+                                                "all:balanceChanged", "all:7zArchiveNotificationProgress"}));
     EXPECT_EQ(seen.get("7zprogress").asDouble(), 0.5);
 }
 
@@ -103,9 +104,8 @@ TEST_F(NotificationCenterTest, AGoneSenderFilterMatchesNothing) {
 TEST_F(NotificationCenterTest, APostFromAnotherThreadIsDeliveredOnThatThread) {
     std::atomic<int> onWorker{0};
     std::atomic<int> onMain{0};
-    center().addObserver("playbackQueueStarted", nullptr, [&](const Notification&) {
-        (RunLoop::isMainThread() ? onMain : onWorker)++;
-    });
+    center().addObserver("playbackQueueStarted", nullptr,
+                         [&](const Notification&) { (RunLoop::isMainThread() ? onMain : onWorker)++; });
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {

@@ -1,6 +1,6 @@
+#include "platform/foundation/OperationQueue.h"
 #include "platform/core/Error.h"
 #include "platform/foundation/ManualExecutor.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadExecutor.h"
 #include "platform/testing/ManualClockTest.h"
@@ -18,7 +18,9 @@ namespace {
 
 class OperationQueueTest : public ManualClockTest {
 protected:
-    ManualClockScope::ExecutorKind executorKind() const override { return ManualClockScope::ExecutorKind::Manual; }
+    ManualClockScope::ExecutorKind executorKind() const override {
+        return ManualClockScope::ExecutorKind::Manual;
+    }
 
     std::shared_ptr<Operation> op(const std::string& name) {
         return Operation::create(name, [this, name](Operation&) { ran_.push_back(name); });
@@ -88,17 +90,20 @@ TEST_F(OperationQueueTest, ObserversHearChangesOnTheWorkingThreadAndBlocksRunOnT
         if (c == Operation::Change::Finished)
             events.push_back("observer finished");
     });
-    work->setProgressHandler([&](double p) { events.push_back("main progress " + std::to_string(p).substr(0, 3)); });
+    work->setProgressHandler(
+        [&](double p) { events.push_back("main progress " + std::to_string(p).substr(0, 3)); });
     work->setCompletionBlock([&] { events.push_back("main completion"); });
     int emptied = 0;
     queue->addObserver([&](OperationQueue& q) { emptied += q.operationCount() == 0; });
     queue->addOperation(work);
     manualExecutor()->runAll();
-    EXPECT_EQ(events, (std::vector<std::string>{"observer progress 0.5", "observer progress 1.0", "observer finished"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"observer progress 0.5", "observer progress 1.0",
+                                                "observer finished"}));
     EXPECT_EQ(emptied, 1);
     runUntilIdle();
-    EXPECT_EQ(events, (std::vector<std::string>{"observer progress 0.5", "observer progress 1.0", "observer finished",
-                                                "main progress 0.5", "main progress 1.0", "main completion"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"observer progress 0.5", "observer progress 1.0", "observer finished",
+                                        "main progress 0.5", "main progress 1.0", "main completion"}));
 }
 
 TEST_F(OperationQueueTest, AThrowingOperationStillFinishes) {

@@ -35,7 +35,8 @@ TEST_F(RunLoopSystemClockTest, TimersAndPostsFromOtherThreadsWakeAWaitingLoop) {
 TEST_F(RunLoopSystemClockTest, CancelledPerformsNeverRun) {
     auto target = std::make_shared<Object>();
     bool cancelledRan = false, ran = false;
-    loop().performAfterDelay(target, 0.001, [&] { cancelledRan = true; }, "cancelled");
+    loop().performAfterDelay(
+        target, 0.001, [&] { cancelledRan = true; }, "cancelled");
     loop().performAfterDelay(target, 0.002, [&] { ran = true; });
     loop().cancelPreviousPerformRequests(target, "cancelled");
     EXPECT_TRUE(loop().runUntil([&] { return ran; }, 60));

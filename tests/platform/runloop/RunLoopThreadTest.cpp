@@ -65,7 +65,8 @@ TEST_F(RunLoopThreadTest, PostAndWaitFromAWorkerWaitsForTheMainLoopAndCarriesExc
     std::thread worker([&, activity = BackgroundActivity::begin()]() mutable {
         RunLoop::main().postAndWait([&] { order.push_back(1); });
         order.push_back(2); // the main loop has run the task: no race on `order`
-        EXPECT_THROW(RunLoop::main().postAndWait([] { throw std::runtime_error("boom"); }), std::runtime_error);
+        EXPECT_THROW(RunLoop::main().postAndWait([] { throw std::runtime_error("boom"); }),
+                     std::runtime_error);
         workerDone = true;
         activity.reset();
     });
@@ -153,7 +154,8 @@ TEST_F(RunLoopThreadTest, TimersAndPerformsMayBeScheduledFromOtherThreads) {
     std::thread worker([&] {
         RunLoop::main().scheduleTimer(1.0, Timer::Repeats::No, [&](Timer&) { ++fired; });
         RunLoop::main().performAfterDelay(target, 1.0, [&] { ++fired; });
-        RunLoop::main().performAfterDelay(target, 1.0, [&] { ++fired; }, "cancelled");
+        RunLoop::main().performAfterDelay(
+            target, 1.0, [&] { ++fired; }, "cancelled");
         RunLoop::main().cancelPreviousPerformRequests(target, "cancelled");
     });
     worker.join();

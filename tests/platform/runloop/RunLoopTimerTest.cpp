@@ -36,7 +36,8 @@ TEST_F(RunLoopTimerTest, OneShotTimerFiresAtItsDueTimeNotBefore) {
 
 TEST_F(RunLoopTimerTest, RepeatingTimerFiresEveryIntervalWithTheClockAtEachTick) {
     std::vector<double> ticks;
-    auto timer = loop().scheduleTimer(0.1, Timer::Repeats::Yes, [&](Timer&) { ticks.push_back(clock().monotonic()); });
+    auto timer =
+        loop().scheduleTimer(0.1, Timer::Repeats::Yes, [&](Timer&) { ticks.push_back(clock().monotonic()); });
     runFor(0.35);
     ASSERT_EQ(ticks.size(), 3u);
     EXPECT_DOUBLE_EQ(ticks[0], 1000.1);
@@ -112,7 +113,9 @@ TEST_F(RunLoopTimerTest, FireRunsNowAndEndsOnlyAOneShotTimer) {
 
 TEST_F(RunLoopTimerTest, TimersAndOtherClockAlarmsInterleaveInDueThenSequenceOrder) {
     std::vector<std::string> order;
-    auto record = [&](std::string name) { order.push_back(name + "@" + std::to_string(clock().monotonic() - 1000).substr(0, 3)); };
+    auto record = [&](std::string name) {
+        order.push_back(name + "@" + std::to_string(clock().monotonic() - 1000).substr(0, 3));
+    };
     loop().scheduleTimer(1.0, Timer::Repeats::No, [&](Timer&) { record("timer"); });
     // A device pumping on the clock, due at the same time but registered later, then earlier.
     clock().addAlarm(1001.0, [&] {
@@ -122,7 +125,8 @@ TEST_F(RunLoopTimerTest, TimersAndOtherClockAlarmsInterleaveInDueThenSequenceOrd
     clock().addAlarm(1000.5, [&] { record("early"); });
     loop().performAfterDelay(nullptr, 1.0, [&] { record("perform"); });
     runFor(2);
-    EXPECT_EQ(order, (std::vector<std::string>{"early@0.5", "timer@1.0", "device@1.0", "posted@1.0", "perform@1.0"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"early@0.5", "timer@1.0", "device@1.0", "posted@1.0",
+                                               "perform@1.0"}));
 }
 
 TEST_F(RunLoopTimerTest, RunUntilStopsWhenThePredicateHoldsAndLeavesTimeThere) {
