@@ -31,6 +31,8 @@
 
 namespace platform {
 
+class ManualClock;
+
 class RunLoop final : public Object {
 public:
     using Task = std::function<void()>;
