@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -27,7 +28,8 @@ public:
     static double hostTimeToSeconds(std::uint64_t host) { return static_cast<double>(host) / 1e9; }
     static std::uint64_t secondsToHostTime(double s) { return s <= 0 ? 0 : static_cast<std::uint64_t>(s * 1e9 + 0.5); }
 
-    // The process-wide clock (a SystemClock until one is installed).
+    // The process-wide clock (a SystemClock until one is installed). Thread-safe. The reference
+    // stays valid until another clock is installed; code that may run across that holds sharedPtr().
     static Clock& shared();
     static std::shared_ptr<Clock> sharedPtr();
     static void setShared(std::shared_ptr<Clock> clock);
@@ -46,6 +48,8 @@ public:
 // A clock that moves only when its driver advances it. Alarms registered on it fire in
 // (due time, registration sequence) order while it advances, each with the clock standing at
 // its due time. The run loop's timers and the virtual audio device are driven this way.
+// Reading the time is thread-safe and lock-free; one thread at a time advances it (on the shared
+// clock, the main run loop's driver).
 class ManualClock final : public Clock {
 public:
     using AlarmId = std::uint64_t;
@@ -71,6 +75,16 @@ public:
     void cancelAlarm(AlarmId id);
     // The earliest pending alarm time, if any.
     std::optional<double> nextAlarm() const;
+
+    // Step-by-step driving, used by the run loop so that its own events and other alarms (an
+    // audio device) interleave in one (due time, sequence) order. Times are host times
+    // (nanoseconds on the monotonic base), so repeated small advances add up exactly.
+    //
+    // Fires the single earliest alarm due at or before limitHostTime, moving time forward to its
+    // due time first (never backwards); false, with time unchanged, when none is due by then.
+    bool fireNextAlarm(std::uint64_t limitHostTime);
+    // Moves time forward to hostTime, firing every alarm due on the way.
+    void advanceToHostTime(std::uint64_t hostTime);
 
 private:
     struct Impl;
