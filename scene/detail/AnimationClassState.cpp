@@ -1,0 +1,10 @@
+#include "scene/detail/AnimationClassState.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Image.h"
+#include "scene/MemImageCache.h"
+
+AnimationClassState::AnimationClassState() = default;
+AnimationClassState::~AnimationClassState() = default;
+AnimationClassState::AnimationClassState(AnimationClassState&&) noexcept = default;
+AnimationClassState& AnimationClassState::operator=(AnimationClassState&&) noexcept = default;
