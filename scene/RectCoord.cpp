@@ -1,12 +1,12 @@
 #include "scene/RectCoord.h"
 
+#include "scene/detail/CoordinateFile.h"
+
 #include "platform/device/DeviceProfile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <string>
-#include <vector>
 
 using platform::DeviceProfile;
 using platform::Rect;
@@ -41,18 +41,6 @@ T leadingNumber(std::string_view field) {
     return negative ? -value : value;
 }
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
 bool isRetinaPhone(const DeviceProfile& device) {
     return device.userInterfaceIdiom() == DeviceProfile::Idiom::Phone && device.scale() == 2;
 }
@@ -61,7 +49,7 @@ bool isRetinaPhone(const DeviceProfile& device) {
 
 RectCoord RectCoord::initWithString(std::string_view line) {
     RectCoord rect;
-    const auto fields = splitFields(line);
+    const auto fields = splitAt(line, ',');
     if (fields.size() == 4 || fields.size() == 5) {
         rect.x_ = leadingNumber<float>(fields[0]);
         rect.y_ = leadingNumber<float>(fields[1]);

@@ -280,6 +280,20 @@ void SoundAnimation::playRandomSound(const std::vector<SoundEntry>& sounds) {
     audioQueuePlayFile(sounds[platform::Random::shared().uniform(sounds.size())]);
 }
 
+void SoundAnimation::playSegmentSound(const std::vector<SoundEntry>& repeated, int repeatedFrame,
+                                      const std::vector<SoundEntry>& ended, int endedFrame) {
+    if (currentFrame_ == soundFrameStart_)
+        playRandomSound(soundIDs_);
+    else if (currentFrame_ == repeatedFrame)
+        playRandomSound(repeated);
+    else if (currentFrame_ == endedFrame)
+        playRandomSound(ended);
+}
+
+std::vector<SoundEntry> SoundAnimation::soundPathList(const SoundList& names) {
+    return getSoundPathsFromNames(names).value_or(std::vector<SoundEntry>{});
+}
+
 void SoundAnimation::audioQueuePlayFile(const SoundEntry& path) {
     if (!path)
         return;

@@ -286,6 +286,12 @@ protected:
     SoundEntry frameAt(int index) const;
     // A uniformly random entry of the list handed to audioQueuePlayFile; nothing for an empty list.
     void playRandomSound(const std::vector<SoundEntry>& sounds);
+    // The sound of a segmented kind: a start sound at soundFrameStart, else one of `repeated` at
+    // repeatedFrame, else one of `ended` at endedFrame.
+    void playSegmentSound(const std::vector<SoundEntry>& repeated, int repeatedFrame,
+                          const std::vector<SoundEntry>& ended, int endedFrame);
+    // The sound paths of a name list; empty for none.
+    static std::vector<SoundEntry> soundPathList(const SoundList& names);
     void stopTimer();
     void finishAnimation();
     std::shared_ptr<SoundAnimation> self() { return sharedAs<SoundAnimation>(); }

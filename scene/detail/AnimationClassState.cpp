@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "scene/MemImageCache.h"
+#include "scene/SubAnimFrameCoords.h"
 
 AnimationClassState::AnimationClassState() = default;
 AnimationClassState::~AnimationClassState() = default;

@@ -11,7 +11,9 @@ class Bundle;
 class Image;
 } // namespace platform
 
+class CoordinatedFrameCoords;
 class MemImageCache;
+class SubAnimFrameCoords;
 
 struct AnimationClassState {
     AnimationClassState();
@@ -28,4 +30,7 @@ struct AnimationClassState {
     std::shared_ptr<platform::Image> startImage;
     std::shared_ptr<MemImageCache> frameCache;
     bool frameCacheEnabled = true;
+    // The shared coordinate tables.
+    std::shared_ptr<SubAnimFrameCoords> subAnimCoords;
+    std::shared_ptr<CoordinatedFrameCoords> coordinatedCoords;
 };
