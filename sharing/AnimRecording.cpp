@@ -31,9 +31,16 @@ double clockTime() {
 
 std::shared_ptr<AnimRecording> AnimRecording::sharedRecording() {
     auto& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.recording)
+            return s.recording;
+    }
+    // Made outside the lock: the new recorder reads the application id.
+    auto made = std::make_shared<AnimRecording>();
     std::lock_guard lock(s.mutex);
     if (!s.recording)
-        s.recording = std::make_shared<AnimRecording>();
+        s.recording = std::move(made);
     return s.recording;
 }
 
