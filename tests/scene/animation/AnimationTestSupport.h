@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,10 +126,19 @@ protected:
             auto image = platform::Image::filled(k + 1, 1, platform::Color{0.2, 0.4, 0.6, 1});
             char file[32];
             std::snprintf(file, sizeof file, "%04d.%s", k, type.c_str());
-            platform::FileSystem::writeFileAtomically(folder + "/" + file,
-                                                      type == "png" ? image->encodePng() : image->encodeJpeg(0.9));
+            writeBytes(folder + "/" + file, type == "png" ? image->encodePng() : image->encodeJpeg(0.9));
         }
         return folder;
+    }
+
+    // Plain writes: test files need no atomic, synced save.
+    static void writeBytes(const std::string& path, const platform::Data& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+    static void writeText(const std::string& path, const std::string& text) {
+        writeBytes(path, platform::Data(text.begin(), text.end()));
     }
 
     // A png animation of `count` frames, owned by `owner`.
