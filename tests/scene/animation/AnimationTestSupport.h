@@ -114,6 +114,7 @@ protected:
         ManualClockTest::TearDown();
     }
 
+public: // helpers that tables of cases call through the fixture
     void setDevice(platform::DeviceProfile::Kind kind) {
         platform::DeviceProfile::setCurrent(platform::DeviceProfile(kind));
     }
