@@ -28,7 +28,7 @@ private:
     bool phone_;
     bool tablet_;
     std::vector<std::string> problems_;
-    int folders_ = 0, frames_ = 0, sounds_ = 0, images_ = 0, files_ = 0;
+    int archives_ = 0, folders_ = 0, frames_ = 0, sounds_ = 0, images_ = 0, files_ = 0;
 };
 
 } // namespace resgen

@@ -91,11 +91,17 @@ struct Selection {
     std::vector<std::string> unmatched;
 };
 
-std::string stemOf(std::string_view path)
+std::string_view baseName(std::string_view path)
 {
     size_t slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return std::string(name.substr(0, name.rfind('.')));
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A bundle path is matched whole, by its file name, or by its stem.
+bool nameMatches(std::string_view path, const std::string& name)
+{
+    std::string_view base = baseName(path);
+    return path == name || base == name || base.substr(0, base.rfind('.')) == name;
 }
 
 Selection select(const std::vector<std::string>& only)
@@ -125,10 +131,10 @@ Selection select(const std::vector<std::string>& only)
                     matched = s.folders.insert(&folder).second || true;
         for (const auto& image : imageTable())
             for (std::string_view n : {image.phoneName, image.tabletName})
-                if (!n.empty() && (n == name || stemOf(n) == name))
+                if (!n.empty() && nameMatches(n, name))
                     matched = s.images.insert(&image).second || true;
         for (const auto& sound : soundTable())
-            if (sound.path == name || stemOf(sound.path) == name)
+            if (nameMatches(sound.path, name))
                 matched = s.sounds.insert(&sound).second || true;
         for (const auto& file : fileTable())
             if (file.name == name)
