@@ -138,14 +138,16 @@ void swipe(FrameList& frames)
 
 static void faceStretch(FrameList& frames, double direction)
 {
-    // 0-2 the cheek pulled (2 the extreme), then the snap back
+    // 0-2 the cheek pulled (0 at rest, where a released face settles; 2 the extreme), then the
+    // snap back
     const KittenPose rest = restPose(0);
-    for (int i = 0; i < 3; ++i) {
+    frames.add(rest);
+    for (int i = 1; i < 3; ++i) {
         KittenPose p = rest;
-        p.cheek = direction * (i + 1) / 3.0;
-        p.eyeOpen = 1 - 0.25 * (i + 1);
-        p.mouth = 2 + i;
-        p.headTilt = direction * 3 * (i + 1);
+        p.cheek = direction * i / 2.0;
+        p.eyeOpen = 1 - 0.3 * i;
+        p.mouth = 2 * i;
+        p.headTilt = direction * 4 * i;
         frames.add(p);
     }
     KittenPose snap = rest;

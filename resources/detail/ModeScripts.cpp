@@ -190,7 +190,7 @@ template <int Mode> void dryer(FrameList& frames)
     for (int i = 0; i <= 3; ++i) {
         KittenPose p = rest;
         p.dryer = ease(i / 3.0);
-        p.lookX = 1;
+        p.lookX = p.dryer;
         frames.add(p);
     }
     KittenPose loop = blend(rest, restPose(2), 0.5);

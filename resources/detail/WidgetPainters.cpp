@@ -196,8 +196,13 @@ void paintDigitStrip(Canvas& canvas, const ImageSpec&, SizePt size, Device)
     const Colour outline = Colour::hex(0x1B4F72);
     for (int row = 0; row < 15; ++row) {
         double gw = (row == 11 ? 21 : 18) * u, gh = 28 * u, y = row * 50 * u;
+        // each glyph stays inside its cell: the strip is cut by fixed rectangles
+        cairo_save(canvas.cr());
+        cairo_rectangle(canvas.cr(), 0, y, gw, gh);
+        cairo_clip(canvas.cr());
         canvas.text(kGlyphs[row], "GROBOLD-numbers", 26 * u, 0, y, gw, gh, Colour::hex(0xFFFFFF), Align::Centre,
                     &outline, 3 * u);
+        cairo_restore(canvas.cr());
     }
 }
 
