@@ -85,17 +85,29 @@ void strings(std::vector<BundleFile>& out, bool, bool)
     }
 }
 
+namespace {
+
+// A UTF-8 page for a web view, with its pictures named relative to the bundle.
+Bytes htmlPage(std::string_view style, std::string_view bodyTag, std::string_view body)
+{
+    std::string page = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<style>\n";
+    page += style;
+    page += "</style>\n</head>\n";
+    page += bodyTag;
+    page += "\n";
+    page += body;
+    page += "</body>\n</html>\n";
+    return bytesOf(page);
+}
+
+} // namespace
+
 void micFixPage(std::vector<BundleFile>& out, bool, bool)
 {
     // The help page's template: the device word, the four step texts and the four pictures are
     // put in by the page's controller; those tokens appear nowhere else.
-    static const char kPage[] = R"(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<style>
-body { margin: 0; padding: 16px; font-family: sans-serif; background: #e4f4ee; color: #5a3a22; }
+    static const char kStyle[] = R"(body { margin: 0; padding: 16px; font-family: sans-serif; background: #e4f4ee; color: #5a3a22; }
 h1 { font-size: 22px; text-align: center; }
 .step { background: #fff8ec; border: 2px solid #d9964a; border-radius: 14px; margin: 12px 0; padding: 10px; }
 .step p { font-weight: bold; margin: 0 0 8px 0; }
@@ -103,39 +115,27 @@ h1 { font-size: 22px; text-align: center; }
 body.ipad { padding: 40px; font-size: 20px; }
 body.ipad h1 { font-size: 34px; }
 body.ipad .phone-only { display: none; }
-</style>
-</head>
-<body class="DEVICE">
-<h1>Let Tuftin hear you</h1>
+)";
+    static const char kBody[] = R"(<h1>Let Tuftin hear you</h1>
 <div class="step"><p>STEP1</p><img src="mic_instruction_1" alt=""></div>
 <div class="step"><p>STEP2</p><img src="mic_instruction_2" alt=""></div>
 <div class="step phone-only"><p>STEP3</p><img src="mic_instruction_3" alt=""></div>
 <div class="step"><p>STEP4</p><img src="mic_instruction_4" alt=""></div>
-</body>
-</html>
 )";
-    out.push_back({"micFixHtml.html", bytesOf(kPage)});
+    out.push_back({"micFixHtml.html", htmlPage(kStyle, "<body class=\"DEVICE\">", kBody)});
 }
 
 void aboutPage(std::vector<BundleFile>& out, bool, bool)
 {
-    static const char kPage[] = R"(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<style>
-body { margin: 0; padding: 14px; font-family: sans-serif; color: #5a3a22; background: transparent; }
+    static const char kStyle[] = R"(body { margin: 0; padding: 14px; font-family: sans-serif; color: #5a3a22; background: transparent; }
 h2 { color: #d9772a; font-size: 18px; margin: 14px 0 6px 0; }
 p { margin: 0 0 8px 0; line-height: 1.35; }
 .row img { width: 44px; height: 44px; vertical-align: middle; margin-right: 8px; }
 body.ipad { padding: 30px; font-size: 22px; }
 body.ipad h2 { font-size: 30px; }
 body.ipad .row img { width: 88px; height: 88px; }
-</style>
-</head>
-<body>
-<h2>Talk to Tuftin</h2>
+)";
+    static const char kBody[] = R"(<h2>Talk to Tuftin</h2>
 <p>Say something and Tuftin repeats it in a funny kitten voice. Tap the record button to make a video.</p>
 <h2>Pet and poke</h2>
 <p>Stroke the kitten to make it purr, tickle its feet, poke its belly, pull its cheeks.</p>
@@ -147,28 +147,19 @@ body.ipad .row img { width: 88px; height: 88px; }
 <p>When all four are done, a new piece of the puzzle picture is waiting.</p>
 <h2>Toothbrush timer</h2>
 <p class="row"><img src="stopwatch@2x.png" alt="">The stopwatch brushes along with you for two minutes.</p>
-</body>
-</html>
 )";
-    out.push_back({"about.html", bytesOf(kPage)});
+    out.push_back({"about.html", htmlPage(kStyle, "<body>", kBody)});
 }
 
 void footerPage(std::vector<BundleFile>& out, bool, bool)
 {
-    static const char kPage[] = R"(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<style>
-body { margin: 0; padding: 6px; font-family: sans-serif; font-size: 12px; color: #ffffff; background: transparent;
-       text-align: center; }
+    static const char kStyle[] = R"(body { margin: 0; padding: 6px; font-family: sans-serif; font-size: 12px; color: #ffffff;
+       background: transparent; text-align: center; }
 img { width: 24px; height: 24px; vertical-align: middle; border-radius: 5px; margin-right: 6px; }
-</style>
-</head>
-<body><img src="Icon-Small-50.png" alt="">Tuftin · a kitten to talk to, pet and care for</body>
-</html>
 )";
-    out.push_back({"footer.html", bytesOf(kPage)});
+    out.push_back({"footer.html", htmlPage(kStyle, "<body>",
+                                           "<img src=\"Icon-Small-50.png\" alt=\"\">Tuftin \u00b7 a kitten to talk to, "
+                                           "pet and care for\n")});
 }
 
 } // namespace resgen::pages

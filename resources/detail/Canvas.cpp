@@ -49,6 +49,16 @@ void Canvas::roundedRect(double x, double y, double w, double h, double radius) 
     cairo_close_path(cr_);
 }
 
+void Canvas::ellipse(double cx, double cy, double rx, double ry) const
+{
+    cairo_save(cr_);
+    cairo_translate(cr_, cx, cy);
+    cairo_scale(cr_, rx, ry);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr_);
+}
+
 void Canvas::fillRoundedRect(double x, double y, double w, double h, double radius, Colour c) const
 {
     roundedRect(x, y, w, h, radius);

@@ -46,6 +46,7 @@ public:
     void setColour(Colour c) const;
     void clear(Colour c) const;
     void roundedRect(double x, double y, double w, double h, double radius) const;
+    void ellipse(double cx, double cy, double rx, double ry) const; // adds the path
     void fillRoundedRect(double x, double y, double w, double h, double radius, Colour c) const;
     void verticalGradientFill(double y0, Colour top, double y1, Colour bottom) const; // fills the current path
     // Text in the named font (through the font alias table) inside a box, vertically centred;

@@ -317,11 +317,7 @@ void paintHead(const Canvas& canvas, const KittenPose& p, const Fur& fur)
     }
     double pull = p.cheek * 12;
     // muzzle, blush
-    cairo_save(cr);
-    cairo_translate(cr, pull * 0.6, 32);
-    cairo_scale(cr, 36 + std::abs(p.cheek) * 8, 22);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    canvas.ellipse(pull * 0.6, 32, 36 + std::abs(p.cheek) * 8, 22);
     canvas.setColour(fur.light);
     cairo_fill(cr);
     for (int side = -1; side <= 1; side += 2) {
@@ -375,11 +371,7 @@ void KittenPainter::paint(const Canvas& canvas, const KittenPose& p)
     furOutline(cr, 70, 78, fur, 0, 0.1, 12);
     cairo_restore(cr);
     fillAndOutline(canvas, fur.coat);
-    cairo_save(cr);
-    cairo_translate(cr, kBodyX - 6, 316 + 8 * p.squash);
-    cairo_scale(cr, 38, 24);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    canvas.ellipse(kBodyX - 6, 316 + 8 * p.squash, 38, 24);
     canvas.setColour(fur.light);
     cairo_fill(cr);
     paintFoot(canvas, 77, 418, 34, p.footLeft, 1, fur);
@@ -395,8 +387,8 @@ void KittenPainter::paint(const Canvas& canvas, const KittenPose& p)
     PropPainter::paintInMouth(canvas, p);
     cairo_restore(cr);
 
-    paintArm(canvas, 124, 352 + 8 * p.squash, 136, 410, 80, 196, p.armLeft, -1, fur);
-    paintArm(canvas, 192, 352 + 8 * p.squash, 182, 410, 224, 196, p.armRight, 1, fur);
+    paintArm(canvas, 124, 352 + 8 * p.squash, 136, 410, 62, 172, p.armLeft, -1, fur);
+    paintArm(canvas, 192, 352 + 8 * p.squash, 182, 410, 236, 172, p.armRight, 1, fur);
     PropPainter::paintOnFur(canvas, p, headX, headY);
     cairo_restore(cr);
 

@@ -60,11 +60,7 @@ void RoomPainter::paint(const Canvas& canvas, double left, double right)
     cairo_rectangle(cr, 24, 102, 52, 40);
     canvas.setColour(Colour::hex(0xFFFDF5));
     cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 48, 122);
-    cairo_scale(cr, 14, 8);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    canvas.ellipse(48, 122, 14, 8);
     cairo_move_to(cr, 60, 122);
     cairo_line_to(cr, 70, 114);
     cairo_line_to(cr, 70, 130);
@@ -73,18 +69,10 @@ void RoomPainter::paint(const Canvas& canvas, double left, double right)
     cairo_fill(cr);
 
     // rug under the kitten
-    cairo_save(cr);
-    cairo_translate(cr, 158, 452);
-    cairo_scale(cr, 150, 36);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    canvas.ellipse(158, 452, 150, 36);
     canvas.setColour(Colour::hex(0xF4B6C2));
     cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 158, 452);
-    cairo_scale(cr, 132, 28);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    canvas.ellipse(158, 452, 132, 28);
     canvas.setColour(Colour::hex(0xFFFFFF, 0.6));
     cairo_set_line_width(cr, 2);
     double dashes[] = {6, 5};
