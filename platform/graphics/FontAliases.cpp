@@ -7,80 +7,54 @@ namespace platform {
 
 namespace {
 
+struct AliasEntry {
+    std::string_view name;
+    std::string_view family;
+    bool bold;
+    bool italic;
+    bool condensed;
+};
+
 constexpr std::string_view kSans = "DejaVu Sans";
-constexpr std::string_view kSansCondensed = "DejaVu Sans Condensed";
 constexpr std::string_view kMono = "DejaVu Sans Mono";
 constexpr std::string_view kSerif = "DejaVu Serif";
 
-struct Alias {
-    std::string_view name;
-    FontFace face;
+constexpr AliasEntry kAliases[] = {
+    {kSystemFontName, kSans, false, false, false},
+    {kBoldSystemFontName, kSans, true, false, false},
+    {"GROBOLD", kSans, true, false, false},
+    // Digits of the rounded display face: condensed so long numbers keep their width.
+    {"GROBOLD-numbers", kSans, true, false, true},
+    {"DS-Digital", kMono, false, false, false},
+    {"HelveticaNeue-Light", kSans, false, false, false},
+    {"Helvetica", kSans, false, false, false},
+    {"Helvetica-Bold", kSans, true, false, false},
+    {"HelveticaNeue-Bold", kSans, true, false, false},
+    {"ArialRoundedMTBold", kSans, true, false, false},
+    {"Arial-BoldMT", kSans, true, false, false},
+    {"MarkerFelt-Wide", kSerif, true, false, false},
 };
 
-// Names the screens use. Rounded display faces become bold sans, the digital clock face the
-// monospaced one, so digits keep their width while a timer counts down.
-constexpr Alias kAliases[] = {
-    {"GROBOLD", {kSans, true}},
-    {"GROBOLD-numbers", {kSansCondensed, true}},
-    {"DS-Digital", {kMono, true}},
-    {"HelveticaNeue-Light", {kSans, false}},
-    {"HelveticaNeue", {kSans, false}},
-    {"HelveticaNeue-Bold", {kSans, true}},
-    {"HelveticaNeue-Medium", {kSans, true}},
-    {"Helvetica", {kSans, false}},
-    {"Helvetica-Bold", {kSans, true}},
-    {"Helvetica-Oblique", {kSans, false}},
-    {"ArialMT", {kSans, false}},
-    {"Arial", {kSans, false}},
-    {"Arial-BoldMT", {kSans, true}},
-    {"ArialRoundedMTBold", {kSans, true}},
-    {"MarkerFelt-Wide", {kSerif, true}},
-    {"MarkerFelt-Thin", {kSerif, false}},
-    {"Georgia", {kSerif, false}},
-    {"Georgia-Bold", {kSerif, true}},
-    {"TimesNewRomanPSMT", {kSerif, false}},
-    {"Courier", {kMono, false}},
-    {"Courier-Bold", {kMono, true}},
-    {"CourierNewPSMT", {kMono, false}},
-    // The platform's own interface faces.
-    {"system", {kSans, false}},
-    {"system-bold", {kSans, true}},
-    {".HelveticaNeueUI", {kSans, false}},
-    {".HelveticaNeueUI-Bold", {kSans, true}},
-};
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (equalsIgnoringCase(text.substr(i, part.size()), part))
+            return true;
+    return false;
+}
+
 } // namespace
 
-FontFace FontAliases::resolve(std::string_view fontName)
-{
-    for (const auto& alias : kAliases)
-        if (alias.name == fontName)
-            return alias.face;
-    for (const auto& alias : kAliases)
-        if (equalIgnoringCase(alias.name, fontName))
-            return alias.face;
-    return FontFace{kSans, false};
-}
-
-FontFace FontAliases::systemFont(bool bold)
-{
-    return resolve(bold ? "system-bold" : "system");
-}
-
-std::string FontAliases::pangoFamilyAndWeight(std::string_view fontName)
-{
-    FontFace face = resolve(fontName);
-    std::string description(face.family);
-    if (face.bold)
-        description += " Bold";
-    return description;
+FontAlias resolveFontAlias(std::string_view name) {
+    for (const AliasEntry& e : kAliases)
+        if (equalsIgnoringCase(e.name, name))
+            return FontAlias{std::string(e.family), e.bold, e.italic, e.condensed};
+    return FontAlias{std::string(kSans), containsIgnoringCase(name, "bold"), false, false};
 }
 
 } // namespace platform

@@ -1,27 +1,28 @@
 #pragma once
 
-// FontAliases: the font names the screens ask for, mapped to the faces of fonts-dejavu-core.
-// No font file is shipped: every named face becomes a DejaVu family with a bold flag, and a
-// name nobody knows becomes plain "DejaVu Sans", so text is always drawn.
+// The font names the app asks for, mapped to the DejaVu faces installed with the program
+// (fonts-dejavu-core). The resource generator draws its text with the same table, so art and
+// labels agree. Lookup ignores case; an unknown name gets "DejaVu Sans" (bold when the name
+// says "Bold").
 
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-struct FontFace {
-    std::string_view family; // a pango family name
+struct FontAlias {
+    std::string family;
     bool bold = false;
+    bool italic = false;
+    bool condensed = false;
+
+    friend bool operator==(const FontAlias&, const FontAlias&) = default;
 };
 
-class FontAliases {
-public:
-    // Exact name first, then the same name ignoring case.
-    static FontFace resolve(std::string_view fontName);
-    // The face of the platform's system font, regular or bold.
-    static FontFace systemFont(bool bold);
-    // A pango description string ("DejaVu Sans Bold") for the named font.
-    static std::string pangoFamilyAndWeight(std::string_view fontName);
-};
+// The names of the platform's system fonts (Font::systemFont / boldSystemFont).
+inline constexpr std::string_view kSystemFontName = "System";
+inline constexpr std::string_view kBoldSystemFontName = "System-Bold";
+
+FontAlias resolveFontAlias(std::string_view name);
 
 } // namespace platform

@@ -97,7 +97,9 @@ void Canvas::text(std::string_view utf8, std::string_view fontName, double sizeP
     pango_layout_set_width(layout, static_cast<int>(w * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
 
-    std::string family = platform::FontAliases::pangoFamilyAndWeight(fontName);
+    platform::FontAlias alias = platform::resolveFontAlias(fontName);
+    std::string family = alias.family + (alias.condensed ? " Condensed" : "") + (alias.bold ? " Bold" : "") +
+                         (alias.italic ? " Italic" : "");
     double size = sizePt;
     int textW = 0, textH = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {

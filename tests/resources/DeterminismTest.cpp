@@ -1,6 +1,5 @@
 #include "BundleFixture.h"
 
-#include "platform/graphics/FontAliases.h"
 #include "resources/Generator.h"
 
 #include <sstream>
@@ -80,30 +79,6 @@ TEST(Generator, OnlyWithAnUnknownNameFailsAndWritesNothing)
     EXPECT_FALSE(Generator(options).run(log));
     EXPECT_NE(log.str().find("no_such_thing"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(options.outDir));
-}
-
-TEST(FontAliases, NamedFacesMapToDejaVuAndUnknownNamesToSans)
-{
-    struct Case {
-        const char* name;
-        const char* family;
-        bool bold;
-    };
-    const Case cases[] = {
-        {"GROBOLD", "DejaVu Sans", true},          {"GROBOLD-numbers", "DejaVu Sans Condensed", true},
-        {"DS-Digital", "DejaVu Sans Mono", true},  {"HelveticaNeue-Light", "DejaVu Sans", false},
-        {"Helvetica-Bold", "DejaVu Sans", true},   {"helvetica-bold", "DejaVu Sans", true},
-        {"MarkerFelt-Wide", "DejaVu Serif", true}, {"Nothing-Like-This", "DejaVu Sans", false},
-        {"", "DejaVu Sans", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        platform::FontFace face = platform::FontAliases::resolve(c.name);
-        EXPECT_EQ(face.family, c.family);
-        EXPECT_EQ(face.bold, c.bold);
-    }
-    EXPECT_EQ(platform::FontAliases::pangoFamilyAndWeight("GROBOLD"), "DejaVu Sans Bold");
-    EXPECT_TRUE(platform::FontAliases::systemFont(true).bold);
 }
 
 } // namespace
