@@ -6,7 +6,9 @@
 #include "resources/BundleChecker.h"
 #include "resources/Generator.h"
 
-#include <chrono>
+#include "platform/foundation/Clock.h"
+
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -69,10 +71,9 @@ int main(int argc, char** argv)
     }
     if (options.outDir.empty())
         return usage();
-    // The run time is the tool's own report; nothing else of the system reads this clock.
-    auto start = std::chrono::steady_clock::now();
+    double start = platform::Clock::shared().monotonic();
     bool ok = resgen::Generator(options).run(std::cout);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = platform::Clock::shared().monotonic() - start;
     std::printf("tuftin_resgen: %s in %.1f s\n", ok ? "done" : "failed", seconds);
     return ok ? 0 : 1;
 }
