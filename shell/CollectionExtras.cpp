@@ -8,7 +8,8 @@ std::optional<std::string> NSStringAtIndex(const platform::Array& array, std::si
     return *array[index].string();
 }
 
-void setKeyIfNoNil(platform::Dictionary& dict, const std::optional<std::string>& key, const platform::Value& value) {
+void setKeyIfNoNil(platform::Dictionary& dict, const std::optional<std::string>& key,
+                   const platform::Value& value) {
     if (!key || value.isNull())
         return;
     dict.set(*key, value);

@@ -15,7 +15,8 @@ std::optional<std::string> NSStringAtIndex(const platform::Array& array, std::si
 
 // Stores value under key only when both are present (a key and a non-null value); otherwise the
 // dictionary stays as it was.
-void setKeyIfNoNil(platform::Dictionary& dict, const std::optional<std::string>& key, const platform::Value& value);
+void setKeyIfNoNil(platform::Dictionary& dict, const std::optional<std::string>& key,
+                   const platform::Value& value);
 
 // Upper-case hex, two digits per byte, no separators.
 std::string stringWithHexBytes(const platform::Data& data);

@@ -21,10 +21,13 @@ public:
                                                                          std::string_view key);
     // The value under key when it is an array; any other present value wrapped in a one-element
     // array; nothing when the key is absent (or dict is not a dictionary).
-    static std::optional<platform::Array> getArrayFromJSONDict(const platform::Value& dict, std::string_view key);
-    static std::optional<std::string> getStringFromJSONDict(const platform::Value& dict, std::string_view key);
+    static std::optional<platform::Array> getArrayFromJSONDict(const platform::Value& dict,
+                                                               std::string_view key);
+    static std::optional<std::string> getStringFromJSONDict(const platform::Value& dict,
+                                                            std::string_view key);
     // The value under key when it is a number (booleans are numbers, as JSON readers give them).
-    static std::optional<platform::Value> getNumberFromJSONDict(const platform::Value& dict, std::string_view key);
+    static std::optional<platform::Value> getNumberFromJSONDict(const platform::Value& dict,
+                                                                std::string_view key);
 
     // The parsed value of a JSON text: an object, an array or a scalar. Nothing when value is not
     // a text, is empty, is exactly "null", or does not parse.

@@ -8,8 +8,8 @@
 using platform::Keychain;
 using platform::Value;
 
-std::shared_ptr<QZKeychainItemWrapper> QZKeychainItemWrapper::create(const std::string& identifier,
-                                                                     const std::optional<std::string>& accessGroup) {
+std::shared_ptr<QZKeychainItemWrapper>
+QZKeychainItemWrapper::create(const std::string& identifier, const std::optional<std::string>& accessGroup) {
     auto item = std::make_shared<QZKeychainItemWrapper>();
     const std::string group = accessGroup ? *accessGroup : QZUtils::getBundleIDWithPrefix();
     auto& query = item->genericPasswordQuery_;
@@ -42,8 +42,9 @@ std::shared_ptr<QZKeychainItemWrapper> QZKeychainItemWrapper::create(const std::
     return item;
 }
 
-std::optional<std::string> QZKeychainItemWrapper::getKeychainStringForId(const std::string& identifier,
-                                                                         const std::optional<std::string>& accessGroup) {
+std::optional<std::string>
+QZKeychainItemWrapper::getKeychainStringForId(const std::string& identifier,
+                                              const std::optional<std::string>& accessGroup) {
     return create(identifier, accessGroup)->getStringData();
 }
 

@@ -21,7 +21,8 @@ public:
     static std::shared_ptr<QZPermutationGenerator> create(platform::Array array);
     // A copy of the elements, shuffled when repermutate is set, starting at a random index when
     // randomStart is set (index 0 for an empty array).
-    static std::shared_ptr<QZPermutationGenerator> create(platform::Array array, bool repermutate, bool randomStart);
+    static std::shared_ptr<QZPermutationGenerator> create(platform::Array array, bool repermutate,
+                                                          bool randomStart);
 
     // The element at the current index, then advances (reshuffling after the last one when
     // permutateOnRestart is set). Nothing for an empty array.

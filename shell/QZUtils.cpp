@@ -92,7 +92,9 @@ std::shared_ptr<platform::Image> QZUtils::universalImageNamed(std::string_view n
         .tablet = device.userInterfaceIdiom() == DeviceProfile::Idiom::Pad,
     };
     const auto& bundle = platform::Bundle::main();
-    auto exists = [&](const std::string& fileName) { return bundle.pathForResource(fileName, "").has_value(); };
+    auto exists = [&](const std::string& fileName) {
+        return bundle.pathForResource(fileName, "").has_value();
+    };
     auto resolved = platform::resolveUniversalImageName(name, family, exists);
     if (!resolved)
         return nullptr;

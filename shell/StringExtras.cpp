@@ -131,7 +131,8 @@ platform::Dictionary queryDictionaryFromFormEncodedString(std::string_view text)
 }
 
 Font computeMaxFontSizeForFont(std::string_view text, const Font& font, platform::Size size,
-                               platform::LineBreakMode lineBreakMode, const platform::TextMeasurer& measurer) {
+                               platform::LineBreakMode lineBreakMode,
+                               const platform::TextMeasurer& measurer) {
     if (font.pointSize() <= 1)
         return font;
     return font.withSize(platform::TextLayout::fitFontSize(text, font, size, lineBreakMode, 0, measurer));

@@ -30,9 +30,10 @@ platform::Dictionary queryDictionaryFromFormEncodedString(std::string_view text)
 
 // The font, one point smaller at a time, until the text wrapped to size's width is no taller
 // than size's height (and, in clip mode, no word kept whole is wider); never below 1 point.
-platform::Font computeMaxFontSizeForFont(std::string_view text, const platform::Font& font, platform::Size size,
-                                         platform::LineBreakMode lineBreakMode,
-                                         const platform::TextMeasurer& measurer = platform::TextMeasurer::standard());
+platform::Font
+computeMaxFontSizeForFont(std::string_view text, const platform::Font& font, platform::Size size,
+                          platform::LineBreakMode lineBreakMode,
+                          const platform::TextMeasurer& measurer = platform::TextMeasurer::standard());
 // The font, one point smaller at a time, until every word of the text fits width on one line
 // (the reduction for one word carries over to the next); never below 1 point.
 platform::Font computeMaxFontSizeForFontConstrainedWordsToWidth(
