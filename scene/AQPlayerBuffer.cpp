@@ -20,17 +20,29 @@ constexpr VoiceSettings kQuillosVoice{0, 8, 15};
 constexpr VoiceSettings kMarbeksVoice{0, 2, -30};
 constexpr VoiceSettings kLorrelsVoice{0, -5, 0};
 
-void put16(platform::Data& d, std::uint16_t v) {
-    d.push_back(std::uint8_t(v));
-    d.push_back(std::uint8_t(v >> 8));
-}
+constexpr std::size_t kWavHeaderBytes = 44;
 
-void put32(platform::Data& d, std::uint32_t v) {
-    put16(d, std::uint16_t(v));
-    put16(d, std::uint16_t(v >> 16));
-}
+// Writes little-endian values into a buffer sized beforehand.
+class LittleEndianWriter {
+public:
+    explicit LittleEndianWriter(platform::Data& d) : d_(d) {}
+    void put16(std::uint16_t v) {
+        d_[at_++] = std::uint8_t(v);
+        d_[at_++] = std::uint8_t(v >> 8);
+    }
+    void put32(std::uint32_t v) {
+        put16(std::uint16_t(v));
+        put16(std::uint16_t(v >> 16));
+    }
+    void putTag(const char (&tag)[5]) {
+        for (int i = 0; i < 4; ++i)
+            d_[at_++] = std::uint8_t(tag[i]);
+    }
 
-void putTag(platform::Data& d, const char (&tag)[5]) { d.insert(d.end(), tag, tag + 4); }
+private:
+    platform::Data& d_;
+    std::size_t at_ = 0;
+};
 
 } // namespace
 
@@ -39,7 +51,8 @@ std::shared_ptr<AQPlayerBuffer> AQPlayerBuffer::create(const std::int16_t* audio
     return std::make_shared<AQPlayerBuffer>(audio, length, std::move(delegate));
 }
 
-AQPlayerBuffer::AQPlayerBuffer(const std::int16_t* audio, int length, std::weak_ptr<AQPlayerBufferDelegate> delegate) {
+AQPlayerBuffer::AQPlayerBuffer(const std::int16_t* audio, int length,
+                               std::weak_ptr<AQPlayerBufferDelegate> delegate) {
     if (length <= 0 || !audio)
         return;
     audioBuffer_.assign(audio, audio + length);
@@ -93,7 +106,8 @@ void AQPlayerBuffer::startConversion(float tempo, float pitch, float rate) {
         return;
     // Retained until the conversion has ended, as a thread started on an object retains it.
     auto self = sharedAs<AQPlayerBuffer>();
-    platform::Executor::shared().execute([self, tempo, pitch, rate] { self->runConversion(tempo, pitch, rate); });
+    platform::Executor::shared().execute(
+        [self, tempo, pitch, rate] { self->runConversion(tempo, pitch, rate); });
 }
 
 void AQPlayerBuffer::runConversion(float tempo, float pitch, float rate) {
@@ -106,8 +120,8 @@ void AQPlayerBuffer::runConversion(float tempo, float pitch, float rate) {
     if (!stopProcessing_) {
         // Only this conversion writes audioBuffer_, so reading it here needs no lock.
         std::vector<std::int16_t> converted;
-        finished = convertVoice(audioBuffer_.data(), int(audioBuffer_.size()), RecordSampleRate(), tempo, pitch,
-                                rate, stopProcessing_, converted);
+        finished = convertVoice(audioBuffer_.data(), int(audioBuffer_.size()), RecordSampleRate(), tempo,
+                                pitch, rate, stopProcessing_, converted);
         if (finished) {
             std::lock_guard lock(bufferLock_);
             audioBuffer_.swap(converted);
@@ -129,22 +143,22 @@ platform::Data AQPlayerBuffer::getWAVDataForBuffer(const std::int16_t* samples, 
     length = std::max(length, 0);
     const std::uint32_t dataBytes = std::uint32_t(length) * 2;
     const std::uint32_t rate = std::uint32_t(RecordSampleRate());
-    platform::Data d;
-    d.reserve(44 + dataBytes);
-    putTag(d, "RIFF");
-    put32(d, dataBytes + 36);
-    putTag(d, "WAVE");
-    putTag(d, "fmt ");
-    put32(d, 16);
-    put16(d, 1); // linear PCM
-    put16(d, 1); // channels
-    put32(d, rate);
-    put32(d, rate * 2); // bytes per second
-    put16(d, 2);        // block align
-    put16(d, 16);       // bits per sample
-    putTag(d, "data");
-    put32(d, dataBytes);
+    platform::Data d(kWavHeaderBytes + dataBytes);
+    LittleEndianWriter w(d);
+    w.putTag("RIFF");
+    w.put32(dataBytes + 36);
+    w.putTag("WAVE");
+    w.putTag("fmt ");
+    w.put32(16);
+    w.put16(1); // linear PCM
+    w.put16(1); // channels
+    w.put32(rate);
+    w.put32(rate * 2); // bytes per second
+    w.put16(2);        // block align
+    w.put16(16);       // bits per sample
+    w.putTag("data");
+    w.put32(dataBytes);
     for (int i = 0; i < length; ++i)
-        put16(d, std::uint16_t(samples[i]));
+        w.put16(std::uint16_t(samples[i]));
     return d;
 }

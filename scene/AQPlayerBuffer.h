@@ -46,9 +46,9 @@ public:
 
     // Voice conversions (tempo and rate changes in percent, pitch in semitones). Each does nothing
     // while a conversion runs or once one has finished.
-    void convertAudioToQuillosVoice();  // tempo 0 %, pitch +8, rate +15 %
-    void convertAudioToMarbeksVoice();  // tempo 0 %, pitch +2, rate -30 %
-    void convertAudioToLorrelsVoice();  // tempo 0 %, pitch -5, rate 0 %: a deeper voice
+    void convertAudioToQuillosVoice(); // tempo 0 %, pitch +8, rate +15 %
+    void convertAudioToMarbeksVoice(); // tempo 0 %, pitch +2, rate -30 %
+    void convertAudioToLorrelsVoice(); // tempo 0 %, pitch -5, rate 0 %: a deeper voice
     // Stores the three custom values, then converts with them.
     void convertAudioToCustomVoiceWithTempo(float tempo, float pitch, float rate);
     // Stops a running conversion; the samples stay as they were.

@@ -63,7 +63,8 @@ void AQPlayerFile::closeFile() {
 }
 
 bool AQPlayerFile::anyLoopFlag() const {
-    return loopingStartEndEnabled_ || loopingDoOneMoreLoop_ || loopingTouchUpTooEarly_ || loopingGoToStartLoop_;
+    return loopingStartEndEnabled_ || loopingDoOneMoreLoop_ || loopingTouchUpTooEarly_ ||
+           loopingGoToStartLoop_;
 }
 
 bool AQPlayerFile::readAt(std::int64_t start, int packets, int offset, int& count) {
