@@ -86,9 +86,7 @@ bool AQPlayerFile::plainRead(int packets, int& count) {
 }
 
 // Up to the loop end, then on from the loop start in the same buffer.
-bool AQPlayerFile::readLooping(int packets, int& count) {
-    const std::int64_t loopStart = loopingStartSample_;
-    const std::int64_t loopEnd = loopingEndSample_;
+bool AQPlayerFile::readLooping(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count) {
     if (loopingTouchUpTooEarly_ && !(mCurrentPacket_ + packets < loopEnd - packets))
         loopingTouchUpTooEarly_ = false;
     if (loopingGoToStartLoop_) {
@@ -112,9 +110,7 @@ bool AQPlayerFile::readLooping(int packets, int& count) {
 }
 
 // The loop was released before its start: the loop section is skipped at the crossing.
-bool AQPlayerFile::readSkippingLoop(int packets, int& count) {
-    const std::int64_t loopStart = loopingStartSample_;
-    const std::int64_t loopEnd = loopingEndSample_;
+bool AQPlayerFile::readSkippingLoop(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count) {
     if (packets <= loopStart - mCurrentPacket_)
         return plainRead(packets, count);
     const int first = int(loopStart - mCurrentPacket_);
@@ -146,12 +142,16 @@ int AQPlayerFile::readSamples(std::int16_t* buffer, int packetsToRead) {
     if (readBuffer_.size() < std::size_t(packets))
         readBuffer_.resize(std::size_t(packets));
 
+    // The loop points are read once: the main thread may move them meanwhile, and a read split
+    // at two different values could outgrow the buffer.
+    const std::int64_t loopStart = loopingStartSample_;
+    const std::int64_t loopEnd = loopingEndSample_;
     int count = 0;
     bool ok;
     if (anyLoopFlag())
-        ok = readLooping(packets, count);
-    else if (loopingStartSample_ >= 1 && mCurrentPacket_ < loopingStartSample_)
-        ok = readSkippingLoop(packets, count);
+        ok = readLooping(packets, loopStart, loopEnd, count);
+    else if (loopStart >= 1 && mCurrentPacket_ < loopStart)
+        ok = readSkippingLoop(packets, loopStart, loopEnd, count);
     else
         ok = plainRead(packets, count);
 

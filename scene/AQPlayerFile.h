@@ -95,8 +95,8 @@ private:
     bool readAt(std::int64_t start, int packets, int offset, int& count);
     // A read of `packets` at the position that advances it by what was read.
     bool plainRead(int packets, int& count);
-    bool readLooping(int packets, int& count);
-    bool readSkippingLoop(int packets, int& count);
+    bool readLooping(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count);
+    bool readSkippingLoop(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count);
     void scaleAmplitude(int count);
 
     std::unique_ptr<platform::AudioFile> mAudioFile_;
