@@ -137,7 +137,7 @@ TEST_F(StatusArchiveTest, RoundTripKeepsEveryFieldAndWritesTheKeysInOrder) {
     }
 
     // The file as the command-line reader sees it.
-    const std::string xml = home_.file("status.xml");
+    const std::string xml = home_->file("status.xml");
     const std::string command = "plistutil -i '" + statusPath() + "' -o '" + xml + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = readAll(xml);
@@ -306,11 +306,19 @@ TEST_F(StatusArchiveTest, DamagedFileGivesAFreshStatusAndIsSetAside) {
                                                                     "settingsKey"));
          }},
     };
+    std::vector<std::string> warnings;
+    const auto sink = platform::Log::addSink([&](platform::LogLevel level, const std::string& text) {
+        if (level >= platform::LogLevel::Warning)
+            warnings.push_back(text);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.write();
         const std::string damaged = readAll(path);
+        warnings.clear();
         auto status = TuftinCharacterStatus::loadStatus();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("characterStatus.plist.bad"), std::string::npos) << warnings[0];
         EXPECT_EQ(status->toothpasteCount(), 3);
         EXPECT_EQ(status->revealedPuzzleParts(), 495u);
         EXPECT_FALSE(platform::FileSystem::exists(path));
@@ -321,6 +329,7 @@ TEST_F(StatusArchiveTest, DamagedFileGivesAFreshStatusAndIsSetAside) {
         EXPECT_EQ(savedStatus()->toothpasteCount(), 8);
         EXPECT_EQ(readAll(path + ".bad"), damaged);
     }
+    platform::Log::removeSink(sink);
 }
 
 TEST_F(StatusArchiveTest, FailedWriteKeepsTheOldFileWhole) {

@@ -25,7 +25,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/ManualClockTest.h"
-#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TemporaryHome.h"
 
 #include <functional>
 #include <memory>
@@ -63,8 +63,7 @@ protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         platform::Log::setWritesToStandardError(false);
-        platform::Sandbox::setHome(home_.path().string());
-        platform::UserDefaults::resetStandard();
+        home_.emplace();
         clock().setNow(415706400); // 2014-03-05 10:00:00 UTC
         host_ = std::make_shared<RecordingHost>();
         StoreGlobals::shared().host = host_;
@@ -85,8 +84,7 @@ protected:
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
-        platform::UserDefaults::resetStandard();
-        platform::FileSystem::resetForTesting();
+        home_.reset();
         platform::DeviceProfile::resetCurrent();
         platform::resetCoreStateForTesting();
         ManualClockTest::TearDown();
@@ -131,7 +129,7 @@ protected:
         return host_->settingsRecord->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier());
     }
 
-    platform::testing::ScratchFolder home_;
+    std::optional<platform::testing::TemporaryHome> home_;
     std::shared_ptr<RecordingHost> host_;
     std::shared_ptr<TuftinPurchasePacks> packs_;
     std::vector<int> balances;

@@ -8,12 +8,11 @@
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/ManualClockTest.h"
-#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TemporaryHome.h"
 
+#include <optional>
 #include <string>
 
 class SettingsFixture : public platform::ManualClockTest {
@@ -21,16 +20,14 @@ protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         platform::Log::setWritesToStandardError(false);
-        platform::Sandbox::setHome(home_.path().string());
-        platform::UserDefaults::resetStandard();
+        home_.emplace();
         setDevice("de_DE", "Europe/Berlin");
         // 2014-03-05 10:00:00 UTC.
         clock().setNow(415706400);
     }
     void TearDown() override {
         ShellGlobals::resetForTesting();
-        platform::UserDefaults::resetStandard();
-        platform::FileSystem::resetForTesting();
+        home_.reset();
         platform::DeviceProfile::resetCurrent();
         platform::resetCoreStateForTesting();
         ManualClockTest::TearDown();
@@ -45,5 +42,5 @@ protected:
     // As after a restart: the defaults store is read again from its file.
     static void reopenDefaults() { platform::UserDefaults::resetStandard(); }
 
-    platform::testing::ScratchFolder home_;
+    std::optional<platform::testing::TemporaryHome> home_;
 };
