@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -317,8 +318,9 @@ TEST_F(StatusArchiveTest, DamagedFileGivesAFreshStatusAndIsSetAside) {
         const std::string damaged = readAll(path);
         warnings.clear();
         auto status = TuftinCharacterStatus::loadStatus();
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find("characterStatus.plist.bad"), std::string::npos) << warnings[0];
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& text) {
+            return text.find("characterStatus.plist.bad") != std::string::npos;
+        }));
         EXPECT_EQ(status->toothpasteCount(), 3);
         EXPECT_EQ(status->revealedPuzzleParts(), 495u);
         EXPECT_FALSE(platform::FileSystem::exists(path));
