@@ -84,9 +84,13 @@ struct VirtualAudioDevice::Impl : std::enable_shared_from_this<Impl> {
     std::map<std::uint64_t, Entry>::iterator findLocked(const AudioQueueCore& core);
     void startBufferLocked(Entry& entry, AudioQueueBuffer* buffer, std::uint64_t now);
     void fillInputLocked(Entry& entry, AudioQueueBuffer* buffer);
+    // Converts output frames (none: what the conversion still holds) into pending, at the queue's volume.
+    void convertLocked(Entry& entry, const std::uint8_t* data, std::uint32_t frames);
     // Mixes the current output buffer in, only as far as the speaker got by `until` when given.
     void mixCurrentLocked(Entry& entry, std::optional<std::uint64_t> until);
     void flushSpeakerLocked(std::uint64_t now);
+    // The last samples a rate conversion still holds, after the last buffer of a drained queue.
+    void drainConverterLocked(Entry& entry);
     void step(std::uint64_t id);
 };
 
@@ -151,19 +155,23 @@ void VirtualAudioDevice::Impl::startBufferLocked(Entry& entry, AudioQueueBuffer*
     entry.currentStartHost = entry.runStartHost + framesToNanos(entry.runFrames, entry.rate);
     entry.runFrames += frames;
     if (entry.output && speaker) {
-        const std::uint8_t* planes[1] = {static_cast<const std::uint8_t*>(buffer->audioData)};
-        const int produced = entry.toSpeaker->convert(planes, int(frames));
-        entry.pending.clear();
-        if (produced > 0) {
-            const auto* out = reinterpret_cast<const std::int16_t*>(entry.toSpeaker->planes()[0]);
-            const float volume = entry.core->volume();
-            entry.pending.resize(std::size_t(produced));
-            for (int i = 0; i < produced; ++i)
-                entry.pending[std::size_t(i)] = std::int16_t(std::lround(float(out[i]) * volume));
-        }
+        convertLocked(entry, static_cast<const std::uint8_t*>(buffer->audioData), frames);
         entry.pendingAt = entry.speakerCursor;
         entry.speakerCursor += std::int64_t(entry.pending.size());
     }
+}
+
+void VirtualAudioDevice::Impl::convertLocked(Entry& entry, const std::uint8_t* data, std::uint32_t frames) {
+    const std::uint8_t* planes[1] = {data};
+    const int produced = entry.toSpeaker->convert(data ? planes : nullptr, int(frames));
+    entry.pending.clear();
+    if (produced <= 0)
+        return;
+    const auto* out = reinterpret_cast<const std::int16_t*>(entry.toSpeaker->planes()[0]);
+    const float volume = entry.core->volume();
+    entry.pending.resize(std::size_t(produced));
+    for (int i = 0; i < produced; ++i)
+        entry.pending[std::size_t(i)] = std::int16_t(std::lround(float(out[i]) * volume));
 }
 
 void VirtualAudioDevice::Impl::fillInputLocked(Entry& entry, AudioQueueBuffer* buffer) {
@@ -187,6 +195,13 @@ void VirtualAudioDevice::Impl::mixCurrentLocked(Entry& entry, std::optional<std:
     if (until)
         n = std::size_t(std::clamp<std::int64_t>(speakerIndex(*until) - entry.pendingAt, 0, std::int64_t(n)));
     speaker->add(entry.pendingAt, entry.pending.data(), n);
+}
+
+void VirtualAudioDevice::Impl::drainConverterLocked(Entry& entry) {
+    if (!entry.output || !speaker || !entry.toSpeaker)
+        return;
+    convertLocked(entry, nullptr, 0);
+    speaker->add(entry.speakerCursor, entry.pending.data(), entry.pending.size());
 }
 
 void VirtualAudioDevice::Impl::flushSpeakerLocked(std::uint64_t now) {
@@ -264,7 +279,10 @@ void VirtualAudioDevice::Impl::step(std::uint64_t id) {
         lock.unlock();
         if (core->finishDrain(generation)) {
             lock.lock();
-            entries.erase(id);
+            if (it = entries.find(id); it != entries.end()) {
+                drainConverterLocked(it->second);
+                entries.erase(it);
+            }
             return;
         }
         if (!relock()) // a buffer came in meanwhile: play it
