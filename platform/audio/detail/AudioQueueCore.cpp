@@ -344,6 +344,11 @@ bool AudioQueueCore::isDraining(std::uint64_t generation) const {
     return generation == generation_ && draining_;
 }
 
+bool AudioQueueCore::isPaused(std::uint64_t generation) const {
+    std::lock_guard lock(mutex_);
+    return generation == generation_ && paused_;
+}
+
 bool AudioQueueCore::finishDrain(std::uint64_t generation) {
     {
         std::lock_guard lock(mutex_);

@@ -71,6 +71,7 @@ public:
     // filled was handed back): the queue stops, reports it, and true; the device then forgets it.
     bool finishDrain(std::uint64_t generation);
     bool isDraining(std::uint64_t generation) const;
+    bool isPaused(std::uint64_t generation) const;
 
 private:
     struct BufferRecord {
