@@ -19,7 +19,8 @@
 // queued buffers without calling back for them, or after the last queued buffer has played with
 // stop(false). Listeners of kAudioQueuePropertyIsRunning are called after each of these changes;
 // a queue stopped before it began is reported stopped. Pause keeps the queue running but plays
-// no further buffer until the next start.
+// or records no further buffer until the next start (the virtual device finishes the buffer in
+// progress first).
 //
 // dispose() ends the queue at once: pending callbacks are dropped, a callback running on another
 // thread is waited for (so dispose must not be called holding a lock that callback takes), and a
@@ -80,7 +81,7 @@ struct AudioStreamPacketDescription {
 };
 
 struct AudioTimeStamp {
-    double sampleTime = 0;     // in frames of the queue's rate, from the device's start
+    double sampleTime = 0;      // a frame count at the queue's rate that grows by each buffer's frames
     std::uint64_t hostTime = 0; // Clock::hostTime() of the buffer's first frame
 };
 

@@ -124,6 +124,26 @@ TEST_F(AudioQueueTest, ImmediateStopDropsTheQueuedBuffers) {
     EXPECT_EQ(rig->log.events().back(), (Event{"buffer", at + 10 * kMs, 441}));
 }
 
+TEST_F(AudioQueueTest, PauseHoldsTheQueuedBuffersUntilTheNextStart) {
+    auto rig = makeOutputRig(kMono44, 3, k10msBytes);
+    logRunningState(*rig->queue, rig->log);
+    const std::uint64_t started = now();
+    ASSERT_EQ(rig->queue->start(), kAudioNoError);
+    runForNanos(15 * kMs);
+    ASSERT_EQ(rig->queue->pause(), kAudioNoError);
+    // The buffer playing at the pause plays out; then nothing, and the queue still counts as running.
+    runFor(0.2);
+    EXPECT_EQ(rig->log.count("buffer"), 2u);
+    EXPECT_EQ(isRunning(*rig->queue), 1u);
+    const std::uint64_t resumed = now();
+    ASSERT_EQ(rig->queue->start(), kAudioNoError);
+    runForNanos(10 * kMs);
+    EXPECT_EQ(rig->log.events(), (std::vector<Event>{{"running", started},
+                                                      {"buffer", started + 10 * kMs, 441},
+                                                      {"buffer", started + 20 * kMs, 441},
+                                                      {"buffer", resumed + 10 * kMs, 441}}));
+}
+
 TEST_F(AudioQueueTest, StartAtAHostTimeDelaysTheFirstCallbackToIt) {
     for (bool output : {true, false}) {
         SCOPED_TRACE(output ? "output" : "input");
