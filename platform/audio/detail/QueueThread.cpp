@@ -58,6 +58,21 @@ struct QueueThread::State {
         wakeSeq.fetch_add(1, std::memory_order_acq_rel);
         wakeSeq.notify_one();
     }
+    // Queues the entry, or finishes it at once once shut down (a waiter is released then).
+    void push(Entry entry) {
+        bool queued = false;
+        {
+            std::lock_guard lock(mutex);
+            if (!exiting) {
+                tasks.push_back(std::move(entry));
+                queued = true;
+            }
+        }
+        if (queued)
+            wake();
+        else
+            entry.finish();
+    }
 };
 
 QueueThread::QueueThread(std::string name) : state_(std::make_shared<State>()) {
@@ -113,16 +128,7 @@ void QueueThread::run(std::shared_ptr<State> state) {
 }
 
 void QueueThread::post(Task task) {
-    Entry entry{std::move(task), BackgroundActivity::begin(), nullptr};
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->exiting) {
-            entry.finish();
-            return;
-        }
-        state_->tasks.push_back(std::move(entry));
-    }
-    state_->wake();
+    state_->push(Entry{std::move(task), BackgroundActivity::begin(), nullptr});
 }
 
 void QueueThread::postAndWait(Task task) {
@@ -137,16 +143,7 @@ void QueueThread::postAndWait(Task task) {
         return;
     }
     auto completion = std::make_shared<Completion>();
-    Entry entry{std::move(task), BackgroundActivity::begin(), completion};
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->exiting) {
-            entry.finish();
-            return;
-        }
-        state_->tasks.push_back(std::move(entry));
-    }
-    state_->wake();
+    state_->push(Entry{std::move(task), BackgroundActivity::begin(), completion});
     completion->wait();
 }
 

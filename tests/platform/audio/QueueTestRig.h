@@ -81,6 +81,18 @@ struct Rig {
     std::vector<AudioTimeStamp> stamps;   // input: each buffer's start
     std::function<bool(AudioQueue&, AudioQueueBuffer*)> onBuffer; // true: enqueue again
 
+    // Allocates and enqueues the buffers (filled from the signal for output).
+    void allocate(int count, std::uint32_t bytes, bool filled) {
+        for (int i = 0; i < count; ++i) {
+            AudioQueueBuffer* b = nullptr;
+            EXPECT_EQ(queue->allocateBuffer(bytes, b), kAudioNoError);
+            if (filled)
+                fill(b);
+            EXPECT_EQ(queue->enqueueBuffer(b), kAudioNoError);
+            buffers.push_back(b);
+        }
+    }
+
     void fill(AudioQueueBuffer* b) {
         auto* out = static_cast<std::int16_t*>(b->audioData);
         const std::uint32_t n = b->audioDataBytesCapacity / 2;
@@ -106,13 +118,7 @@ inline std::unique_ptr<Rig> makeOutputRig(const AudioStreamFormat& format, int b
                   },
                   rig->queue),
               kAudioNoError);
-    for (int i = 0; i < buffers; ++i) {
-        AudioQueueBuffer* b = nullptr;
-        EXPECT_EQ(rig->queue->allocateBuffer(bytes, b), kAudioNoError);
-        rig->fill(b);
-        EXPECT_EQ(rig->queue->enqueueBuffer(b), kAudioNoError);
-        rig->buffers.push_back(b);
-    }
+    rig->allocate(buffers, bytes, true);
     return rig;
 }
 
@@ -133,12 +139,7 @@ inline std::unique_ptr<Rig> makeInputRig(const AudioStreamFormat& format, int bu
                   },
                   rig->queue),
               kAudioNoError);
-    for (int i = 0; i < buffers; ++i) {
-        AudioQueueBuffer* b = nullptr;
-        EXPECT_EQ(rig->queue->allocateBuffer(bytes, b), kAudioNoError);
-        EXPECT_EQ(rig->queue->enqueueBuffer(b), kAudioNoError);
-        rig->buffers.push_back(b);
-    }
+    rig->allocate(buffers, bytes, false);
     return rig;
 }
 
