@@ -6,7 +6,7 @@
 #include "scene/MemImageCache.h"
 #include "scene/SceneGlobals.h"
 #include "scene/detail/AnimationClassState.h"
-#include "scene/detail/StoragePath.h"
+#include "shell/QZStorageUtil.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
@@ -127,7 +127,7 @@ std::string SoundAnimation::getFolderNameForUncompressedSound() {
 }
 
 std::string SoundAnimation::getPathForUncompressedSound(const std::optional<std::string>& name) {
-    const std::string folder = sceneStoragePath(getFolderNameForUncompressedSound());
+    const std::string folder = QZStorageUtil::storegePath(getFolderNameForUncompressedSound());
     return name ? folder + "/" + *name + ".wav" : folder;
 }
 

@@ -3,7 +3,7 @@
 #include "scene/RectCoord.h"
 #include "scene/SubAnimationFrame.h"
 #include "scene/detail/CoordinateFile.h"
-#include "scene/detail/StoragePath.h"
+#include "shell/QZStorageUtil.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/FileSystem.h"
 
@@ -23,7 +23,7 @@ std::string SubAnimationFrame::subAnimImgPath() const {
 }
 
 std::string SubAnimation::addonStoregePath(const std::string& name) {
-    return sceneStoragePath(name);
+    return QZStorageUtil::storegePath(name);
 }
 
 std::shared_ptr<SubAnimation> SubAnimation::initWithFolder(const std::string& folder) {

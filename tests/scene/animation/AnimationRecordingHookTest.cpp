@@ -178,9 +178,11 @@ TEST_F(AnimationRecordingHookTest, SoundPathsLiveInTheStorageFolder) {
     DeviceProfile noBackupFlag;
     noBackupFlag.setOffers(DeviceProfile::kExcludedFromBackupKey, false);
     DeviceProfile::setCurrent(noBackupFlag);
+    resetShellStateForTesting(); // the storage choice is made once per run
     EXPECT_EQ(SoundAnimation::getSoundPath("meow"), platform::Sandbox::cachesPath() + "/SoundsTuftin/meow.wav");
     noBackupFlag.setSystemVersion("5.0.1");
     DeviceProfile::setCurrent(noBackupFlag);
+    resetShellStateForTesting();
     EXPECT_EQ(SoundAnimation::getSoundPath("meow"), documents + "/SoundsTuftin/meow.wav");
 }
 

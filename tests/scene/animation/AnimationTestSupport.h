@@ -19,6 +19,7 @@
 #include "scene/SoundAnimation.h"
 #include "scene/SoundAnimationDelegate.h"
 #include "sharing/AnimRecording.h"
+#include "shell/ShellState.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ protected:
         AnimRecording::resetForTesting();
         QZAnalitics::resetForTesting();
         platform::DeviceProfile::resetCurrent();
+        resetShellStateForTesting();
         platform::Random::resetShared();
         platform::Services::reset();
         platform::Sandbox::setHome(previousHome_);
