@@ -15,6 +15,7 @@ public:
     static constexpr int kSnapBackSound = 1;
     static constexpr int kFirstSnapBackFrame = 3;
 
+    using SoundAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
 

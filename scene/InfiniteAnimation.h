@@ -7,6 +7,7 @@
 
 class InfiniteAnimation : public SoundAnimation {
 public:
+    using SoundAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
 

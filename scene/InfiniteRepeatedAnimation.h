@@ -21,6 +21,7 @@ public:
         return SoundAnimation::initWithFolder<InfiniteRepeatedAnimation>(folder, fromFrame, toFrame, sounds);
     }
 
+    using RandomRepeatedAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
 

@@ -22,6 +22,7 @@ public:
         return initWithFolder(folder, startSounds, repeatSounds, endSounds);
     }
 
+    using SwipeLoopAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
     void playSound() override;

@@ -25,6 +25,7 @@ public:
     // A variableRepeatCount below 1 is taken as 1.
     void recalcRandomRepeats();
 
+    using SoundAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
     bool shouldPlayNextFrame(const SoundEntry& path) override;

@@ -13,6 +13,7 @@ public:
         return initWithFolder(folder, sounds);
     }
 
+    using SoundAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
     void checkIfBetweenOtherAnimation(const std::shared_ptr<SoundAnimation>& other) override;

@@ -21,6 +21,7 @@ public:
         return initWithFolder(folder, sounds, std::nullopt);
     }
 
+    using SoundAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
     void playSound() override;

@@ -2,6 +2,7 @@
 
 #include "scene/AnimationImageTarget.h"
 #include "scene/SoundAnimationDelegate.h"
+#include "scene/detail/ImageViewTarget.h"
 #include "marketing/QZAnalitics.h"
 #include "sharing/AnimRecording.h"
 #include "platform/core/Format.h"
@@ -112,6 +113,12 @@ void SoundAnimation::play(const std::shared_ptr<AnimationImageTarget>& view) {
                                            [keepAlive, view](Timer&) { keepAlive->playNextFrame(view); });
     playNextFrame(view);
     QZAnalitics::animStartEvent(imagesFolderName_);
+}
+
+void SoundAnimation::play(const std::shared_ptr<platform::ImageView>& view) {
+    if (!imageViewTarget_ || !imageViewTarget_->isFor(view.get()))
+        imageViewTarget_ = std::make_shared<ImageViewTarget>(view);
+    play(std::static_pointer_cast<AnimationImageTarget>(imageViewTarget_));
 }
 
 void SoundAnimation::playNextFrame(const std::shared_ptr<AnimationImageTarget>& view) {

@@ -32,10 +32,12 @@
 
 namespace platform {
 class Image;
+class ImageView;
 class Timer;
 } // namespace platform
 
 class AnimationImageTarget;
+class ImageViewTarget;
 class MemImageCache;
 class SoundAnimationDelegate;
 
@@ -159,8 +161,10 @@ public:
 
     // ---- playing
     // Starts a run on the view (not retained beyond the run's timer), replacing any timer, and
-    // takes the first frame step at once.
+    // takes the first frame step at once. Kinds override this one.
     virtual void play(const std::shared_ptr<AnimationImageTarget>& view);
+    // The same on an image view, which the animation does not keep alive.
+    void play(const std::shared_ptr<platform::ImageView>& view);
     // The timer's tick: every step due since play().
     virtual void playNextFrame(const std::shared_ptr<AnimationImageTarget>& view);
     // Asks the delegate to play the sound at path (ignored for the null marker or without a
@@ -314,6 +318,7 @@ protected:
     bool loadPngImages_ = false;
     int layerIndex_ = 0;
     std::weak_ptr<AnimationImageTarget> layerView_;
+    std::shared_ptr<ImageViewTarget> imageViewTarget_; // the image view of the last run, held weakly
     double animationStartTime_ = 0;
     int animationFrameCount_ = 0;
     bool waitForSoundSync_ = false;

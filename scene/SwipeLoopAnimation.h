@@ -18,6 +18,7 @@ public:
         return initWithFolder(folder, sound ? SoundList{{*sound}} : SoundList{});
     }
 
+    using SoundAnimation::play;
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     SoundEntry nextFramePath() override;
     void playSound() override;

@@ -35,6 +35,7 @@ public:
     bool isTalkAnimationOutOfSoundBins();
     SoundEntry getImageAtIndex(int index) const { return frameAt(index); }
     SoundEntry nextFramePath() override;
+    using SoundAnimation::play;
     // Restarts at the first chunk.
     void play(const std::shared_ptr<AnimationImageTarget>& view) override;
     void resetTalkAnimation();

@@ -1,6 +1,7 @@
 #include "scene/TalkAnimation.h"
 
 #include "AnimationTestSupport.h"
+#include "platform/ui/ImageView.h"
 
 #include <atomic>
 #include <thread>
@@ -103,4 +104,32 @@ TEST_F(TalkAnimationTest, ChunksReplacedOnAnotherThreadWhileTheTimerReadsThem) {
     EXPECT_EQ(talk->audioChunks().size(), 50u + 399 % 3);
     for (int frame : view->shown)
         EXPECT_TRUE(frame >= 0 && frame <= 15);
+}
+
+TEST_F(TalkAnimationTest, PlaysOnAnImageViewWithoutKeepingItAlive) {
+    auto talk = makeTalk();
+    const int levels[] = {2620, 5000};
+    talk->setAudioChunks(levels, 2, 0);
+    auto imageView = platform::ImageView::create(platform::Rect::make(10, 20, 50, 50));
+    talk->play(imageView);
+    EXPECT_EQ(frameIndexOfImage(imageView->image().get()), 2);
+    runFor(0.1);
+    EXPECT_EQ(frameIndexOfImage(imageView->image().get()), 3);
+    talk->setAnimationPaused(true);
+    runFor(0.1);
+    talk->resetAnimation(); // the mouth closes on the view of the last run
+    EXPECT_EQ(frameIndexOfImage(imageView->image().get()), 0);
+
+    // An overlay is recorded at the view's origin.
+    AnimRecording::sharedRecording()->startRecording();
+    talk->setLayerIndex(1);
+    setDevice(platform::DeviceProfile::Kind::RetinaPad);
+    talk->play(imageView);
+    EXPECT_EQ(AnimRecording::sharedRecording()->timeline(1).at(0).position, (platform::Point{10, 20}));
+
+    std::weak_ptr<platform::ImageView> weak = imageView;
+    imageView.reset();
+    EXPECT_TRUE(weak.expired());
+    runFor(0.3); // frames for a view that is gone go nowhere
+    talk->resetAnimation();
 }
