@@ -3,8 +3,10 @@
 #include "AnimationTestSupport.h"
 
 #include "scene/MemImageCache.h"
+#include "platform/core/SequenceRandom.h"
 
 #include <cmath>
+#include <set>
 
 using namespace animation_test;
 using platform::DeviceProfile;
@@ -195,4 +197,26 @@ TEST_F(AnimationRecordingHookTest, ClassFactoriesMakeExactlyTheirClass) {
     EXPECT_EQ(SoundAnimation::getShortPath("c.png"), "c.png");
     SoundAnimation::setDefaultAppID(std::nullopt);
     EXPECT_EQ(SoundAnimation::defaultAppID(), "");
+}
+
+TEST_F(AnimationRecordingHookTest, SoundsAtRandomOrInAShuffledCycle) {
+    auto animation = makeAnimation("wave", 2, SoundList{{"a", "b", "c"}});
+    animation->setRepeatCount(0);
+    animation->setUsePermutationForSounds(true);
+    animation->play(view);
+    runFor(0.5); // a sound at every pass over frame 0: three passes
+    ASSERT_EQ(owner->sounds.size(), 3u);
+    EXPECT_EQ((std::set<std::string>(owner->sounds.begin(), owner->sounds.end())).size(), 3u);
+    ASSERT_TRUE(animation->permutationForSounds());
+    EXPECT_EQ(animation->permutationForSounds()->count(), 3);
+    animation->setAnimationPaused(true);
+    runFor(0.1);
+    owner->sounds.clear();
+
+    platform::Random::setShared(std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{2, 0}));
+    auto random = makeAnimation("wave", 2, SoundList{{"a", "b", "c"}});
+    random->play(view);
+    runFor(0.2);
+    random->play(view);
+    EXPECT_EQ(owner->sounds, (std::vector<std::string>{"c", "a"}));
 }
