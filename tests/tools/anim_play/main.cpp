@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,24 +40,12 @@ struct Options {
     std::string log;
 };
 
-bool parseInt(const std::string& text, int& into) {
-    try {
-        std::size_t used = 0;
-        into = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
-
-bool parseDouble(const std::string& text, double& into) {
-    try {
-        std::size_t used = 0;
-        into = std::stod(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
+// The whole text as a number of that type.
+template <class T>
+bool parseNumber(const std::string& text, T& into) {
+    std::istringstream in(text);
+    in >> into;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof();
 }
 
 // Answers an error text, empty when the arguments are fine.
@@ -74,15 +63,15 @@ std::string parse(int argc, char** argv, Options& o) {
         if (a == "--folder" && value()) {
             o.folder = v;
         } else if (a == "--frames" && value()) {
-            if (!parseInt(v, o.frames) || o.frames < 1)
+            if (!parseNumber(v, o.frames) || o.frames < 1)
                 return "--frames takes a count of at least 1, not " + v;
         } else if (a == "--repeat" && value()) {
-            if (!parseInt(v, o.repeat) || o.repeat < 1)
+            if (!parseNumber(v, o.repeat) || o.repeat < 1)
                 return "--repeat takes a count of at least 1, not " + v;
         } else if (a == "--stall" && value()) {
             const auto colon = v.find(':');
-            if (colon == std::string::npos || !parseDouble(v.substr(0, colon), o.stallAt) ||
-                !parseDouble(v.substr(colon + 1), o.stallFor) || o.stallAt < 0 || o.stallFor < 0)
+            if (colon == std::string::npos || !parseNumber(v.substr(0, colon), o.stallAt) ||
+                !parseNumber(v.substr(colon + 1), o.stallFor) || o.stallAt < 0 || o.stallFor < 0)
                 return "--stall takes T:D, seconds from the start and seconds held, not " + v;
         } else if (a == "--log" && value()) {
             o.log = v;
