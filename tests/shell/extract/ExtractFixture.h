@@ -68,10 +68,17 @@ private:
 
 class ExtractFixture : public platform::ManualClockTest {
 protected:
+    void SetUp() override {
+        platform::ManualClockTest::SetUp();
+        log_ = std::make_unique<NoticeLog>(recordedNotices());
+    }
     void TearDown() override {
+        log_.reset();
         platform::FileSystem::resetFaults();
         platform::ManualClockTest::TearDown();
     }
+    // The notices log_ records from SetUp on.
+    virtual std::vector<std::string> recordedNotices() const { return {}; }
 
     std::string path(const std::string& name) const { return scratch_.file(name); }
 
@@ -113,4 +120,5 @@ protected:
     }
 
     platform::testing::ScratchFolder scratch_;
+    std::unique_ptr<NoticeLog> log_;
 };

@@ -23,14 +23,7 @@ class Download : public Object {};
 
 class ExtractZipTest : public ExtractFixture {
 protected:
-    void SetUp() override {
-        ExtractFixture::SetUp();
-        log_ = std::make_unique<NoticeLog>(std::vector<std::string>{kStart, kProgress, kDone, kFailed});
-    }
-    void TearDown() override {
-        log_.reset();
-        ExtractFixture::TearDown();
-    }
+    std::vector<std::string> recordedNotices() const override { return {kStart, kProgress, kDone, kFailed}; }
 
     // Starts an extraction of archive into "out" and runs the main loop until it has ended.
     std::shared_ptr<ExtractZip> extract(const std::string& archive, bool use7Zip = false) {
@@ -50,7 +43,6 @@ protected:
     const Notice& failure() const { return log_->notices.back(); }
 
     std::shared_ptr<Object> item_ = std::make_shared<Download>();
-    std::unique_ptr<NoticeLog> log_;
 };
 
 TEST_F(ExtractZipTest, ExtractsEveryFileInPiecesAndRemovesTheArchive) {

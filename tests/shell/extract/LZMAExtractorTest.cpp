@@ -21,20 +21,12 @@ const std::string kFailed = LZMAExtractor::kNotificationFailed;
 
 class LZMAExtractorTest : public ExtractFixture {
 protected:
-    void SetUp() override {
-        ExtractFixture::SetUp();
-        log_ = std::make_unique<NoticeLog>(std::vector<std::string>{kStart, kProgress, kDone, kFailed});
-    }
-    void TearDown() override {
-        log_.reset();
-        ExtractFixture::TearDown();
-    }
+    std::vector<std::string> recordedNotices() const override { return {kStart, kProgress, kDone, kFailed}; }
     // Delivers what the extraction posted to the main loop.
     const NoticeLog& notices() {
         runUntilIdle();
         return *log_;
     }
-    std::unique_ptr<NoticeLog> log_;
 };
 
 TEST_F(LZMAExtractorTest, ExtractsThroughTheTemporaryFolderAndReplacesTheFinalOne) {
