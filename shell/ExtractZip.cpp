@@ -176,7 +176,7 @@ void ExtractZip::extractZipEntries(const std::string& inPath, const std::string&
             goToNext(*zip, more);
             continue;
         }
-        if (!isContainedEntryName(*name))
+        if (!isContainedEntryName(*name) || isTargetFolderName(*name))
             raise(kZipException, "entry name leads out of the target folder: " + *name);
         writeEntry(*zip, outPath + "/" + *name, piece);
         const float progress = static_cast<float>(i) / static_cast<float>(count);

@@ -160,7 +160,11 @@ TEST_F(ExtractZipTest, DamagedArchivesFailAsOtherAndAreRemoved) {
 }
 
 TEST_F(ExtractZipTest, EntryLeadingOutOfTheTargetFailsAsOther) {
-    for (const std::string name : {"../escaped.txt", "a/../../escaped.txt", "/abs/escaped.txt"}) {
+    std::filesystem::create_directories(path("out"));
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path("out/keep.txt"), "an earlier add-on"));
+    // Names that climb out, and names of the target itself (whose file would replace the folder).
+    for (const std::string name :
+         {"../escaped.txt", "a/../../escaped.txt", "/abs/escaped.txt", ".", "", "./."}) {
         SCOPED_TRACE(name);
         log_->notices.clear();
         const std::string archive = makeZip("t.zip", {{"fine.txt", "fine"}, {name, "escaped"}});
@@ -169,6 +173,7 @@ TEST_F(ExtractZipTest, EntryLeadingOutOfTheTargetFailsAsOther) {
         EXPECT_TRUE(failure().userInfo.empty());
         EXPECT_FALSE(FileSystem::exists(path("escaped.txt")));
         EXPECT_FALSE(FileSystem::exists(archive));
+        EXPECT_EQ(readWholeFile(path("out/keep.txt")), "an earlier add-on");
     }
 }
 
