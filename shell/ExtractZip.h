@@ -9,8 +9,8 @@
 //                                    "stopExtracting" "true", and the archive is kept for a
 //                                    retry; any other failure: empty userInfo, archive removed.
 // A cancelled extraction ("qzcanceldownloadorextract" with the item as object) removes the
-// archive and posts nothing more. Entries whose names are absolute or climb out with ".." fail
-// the extraction as "other" before anything is written for them.
+// archive and posts nothing more. File entries whose names are absolute, climb out with "..", or
+// name the target folder itself fail the extraction as "other" before anything is written for them.
 //
 // The background thread retains the object until its result has been delivered; every callback
 // below except extractFileInBackground() runs on the main run loop.
