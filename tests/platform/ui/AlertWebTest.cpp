@@ -89,6 +89,7 @@ TEST_F(AlertViewTest, ATappedButtonClicksThenDismissesOnce) {
                                                   "didDismiss:1 gone tag 7"}));
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(findVisibleButtonWithTitle(*window(), "Turn on"), nullptr);
+    EXPECT_FALSE(tapButtonTitled(window(), "Turn on"));
 }
 
 TEST_F(AlertViewTest, StackedButtonsPutCancelLastAndProgrammaticDismissalDoesNotClick) {
@@ -104,6 +105,18 @@ TEST_F(AlertViewTest, StackedButtonsPutCancelLastAndProgrammaticDismissalDoesNot
                                                   "didDismiss:0 gone tag 0"}));
     runUntilIdle(); // a dismissed alert hears no didPresent
     EXPECT_EQ(log->log.size(), 3u);
+}
+
+TEST_F(AlertViewTest, TappingByTitleReachesTheFrontmostAlert) {
+    auto below = std::make_shared<AlertLog>();
+    auto above = std::make_shared<AlertLog>();
+    AlertView::create("", "First", below, std::nullopt, {"OK"})->show();
+    AlertView::create("", "Second", above, std::nullopt, {"OK"})->show();
+    ASSERT_TRUE(tapButtonTitled(window(), "OK"));
+    EXPECT_EQ(above->log.back(), "didDismiss:0 gone tag 0");
+    EXPECT_EQ(below->log, (std::vector<std::string>{"willPresent gone tag 0", "didPresent shown tag 0"}));
+    ASSERT_TRUE(tapButtonTitled(window(), "OK"));
+    EXPECT_EQ(below->log.back(), "didDismiss:0 gone tag 0");
 }
 
 class Pages : public WebViewDelegate {
