@@ -12,7 +12,8 @@
 using shell::detail::byFamily;
 
 BubblePickerNumbers::BubblePickerNumbers() {
-    const auto strip = imageNamed(byFamily<const char*>("percents-forRaisingIpad.png", "percents-forRaising.png"));
+    const auto strip =
+        imageNamed(byFamily<const char*>("percents-forRaisingIpad.png", "percents-forRaising.png"));
     retina_ = strip && strip->scale() == 2.0;
     const double pitch = byFamily(100.0, 50.0);
     const double width = byFamily(36.0, 18.0);
@@ -33,8 +34,9 @@ BubblePickerNumbers::ImagePtr BubblePickerNumbers::glyph(std::size_t index) cons
 BubblePickerNumbers::ImagePtr BubblePickerNumbers::getImageForNumber(std::int64_t number) const {
     if (number > kLargestNumber || number < 0)
         return nullptr;
-    return shell::detail::composeDigits(number, kLargestNumber, images_,
-                                        [this](const ImagePtr& a, const ImagePtr& b) { return mergeImage(a, b); });
+    return shell::detail::composeDigits(
+        number, kLargestNumber, images_,
+        [this](const ImagePtr& a, const ImagePtr& b) { return mergeImage(a, b); });
 }
 
 BubblePickerNumbers::ImagePtr BubblePickerNumbers::signedNumber(int number) const {
@@ -52,7 +54,8 @@ BubblePickerNumbers::ImagePtr BubblePickerNumbers::getImageForNumberWithPlusPref
     return mergeImage(glyph(kPlus), getImageForNumber(number));
 }
 
-BubblePickerNumbers::ImagePtr BubblePickerNumbers::getImageForNumberWithPlusPrefixAndDotDotDot(int number) const {
+BubblePickerNumbers::ImagePtr
+BubblePickerNumbers::getImageForNumberWithPlusPrefixAndDotDotDot(int number) const {
     ImagePtr image = getImageForNumberWithPlusPrefix(number);
     for (int i = 0; i < 3; ++i)
         image = mergeImage(image, glyph(kDot));
@@ -92,6 +95,7 @@ BubblePickerNumbers::ImagePtr BubblePickerNumbers::mergeImage(const ImagePtr& fi
     return shell::detail::joinSideBySide(first, second, overlap, byFamily(56.0, 28.0), scale);
 }
 
-BubblePickerNumbers::ImagePtr BubblePickerNumbers::mergeImage(const ImagePtr& first, const ImagePtr& second) const {
+BubblePickerNumbers::ImagePtr BubblePickerNumbers::mergeImage(const ImagePtr& first,
+                                                              const ImagePtr& second) const {
     return mergeImage(first, second, byFamily(-4.0, 0.0));
 }

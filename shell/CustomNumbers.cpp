@@ -26,7 +26,8 @@ CustomNumbers::ImagePtr CustomNumbers::getImageForNumber(std::int64_t number) {
     if (auto it = imagesCache_.find(key); it != imagesCache_.end())
         return it->second;
     auto image = shell::detail::composeDigits(
-        number, kLargestNumber, images_, [this](const ImagePtr& a, const ImagePtr& b) { return mergeImage(a, b); });
+        number, kLargestNumber, images_,
+        [this](const ImagePtr& a, const ImagePtr& b) { return mergeImage(a, b); });
     if (image)
         imagesCache_[key] = image;
     return image;
@@ -36,5 +37,6 @@ CustomNumbers::ImagePtr CustomNumbers::mergeImage(const ImagePtr& first, const I
     if (!first || !second)
         return nullptr;
     const double scale = retina_ ? first->scale() : 1;
-    return shell::detail::joinSideBySide(first, second, shell::detail::byFamily(17.0, 9.0), imgHeight_, scale);
+    return shell::detail::joinSideBySide(first, second, shell::detail::byFamily(17.0, 9.0), imgHeight_,
+                                         scale);
 }

@@ -24,7 +24,8 @@ public:
 
     // Sizes in points; a missing strip gives no glyphs and every answer is then nullptr.
     CustomNumbers(std::string_view numbersImage, int width, int height, int spacing);
-    static std::shared_ptr<CustomNumbers> create(std::string_view numbersImage, int width, int height, int spacing);
+    static std::shared_ptr<CustomNumbers> create(std::string_view numbersImage, int width, int height,
+                                                 int spacing);
 
     // The digits as one image, imgHeight() high; nullptr above kLargestNumber and for negative
     // numbers.

@@ -18,7 +18,9 @@ using platform::Image;
 
 std::shared_ptr<Image> imageNamed(std::string_view name) {
     const auto& bundle = platform::Bundle::main();
-    auto exists = [&](const std::string& fileName) { return bundle.pathForResource(fileName, "").has_value(); };
+    auto exists = [&](const std::string& fileName) {
+        return bundle.pathForResource(fileName, "").has_value();
+    };
     const platform::ImageNameDevice device{.retina = platform::DeviceProfile::current().scale() == 2.0};
     const auto resolved = platform::resolveImageName(name, device, exists);
     if (!resolved)
@@ -36,9 +38,9 @@ namespace {
 // Where a source point (x, y) lands, as a transform of the source's width w and height h in
 // pixels (y down), and whether the output swaps width and height.
 struct Orientation {
-    double a, b, c, d;  // x' = a x + c y, y' = b x + d y
-    double txW, txH;    // x offset: txW w + txH h
-    double tyW, tyH;    // y offset: tyW w + tyH h
+    double a, b, c, d; // x' = a x + c y, y' = b x + d y
+    double txW, txH;   // x offset: txW w + txH h
+    double tyW, tyH;   // y offset: tyW w + tyH h
     bool swapsSides;
 };
 
@@ -47,14 +49,14 @@ struct Orientation {
 // bitmap's own size, so images that are not square stay whole in the orientations that keep
 // their sides.
 constexpr std::array<Orientation, 8> kOrientations{{
-    {1, 0, 0, 1, 0, 0, 0, 0, false},   // 0: unused (the image itself)
-    {1, 0, 0, 1, 0, 0, 0, 0, false},   // 1
-    {0, -1, 1, 0, 0, 0, 1, 0, true},   // 2: (y, w - x)
-    {0, 1, -1, 0, 0, 1, 0, 0, true},   // 3: (h - y, x)
-    {1, 0, 0, -1, 0, 0, 0, 1, false},  // 4: (x, h - y)
-    {-1, 0, 0, 1, 1, 0, 0, 0, false},  // 5: (w - x, y)
-    {0, -1, -1, 0, 0, 1, 1, 0, true},  // 6: (h - y, w - x)
-    {0, 1, 1, 0, 0, 0, 0, 0, true},    // 7: (y, x)
+    {1, 0, 0, 1, 0, 0, 0, 0, false},  // 0: unused (the image itself)
+    {1, 0, 0, 1, 0, 0, 0, 0, false},  // 1
+    {0, -1, 1, 0, 0, 0, 1, 0, true},  // 2: (y, w - x)
+    {0, 1, -1, 0, 0, 1, 0, 0, true},  // 3: (h - y, x)
+    {1, 0, 0, -1, 0, 0, 0, 1, false}, // 4: (x, h - y)
+    {-1, 0, 0, 1, 1, 0, 0, 0, false}, // 5: (w - x, y)
+    {0, -1, -1, 0, 0, 1, 1, 0, true}, // 6: (h - y, w - x)
+    {0, 1, 1, 0, 0, 0, 0, 0, true},   // 7: (y, x)
 }};
 
 } // namespace

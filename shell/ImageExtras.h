@@ -25,4 +25,4 @@ std::shared_ptr<platform::Image> universalImageNamed(std::string_view name);
 // raises NamedException (internal inconsistency, "Invalid image orientation"). nullptr for a
 // null image.
 std::shared_ptr<platform::Image> qzimageByRotatingImage(const std::shared_ptr<platform::Image>& image,
-                                                       int orientation);
+                                                        int orientation);

@@ -58,8 +58,8 @@ std::shared_ptr<Button> QZNiceButton::buttonWithText(const std::string& text, st
             const platform::Size size = icon->size();
             auto iconView = platform::ImageView::createWithImage(std::move(icon));
             iconView->setFrame(Rect::make(byFamily(13.0, 10.0),
-                                          std::floor((button->bounds().size.height - size.height) / 2), size.width,
-                                          size.height));
+                                          std::floor((button->bounds().size.height - size.height) / 2),
+                                          size.width, size.height));
             button->addSubview(iconView);
             iconWidth = size.width;
         }
@@ -82,7 +82,8 @@ std::shared_ptr<Button> QZNiceButton::buttonWithText(const std::string& text, st
     return button;
 }
 
-std::shared_ptr<Button> QZNiceButton::buttonWithTextAndBigIcon(const std::string& text, std::string_view imageName) {
+std::shared_ptr<Button> QZNiceButton::buttonWithTextAndBigIcon(const std::string& text,
+                                                               std::string_view imageName) {
     auto image = imageNamed(imageName);
     const platform::Size imageSize = sizeOf(image);
     const Font font = Font::systemFont(byFamily(18.0, 12.0));
@@ -93,8 +94,8 @@ std::shared_ptr<Button> QZNiceButton::buttonWithTextAndBigIcon(const std::string
     auto button = Button::create(ButtonType::custom, Rect::make(0, 0, width, height));
     if (image) {
         auto imageView = platform::ImageView::createWithImage(std::move(image));
-        imageView->setFrame(Rect::make(std::floor((width - imageSize.width) / 2), 0, imageSize.width,
-                                       imageSize.height));
+        imageView->setFrame(
+            Rect::make(std::floor((width - imageSize.width) / 2), 0, imageSize.width, imageSize.height));
         button->addSubview(imageView);
     }
     auto label = Label::create(Rect::make(0, imageSize.height, width, textSize.height));
@@ -109,16 +110,19 @@ std::shared_ptr<Button> QZNiceButton::buttonWithTextAndBigIcon(const std::string
 }
 
 std::shared_ptr<Button> QZNiceButton::buttonWithExpandableText(const std::string& text, const Rect& frame) {
-    auto art = imageNamed(byFamily<std::string_view>("niceButtonResizableIpad.png", "niceButtonResizable.png"));
+    auto art =
+        imageNamed(byFamily<std::string_view>("niceButtonResizableIpad.png", "niceButtonResizable.png"));
     const Rect buttonFrame = Rect::make(frame.origin.x, frame.origin.y, frame.size.width, sizeOf(art).height);
     auto button = Button::create(ButtonType::custom, buttonFrame);
     if (art)
         button->setBackgroundImage(art->stretchable(byFamily(23, 22), 0), ControlState::normal);
-    button->addSubview(expandableLabel(text, buttonFrame, byFamily(24.0, 18.0), Color::black(), Color::white()));
+    button->addSubview(
+        expandableLabel(text, buttonFrame, byFamily(24.0, 18.0), Color::black(), Color::white()));
     return button;
 }
 
-std::shared_ptr<Button> QZNiceButton::buttonLinkWithExpandableText(const std::string& text, const Rect& frame) {
+std::shared_ptr<Button> QZNiceButton::buttonLinkWithExpandableText(const std::string& text,
+                                                                   const Rect& frame) {
     auto button = Button::create(ButtonType::custom, frame);
     auto label = expandableLabel(text, frame, byFamily(20.0, 14.0), Color::white(), Color::grey(0.5));
     button->addSubview(setLabelUnderline(label));
@@ -129,8 +133,8 @@ std::shared_ptr<Label> QZNiceButton::setLabelUnderline(const std::shared_ptr<Lab
     if (!label)
         return label;
     const Rect frame = label->frame();
-    const platform::Size text = platform::TextLayout::measure(label->text(), label->font(), frame.size,
-                                                              label->lineBreakMode(), platform::uiTextMeasurer());
+    const platform::Size text = platform::TextLayout::measure(
+        label->text(), label->font(), frame.size, label->lineBreakMode(), platform::uiTextMeasurer());
     const double lineWidth = std::trunc(text.width * 1.05);
     double start = 0;
     switch (label->textAlignment()) {
@@ -144,7 +148,8 @@ std::shared_ptr<Label> QZNiceButton::setLabelUnderline(const std::shared_ptr<Lab
         start = frame.size.width - text.width;
         break;
     }
-    auto line = platform::View::create(Rect::make(start - (lineWidth - text.width) / 2, text.height, lineWidth, 1));
+    auto line =
+        platform::View::create(Rect::make(start - (lineWidth - text.width) / 2, text.height, lineWidth, 1));
     line->setBackgroundColor(label->textColor());
     label->addSubview(line);
     return label;

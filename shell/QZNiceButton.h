@@ -19,8 +19,8 @@ class QZNiceButton {
 public:
     // A button at the point with the size of the button art, the icon (a bundle image name, empty
     // for none) at the left, centred vertically, and a bold black title shrinking to its width.
-    static std::shared_ptr<platform::Button> buttonWithText(const std::string& text, std::string_view iconName,
-                                                            platform::Point point);
+    static std::shared_ptr<platform::Button> buttonWithText(const std::string& text,
+                                                            std::string_view iconName, platform::Point point);
     // The image top-aligned with the text below it in white; as wide as the wider of the two.
     static std::shared_ptr<platform::Button> buttonWithTextAndBigIcon(const std::string& text,
                                                                       std::string_view imageName);

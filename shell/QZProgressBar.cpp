@@ -26,12 +26,14 @@ struct Style {
     StyleImages tablet;
 };
 
-constexpr StyleImages kListImages{"addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png"};
+constexpr StyleImages kListImages{"addons-pb-layer1-list.png", "addons-pb-layer2-list.png",
+                                  "addons-pb-mask.png"};
 constexpr StyleImages kDetailTablet{"addons-pb-layer1-detail_iPad.png", "addons-pb-layer2-detail_iPad.png",
                                     "addons-pb-mask_iPad.png"};
 
 constexpr std::array<Style, 5> kStyles{{
-    {{"pb-layer1.png", "pb-layer2.png", "pb-mask.png"}, {"pb-layer1Ipad.png", "pb-layer2Ipad.png", "pb-maskIpad.png"}},
+    {{"pb-layer1.png", "pb-layer2.png", "pb-mask.png"},
+     {"pb-layer1Ipad.png", "pb-layer2Ipad.png", "pb-maskIpad.png"}},
     {kListImages, kListImages},
     {kListImages, kListImages},
     {{"addons-pb-layer1-detail.png", "addons-pb-layer2-detail.png", "addons-pb-mask.png"}, kDetailTablet},
@@ -163,6 +165,7 @@ void QZProgressBar::setText(std::string text) {
     label_->setText(std::move(text));
 }
 
-std::shared_ptr<platform::Image> QZProgressBar::maskImage(const platform::Image& image, const platform::Image& mask) {
+std::shared_ptr<platform::Image> QZProgressBar::maskImage(const platform::Image& image,
+                                                          const platform::Image& mask) {
     return image.masked(mask);
 }

@@ -41,7 +41,8 @@ public:
     const std::shared_ptr<platform::Label>& label() const { return label_; }
 
     // The image with the mask's pixels deciding where it shows (grey read as an image mask).
-    static std::shared_ptr<platform::Image> maskImage(const platform::Image& image, const platform::Image& mask);
+    static std::shared_ptr<platform::Image> maskImage(const platform::Image& image,
+                                                      const platform::Image& mask);
 
 private:
     void build(const platform::Rect& frame, int style);

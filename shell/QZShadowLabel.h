@@ -12,7 +12,8 @@ public:
     static constexpr int kDefaultFontSize = 18;
 
     explicit QZShadowLabel(const platform::Rect& frame = {}, int fontSize = kDefaultFontSize);
-    static std::shared_ptr<QZShadowLabel> create(const platform::Rect& frame = {}, int fontSize = kDefaultFontSize);
+    static std::shared_ptr<QZShadowLabel> create(const platform::Rect& frame = {},
+                                                 int fontSize = kDefaultFontSize);
 
     void drawTextInRect(platform::Context& context, const platform::Rect& rect) override;
 };

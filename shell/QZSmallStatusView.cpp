@@ -45,6 +45,7 @@ void QZSmallStatusView::updateStatus(std::string text) {
     const double x = frame.size.width / 2 - bubbleWidth / 2;
     setFrame(Rect::make(std::floor(frame.origin.x), std::floor(frame.origin.y), std::floor(frame.size.width),
                         std::floor(size.height)));
-    backgroundView_->setFrame(Rect::make(std::floor(x), 0, std::floor(bubbleWidth), std::floor(bounds().size.height)));
+    backgroundView_->setFrame(
+        Rect::make(std::floor(x), 0, std::floor(bubbleWidth), std::floor(bounds().size.height)));
     label_->setFrame(backgroundView_->frame());
 }

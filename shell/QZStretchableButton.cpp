@@ -38,8 +38,9 @@ void QZStretchableButton::setText(std::string text) {
 
     const double sideOffsets = leftOffset_ + rightOffset_;
     const double available = std::max(maxSize_.width - sideOffsets, 0.0);
-    platform::Size measured = platform::TextLayout::measure(label_->text(), label_->font(), {available, maxSize_.height},
-                                                            platform::LineBreakMode::clip, platform::uiTextMeasurer());
+    platform::Size measured =
+        platform::TextLayout::measure(label_->text(), label_->font(), {available, maxSize_.height},
+                                      platform::LineBreakMode::clip, platform::uiTextMeasurer());
     if (label_->adjustsFontSizeToFitWidth())
         measured.width = std::min(measured.width, available);
 

@@ -51,7 +51,8 @@ std::shared_ptr<platform::Image> QZSwitchButton::getImageForStateOn() const {
         name = smallButton_ ? (on_ ? "select_ON_iPad.png" : "select_OFF_iPad.png")
                             : (on_ ? "item_ON_iPad.png" : "item_OFF_iPad.png");
     else
-        name = smallButton_ ? (on_ ? "select_ON.png" : "select_OFF.png") : (on_ ? "item_ON.png" : "item_OFF.png");
+        name = smallButton_ ? (on_ ? "select_ON.png" : "select_OFF.png")
+                            : (on_ ? "item_ON.png" : "item_OFF.png");
     return imageNamed(name);
 }
 

@@ -20,7 +20,8 @@ std::shared_ptr<QZTapAlertView> QZTapAlertView::create(const Rect& frame, const 
     return view;
 }
 
-void QZTapAlertView::build(const Rect& frame, const std::string& message, std::shared_ptr<platform::Image> backImage,
+void QZTapAlertView::build(const Rect& frame, const std::string& message,
+                           std::shared_ptr<platform::Image> backImage,
                            std::optional<platform::Color> textColor, platform::Point textOffset) {
     setFrame(frame);
     platform::Size area = frame.size;

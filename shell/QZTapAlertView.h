@@ -53,8 +53,9 @@ public:
     void setTagObject(std::shared_ptr<platform::Object> object) { tagObject_ = std::move(object); }
 
 private:
-    void build(const platform::Rect& frame, const std::string& message, std::shared_ptr<platform::Image> backImage,
-               std::optional<platform::Color> textColor, platform::Point textOffset);
+    void build(const platform::Rect& frame, const std::string& message,
+               std::shared_ptr<platform::Image> backImage, std::optional<platform::Color> textColor,
+               platform::Point textOffset);
 
     std::weak_ptr<QZTapAlertViewDelegate> delegate_;
     std::shared_ptr<platform::Object> tagObject_;

@@ -14,7 +14,8 @@ platform::InterfaceOrientationMask QZUINavigationController::supportedInterfaceO
     return NavigationController::supportedInterfaceOrientations();
 }
 
-platform::InterfaceOrientation QZUINavigationController::preferredInterfaceOrientationForPresentation() const {
+platform::InterfaceOrientation
+QZUINavigationController::preferredInterfaceOrientationForPresentation() const {
     if (auto top = topViewController())
         return top->preferredInterfaceOrientationForPresentation();
     return NavigationController::preferredInterfaceOrientationForPresentation();

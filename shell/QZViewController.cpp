@@ -11,11 +11,13 @@ void QZViewController::presentCompatibleViewController(std::shared_ptr<platform:
     presentViewController(std::move(controller), animated, std::move(completion));
 }
 
-void QZViewController::dismissCompatibleViewControllerAnimated(bool animated, std::function<void()> completion) {
+void QZViewController::dismissCompatibleViewControllerAnimated(bool animated,
+                                                               std::function<void()> completion) {
     dismissViewControllerAnimated(animated, std::move(completion));
 }
 
-bool QZViewController::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const {
+bool QZViewController::shouldAutorotateToInterfaceOrientation(
+    platform::InterfaceOrientation orientation) const {
     return VessioAppDelegate::getDelegate()->shouldAutorotateToInterfaceOrientation(orientation);
 }
 

@@ -11,7 +11,8 @@ void VerticallyAlignedLabel::setVerticalAlignment(VerticalAlignment alignment) {
     setNeedsDisplay();
 }
 
-platform::Rect VerticallyAlignedLabel::textRectForBounds(const platform::Rect& bounds, int numberOfLines) const {
+platform::Rect VerticallyAlignedLabel::textRectForBounds(const platform::Rect& bounds,
+                                                         int numberOfLines) const {
     platform::Rect rect = Label::textRectForBounds(bounds, numberOfLines);
     switch (verticalAlignment_) {
     case VerticalAlignment::top:
@@ -29,5 +30,6 @@ platform::Rect VerticallyAlignedLabel::textRectForBounds(const platform::Rect& b
 
 void VerticallyAlignedLabel::drawTextInRect(platform::Context& context, const platform::Rect& rect) {
     const platform::Rect text = textRectForBounds(rect, numberOfLines());
-    Label::drawTextInRect(context, platform::Rect::make(rect.origin.x, text.origin.y, rect.size.width, text.size.height));
+    Label::drawTextInRect(
+        context, platform::Rect::make(rect.origin.x, text.origin.y, rect.size.width, text.size.height));
 }

@@ -10,7 +10,8 @@ std::shared_ptr<VessioAppDelegate> VessioAppDelegate::create() {
 }
 
 std::shared_ptr<VessioAppDelegate> VessioAppDelegate::getDelegate() {
-    if (auto installed = std::dynamic_pointer_cast<VessioAppDelegate>(platform::Application::shared().delegate()))
+    if (auto installed =
+            std::dynamic_pointer_cast<VessioAppDelegate>(platform::Application::shared().delegate()))
         return installed;
     auto& state = shell::detail::shellState();
     std::lock_guard lock(state.mutex);

@@ -12,11 +12,11 @@
 #include "shell/QZSwitchButton.h"
 
 #include "platform/core/Format.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
-#include "platform/testing/TouchTesting.h"
 
 using platform::Color;
 using platform::ControlState;
@@ -111,14 +111,16 @@ TEST_F(ButtonsTest, NiceButtonsTakeTheirArtAndSizesByDevice) {
         const bool tablet = kind == Kind::RetinaPad;
         const double margin = tablet ? 13 : 10;
 
-        const auto button = QZNiceButton::buttonWithText("Buy", tablet ? "select_ON_iPad.png" : "select_ON.png", {5, 6});
+        const auto button =
+            QZNiceButton::buttonWithText("Buy", tablet ? "select_ON_iPad.png" : "select_ON.png", {5, 6});
         EXPECT_EQ(button->frame(), tablet ? Rect::make(5, 6, 300, 66) : Rect::make(5, 6, 200, 44));
         EXPECT_TRUE(button->backgroundImageForState(ControlState::normal));
         const auto icon = std::dynamic_pointer_cast<platform::ImageView>(button->subviews().front());
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->frame(), tablet ? Rect::make(13, 3, 60, 60) : Rect::make(10, 7, 30, 30));
         const double iconWidth = tablet ? 60 : 30;
-        EXPECT_EQ(button->titleEdgeInsets(), (platform::EdgeInsets{0, margin + iconWidth, 0, margin + iconWidth}));
+        EXPECT_EQ(button->titleEdgeInsets(),
+                  (platform::EdgeInsets{0, margin + iconWidth, 0, margin + iconWidth}));
         EXPECT_EQ(button->currentTitle(), "Buy");
         EXPECT_EQ(button->currentTitleColor(), Color::black());
         EXPECT_EQ(button->titleLabel()->font(), Font::boldSystemFont(tablet ? 24 : 18));
@@ -126,7 +128,7 @@ TEST_F(ButtonsTest, NiceButtonsTakeTheirArtAndSizesByDevice) {
         EXPECT_EQ(button->titleLabel()->minimumFontSize(), 8);
         EXPECT_EQ(button->titleShadowColorForState(ControlState::normal), Color::white());
         EXPECT_EQ(button->titleShadowColorForState(ControlState::highlighted), Color::grey(1.0 / 3));
-        EXPECT_EQ(QZNiceButton::buttonWithText("Buy", "", {}) ->titleEdgeInsets(), platform::EdgeInsets{});
+        EXPECT_EQ(QZNiceButton::buttonWithText("Buy", "", {})->titleEdgeInsets(), platform::EdgeInsets{});
 
         const auto expandable = QZNiceButton::buttonWithExpandableText("Go", Rect::make(5, 6, 250, 99));
         EXPECT_EQ(expandable->frame(), Rect::make(5, 6, 250, tablet ? 66 : 44));

@@ -28,8 +28,8 @@ int countNear(const platform::Image& image, Color color) {
     for (int y = 0; y < image.pixelHeight(); ++y) {
         for (int x = 0; x < image.pixelWidth(); ++x) {
             const Color c = Color::fromPixel(image.pixelAt(x, y));
-            if (c.alpha > 0.5 && std::fabs(c.red - color.red) < 0.06 && std::fabs(c.green - color.green) < 0.06 &&
-                std::fabs(c.blue - color.blue) < 0.06)
+            if (c.alpha > 0.5 && std::fabs(c.red - color.red) < 0.06 &&
+                std::fabs(c.green - color.green) < 0.06 && std::fabs(c.blue - color.blue) < 0.06)
                 ++count;
         }
     }
@@ -46,8 +46,8 @@ TEST_F(LabelsTest, LanguagesSortIntoWesternAndHanCharacterBased) {
         bool western;
         bool han;
     } cases[] = {
-        {"en", true, false}, {"de", true, false},    {"pt-BR", true, false}, {"zh-Hans", false, true},
-        {"ko", false, true}, {"ja", false, true},    {"ar", false, false},   {"ru", false, false},
+        {"en", true, false}, {"de", true, false}, {"pt-BR", true, false}, {"zh-Hans", false, true},
+        {"ko", false, true}, {"ja", false, true}, {"ar", false, false},   {"ru", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -67,9 +67,12 @@ TEST_F(LabelsTest, WordFittingShrinksUntilEachWordFitsExceptInHanCharacterLangua
         LineBreakMode mode;
         double size;
     } cases[] = {
-        {"en", LineBreakMode::wordWrap, 8},        {"ar", LineBreakMode::wordWrap, 8},
-        {"ru", LineBreakMode::wordWrap, 8},        {"ja", LineBreakMode::wordWrap, 17},
-        {"zh-Hant", LineBreakMode::wordWrap, 17},  {"ko", LineBreakMode::wordWrap, 17},
+        {"en", LineBreakMode::wordWrap, 8},
+        {"ar", LineBreakMode::wordWrap, 8},
+        {"ru", LineBreakMode::wordWrap, 8},
+        {"ja", LineBreakMode::wordWrap, 17},
+        {"zh-Hant", LineBreakMode::wordWrap, 17},
+        {"ko", LineBreakMode::wordWrap, 17},
         // Only word wrap fits single words: other modes break or cut the long word.
         {"en", LineBreakMode::tailTruncation, 17},
     };

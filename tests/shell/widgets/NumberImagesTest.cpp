@@ -90,9 +90,12 @@ TEST_F(NumberImagesTest, SignedFormsPutTheirSignFirst) {
     const auto numbers = BubblePickerNumbers::create();
     const auto& g = numbers->imagesArray();
     using G = BubblePickerNumbers::Glyph;
-    EXPECT_TRUE(samePixels(*numbers->getImageForNumberWithPlusPrefix(3), *numbers->mergeImage(g[G::kPlus], g[3])));
-    EXPECT_TRUE(samePixels(*numbers->getImageForNumberWithPlusPrefix(-3), *numbers->mergeImage(g[G::kMinus], g[3])));
-    EXPECT_TRUE(samePixels(*numbers->getImageForNumberWithPlusPrefix(0), *numbers->mergeImage(g[G::kPlus], g[0])));
+    EXPECT_TRUE(
+        samePixels(*numbers->getImageForNumberWithPlusPrefix(3), *numbers->mergeImage(g[G::kPlus], g[3])));
+    EXPECT_TRUE(
+        samePixels(*numbers->getImageForNumberWithPlusPrefix(-3), *numbers->mergeImage(g[G::kMinus], g[3])));
+    EXPECT_TRUE(
+        samePixels(*numbers->getImageForNumberWithPlusPrefix(0), *numbers->mergeImage(g[G::kPlus], g[0])));
     auto dots = numbers->getImageForNumberWithPlusPrefix(12);
     for (int i = 0; i < 3; ++i)
         dots = numbers->mergeImage(dots, g[G::kDot]);
@@ -115,7 +118,8 @@ TEST_F(NumberImagesTest, TimesAndPlusSuffixesKeepTheirOwnImagesPerNumber) {
     const auto positive = numbers->getImageForNumberWithX(7);
     ASSERT_TRUE(negative && positive);
     EXPECT_FALSE(samePixels(*negative, *positive));
-    EXPECT_TRUE(samePixels(*negative, *numbers->mergeImage(numbers->mergeImage(g[G::kMinus], g[7]), g[G::kTimes], 4)));
+    EXPECT_TRUE(samePixels(*negative,
+                           *numbers->mergeImage(numbers->mergeImage(g[G::kMinus], g[7]), g[G::kTimes], 4)));
     EXPECT_TRUE(samePixels(*positive, *numbers->mergeImage(g[7], g[G::kTimes], 4)));
     EXPECT_EQ(numbers->getImageForNumberWithX(7), positive);
 

@@ -29,18 +29,28 @@ struct Art {
 
 // Frames, masks and bars; a bar is twice its mask's width, its first half filled.
 constexpr Art kFrames[] = {
-    {"pb-layer1.png", 301, 41},           {"addons-pb-layer1-list.png", 160, 20},
-    {"addons-pb-layer1-detail.png", 162, 22}, {"pb-layer1-dravet.png", 164, 24},
-    {"pb-layer1Ipad.png", 360, 60},       {"addons-pb-layer1-detail_iPad.png", 320, 40},
+    {"pb-layer1.png", 301, 41},
+    {"addons-pb-layer1-list.png", 160, 20},
+    {"addons-pb-layer1-detail.png", 162, 22},
+    {"pb-layer1-dravet.png", 164, 24},
+    {"pb-layer1Ipad.png", 360, 60},
+    {"addons-pb-layer1-detail_iPad.png", 320, 40},
     {"pb-layer1-dravet_iPad.png", 322, 42},
 };
 constexpr Art kMasks[] = {
-    {"pb-mask.png", 154, 10},      {"addons-pb-mask.png", 150, 14},
-    {"pb-maskIpad.png", 308, 20},  {"addons-pb-mask_iPad.png", 300, 28},
+    {"pb-mask.png", 154, 10},
+    {"addons-pb-mask.png", 150, 14},
+    {"pb-maskIpad.png", 308, 20},
+    {"addons-pb-mask_iPad.png", 300, 28},
 };
 constexpr const char* kBars[] = {
-    "pb-layer2.png",     "addons-pb-layer2-list.png",     "addons-pb-layer2-detail.png",     "pb-layer2-dravet.png",
-    "pb-layer2Ipad.png", "addons-pb-layer2-detail_iPad.png", "pb-layer2-dravet_iPad.png",
+    "pb-layer2.png",
+    "addons-pb-layer2-list.png",
+    "addons-pb-layer2-detail.png",
+    "pb-layer2-dravet.png",
+    "pb-layer2Ipad.png",
+    "addons-pb-layer2-detail_iPad.png",
+    "pb-layer2-dravet_iPad.png",
 };
 
 Art find(std::span<const Art> arts, std::string_view name) {
@@ -85,7 +95,8 @@ protected:
 
     static std::shared_ptr<Image> bar(int maskWidth, int height, Color color, double scale) {
         return Image::filled(2 * maskWidth, height, Color::clear(), scale)
-            ->composited(*Image::filled(maskWidth, height, color, scale), Rect::make(0, 0, maskWidth, height));
+            ->composited(*Image::filled(maskWidth, height, color, scale),
+                         Rect::make(0, 0, maskWidth, height));
     }
 
     static Art maskOfBar(std::string_view bar) {
@@ -119,22 +130,23 @@ TEST_F(ProgressBarTest, EachStyleTakesItsArtCaptionAndLayout) {
     const Color grey = Color::grey(0.5);
     const Case cases[] = {
         {Kind::Phone, 0, "pb-layer1.png", "pb-layer2.png", "pb-mask.png", 0, 12, black, none},
-        {Kind::Phone, 1, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 13, 12, dark,
-         white},
-        {Kind::Phone, 2, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 13, 12, white,
-         grey},
-        {Kind::Phone, 3, "addons-pb-layer1-detail.png", "addons-pb-layer2-detail.png", "addons-pb-mask.png", 13, 12,
-         white, dark},
-        {Kind::Phone, 4, "pb-layer1-dravet.png", "pb-layer2-dravet.png", "addons-pb-mask.png", 13, 12, white, dark},
+        {Kind::Phone, 1, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 13,
+         12, dark, white},
+        {Kind::Phone, 2, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 13,
+         12, white, grey},
+        {Kind::Phone, 3, "addons-pb-layer1-detail.png", "addons-pb-layer2-detail.png", "addons-pb-mask.png",
+         13, 12, white, dark},
+        {Kind::Phone, 4, "pb-layer1-dravet.png", "pb-layer2-dravet.png", "addons-pb-mask.png", 13, 12, white,
+         dark},
         {Kind::Pad, 0, "pb-layer1Ipad.png", "pb-layer2Ipad.png", "pb-maskIpad.png", 0, 12, black, none},
-        {Kind::Pad, 1, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 13, 12, dark,
-         white},
-        {Kind::Pad, 2, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 19, 17, white,
-         grey},
+        {Kind::Pad, 1, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 13, 12,
+         dark, white},
+        {Kind::Pad, 2, "addons-pb-layer1-list.png", "addons-pb-layer2-list.png", "addons-pb-mask.png", 19, 17,
+         white, grey},
         {Kind::Pad, 3, "addons-pb-layer1-detail_iPad.png", "addons-pb-layer2-detail_iPad.png",
          "addons-pb-mask_iPad.png", 26, 24, white, dark},
-        {Kind::Pad, 4, "pb-layer1-dravet_iPad.png", "pb-layer2-dravet_iPad.png", "addons-pb-mask_iPad.png", 13, 12,
-         white, dark},
+        {Kind::Pad, 4, "pb-layer1-dravet_iPad.png", "pb-layer2-dravet_iPad.png", "addons-pb-mask_iPad.png",
+         13, 12, white, dark},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.frame) + " style " + std::to_string(c.style));
@@ -144,8 +156,7 @@ TEST_F(ProgressBarTest, EachStyleTakesItsArtCaptionAndLayout) {
         const Art mask = find(kMasks, c.mask);
 
         ASSERT_TRUE(bar->layerBackground()->image());
-        EXPECT_EQ(bar->layerBackground()->frame(),
-                  Rect::make(0, c.labelHeight, frame.width, frame.height));
+        EXPECT_EQ(bar->layerBackground()->frame(), Rect::make(0, c.labelHeight, frame.width, frame.height));
         EXPECT_EQ(bar->labelHeight(), c.labelHeight);
         const double captionHeight = c.style == 0 ? 13 : c.labelHeight;
         EXPECT_EQ(bar->label()->frame(), Rect::make(0, 0, mask.width, captionHeight));
@@ -222,8 +233,8 @@ TEST_F(ProgressBarTest, ValuesOutOfRangeOrNotANumberChangeNothing) {
     const auto bar = QZProgressBar::create(Rect::make(0, 0, 0, 0), 1);
     bar->setProgress(0.4);
     const auto shown = bar->layerProgress()->image();
-    for (double value : {1.5, -0.1, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity()}) {
+    for (double value :
+         {1.5, -0.1, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(value);
         bar->setProgress(value);
         EXPECT_EQ(bar->progress(), 0.4);

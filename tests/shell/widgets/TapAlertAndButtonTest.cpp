@@ -8,10 +8,10 @@
 #include "shell/QZUIWindow.h"
 
 #include "platform/core/Error.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
-#include "platform/testing/TouchTesting.h"
 
 #include <functional>
 #include <optional>
@@ -59,10 +59,11 @@ TEST_F(TapAlertAndButtonTest, TextAreaIsNineTenthsOfThePictureOrFrameCentred) {
     };
     for (const auto& c : cases) {
         const auto picture = c.image.width > 0
-                                 ? Image::filled(static_cast<int>(c.image.width), static_cast<int>(c.image.height),
-                                                 Color::black())
+                                 ? Image::filled(static_cast<int>(c.image.width),
+                                                 static_cast<int>(c.image.height), Color::black())
                                  : nullptr;
-        const auto alert = QZTapAlertView::create(Rect::make(0, 0, 320, 480), "Sorry", picture, std::nullopt, c.offset);
+        const auto alert =
+            QZTapAlertView::create(Rect::make(0, 0, 320, 480), "Sorry", picture, std::nullopt, c.offset);
         const auto label = labelOf(*alert);
         ASSERT_TRUE(label);
         EXPECT_EQ(label->frame(), c.label);
@@ -78,7 +79,8 @@ TEST_F(TapAlertAndButtonTest, TextAreaIsNineTenthsOfThePictureOrFrameCentred) {
         }
     }
     useDevice(Kind::Pad);
-    const auto red = QZTapAlertView::create(Rect::make(0, 0, 100, 100), "x", nullptr, Color::rgba(1, 0, 0), {});
+    const auto red =
+        QZTapAlertView::create(Rect::make(0, 0, 100, 100), "x", nullptr, Color::rgba(1, 0, 0), {});
     EXPECT_EQ(labelOf(*red)->textColor(), Color::rgba(1, 0, 0));
     EXPECT_EQ(labelOf(*red)->font(), platform::Font::boldSystemFont(30));
 }
@@ -139,20 +141,13 @@ TEST_F(TapAlertAndButtonTest, BiggerButtonAnswersInsideItsWidenedRectangleOnly) 
     const auto right10 = [](QZBiggerButton& b) { b.setTouchZoneLeftRight(10); };
     const auto none = [](QZBiggerButton&) {};
     const Case cases[] = {
-        {"all (-10, -10)", all10, {-10, -10}, true},
-        {"all (49, 49)", all10, {49, 49}, true},
-        {"all (49.9, 20)", all10, {49.9, 20}, true},
-        {"all (50, 20)", all10, {50, 20}, false},
-        {"all (51, 20)", all10, {51, 20}, false},
-        {"all (-10.1, 0)", all10, {-10.1, 0}, false},
-        {"right (45, 0)", right10, {45, 0}, true},
-        {"right (-1, 0)", right10, {-1, 0}, false},
-        {"right (0, -1)", right10, {0, -1}, false},
-        {"right (0, 40)", right10, {0, 40}, false},
-        {"none (0, 0)", none, {0, 0}, true},
-        {"none (39.9, 39.9)", none, {39.9, 39.9}, true},
-        {"none (40, 0)", none, {40, 0}, false},
-        {"none (0, 40)", none, {0, 40}, false},
+        {"all (-10, -10)", all10, {-10, -10}, true}, {"all (49, 49)", all10, {49, 49}, true},
+        {"all (49.9, 20)", all10, {49.9, 20}, true}, {"all (50, 20)", all10, {50, 20}, false},
+        {"all (51, 20)", all10, {51, 20}, false},    {"all (-10.1, 0)", all10, {-10.1, 0}, false},
+        {"right (45, 0)", right10, {45, 0}, true},   {"right (-1, 0)", right10, {-1, 0}, false},
+        {"right (0, -1)", right10, {0, -1}, false},  {"right (0, 40)", right10, {0, 40}, false},
+        {"none (0, 0)", none, {0, 0}, true},         {"none (39.9, 39.9)", none, {39.9, 39.9}, true},
+        {"none (40, 0)", none, {40, 0}, false},      {"none (0, 40)", none, {0, 40}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,13 +215,34 @@ TEST_F(TapAlertAndButtonTest, RotationRedrawsThePixelsForEachOrientation) {
         std::function<Point(int x, int y)> to;
     };
     const Case cases[] = {
-        {1, false, [](int x, int y) { return Point{double(x), double(y)}; }},
-        {2, true, [](int x, int y) { return Point{double(y), double(w - 1 - x)}; }},
-        {3, true, [](int x, int y) { return Point{double(h - 1 - y), double(x)}; }},
-        {4, false, [](int x, int y) { return Point{double(x), double(h - 1 - y)}; }},
-        {5, false, [](int x, int y) { return Point{double(w - 1 - x), double(y)}; }},
-        {6, true, [](int x, int y) { return Point{double(h - 1 - y), double(w - 1 - x)}; }},
-        {7, true, [](int x, int y) { return Point{double(y), double(x)}; }},
+        {1, false,
+         [](int x, int y) {
+             return Point{double(x), double(y)};
+         }},
+        {2, true,
+         [](int x, int y) {
+             return Point{double(y), double(w - 1 - x)};
+         }},
+        {3, true,
+         [](int x, int y) {
+             return Point{double(h - 1 - y), double(x)};
+         }},
+        {4, false,
+         [](int x, int y) {
+             return Point{double(x), double(h - 1 - y)};
+         }},
+        {5, false,
+         [](int x, int y) {
+             return Point{double(w - 1 - x), double(y)};
+         }},
+        {6, true,
+         [](int x, int y) {
+             return Point{double(h - 1 - y), double(w - 1 - x)};
+         }},
+        {7, true,
+         [](int x, int y) {
+             return Point{double(y), double(x)};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);

@@ -26,8 +26,8 @@ using Kind = platform::DeviceProfile::Kind;
 namespace {
 
 constexpr InterfaceOrientation kAllOrientations[] = {
-    InterfaceOrientation::portrait, InterfaceOrientation::portraitUpsideDown, InterfaceOrientation::landscapeRight,
-    InterfaceOrientation::landscapeLeft};
+    InterfaceOrientation::portrait, InterfaceOrientation::portraitUpsideDown,
+    InterfaceOrientation::landscapeRight, InterfaceOrientation::landscapeLeft};
 
 // A delegate with other answers, to see that controllers ask the installed one.
 class LandscapeDelegate : public VessioAppDelegate {
@@ -79,8 +79,10 @@ TEST_F(ViewControllersTest, DelegateAnswersPortraitOnPhonesAndBothPortraitsOnTab
         const auto controller = QZViewController::create();
         EXPECT_EQ(controller->supportedInterfaceOrientations(), c.mask);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(delegate->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), c.rotates[i]) << i;
-            EXPECT_EQ(controller->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), c.rotates[i]) << i;
+            EXPECT_EQ(delegate->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), c.rotates[i])
+                << i;
+            EXPECT_EQ(controller->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), c.rotates[i])
+                << i;
         }
     }
 }
@@ -117,8 +119,10 @@ TEST_F(ViewControllersTest, BaseControllerKeepsTheOrientationFamilyItWasMadeIn) 
     const bool landscapeRotates[] = {false, false, true, true};
     const bool portraitRotates[] = {true, false, false, false};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(landscape->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), landscapeRotates[i]) << i;
-        EXPECT_EQ(portrait->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), portraitRotates[i]) << i;
+        EXPECT_EQ(landscape->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), landscapeRotates[i])
+            << i;
+        EXPECT_EQ(portrait->shouldAutorotateToInterfaceOrientation(kAllOrientations[i]), portraitRotates[i])
+            << i;
     }
 
     // Asked again, it follows the status bar.
@@ -157,17 +161,19 @@ TEST_F(ViewControllersTest, ScreenSizeTurnsWithTheOrientationLessAVisibleStatusB
 }
 
 TEST_F(ViewControllersTest, NavigationControllerAnswersForItsTopController) {
-    auto root = std::make_shared<FixedController>(platform::kOrientationMaskPortrait, InterfaceOrientation::portrait);
+    auto root =
+        std::make_shared<FixedController>(platform::kOrientationMaskPortrait, InterfaceOrientation::portrait);
     auto navigation = QZUINavigationController::create(root);
     EXPECT_TRUE(navigation->shouldAutorotate());
     EXPECT_EQ(navigation->supportedInterfaceOrientations(), platform::kOrientationMaskPortrait);
     EXPECT_EQ(navigation->preferredInterfaceOrientationForPresentation(), InterfaceOrientation::portrait);
 
     navigation->pushViewController(std::make_shared<FixedController>(platform::kOrientationMaskLandscape,
-                                                                      InterfaceOrientation::landscapeLeft),
+                                                                     InterfaceOrientation::landscapeLeft),
                                    false);
     EXPECT_EQ(navigation->supportedInterfaceOrientations(), platform::kOrientationMaskLandscape);
-    EXPECT_EQ(navigation->preferredInterfaceOrientationForPresentation(), InterfaceOrientation::landscapeLeft);
+    EXPECT_EQ(navigation->preferredInterfaceOrientationForPresentation(),
+              InterfaceOrientation::landscapeLeft);
 }
 
 TEST_F(ViewControllersTest, CompatiblePresentationCompletesOnALaterTurnAndDismissalRestoresThePresenter) {

@@ -51,7 +51,8 @@ protected:
         addFixtureImage(fileName, *platform::Image::filled(pixelWidth, pixelHeight, color));
     }
     void addFixtureImage(const std::string& fileName, const platform::Image& image) {
-        ASSERT_TRUE(platform::FileSystem::writeFileAtomically(scratch_.file("bundle/" + fileName), image.encodePng()));
+        ASSERT_TRUE(platform::FileSystem::writeFileAtomically(scratch_.file("bundle/" + fileName),
+                                                              image.encodePng()));
     }
 
 private:
