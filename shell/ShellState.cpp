@@ -2,6 +2,8 @@
 
 #include "shell/detail/ShellState.h"
 
+#include "shell/VessioAppDelegate.h"
+
 namespace shell::detail {
 
 ShellState& shellState() {
@@ -18,4 +20,5 @@ void resetShellStateForTesting() {
     state.appUUID.reset();
     state.vendorId.reset();
     state.doNotBackupFlagSupported.reset();
+    state.appDelegate.reset();
 }
