@@ -22,6 +22,9 @@ std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_vi
 struct UrlRequest {
     static constexpr double kDefaultTimeoutInterval = 60;
 
+    UrlRequest() = default;
+    UrlRequest(std::string url) : url(std::move(url)) {} // NOLINT: a request is its URL plus defaults
+
     std::string url;
     std::string httpMethod = "GET";
     HttpHeaders headers;
