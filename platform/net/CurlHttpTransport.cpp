@@ -195,17 +195,18 @@ void configure(CurlTransfer& transfer, const UrlRequest& request) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
 
     const std::string& method = request.httpMethod.empty() ? std::string("GET") : request.httpMethod;
-    if (!transfer.body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+    if (!transfer.body.empty() || (method != "GET" && method != "HEAD")) {
+        // Even an empty body is sent with its length, which servers expect of a POST.
+        static const char kEmpty[] = "";
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         transfer.body.empty() ? kEmpty : reinterpret_cast<const char*>(transfer.body.data()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
         if (method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else if (method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     }
 
     // No "Expect: 100-continue" round trip before a large body.

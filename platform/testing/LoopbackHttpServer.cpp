@@ -41,6 +41,11 @@ int HttpGate::waiting() const {
 
 LoopbackHttpServer::LoopbackHttpServer() {
     server_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    server_.set_socket_options([this](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket_ = socket;
+    });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
@@ -85,7 +90,14 @@ bool LoopbackHttpServer::start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         return false;
+    // The library listens with a backlog of 5: a burst of connections beyond it loses its SYNs
+    // and waits a second for the retry. Listening again raises the backlog.
+    ::listen(listenSocket_, SOMAXCONN);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() does nothing to a server whose accept loop has not begun, so the loop must be running
+    // before anyone may stop it; the socket already listens, so this is a short wait.
+    while (!server_.is_running())
+        std::this_thread::yield();
     return true;
 }
 

@@ -84,6 +84,7 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    int listenSocket_ = -1;
     HttpGate gate_;
     std::map<std::string, std::unique_ptr<std::atomic<int>>> hits_; // filled before start
     std::atomic<int> totalHits_{0};
