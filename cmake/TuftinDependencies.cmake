@@ -24,7 +24,9 @@ pkg_check_modules(BOX2D IMPORTED_TARGET box2d)
 pkg_check_modules(EGL IMPORTED_TARGET egl)
 pkg_check_modules(GLES2 IMPORTED_TARGET glesv2)
 find_package(benchmark QUIET)
-find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+# Loopback test servers. Debian's cpp-httplib is a compiled library whose header must see the same
+# feature switches it was built with, so it comes through its pkg-config file.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 add_library(tuftin::plist ALIAS PkgConfig::PLIST)
 add_library(tuftin::minizip ALIAS PkgConfig::MINIZIP)
@@ -41,3 +43,4 @@ add_library(tuftin::kissfft ALIAS PkgConfig::KISSFFT)
 if(TARGET PkgConfig::BOX2D)
   add_library(tuftin::box2d ALIAS PkgConfig::BOX2D)
 endif()
+add_library(tuftin::httplib ALIAS PkgConfig::CPP_HTTPLIB)

@@ -65,11 +65,13 @@ SoundProcessing::SoundProcessing(int capacity, int blockSize)
 
 SoundProcessing::~SoundProcessing() = default;
 
-// SoundTouch grows its inner buffers on first use. Running one second of the slowest voice through
-// it here sizes them for any buffer, so processing allocates nothing later.
+// SoundTouch grows its inner buffers on first use. Two seconds of the slowest voice put through
+// it in one-second pieces without receiving size them for a one-second piece on top of whatever
+// it still holds, so processing allocates nothing later.
 void SoundProcessing::WarmUp() {
     soundTouch_->setTempoChange(kSlowVoiceTempoChange);
     std::fill(floatBuffer_.begin(), floatBuffer_.end(), 0.0f);
+    soundTouch_->putSamples(floatBuffer_.data(), unsigned(recordRate_));
     soundTouch_->putSamples(floatBuffer_.data(), unsigned(recordRate_));
     drain(*soundTouch_);
     soundTouch_->flush();

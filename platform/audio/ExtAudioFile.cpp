@@ -52,7 +52,13 @@ struct ExtAudioFile::Impl {
 
 ExtAudioFile::ExtAudioFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-ExtAudioFile::~ExtAudioFile() { dispose(); }
+ExtAudioFile::~ExtAudioFile() {
+    if (impl_ && impl_->open && impl_->encoder) {
+        impl_->encoder->finish();
+        impl_->encoder.reset();
+        std::remove(impl_->tempPath.c_str());
+    }
+}
 
 static AudioStreamFormat defaultClientFormat(const AudioStreamFormat& file) {
     if (file.isLinearPcm() && file.isUsableClientFormat())

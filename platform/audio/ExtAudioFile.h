@@ -6,7 +6,8 @@
 // is read and written through FFmpeg. Every call answers a status (AudioStatus.h).
 //
 // One object is used by one thread at a time. A file being written is created under a temporary
-// name and takes its final name only when dispose() finishes it without error.
+// name and takes its final name only when dispose() finishes it without error; one destroyed
+// without dispose() (a conversion that failed half-way) is thrown away.
 
 #include "platform/audio/AudioStatus.h"
 #include "platform/audio/AudioStreamFormat.h"
@@ -51,7 +52,7 @@ public:
     OSStatus write(std::uint32_t frames, const void* data);
 
     // Finishes a written file (pending samples, encoder padding, trailer) and closes the file.
-    // Later calls answer "cls?". The destructor disposes too, ignoring the status.
+    // Later calls answer "cls?".
     OSStatus dispose();
 
 private:

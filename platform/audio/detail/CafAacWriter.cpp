@@ -17,7 +17,10 @@ struct Bytes {
     void u24(std::uint32_t v) { u8(v >> 16), u16(v); }
     void u32(std::uint32_t v) { u16(v >> 16), u16(v); }
     void u64(std::uint64_t v) { u32(std::uint32_t(v >> 32)), u32(std::uint32_t(v)); }
-    void tag(const char* t) { b.insert(b.end(), t, t + 4); }
+    void tag(const char* t) {
+        for (int i = 0; i < 4; ++i)
+            u8(std::uint8_t(t[i]));
+    }
     void append(const std::vector<std::uint8_t>& o) { b.insert(b.end(), o.begin(), o.end()); }
     // A CAF variable-length integer: 7 bits per byte, high groups first, continuation bit 0x80.
     void varint(std::uint32_t v) {

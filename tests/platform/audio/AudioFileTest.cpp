@@ -275,6 +275,14 @@ TEST(ExtAudioFileTest, CreationRefusesWhatItCannotWrite) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("w.wav"))); // only a finished file takes its name
     EXPECT_EQ(file->dispose(), kAudioNoError);
     EXPECT_TRUE(std::filesystem::exists(dir.file("w.wav")));
+    // A file abandoned without dispose() leaves nothing behind.
+    ASSERT_EQ(ExtAudioFile::createWithURL(dir.file("gone.m4a"), AudioFileType::m4a, AudioStreamFormat::aac(22050, 1), file),
+              kAudioNoError);
+    ASSERT_EQ(file->setClientDataFormat(AudioStreamFormat::linearPcmInt(22050, 1, 16)), kAudioNoError);
+    ASSERT_EQ(file->write(1, &s), kAudioNoError);
+    file.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.m4a")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.m4a.partial")));
     ASSERT_EQ(ExtAudioFile::openURL(dir.file("w.wav"), file), kAudioNoError);
     EXPECT_EQ(file->write(1, &s), kAudioFileOperationNotSupportedError);
 }

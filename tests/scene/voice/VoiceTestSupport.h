@@ -13,6 +13,7 @@
 
 class RecordingTalkSink : public TalkChunkSink {
 public:
+    RecordingTalkSink() { lastChunks.reserve(1024); } // a delivery allocates nothing
     std::recursive_mutex& talkLock() override { return lock_; }
     void setAudioChunks(const int* chunks, int count, int chunksToRepeatAtEnd) override {
         ++deliveries;

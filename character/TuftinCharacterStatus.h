@@ -1,0 +1,232 @@
+#pragma once
+
+// TuftinCharacterStatus: the one persistent record of the player's progress: the toothpaste
+// wallet and its rewards not yet shown, the free packs given, the daily wheel's prize lists and
+// times, the puzzle progress, the care flags, the fur mode and the toilet-paper picture URLs.
+// It is kept in Documents/"characterStatus.plist" as a keyed archive and written whole.
+//
+// One status exists per run: the application delegate loads it at launch and every subsystem
+// reaches it there. Main thread only.
+//
+//   auto status = TuftinCharacterStatus::loadStatus();   // the archive, or a fresh status
+//   status->didPurchasePack(pack);                       // credits, logs, posts, saves
+//   status->saveNewStatusWithDelay();                    // one save a second after the last call
+
+#include "store/QZCharacterStatusWithRewards.h"
+
+#include "minigames/QZPuzzleData.h"
+
+#include "platform/core/Value.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QZPuzzleManager;
+
+class TuftinCharacterStatus : public QZCharacterStatusWithRewards, public QZPuzzleData {
+public:
+    // A bare status (every field 0, NO or nothing), as the unarchiver makes it before decoding.
+    TuftinCharacterStatus() = default;
+    ~TuftinCharacterStatus() override;
+
+    std::string className() const override { return "TuftinCharacterStatus"; }
+    void encodeWithCoder(platform::KeyedArchiver& coder) override;
+    bool initWithCoder(platform::KeyedUnarchiver& coder) override;
+
+    // Registers the status's archive classes (once per process).
+    static void registerArchiveClasses();
+    // A fresh status: 3 toothpastes, every puzzle part but the centre one revealed (mask 495).
+    // Nothing is written until something saves.
+    static std::shared_ptr<TuftinCharacterStatus> newStatus();
+    // The archived status, or a fresh one when there is none or it cannot be read; a file that
+    // cannot be read is first moved aside as "characterStatus.plist.bad" (replacing an older one).
+    // Binds a new puzzle manager to the status.
+    static std::shared_ptr<TuftinCharacterStatus> loadStatus();
+    // Writes the archive atomically: a failed write leaves the old file whole (and is logged).
+    static void saveStatus(const std::shared_ptr<TuftinCharacterStatus>& status);
+    static std::string statusFilePath();
+
+    // Cancels a pending delayed save, then writes the archive.
+    void saveNewStatusNow() override;
+
+    // QZPuzzleData.
+    unsigned packsInBundle() const override { return 13; }
+    unsigned puzzlesInPack() const override { return 5; }
+    unsigned unlockedPuzzles() const override { return unlockedPuzzles_; }
+    unsigned revealedPuzzleParts() const override { return revealedPuzzleParts_; }
+    unsigned lastPageSeen() const override { return lastPageSeen_; }
+    void setUnlockedPuzzles(unsigned count) override { unlockedPuzzles_ = count; }
+    void setRevealedPuzzleParts(unsigned mask) override { revealedPuzzleParts_ = mask; }
+    void setLastPageSeen(unsigned page) override { lastPageSeen_ = page; }
+    void saveData() override { saveNewStatusNow(); }
+
+    // The wallet. Above 999998 toothpastes the wallet is unlimited. Sums saturate at the int range.
+    bool hasInfinityPack() const { return toothpasteCount_ > kUnlimitedAbove; }
+    // Adds n (may be negative) unless unlimited; always adds n to the pending count; posts
+    // "balanceChanged". No save.
+    void addToothpastes(int n);
+    // One toothpaste for a finished toothbrushing: unless unlimited, -1, save, post.
+    void useToothpaste();
+    // Unless unlimited: -n, save, post.
+    void payToothpastesForPuzzleUnlock(int n);
+    // A wheel prize: unless unlimited, +n (not pending), logged as a "daily" pack, post, save.
+    void didWonToothPaste(int n);
+    // Clears the four care flags and saves.
+    void resetGameIndicators();
+
+    // Credits a pack: a paid pack also removes the ads; the infinite pack sets the count, the
+    // unlock-all pack unlocks every picture, any other pack adds its toothpaste (a pack without
+    // toothpaste stops there). Then logs it, posts "didPurchasePack" and saves.
+    void didPurchasePack(const std::shared_ptr<PurchasePack>& pack) override;
+    // Takes a free pack back: logs the return, removes its toothpaste (also from the pending
+    // count), saves and posts "didPurchasePack".
+    void didReturnPack(const std::shared_ptr<PurchasePack>& pack) override;
+    // The catalogue pack "daily".
+    void awardDailyPack() override;
+    // A reinstall earns nothing.
+    void awardReinstallPack() override {}
+
+    void clearLastRewardTime(bool save);
+    void resetLastRewardTime(bool save);
+    platform::Date dateWithMinutesFromNow(int minutes) const;
+    platform::Date dateWithMinutesBeforeNow(int minutes) const;
+
+    // The daily reward and reminder; their rules are filled in with the daily reminder.
+    platform::Date getReferenceRewardTime(bool ignored) const;
+    bool isDateInRewardTimeframe(double time) const;
+    bool isDailyReminderEnabled() const;
+    void setDailyReminderSettingWithoutChangeEvent(bool enabled);
+    void recalculateDailyReminder() {}
+    void recalculateTimeUse() {}
+    void writeAnaliticsWithHour(bool withHour);
+    std::string getRandomDailyReminderText() const;
+    void enableDailyReminder(bool ignored);
+    void checkAndSaveDailyNotificationStatus() {}
+    void clearAllNotificationsAndChangeText() {}
+    void cancelDailyReminder(bool ignored);
+    void updateDailyReminderFromSettings() {}
+    void appSettingChange(const platform::Notification& notification);
+
+    // Sets both prize lists (no save).
+    void updateWheelWithNormalOrder(std::optional<std::vector<std::string>> normalOrder,
+                                    std::optional<std::vector<std::string>> pushOrder);
+
+    // Starts observing "qzsettingchanged".
+    void statusInitDone();
+
+    // Pending rewards: nothing while the pending count is 0, else one "toothpaste" entry.
+    std::optional<std::vector<AppCircleReward>> getPendingRewards() const override;
+    // Waits for the reward bubble.
+    void showRewardsBubble(const std::vector<AppCircleReward>& rewards,
+                           const std::shared_ptr<platform::Object>& viewController) override;
+    void clearPendingRewards() override;
+
+    // Free packs.
+    void markNewsletterSubscriptionCheckStart() override;
+    void giveNewsletterSubscriptionPack();
+    void removeNewsletterSubscriptionPack();
+    void givePushRegistrationPack();
+    void removePushRegistrationPack();
+    // The newsletter server's answer (nothing for a failed or unreadable reply).
+    void gotNewsletterSubscriptionStatus(std::optional<bool> subscribed);
+    void checkNewsletterSubscriptionRewardStatus();
+    // The enabled push types hold both badge and alert.
+    bool isRegisteredForPushNotification() const;
+    void checkPushRegistrationRewardStatus();
+    void giveFBLikePack();
+    bool isFBLikeRewarded() const override { return fbLikeRewarded_; }
+    void checkFBLikeRewardStatus();
+    void checkRewardsStatus() override;
+    bool isNewsletterSubscriptionPackActive() const override;
+    bool isPushRegistrationPackActive() const override { return !isRegisteredForPushNotification(); }
+
+    // The virtual currency: ["toothpaste"] and its balance.
+    std::vector<std::string> getVCItemIds() const override;
+    int getVCBalance(const std::string& itemId) const override;
+
+    int toothpasteCount() const { return toothpasteCount_; }
+    double lastRewardTime() const { return lastRewardTime_; }
+    void setLastRewardTime(double time) { lastRewardTime_ = time; }
+    double lastDailyReminderRewardTime() const { return lastDailyReminderRewardTime_; }
+    void setLastDailyReminderRewardTime(double time) { lastDailyReminderRewardTime_ = time; }
+    const std::optional<std::string>& toiletPaperUrl() const { return toiletPaperUrl_; }
+    void setToiletPaperUrl(std::optional<std::string> url) { toiletPaperUrl_ = std::move(url); }
+    const std::optional<std::string>& toiletPaperLastUrl() const { return toiletPaperLastUrl_; }
+    void setToiletPaperLastUrl(std::optional<std::string> url) { toiletPaperLastUrl_ = std::move(url); }
+    bool didTuftinWashTeeth() const { return didTuftinWashTeeth_; }
+    void setDidTuftinWashTeeth(bool done) { didTuftinWashTeeth_ = done; }
+    bool didTuftinShower() const { return didTuftinShower_; }
+    void setDidTuftinShower(bool done) { didTuftinShower_ = done; }
+    bool didTuftinDriedHair() const { return didTuftinDriedHair_; }
+    void setDidTuftinDriedHair(bool done) { didTuftinDriedHair_ = done; }
+    bool didTuftinUnrollPaper() const { return didTuftinUnrollPaper_; }
+    void setDidTuftinUnrollPaper(bool done) { didTuftinUnrollPaper_ = done; }
+    const std::optional<std::vector<std::string>>& wheelOrderNormal() const { return wheelOrderNormal_; }
+    void setWheelOrderNormal(std::optional<std::vector<std::string>> order) {
+        wheelOrderNormal_ = std::move(order);
+    }
+    const std::optional<std::vector<std::string>>& wheelOrderPush() const { return wheelOrderPush_; }
+    void setWheelOrderPush(std::optional<std::vector<std::string>> order) {
+        wheelOrderPush_ = std::move(order);
+    }
+    int tuftinMode() const { return tuftinMode_; }
+    void setTuftinMode(int mode) { tuftinMode_ = mode; }
+    bool shouldGiveDailyReward() const { return shouldGiveDailyReward_; }
+    void setShouldGiveDailyReward(bool give) { shouldGiveDailyReward_ = give; }
+    double newsletterRewardDate() const { return newsletterRewardDate_; }
+    bool newsletterDidReceiveReward() const { return newsletterDidReceiveReward_; }
+    bool pushRegisterDidReceiveReward() const { return pushRegisterDidReceiveReward_; }
+    void setPushRegisterDidReceiveReward(bool given) { pushRegisterDidReceiveReward_ = given; }
+    bool fbLikeRewarded() const { return fbLikeRewarded_; }
+    void setFbLikeRewarded(bool given) { fbLikeRewarded_ = given; }
+    const std::shared_ptr<QZPuzzleManager>& puzzleManager() const { return puzzleManager_; }
+    void setPuzzleManager(std::shared_ptr<QZPuzzleManager> manager) { puzzleManager_ = std::move(manager); }
+    bool hasUnlockAllPuzzles() const { return hasUnlockAllPuzzles_; }
+    void setHasUnlockAllPuzzles(bool has) { hasUnlockAllPuzzles_ = has; }
+    bool returnToPuzzlesAfterFbSso() const { return returnToPuzzlesAfterFbSso_; }
+    void setReturnToPuzzlesAfterFbSso(bool value) { returnToPuzzlesAfterFbSso_ = value; }
+
+    static constexpr int kUnlimitedAbove = 999998;
+    static constexpr unsigned kFreshPuzzleParts = 495; // every part but the centre (bit 4)
+    static constexpr int kFreshToothpasteCount = 3;
+
+private:
+    void init();
+    void postBalanceChanged();
+    // The catalogue pack with that id and its toothpaste amount (null and 0 when it is missing).
+    std::shared_ptr<PurchasePack> freePack(const char* packId, int& amount) const;
+    // Free-pack rules: give when not given yet, take back when given; a pack with no toothpaste
+    // (or none in the table) changes nothing. givenAt, when given, dates the gift.
+    void giveFreePack(const char* packId, bool& given, double* givenAt = nullptr);
+    void takeBackFreePack(const char* packId, bool& given, double* givenAt = nullptr);
+    static void setAside(const std::string& path);
+
+    int pendingToothpasteCount_ = 0;
+    int toothpasteCount_ = 0;
+    std::optional<std::vector<std::string>> wheelOrderNormal_;
+    std::optional<std::vector<std::string>> wheelOrderPush_;
+    double lastRewardTime_ = 0;
+    double lastDailyReminderRewardTime_ = 0;
+    std::optional<std::string> toiletPaperUrl_;
+    std::optional<std::string> toiletPaperLastUrl_;
+    bool didTuftinWashTeeth_ = false;
+    bool didTuftinShower_ = false;
+    bool didTuftinDriedHair_ = false;
+    bool didTuftinUnrollPaper_ = false;
+    int tuftinMode_ = 0;
+    bool shouldGiveDailyReward_ = false;
+    double newsletterRewardDate_ = 0;
+    bool newsletterDidReceiveReward_ = false;
+    bool pushRegisterDidReceiveReward_ = false;
+    bool fbLikeRewarded_ = false;
+    bool hasUnlockAllPuzzles_ = false;
+    bool returnToPuzzlesAfterFbSso_ = false;
+    std::shared_ptr<QZPuzzleManager> puzzleManager_;
+    unsigned unlockedPuzzles_ = 0;
+    unsigned revealedPuzzleParts_ = 0;
+    unsigned lastPageSeen_ = 0;
+    platform::NotificationCenter::Token settingsObserver_ = 0;
+};

@@ -1,0 +1,12 @@
+#include "minigames/MinigamesGlobals.h"
+
+#include "minigames/TuftinResourceManager.h"
+
+MinigamesGlobals& MinigamesGlobals::shared() {
+    static auto* globals = new MinigamesGlobals();
+    return *globals;
+}
+
+void MinigamesGlobals::resetForTesting() {
+    shared() = MinigamesGlobals();
+}

@@ -1,0 +1,19 @@
+#include "platform/testing/TemporaryHome.h"
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace platform::testing {
+
+TemporaryHome::TemporaryHome() {
+    Sandbox::setHome(folder_.path().string());
+    UserDefaults::resetStandard();
+}
+
+TemporaryHome::~TemporaryHome() {
+    UserDefaults::resetStandard();
+    FileSystem::resetForTesting();
+}
+
+} // namespace platform::testing

@@ -1,0 +1,147 @@
+#pragma once
+
+// Application: the running app as the platform presents it. One shared instance (replaced by
+// resetUiStateForTesting); main thread only.
+//
+// The front ends and tests drive its life: launch() (the delegate's didFinishLaunching, then
+// active), resignActive(), enterBackground(), enterForeground(), becomeActive(), terminate().
+// Each change calls the delegate and posts its notification on the default centre.
+//
+// openURL hands an address whose scheme is installed (canOpenURL) to the UrlOpener service.
+// silenceStandardStreams() is the launch's reopening of stderr and stdout onto /dev/null; tests
+// install a silencer that records the call instead.
+
+#include "platform/core/Object.h"
+#include "platform/core/Value.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/InterfaceOrientation.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Application;
+class Window;
+
+// Notification names, posted with the application as object.
+inline constexpr const char* kApplicationDidFinishLaunchingNotification =
+    "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+
+// Every method is optional; the defaults do nothing (openURL answers "not implemented").
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool didFinishLaunchingWithOptions(Application& application, const Dictionary& options) {
+        (void)application;
+        (void)options;
+        return true;
+    }
+    virtual void applicationDidBecomeActive(Application& application) { (void)application; }
+    virtual void applicationWillResignActive(Application& application) { (void)application; }
+    virtual void applicationDidEnterBackground(Application& application) { (void)application; }
+    virtual void applicationWillEnterForeground(Application& application) { (void)application; }
+    virtual void applicationWillTerminate(Application& application) { (void)application; }
+    virtual std::optional<bool> openURL(Application& application, const std::string& url,
+                                        const std::string& sourceApplication, const Value& annotation) {
+        (void)application;
+        (void)url;
+        (void)sourceApplication;
+        (void)annotation;
+        return std::nullopt;
+    }
+};
+
+class Application final : public Object {
+public:
+    enum class State { active = 0, inactive = 1, background = 2 };
+
+    static Application& shared();
+    static std::shared_ptr<Application> sharedPtr();
+
+    // Retained: the program makes its delegate once for the whole run.
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+
+    // ---- life (driven by the front ends and tests)
+    // The delegate's didFinishLaunchingWithOptions, the launch notification, then active.
+    bool launch(const Dictionary& options = {});
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    // Resigns first when active; then the delegate's applicationWillTerminate and the notice.
+    void terminate();
+    // An address handed to the app from outside (a link, a sign-on reply): the delegate's openURL.
+    bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
+    State applicationState() const { return state_; }
+
+    // ---- windows
+    std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+    std::vector<std::shared_ptr<Window>> windows() const;
+
+    // ---- addresses
+    bool canOpenURL(const std::string& url) const;
+    bool openURL(const std::string& url);
+    // Schemes compared without case; by default http, https and mailto.
+    const std::set<std::string>& installedSchemes() const { return schemes_; }
+    void setInstalledSchemes(std::set<std::string> schemes);
+    void addInstalledScheme(const std::string& scheme);
+
+    // ---- flags
+    std::int64_t applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(std::int64_t badge) { badge_ = badge; }
+    bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
+    void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_ = visible; }
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+
+    // ---- status bar (a model: nothing draws it)
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    InterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
+    void setStatusBarOrientation(InterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
+    // 20 points across the top of the screen in the current orientation; empty when hidden.
+    Rect statusBarFrame() const;
+
+    // ---- standard streams
+    void silenceStandardStreams();
+    // Null: back to reopening the streams onto /dev/null.
+    void setStandardStreamsSilencer(std::function<void()> silencer) { silencer_ = std::move(silencer); }
+
+private:
+    friend class Window;
+    void registerWindow(const std::shared_ptr<Window>& window);
+    void setKeyWindow(const std::shared_ptr<Window>& window);
+    void post(const char* name);
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    State state_ = State::inactive;
+    bool launched_ = false;
+    bool terminated_ = false;
+    std::vector<std::weak_ptr<Window>> windows_;
+    std::weak_ptr<Window> keyWindow_;
+    std::set<std::string> schemes_{"http", "https", "mailto"};
+    std::int64_t badge_ = 0;
+    bool networkActivity_ = false;
+    bool idleTimerDisabled_ = false;
+    bool statusBarHidden_ = false;
+    InterfaceOrientation statusBarOrientation_ = InterfaceOrientation::portrait;
+    std::function<void()> silencer_;
+};
+
+} // namespace platform

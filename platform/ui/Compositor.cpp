@@ -1,0 +1,151 @@
+#include "platform/ui/Compositor.h"
+
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include "platform/core/Error.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+double resolveScale(double scale) {
+    return scale > 0 && std::isfinite(scale) ? scale : Screen::mainScreen().scale();
+}
+
+void drawContent(Context& context, View& view, const Rect& bounds, double alpha) {
+    const Color background = view.backgroundColor();
+    if (background.alpha > 0) {
+        context.setFillColor(background);
+        context.setAlpha(alpha);
+        context.fillRect(bounds);
+    }
+    if (const auto& contents = view.layerContents()) {
+        context.setAlpha(alpha);
+        context.drawImage(*contents, contentModeRect(view.contentMode(), contents->size(), bounds));
+    }
+    context.save();
+    context.setAlpha(alpha);
+    view.draw(context, bounds);
+    context.restore();
+}
+
+void drawTree(Context& context, View& view, double alpha) {
+    const Rect bounds = view.bounds();
+    context.save();
+    if (view.clipsToBounds())
+        context.clipToRect(bounds);
+    const Rect visible = context.clipBoundingBox();
+    const bool onCanvas = bounds.intersects(visible) || bounds.isEmpty();
+    if (onCanvas)
+        drawContent(context, view, bounds, alpha);
+    if (onCanvas || !view.clipsToBounds()) {
+        // A snapshot: drawing hooks must not change the tree, but a copy keeps a mistake harmless.
+        const auto subviews = view.subviews();
+        for (const auto& sub : subviews)
+            Compositor::drawView(context, *sub, alpha);
+    }
+    context.restore();
+}
+
+} // namespace
+
+Compositor::Compositor(std::weak_ptr<Window> window) : window_(std::move(window)) {}
+
+Compositor::~Compositor() = default;
+
+void Compositor::drawView(Context& context, View& view, double inheritedAlpha) {
+    if (view.isHidden())
+        return;
+    const double alpha = inheritedAlpha * view.alpha();
+    if (alpha < 0.001)
+        return;
+    context.save();
+    context.concat(view.transformToSuperview());
+    drawTree(context, view, alpha);
+    context.restore();
+}
+
+bool Compositor::needsFrame(double scale) const {
+    const auto window = window_.lock();
+    if (!window)
+        return false;
+    return !context_ || context_->scale() != resolveScale(scale) ||
+           generation_ != window->displayGeneration() || context_->size() != window->bounds().size;
+}
+
+const std::uint32_t* Compositor::renderFrame(double scale) {
+    const auto window = window_.lock();
+    if (!window)
+        return nullptr;
+    scale = resolveScale(scale);
+    window->layoutIfNeeded();
+    const Size size = window->bounds().size;
+    if (!context_ || context_->scale() != scale || context_->size() != size)
+        context_ = std::make_unique<Context>(size, scale);
+    Context& cg = *context_;
+    const Rect all{{0, 0}, size};
+    cg.clearRect(all);
+    cg.setFillColor(Color::black());
+    cg.fillRect(all);
+    cg.save();
+    // The window is the root: its own space is the canvas.
+    cg.translateBy(-window->bounds().origin.x, -window->bounds().origin.y);
+    if (!window->isHidden())
+        drawTree(cg, *window, window->alpha());
+    cg.restore();
+    generation_ = window->displayGeneration();
+    return cg.pixels();
+}
+
+int Compositor::pixelWidth() const {
+    return context_ ? context_->pixelWidth() : 0;
+}
+
+int Compositor::pixelHeight() const {
+    return context_ ? context_->pixelHeight() : 0;
+}
+
+std::shared_ptr<Image> Compositor::snapshot(double scale) {
+    const auto window = window_.lock();
+    if (!window)
+        return nullptr;
+    scale = resolveScale(scale);
+    if (needsFrame(scale)) {
+        if (context_ && context_->scale() != scale)
+            return renderView(*window, scale); // keeps the presenter's canvas as it is
+        renderFrame(scale);
+    }
+    return context_->makeImage();
+}
+
+bool Compositor::writePng(const std::string& path, Error* error) {
+    const auto image = snapshot();
+    if (!image) {
+        if (error)
+            *error = Error::make("TuftinUI", 1, "no window to save " + path);
+        return false;
+    }
+    return FileSystem::writeFileAtomically(path, image->encodePng(), error);
+}
+
+std::shared_ptr<Image> Compositor::renderView(View& view, double scale) {
+    scale = resolveScale(scale);
+    view.layoutIfNeeded();
+    const Rect bounds = view.bounds();
+    Context cg(bounds.size, scale);
+    if (dynamic_cast<Window*>(&view)) {
+        cg.setFillColor(Color::black());
+        cg.fillRect(Rect{{0, 0}, bounds.size});
+    }
+    cg.translateBy(-bounds.origin.x, -bounds.origin.y);
+    drawTree(cg, view, view.alpha());
+    return cg.makeImage();
+}
+
+} // namespace platform

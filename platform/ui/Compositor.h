@@ -1,0 +1,67 @@
+#pragma once
+
+// Compositor: draws a window's view tree with the graphics Context, on demand.
+//
+// Each view is drawn in its superview's space moved by its centre, transform and bounds: its
+// background colour, then its layer contents under its content mode, then its draw() hook, then
+// its subviews in order, each with the product of the alphas above it, clipped to the bounds when
+// clipsToBounds is set. Hidden views and views below alpha 0.001 are skipped with their subtrees.
+// Animations are not interpolated: a frame shows the model as it is.
+//
+// The compositor keeps one canvas for its window and draws each frame into it (a fresh canvas a
+// frame costs far more), so renderFrame() returns pixels without copies. Main thread only.
+//
+//   Compositor compositor(window);
+//   if (compositor.needsFrame(scale)) present(compositor.renderFrame(scale), compositor.pixelWidth(), ...);
+//   compositor.snapshot()->encodePng();
+
+#include "platform/core/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Context;
+class Image;
+class View;
+class Window;
+struct Error;
+
+class Compositor {
+public:
+    explicit Compositor(std::weak_ptr<Window> window);
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // True when the window changed since the last frame at this scale (0: the screen's).
+    bool needsFrame(double scale = 0) const;
+    // Lays the window out and draws it at the scale (0: the screen's) over black. The pixels are
+    // premultiplied ARGB32, pixelWidth() words a row, valid until the next call; null without a
+    // window.
+    const std::uint32_t* renderFrame(double scale = 0);
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // The window as an image at the scale (0: the screen's): the kept frame when it is current,
+    // else a new rendering.
+    std::shared_ptr<Image> snapshot(double scale = 0);
+    // A snapshot saved as PNG, atomically. False (with the error) when there is nothing to save or
+    // the file cannot be written.
+    bool writePng(const std::string& path, Error* error = nullptr);
+
+    // Any view's own bounds and subviews (wherever it sits) into a new image: its pixel size is
+    // the bounds' size times scale (0: the screen's). A window is drawn over black.
+    static std::shared_ptr<Image> renderView(View& view, double scale = 0);
+    // Draws view and its subtree into context, whose current space is the view's superview's.
+    static void drawView(Context& context, View& view, double inheritedAlpha = 1);
+
+private:
+    std::weak_ptr<Window> window_;
+    std::unique_ptr<Context> context_;
+    std::uint64_t generation_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,239 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include "platform/graphics/Context.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+Rect contentModeRect(ContentMode mode, Size content, const Rect& bounds) {
+    const double bw = bounds.size.width;
+    const double bh = bounds.size.height;
+    const double cw = content.width;
+    const double ch = content.height;
+    const double x0 = bounds.origin.x;
+    const double y0 = bounds.origin.y;
+    switch (mode) {
+    case ContentMode::scaleToFill:
+    case ContentMode::redraw:
+        return bounds;
+    case ContentMode::scaleAspectFit:
+    case ContentMode::scaleAspectFill: {
+        if (cw <= 0 || ch <= 0)
+            return bounds;
+        const double sx = bw / cw;
+        const double sy = bh / ch;
+        const double s = mode == ContentMode::scaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        return Rect::make(x0 + (bw - cw * s) / 2, y0 + (bh - ch * s) / 2, cw * s, ch * s);
+    }
+    case ContentMode::center:
+        return Rect::make(x0 + (bw - cw) / 2, y0 + (bh - ch) / 2, cw, ch);
+    case ContentMode::top:
+        return Rect::make(x0 + (bw - cw) / 2, y0, cw, ch);
+    case ContentMode::bottom:
+        return Rect::make(x0 + (bw - cw) / 2, y0 + bh - ch, cw, ch);
+    case ContentMode::left:
+        return Rect::make(x0, y0 + (bh - ch) / 2, cw, ch);
+    case ContentMode::right:
+        return Rect::make(x0 + bw - cw, y0 + (bh - ch) / 2, cw, ch);
+    case ContentMode::topLeft:
+        return Rect::make(x0, y0, cw, ch);
+    case ContentMode::topRight:
+        return Rect::make(x0 + bw - cw, y0, cw, ch);
+    case ContentMode::bottomLeft:
+        return Rect::make(x0, y0 + bh - ch, cw, ch);
+    case ContentMode::bottomRight:
+        return Rect::make(x0 + bw - cw, y0 + bh - ch, cw, ch);
+    }
+    return bounds;
+}
+
+View::View(const Rect& frame) {
+    const Rect f = frame.isNull() ? Rect{} : frame;
+    bounds_ = Rect{{0, 0}, f.size};
+    center_ = f.center();
+}
+
+View::~View() = default;
+
+std::shared_ptr<View> View::create(const Rect& frame) {
+    return std::make_shared<View>(frame);
+}
+
+// ---- geometry
+
+Rect View::frame() const {
+    const Rect local{{-bounds_.size.width / 2, -bounds_.size.height / 2}, bounds_.size};
+    if (transform_.isIdentity())
+        return local.offsetBy(center_.x, center_.y);
+    return transform_.apply(local).offsetBy(center_.x, center_.y);
+}
+
+void View::setFrame(const Rect& frame) {
+    if (frame.isNull())
+        return;
+    const Size oldSize = bounds_.size;
+    center_ = frame.center();
+    bounds_.size = frame.size;
+    if (oldSize != bounds_.size)
+        boundsSizeChanged();
+    setNeedsDisplay();
+}
+
+void View::setBounds(const Rect& bounds) {
+    if (bounds.isNull())
+        return;
+    const Size oldSize = bounds_.size;
+    bounds_ = bounds;
+    if (oldSize != bounds_.size)
+        boundsSizeChanged();
+    setNeedsDisplay();
+}
+
+void View::boundsSizeChanged() {
+    setNeedsLayout();
+    if (auto parent = superview())
+        parent->setNeedsLayout();
+}
+
+void View::setCenter(Point center) {
+    center_ = center;
+    setNeedsDisplay();
+}
+
+void View::setTransform(const AffineTransform& transform) {
+    transform_ = transform;
+    setNeedsDisplay();
+}
+
+// ---- appearance
+
+void View::setAlpha(double alpha) {
+    alpha_ = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    setNeedsDisplay();
+}
+
+void View::setHidden(bool hidden) {
+    if (hidden_ == hidden)
+        return;
+    hidden_ = hidden;
+    setNeedsDisplay();
+}
+
+void View::setBackgroundColor(Color color) {
+    backgroundColor_ = color;
+    setNeedsDisplay();
+}
+
+void View::setClipsToBounds(bool clips) {
+    clipsToBounds_ = clips;
+    setNeedsDisplay();
+}
+
+void View::setContentMode(ContentMode mode) {
+    contentMode_ = mode;
+    setNeedsDisplay();
+}
+
+void View::setLayerContents(std::shared_ptr<Image> image) {
+    layerContents_ = std::move(image);
+    setNeedsDisplay();
+}
+
+std::shared_ptr<View> View::viewWithTag(std::int64_t tag) {
+    if (tag_ == tag)
+        return std::static_pointer_cast<View>(shared_from_this());
+    for (const auto& sub : subviews_) {
+        if (auto found = sub->viewWithTag(tag))
+            return found;
+    }
+    return nullptr;
+}
+
+// ---- hit testing
+
+std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
+    if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01 || !pointInside(point, event))
+        return nullptr;
+    // A snapshot: a subview's hitTest may change the tree.
+    const auto subviews = subviews_;
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        const auto toSub = (*it)->transformToSuperview().inverted();
+        if (!toSub)
+            continue;
+        const Point local = toSub->apply(point);
+        if (auto hit = (*it)->hitTest(local, event))
+            return hit;
+    }
+    return std::static_pointer_cast<View>(shared_from_this());
+}
+
+bool View::pointInside(Point point, const Event*) const {
+    return bounds_.contains(point);
+}
+
+// ---- layout and drawing
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    setNeedsDisplay();
+}
+
+void View::layoutIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    const auto subviews = subviews_;
+    for (const auto& sub : subviews)
+        sub->layoutIfNeeded();
+}
+
+void View::setNeedsDisplay() {
+    if (auto w = window())
+        w->noteDisplayChange();
+}
+
+void View::draw(Context&, const Rect&) {}
+
+Size View::sizeThatFits(Size) const {
+    return bounds_.size;
+}
+
+void View::sizeToFit() {
+    const Size fitted = sizeThatFits(bounds_.size);
+    const Rect f = frame();
+    setFrame(Rect{f.origin, fitted});
+}
+
+// ---- gesture recognizers
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer || std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end())
+        return;
+    if (auto old = recognizer->view())
+        old->removeGestureRecognizer(recognizer);
+    recognizers_.push_back(recognizer);
+    recognizer->view_ = std::static_pointer_cast<View>(shared_from_this());
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto it = std::find(recognizers_.begin(), recognizers_.end(), recognizer);
+    if (it == recognizers_.end())
+        return;
+    recognizers_.erase(it);
+    recognizer->view_.reset();
+}
+
+std::shared_ptr<Responder> View::nextResponder() const {
+    if (auto controller = viewController_.lock())
+        return controller;
+    return superview();
+}
+
+} // namespace platform

@@ -1,0 +1,175 @@
+// Modal presentation and dismissal.
+
+#include "platform/ui/ViewController.h"
+
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+
+namespace {
+
+bool isPad() {
+    return DeviceProfile::current().userInterfaceIdiom() == DeviceProfile::Idiom::Pad;
+}
+
+// Sheets cover the presenter only on a phone, where they fall back to full screen.
+bool coversPresenter(ModalPresentationStyle style) {
+    return !isPad() || style == ModalPresentationStyle::fullScreen ||
+           style == ModalPresentationStyle::currentContext;
+}
+
+Rect presentationFrame(ModalPresentationStyle style, const Rect& windowBounds) {
+    if (coversPresenter(style))
+        return windowBounds;
+    const Size size =
+        style == ModalPresentationStyle::formSheet ? Size{540, 620} : Size{768, windowBounds.size.height};
+    return Rect::make(windowBounds.midX() - size.width / 2, windowBounds.midY() - size.height / 2, size.width,
+                      size.height);
+}
+
+} // namespace
+
+ViewController* ViewController::rootAncestor() {
+    ViewController* c = this;
+    while (auto parent = c->parentViewController())
+        c = parent.get();
+    return c;
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+    if (presented_)
+        return presented_;
+    if (auto parent = parentViewController())
+        return parent->presentedViewController();
+    return nullptr;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+    if (auto p = presenting_.lock())
+        return p;
+    if (auto parent = parentViewController())
+        return parent->presentingViewController();
+    return nullptr;
+}
+
+void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                                           std::function<void()> completion) {
+    if (!controller)
+        return;
+    const auto presenter = std::static_pointer_cast<ViewController>(rootAncestor()->shared_from_this());
+    if (presenter->presented_ || presenter->transitioning_) {
+        Log::warning("cannot present a view controller while another is presented or a transition runs");
+        return;
+    }
+    if (controller == presenter || controller->presenting_.lock() || controller->parentViewController()) {
+        Log::warning("cannot present a view controller that is already presented or has a parent");
+        return;
+    }
+    presenter->presented_ = controller;
+    controller->presenting_ = presenter;
+    presenter->transitioning_ = controller->transitioning_ = true;
+
+    const bool covers = coversPresenter(controller->presentationStyle_);
+    const auto presenterView = presenter->isViewLoaded() ? presenter->view() : nullptr;
+    const auto window = presenterView ? presenterView->window() : nullptr;
+    const auto shownView = controller->view();
+    if (window) {
+        shownView->setFrame(presentationFrame(controller->presentationStyle_, window->bounds()));
+        if (presenterView->superview() == window)
+            window->insertSubviewAbove(shownView, presenterView);
+        else
+            window->addSubview(shownView);
+    }
+    const bool presenterShown = presenter->appearance_ == Appearance::appeared;
+    if (covers && presenterShown)
+        presenter->beginAppearanceTransition(false, animated);
+    if (window)
+        controller->beginAppearanceTransition(true, animated);
+
+    // Strong captures: the presentation keeps both controllers until it has finished.
+    RunLoop::main().post([presenter, controller, covers, completion = std::move(completion)] {
+        if (covers && presenter->isViewLoaded()) {
+            const auto view = presenter->view();
+            const auto window = view->window();
+            if (window && view->superview() == window) {
+                view->removeFromSuperview();
+                presenter->viewRemovedForPresentation_ = true;
+            }
+        }
+        presenter->endAppearanceTransition();
+        controller->endAppearanceTransition();
+        presenter->transitioning_ = controller->transitioning_ = false;
+        if (completion)
+            completion();
+    });
+}
+
+void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+    ViewController* root = rootAncestor();
+    ViewController* target = nullptr;
+    if (presented_)
+        target = this;
+    else if (root->presented_)
+        target = root;
+    else if (auto p = root->presenting_.lock())
+        target = p.get();
+    if (!target)
+        return;
+    const auto presenter = std::static_pointer_cast<ViewController>(target->shared_from_this());
+    if (presenter->transitioning_ || presenter->presented_->transitioning_) {
+        Log::warning("cannot dismiss a view controller while a transition runs");
+        return;
+    }
+    // Everything above the presenter goes, the topmost first in the appearance calls.
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto c = presenter->presented_; c; c = c->presented_)
+        chain.push_back(c);
+    const auto top = chain.back();
+    const bool covers = coversPresenter(chain.front()->presentationStyle_);
+    for (const auto& c : chain)
+        c->transitioning_ = true;
+    presenter->transitioning_ = true;
+
+    top->beginAppearanceTransition(false, animated);
+    if (presenter->viewRemovedForPresentation_) {
+        presenter->viewRemovedForPresentation_ = false;
+        // Below the lowest presented view still in the window (covered ones have left it).
+        for (const auto& c : chain) {
+            const auto shown = c->isViewLoaded() ? c->view() : nullptr;
+            if (const auto window = shown ? shown->window() : nullptr) {
+                if (shown->superview() == window) {
+                    window->insertSubviewBelow(presenter->view(), shown);
+                    break;
+                }
+            }
+        }
+    }
+    if (covers && presenter->isViewLoaded() && presenter->view()->window())
+        presenter->beginAppearanceTransition(true, animated);
+
+    RunLoop::main().post([presenter, chain, top, completion = std::move(completion)] {
+        for (const auto& c : chain) {
+            if (c->isViewLoaded())
+                c->view()->removeFromSuperview();
+        }
+        top->endAppearanceTransition();
+        presenter->endAppearanceTransition();
+        for (const auto& c : chain) {
+            c->presenting_.reset();
+            c->presented_.reset();
+            c->viewRemovedForPresentation_ = false;
+            c->transitioning_ = false;
+        }
+        presenter->presented_.reset();
+        presenter->transitioning_ = false;
+        if (completion)
+            completion();
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#include "resources/ResourceTables.h"
+
+#include "resources/detail/BundlePages.h"
+
+namespace resgen {
+
+std::span<const FileSpec> fileTable()
+{
+    static const FileSpec kFiles[] = {
+        {"Info.plist", pages::infoPlist},
+        {"Localizable.strings", pages::strings}, // en.lproj and de.lproj
+        {"micFixHtml.html", pages::micFixPage},
+        {"about.html", pages::aboutPage},
+        {"footer.html", pages::footerPage},
+        {"puzzle_instructions.mp4", pages::tutorialMovies}, // and puzzle_instructions_ipad.mp4
+    };
+    return kFiles;
+}
+
+} // namespace resgen

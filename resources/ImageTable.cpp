@@ -1,0 +1,188 @@
+#include "resources/ResourceTables.h"
+
+#include "resources/detail/KittenPictures.h"
+#include "resources/detail/UiPainters.h"
+
+namespace resgen {
+
+namespace {
+
+constexpr auto Png = ImageFormat::Png;
+constexpr auto Jpeg = ImageFormat::Jpeg;
+constexpr auto Mask = ImageFormat::GreyMask;
+
+// phone name, tablet name, phone size, tablet size, format, painter, param, text, flags
+const ImageSpec kImages[] = {
+    // start-up screen; the figures' plain names hold double-resolution pixels
+    {"extractbackground_tuftin.jpg", "", {640, 1136}, {}, Jpeg, paintRoomPicture, 0, {}, kExact},
+    {"extractfigure1_tuftin.png", "", {440, 520}, {}, Png, paintStartupFigure, 0, {}, kExact},
+    {"extractfigure2_tuftin.png", "", {440, 520}, {}, Png, paintStartupFigure, 1, {}, kExact},
+    {"buybtn_background.png", "buybtn_background_ipad.png", {60, 60}, {120, 120}, Png, paintPanel, 1},
+
+    // progress bars: frame, bar (twice the mask's width, filled half first), mask
+    {"pb-layer1.png", "pb-layer1Ipad.png", {180, 30}, {360, 60}, Png, paintProgressBar, 0},
+    {"pb-layer2.png", "pb-layer2Ipad.png", {308, 10}, {616, 20}, Png, paintProgressBar, 10},
+    {"pb-mask.png", "pb-maskIpad.png", {154, 10}, {308, 20}, Mask, paintProgressBar, 20},
+    {"addons-pb-layer1-list.png", "", {150, 14}, {}, Png, paintProgressBar, 1},
+    {"addons-pb-layer2-list.png", "", {300, 14}, {}, Png, paintProgressBar, 11},
+    {"addons-pb-mask.png", "addons-pb-mask_iPad.png", {150, 14}, {300, 28}, Mask, paintProgressBar, 21},
+    {"addons-pb-layer1-detail.png", "addons-pb-layer1-detail_iPad.png", {150, 14}, {300, 28}, Png,
+     paintProgressBar, 3},
+    {"addons-pb-layer2-detail.png", "addons-pb-layer2-detail_iPad.png", {300, 14}, {600, 28}, Png,
+     paintProgressBar, 13},
+    {"pb-layer1-dravet.png", "pb-layer1-dravet_iPad.png", {150, 14}, {300, 28}, Png, paintProgressBar, 4},
+    {"pb-layer2-dravet.png", "pb-layer2-dravet_iPad.png", {300, 14}, {600, 28}, Png, paintProgressBar, 14},
+    // digit strip: 15 rows at pitch 50 (100), glyphs 18 x 28 (36 x 56), row 11 21 (42) wide
+    {"percents-forRaising.png", "percents-forRaisingIpad.png", {21, 750}, {42, 1500}, Png, paintDigitStrip},
+
+    // small controls
+    {"niceButton.png", "niceButtonIpad.png", {200, 44}, {300, 66}, Png, paintButton, 3},
+    {"niceButtonResizable.png", "niceButtonResizableIpad.png", {60, 44}, {60, 66}, Png, paintButton, 3},
+    {"select_ON.png", "select_ON_iPad.png", {30, 30}, {60, 60}, Png, paintBadge, kSymbolCheck},
+    {"select_OFF.png", "select_OFF_iPad.png", {30, 30}, {60, 60}, Png, paintBadge, kSymbolCheckOff},
+    {"item_ON.png", "item_ON_iPad.png", {44, 44}, {88, 88}, Png, paintBadge, kSymbolCheck},
+    {"item_OFF.png", "item_OFF_iPad.png", {44, 44}, {88, 88}, Png, paintBadge, kSymbolCheckOff},
+    {"small_status_bg.png", "", {30, 20}, {}, Png, paintPanel, 5},
+    {"childlock_bubble.png", "childlock_bubble_ipad.png", {260, 60}, {520, 120}, Png, paintPanel, 1},
+    {"coin_balance.png", "coin_balance_ipad.png", {30, 30}, {60, 60}, Png, paintBadge, kSymbolCoin},
+    {"purchase_status_unit.png", "purchase_status_unit_ipad.png", {30, 30}, {60, 60}, Png, paintBadge,
+     kSymbolToothpaste},
+    {"status_left.png", "status_left_ipad.png", {40, 30}, {80, 60}, Png, paintPanel, 1},
+    {"Icon-Small-50.png", "", {50, 50}, {}, Png, paintKittenFace, 1},
+    {"updatebanner_bg.png", "updatebanner_bg_ipad.png", {320, 60}, {768, 120}, Png, paintPanel, 2},
+    {"updatebanner_button.png", "updatebanner_button_ipad.png", {100, 40}, {200, 80}, Png, paintButton, 0},
+    {"updatebanner_arrow.png", "updatebanner_arrow_ipad.png", {20, 20}, {40, 40}, Png, paintBadge, kSymbolArrow},
+
+    // about screens
+    {"about_bg.png", "about_bg_ipad.png", {320, 480}, {540, 620}, Png, paintPanel, 7},
+    {"about_close_button.png", "about_close_button_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolClose,
+     {}, kTapTarget},
+    {"about_small_button.png", "about_small_button_ipad.png", {300, 50}, {500, 90}, Png, paintPanel, 4},
+    {"about_arrow.png", "about_arrow_ipad.png", {14, 20}, {28, 40}, Png, paintBadge, kSymbolArrow},
+    {"about_toys.png", "about_toys_ipad.png", {300, 90}, {500, 140}, Png, paintBigAboutButton, kSymbolToys},
+    {"about_website.png", "about_website_ipad.png", {300, 90}, {500, 140}, Png, paintBigAboutButton, kSymbolGlobe},
+    {"about_htp.png", "about_htp_ipad.png", {300, 90}, {500, 140}, Png, paintBigAboutButton, kSymbolQuestion},
+    {"about_header.png", "about_header_ipad.png", {320, 50}, {768, 100}, Png, paintPanel, 6},
+    {"about_info_background.png", "about_info_background_ipad.png", {320, 480}, {540, 620}, Png, paintPanel, 7},
+    {"about_settings_background.png", "about_settings_background_ipad.png", {300, 100}, {500, 180}, Png,
+     paintPanel, 4},
+    {"about_info_footer.png", "about_footer_ipad.png", {320, 40}, {540, 60}, Png, paintPanel, 6},
+    // share badges: plain words, no outside logos
+    {"facebook40.png", "facebook50.png", {40, 40}, {50, 50}, Png, paintBadge, kSymbolText, "Share"},
+    {"twitter40.png", "twitter50.png", {40, 40}, {50, 50}, Png, paintBadge, kSymbolText, "Post"},
+    {"mail40.png", "mail50.png", {40, 40}, {50, 50}, Png, paintBadge, kSymbolText, "Mail"},
+    {"facebookT25.png", "facebookT25Ipad.png", {25, 25}, {50, 50}, Png, paintBadge, kSymbolText, "Share"},
+    {"twitterT25.png", "twitterT25Ipad.png", {25, 25}, {50, 50}, Png, paintBadge, kSymbolText, "Post"},
+    {"QZResources.bundle/images/close.png", "ButtonCloseIpad.png", {40, 40}, {80, 80}, Png, paintBadge,
+     kSymbolClose, {}, kTapTarget},
+    {"", "QZResources.bundle/images/ipad-close.png", {}, {80, 80}, Png, paintBadge, kSymbolClose, {}, kTapTarget},
+
+    // scene buttons
+    {"info.png", "info_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolInfo, {}, kTapTarget},
+    {"RecButton0.png", "RecButton0-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 0, {}, kTapTarget},
+    {"RecButton1.png", "RecButton1-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 1, {}, kTapTarget},
+    {"RecButton2.png", "RecButton2-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 2, {}, kTapTarget},
+    {"record_tray.png", "record_tray_ipad.png", {60, 80}, {120, 145}, Png, paintPanel, 4},
+    {"video.png", "video_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolCamera, {}, kTapTarget},
+
+    // microphone popup and help pictures
+    {"mic_popup.png", "", {300, 110}, {}, Png, paintPanel, 3},
+    {"mic_popup_button.png", "", {100, 40}, {}, Png, paintButton, 1, {}, kTapTarget},
+    {"mic_character_icon.jpg", "", {88, 88}, {}, Jpeg, paintKittenFace, 0},
+    {"mic_popup_cross.png", "", {88, 88}, {}, Png, paintBadge, kSymbolCross},
+    {"mic_instruction_1_en_iphone.png", "mic_instruction_1_en_ipad.png", {280, 180}, {460, 280}, Png, paintMicStep, 1,
+     {}, kExact},
+    {"mic_instruction_2_en_iphone.png", "mic_instruction_2_en_ipad.png", {280, 180}, {460, 280}, Png, paintMicStep, 2,
+     {}, kExact},
+    {"mic_instruction_3_en_iphone.png", "mic_instruction_3_en_ipad.png", {280, 180}, {460, 280}, Png, paintMicStep, 3,
+     {}, kExact},
+    {"mic_instruction_mirrow_4_en_iphone.png", "mic_instruction_mirrow_4_en_ipad.png", {280, 180}, {460, 280}, Png,
+     paintMicStep, 4, {}, kExact},
+
+    // care buttons: light off, lit, three blink steps
+#define RESGEN_CARE(stem, type)                                                                                      \
+    {stem "_0.png", stem "_0_ipad.png", {60, 60}, {120, 120}, Png, paintCareButton, type * 10 + 0, {}, kTapTarget},   \
+        {stem "_ON.png", stem "_ON_ipad.png", {60, 60}, {120, 120}, Png, paintCareButton, type * 10 + 4, {},          \
+         kTapTarget},                                                                                                \
+        {stem "_1.png", stem "_1_ipad.png", {60, 60}, {120, 120}, Png, paintCareButton, type * 10 + 1, {}, kTapTarget}, \
+        {stem "_2.png", stem "_2_ipad.png", {60, 60}, {120, 120}, Png, paintCareButton, type * 10 + 2, {}, kTapTarget}, \
+        {stem "_3.png", stem "_3_ipad.png", {60, 60}, {120, 120}, Png, paintCareButton, type * 10 + 3, {}, kTapTarget}
+    RESGEN_CARE("toothbrush", 0),
+    RESGEN_CARE("hairdryer", 1),
+    RESGEN_CARE("shower", 2),
+    RESGEN_CARE("toiletpaper", 3),
+#undef RESGEN_CARE
+    {"wheel_button.png", "wheel_button_ipad.png", {60, 60}, {120, 120}, Png, paintBadge, kSymbolWheel, {}, kTapTarget},
+
+    // work gauge: background, fills and mask of one size, margin 9 (18)
+    {"tpb_layer1.png", "tpb_layer1_ipad.png", {40, 200}, {80, 400}, Png, paintGauge, 0},
+    {"tpb_layer2.png", "tpb_layer2_ipad.png", {40, 200}, {80, 400}, Png, paintGauge, 1},
+    {"tpb_B_layer2.png", "tpb_B_layer2_ipad.png", {40, 200}, {80, 400}, Png, paintGauge, 2},
+    {"tpb_C_layer2.png", "tpb_C_layer2_ipad.png", {40, 200}, {80, 400}, Png, paintGauge, 3},
+    {"tpb_layer_mask.png", "tpb_layer_mask_ipad.png", {40, 200}, {80, 400}, Mask, paintGauge, 4},
+    {"tpb_red_line.png", "tpb_red_line_ipad.png", {40, 6}, {80, 12}, Png, paintGauge, 5},
+    {"tpb_red_line_B.png", "tpb_red_line_B_ipad.png", {40, 6}, {80, 12}, Png, paintGauge, 6},
+    {"tpb_red_line_C.png", "tpb_red_line_C_ipad.png", {40, 6}, {80, 12}, Png, paintGauge, 7},
+
+    // toothbrush timer panel
+    {"top_darkness.png", "top_darkness_ipad.png", {4, 80}, {4, 160}, Png, paintShade, 0},
+    {"bottom_darkness.png", "bottom_darkness_ipad.png", {4, 80}, {4, 160}, Png, paintShade, 1},
+    {"title_bg.png", "title_bg_ipad.png", {240, 50}, {480, 100}, Png, paintPanel, 0},
+    {"meter_bg.png", "meter_bg_ipad.png", {300, 81}, {600, 162}, Png, paintMeter, 0},
+    {"meter_progress.png", "meter_progress_ipad.png", {215, 81}, {430, 162}, Png, paintMeter, 1},
+    {"meter_seconds_spinner.png", "meter_seconds_spinner_ipad.png", {24, 24}, {48, 48}, Png, paintMeter, 2},
+
+    // reward bubble, overlays, store and scene extras
+    {"general_popup.png", "general_popup_ipad.png", {240, 140}, {480, 280}, Png, paintPanel, 3},
+    {"toothpaste_icon.png", "toothpaste_icon_ipad.png", {50, 60}, {100, 120}, Png, paintToothpaste, 0},
+    {"childmode_instructions_bg.jpg", "childmode_instructions_bg_ipad.jpg", {205, 268}, {433, 565}, Jpeg,
+     paintPanel, 0},
+    {"childmode_instructions_Parlane.png", "childmode_instructions_Parlane_ipad.png", {80, 80}, {160, 160}, Png,
+     paintKittenFace, 2},
+    {"childmode_instructions_toothpaste.png", "childmode_instructions_toothpaste_ipad.png", {80, 80}, {160, 160}, Png,
+     paintToothpaste, 2},
+    {"toothpaste_buy.png", "toothpaste_buy_ipad.png", {60, 60}, {120, 120}, Png, paintToothpaste, 1, {}, kTapTarget},
+    {"stopwatch.png", "stopwatch_ipad.png", {50, 50}, {100, 100}, Png, paintBadge, kSymbolStopwatch, {}, kTapTarget},
+    {"videoAd.png", "videoAd_ipad.png", {60, 50}, {120, 100}, Png, paintBadge, kSymbolPlay, {}, kTapTarget},
+    {"puzzle_background.jpg", "puzzle_background_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintRoomPicture, 1},
+    {"puzzle_background-568h.jpg", "", {320, 568}, {}, Jpeg, paintRoomPicture, 1},
+};
+
+} // namespace
+
+std::span<const ImageSpec> imageTable()
+{
+    return kImages;
+}
+
+std::string retinaName(std::string_view name)
+{
+    size_t dot = name.rfind('.');
+    std::string out(name.substr(0, dot));
+    out += "@2x";
+    out += name.substr(dot);
+    return out;
+}
+
+std::vector<ImageFile> imageFiles(bool phone, bool tablet)
+{
+    std::vector<ImageFile> files;
+    auto px = [](double v, double scale) { return static_cast<int>(v * scale + 0.5); };
+    for (const ImageSpec& spec : kImages) {
+        bool exact = (spec.flags & kExact) != 0;
+        // Plain exact images serve both families.
+        if (!spec.phoneName.empty() && (phone || (exact && spec.tabletName.empty() && tablet))) {
+            files.push_back({std::string(spec.phoneName), px(spec.phone.w, 1), px(spec.phone.h, 1), &spec,
+                             Device::Phone, 1});
+            if (!exact)
+                files.push_back({retinaName(spec.phoneName), px(spec.phone.w, 2), px(spec.phone.h, 2), &spec,
+                                 Device::Phone, 2});
+        }
+        if (!spec.tabletName.empty() && tablet)
+            files.push_back({std::string(spec.tabletName), px(spec.tablet.w, 1), px(spec.tablet.h, 1), &spec,
+                             Device::Tablet, 1});
+    }
+    return files;
+}
+
+} // namespace resgen

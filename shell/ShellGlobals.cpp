@@ -1,0 +1,12 @@
+#include "shell/ShellGlobals.h"
+
+#include "shell/QZSettingsController.h"
+
+ShellGlobals& ShellGlobals::shared() {
+    static auto* globals = new ShellGlobals();
+    return *globals;
+}
+
+void ShellGlobals::resetForTesting() {
+    shared() = ShellGlobals();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// A blocking HTTP GET through libcurl's easy interface, for the few helpers that wait for a
+// download on the caller's thread. Redirects are followed; only http and https are fetched.
+
+#include "platform/core/Value.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell::detail {
+
+struct HttpResponse {
+    long status = 0;
+    platform::Data body;
+
+    bool isSuccess() const { return status >= 200 && status <= 299; }
+};
+
+// Nothing when no response arrived (bad URL, refused, timed out after 60 s).
+std::optional<HttpResponse> blockingGet(const std::string& url, const std::vector<std::string>& headers = {});
+
+} // namespace shell::detail

@@ -1,0 +1,22 @@
+#pragma once
+
+// The per-run state of the shell library, in one place (see shell/ShellState.h). Set once per
+// run from the main thread; the lock keeps a stray call from another thread safe.
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace shell::detail {
+
+struct ShellState {
+    std::recursive_mutex mutex; // guards every field below
+    std::optional<std::string> appUUID;
+    // Outer empty: not computed yet; inner empty: the platform has no vendor id this run.
+    std::optional<std::optional<std::string>> vendorId;
+    std::optional<bool> doNotBackupFlagSupported;
+};
+
+ShellState& shellState();
+
+} // namespace shell::detail

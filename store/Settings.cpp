@@ -1,0 +1,73 @@
+#include "store/Settings.h"
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
+namespace {
+
+constexpr char kUpgradePackagesKey[] = "kUpgradePackages";
+
+} // namespace
+
+void Settings::registerArchiveClasses() {
+    platform::ClassRegistry::registerClass<Settings>("Settings");
+    platform::ClassRegistry::registerClass<UpgradePacket>("UpgradePacket");
+}
+
+void Settings::encodeWithCoder(platform::KeyedArchiver& coder) {
+    if (!upgradedPackages_) {
+        coder.encodeValue(kUpgradePackagesKey, platform::Value());
+        return;
+    }
+    std::vector<std::pair<std::string, std::shared_ptr<platform::Object>>> entries(upgradedPackages_->begin(),
+                                                                                   upgradedPackages_->end());
+    coder.encodeObjectDictionary(kUpgradePackagesKey, entries);
+}
+
+bool Settings::initWithCoder(platform::KeyedUnarchiver& coder) {
+    auto entries = coder.decodeObjectDictionaryForKey(kUpgradePackagesKey);
+    if (!entries)
+        return true;
+    upgradedPackages_.emplace();
+    for (auto& [id, object] : *entries)
+        if (auto packet = std::dynamic_pointer_cast<UpgradePacket>(object))
+            upgradedPackages_->emplace_back(id, std::move(packet));
+    return true;
+}
+
+void Settings::addUpgradePacket(std::shared_ptr<UpgradePacket> packet) {
+    if (!packet)
+        return;
+    if (!upgradedPackages_)
+        upgradedPackages_.emplace();
+    for (auto& [id, stored] : *upgradedPackages_)
+        if (id == packet->packetId()) {
+            stored = std::move(packet);
+            return;
+        }
+    const std::string id = packet->packetId();
+    upgradedPackages_->emplace_back(id, std::move(packet));
+}
+
+std::shared_ptr<UpgradePacket> Settings::packetForId(const std::string& productId) const {
+    if (!upgradedPackages_)
+        return nullptr;
+    for (const auto& [id, packet] : *upgradedPackages_)
+        if (id == productId)
+            return packet;
+    return nullptr;
+}
+
+bool Settings::isAnyUpgradePurchased() const {
+    return upgradedPackages_ && !upgradedPackages_->empty();
+}
+
+bool Settings::isUpgradePacketActive(const std::string& productId) const {
+    return packetForId(productId) != nullptr;
+}
+
+bool Settings::isOnlyRealUpgradePacketActive() const {
+    return isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier()) &&
+           !isUpgradePacketActive(UpgradePacket::getUpgradeIdentifierWithConsumables());
+}

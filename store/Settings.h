@@ -1,0 +1,44 @@
+#pragma once
+
+// Settings: the record of bought upgrades, kept by the application delegate in
+// Documents/"appSettings.plist" (a keyed archive, root key "settingsKey"). Ads are removed
+// exactly when a packet is stored under UpgradePacket::getUpgradeIdentifier().
+
+#include "store/UpgradePacket.h"
+
+#include "platform/core/Object.h"
+#include "platform/foundation/Coding.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Settings : public platform::Object, public platform::Coding {
+public:
+    using Packages = std::vector<std::pair<std::string, std::shared_ptr<UpgradePacket>>>;
+
+    Settings() = default;
+
+    std::string className() const override { return "Settings"; }
+    void encodeWithCoder(platform::KeyedArchiver& coder) override;
+    bool initWithCoder(platform::KeyedUnarchiver& coder) override;
+
+    // Registers Settings and UpgradePacket with the class registry (again is harmless).
+    static void registerArchiveClasses();
+
+    // Stores the packet under its id, replacing an earlier one; makes the dictionary first.
+    void addUpgradePacket(std::shared_ptr<UpgradePacket> packet);
+    bool isAnyUpgradePurchased() const;
+    bool isUpgradePacketActive(const std::string& productId) const;
+    // The upgrade was bought: its id is recorded and the ".wc" id is not.
+    bool isOnlyRealUpgradePacketActive() const;
+
+    // Nothing until the first packet is added.
+    const std::optional<Packages>& upgradedPackages() const { return upgradedPackages_; }
+    std::shared_ptr<UpgradePacket> packetForId(const std::string& productId) const;
+
+private:
+    std::optional<Packages> upgradedPackages_;
+};

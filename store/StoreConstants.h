@@ -1,0 +1,24 @@
+#pragma once
+
+// Names the store shares with the rest of the app: notifications, item ids and catalogue pack ids.
+
+// Posted (no object) after the no-ads upgrade was recorded.
+inline constexpr char kUpgradePurchasedChangeUINotification[] = "upgradePurchasedChangeUI";
+
+// Item ids of a pack.
+inline constexpr char kItemToothpaste[] = "toothpaste";
+inline constexpr char kItemAllItems[] = "allItems";
+inline constexpr char kItemUnlockAllPuzzles[] = "unlockAllPuzzles";
+inline constexpr char kItemCoins[] = "coins";
+
+// Catalogue pack ids.
+inline constexpr char kPackDaily[] = "daily";
+inline constexpr char kPackDailyReminder[] = "dailyReminder";
+inline constexpr char kPackNewsletter[] = "newsletter";
+inline constexpr char kPackPushRegister[] = "pushRegister";
+inline constexpr char kPackFBLike[] = "fbLike";
+inline constexpr char kPackPush[] = "push";
+inline constexpr char kPackFirstInstall[] = "firstInstallPack";
+
+// Analytics reward names.
+inline constexpr char kRewardNotification[] = "notification";

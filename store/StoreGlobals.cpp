@@ -1,0 +1,18 @@
+#include "store/StoreGlobals.h"
+
+#include "store/PurchasePacks.h"
+#include "store/QZAdRewardsController.h"
+#include "store/QZPurchaseManager.h"
+#include "store/QZPurchaseTransaction.h"
+#include "store/StoreHost.h"
+
+StoreGlobals::StoreGlobals() : host(std::make_shared<StoreHost>()) {}
+
+StoreGlobals& StoreGlobals::shared() {
+    static auto* globals = new StoreGlobals();
+    return *globals;
+}
+
+void StoreGlobals::resetForTesting() {
+    shared() = StoreGlobals();
+}

@@ -1,0 +1,7 @@
+#include "store/StoreHost.h"
+
+#include "platform/foundation/Sandbox.h"
+
+std::string StoreHost::gridDataFilePath() {
+    return platform::Sandbox::documentsPath() + "/Grid2.json";
+}

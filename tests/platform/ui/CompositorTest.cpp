@@ -1,0 +1,178 @@
+#include "platform/ui/Compositor.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+
+#include "platform/graphics/Image.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TouchTesting.h"
+#include "platform/testing/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0xff000000;
+constexpr std::uint32_t kRed = 0xffff0000;
+constexpr std::uint32_t kBlue = 0xff0000ff;
+constexpr std::uint32_t kGreen = 0xff00ff00;
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
+    for (int shift : {24, 16, 8, 0}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) >
+            tolerance)
+            return false;
+    }
+    return true;
+}
+
+class CompositorTest : public UiTest {
+protected:
+    // The non-retina phone keeps pixel coordinates equal to points.
+    DeviceProfile::Kind deviceKind() const override { return DeviceProfile::Kind::Phone; }
+
+    std::shared_ptr<View> colored(const Rect& frame, Color color) {
+        auto v = View::create(frame);
+        v->setBackgroundColor(color);
+        return v;
+    }
+};
+
+TEST_F(CompositorTest, DrawsBackgroundsInOrderWithTransformsClipsAndAlpha) {
+    auto red = colored(Rect::make(10, 10, 100, 100), Color::rgba(1, 0, 0));
+    auto blue = colored(Rect::make(50, 50, 100, 100), Color::rgba(0, 0, 1));
+    window()->addSubview(red);
+    red->addSubview(blue); // at (60, 60) in the window, overflowing red
+    Compositor compositor(window());
+    auto image = compositor.snapshot();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 320);
+    EXPECT_EQ(image->pixelHeight(), 480);
+    EXPECT_TRUE(near(image->pixelAt(5, 5), kBlack));
+    EXPECT_TRUE(near(image->pixelAt(20, 20), kRed));
+    EXPECT_TRUE(near(image->pixelAt(70, 70), kBlue));
+    EXPECT_TRUE(near(image->pixelAt(150, 150), kBlue));
+
+    red->setClipsToBounds(true);
+    image = compositor.snapshot();
+    EXPECT_TRUE(near(image->pixelAt(150, 150), kBlack));
+    EXPECT_TRUE(near(image->pixelAt(100, 100), kBlue));
+
+    blue->setAlpha(0.5);
+    image = compositor.snapshot();
+    EXPECT_TRUE(near(image->pixelAt(100, 100), 0xff800080, 3));
+    red->setAlpha(0.5);
+    image = compositor.snapshot();
+    // Alphas multiply down the tree: blue at 0.25 over red at 0.5 over black.
+    EXPECT_TRUE(near(image->pixelAt(100, 100), 0xff600040, 3));
+    EXPECT_TRUE(near(image->pixelAt(20, 20), 0xff800000, 3));
+
+    blue->setHidden(true);
+    red->setAlpha(1);
+    red->setTransform(AffineTransform::scaling(0.5, 0.5)); // about its centre (60, 60): 35..85
+    image = compositor.snapshot();
+    EXPECT_TRUE(near(image->pixelAt(30, 30), kBlack));
+    EXPECT_TRUE(near(image->pixelAt(40, 40), kRed));
+    EXPECT_TRUE(near(image->pixelAt(90, 90), kBlack));
+}
+
+TEST_F(CompositorTest, FramesAreDrawnOnlyAfterChangesAndReuseOneCanvas) {
+    auto v = colored(Rect::make(0, 0, 10, 10), Color::rgba(0, 1, 0));
+    window()->addSubview(v);
+    Compositor compositor(window());
+    EXPECT_TRUE(compositor.needsFrame());
+    const std::uint32_t* pixels = compositor.renderFrame();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(near(pixels[5 * 320 + 5], kGreen));
+    EXPECT_FALSE(compositor.needsFrame());
+    EXPECT_TRUE(compositor.needsFrame(2)); // another scale
+    v->setCenter({100, 100});
+    EXPECT_TRUE(compositor.needsFrame());
+    EXPECT_EQ(compositor.renderFrame(), pixels);
+    EXPECT_TRUE(near(pixels[100 * 320 + 100], kGreen));
+    EXPECT_TRUE(near(pixels[5 * 320 + 5], kBlack));
+    // A presenter at twice the density gets a canvas of twice the pixels.
+    compositor.renderFrame(2);
+    EXPECT_EQ(compositor.pixelWidth(), 640);
+    EXPECT_EQ(compositor.pixelHeight(), 960);
+}
+
+TEST_F(CompositorTest, RendersAnyViewInItsOwnSpaceAtAScale) {
+    auto panel = colored(Rect::make(100, 100, 40, 20), Color::rgba(1, 0, 0));
+    auto dot = colored(Rect::make(30, 0, 10, 10), Color::rgba(0, 0, 1));
+    panel->addSubview(dot);
+    window()->addSubview(panel);
+    auto image = Compositor::renderView(*panel, 2);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 80);
+    EXPECT_EQ(image->pixelHeight(), 40);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_TRUE(near(image->pixelAt(2, 30), kRed));
+    EXPECT_TRUE(near(image->pixelAt(70, 5), kBlue));
+}
+
+TEST_F(CompositorTest, ImageViewsAndLayerContentsFollowTheirContentMode) {
+    auto picture = ImageView::create(Rect::make(0, 0, 100, 50));
+    picture->setImage(Image::filled(10, 10, Color::rgba(0, 1, 0)));
+    picture->setContentMode(ContentMode::scaleAspectFit); // 50 x 50 in the middle
+    window()->addSubview(picture);
+    auto layer = View::create(Rect::make(0, 100, 20, 20));
+    layer->setLayerContents(Image::filled(4, 4, Color::rgba(0, 0, 1)));
+    window()->addSubview(layer);
+    Compositor compositor(window());
+    auto image = compositor.snapshot();
+    EXPECT_TRUE(near(image->pixelAt(20, 25), kBlack));
+    EXPECT_TRUE(near(image->pixelAt(30, 25), kGreen));
+    EXPECT_TRUE(near(image->pixelAt(74, 25), kGreen));
+    EXPECT_TRUE(near(image->pixelAt(80, 25), kBlack));
+    EXPECT_TRUE(near(image->pixelAt(10, 110), kBlue));
+}
+
+TEST_F(CompositorTest, LabelsDrawTheirText) {
+    auto label = Label::create(Rect::make(0, 0, 200, 40));
+    label->setText("WWWW");
+    label->setFont(Font::boldSystemFont(30));
+    label->setTextColor(Color::white());
+    window()->addSubview(label);
+    auto image = Compositor(window()).snapshot();
+    int lit = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            lit += (image->pixelAt(x, y) & 0xff) > 128;
+    EXPECT_GT(lit, 200);
+}
+
+TEST_F(CompositorTest, ScreenshotsHaveTheDevicesPixelSize) {
+    struct Case {
+        DeviceProfile::Kind kind;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {DeviceProfile::Kind::Phone, 320, 480},
+        {DeviceProfile::Kind::RetinaPhone, 640, 960},
+        {DeviceProfile::Kind::RetinaPhone4Inch, 640, 1136},
+        {DeviceProfile::Kind::Pad, 768, 1024},
+        {DeviceProfile::Kind::RetinaPad, 1536, 2048},
+    };
+    platform::testing::ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        DeviceProfile::setCurrent(DeviceProfile(c.kind));
+        auto w = Window::create();
+        w->makeKeyAndVisible();
+        const auto path = folder.file("shot.png");
+        ASSERT_TRUE(renderWindowToPng(w, path));
+        auto image = Image::fromFile(path);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.height);
+    }
+}
+
+} // namespace

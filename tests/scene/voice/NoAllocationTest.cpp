@@ -1,0 +1,55 @@
+// Processing a buffer allocates nothing: every buffer, SoundTouch's included, is sized when the
+// processor is made. Counted by replacing the global allocation functions in this test program.
+
+#include "scene/SoundProcessing.h"
+
+#include "VoiceTestSupport.h"
+#include "platform/testing/TestSignals.h"
+#include "scene/AudioEngineSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool counting = false;
+thread_local long allocations = 0;
+} // namespace
+
+// Only the allocating side is replaced: the library's own operator delete frees with free().
+void* operator new(std::size_t size) {
+    if (counting)
+        ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+
+TEST(SoundProcessingAllocationTest, ProcessingBuffersAllocatesNothing) {
+    SceneGlobals::resetForTesting();
+    namespace ts = platform::testing;
+    constexpr int kRate = 22050;
+    auto processor = std::make_shared<SoundProcessing>(SoundProcessing::kTakeSeconds * kRate, SoundProcessing::kBlockSize);
+    auto sink = std::make_shared<RecordingTalkSink>();
+    processor->setTalkAnimation(sink);
+    auto input = ts::noise(0.3, kRate, 50);
+    ts::append(input, ts::speechLike(4.0, kRate, 12000));
+    ts::append(input, ts::noise(1.0, kRate, 50));
+    auto longInput = ts::speechLike(2.5, kRate, 12000, 3);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        processor->SetVoiceMode(mode);
+        processor->Reset(true);
+        counting = true;
+        allocations = 0;
+        for (std::size_t off = 0; off + kRecorderBuffer <= input.size() && !processor->takeEnded(); off += kRecorderBuffer)
+            processor->ProcessInputBuffer(input.data() + off, kRecorderBuffer);
+        processor->ProcessInputBuffer(longInput.data(), int(longInput.size())); // in one-second pieces
+        counting = false;
+        EXPECT_TRUE(processor->talkStarted());
+        EXPECT_EQ(allocations, 0);
+    }
+}
