@@ -4,14 +4,7 @@
 #include "marketing/QZNews.h"
 #include "marketing/detail/MarketingState.h"
 
-namespace {
-
-// FIXME: the installation id of the shell's identity utilities (QZUtils::appUUID) once they are in.
-std::string installationId() {
-    return {};
-}
-
-} // namespace
+#include "shell/QZUtils.h"
 
 std::shared_ptr<QZAppsGrid> QZAppsGrid::sharedAppsGrid() {
     auto& grid = marketing::detail::marketingState().sharedAppsGrid;
@@ -29,6 +22,6 @@ platform::Dictionary QZAppsGrid::genericProxyPingParams() {
     params.set("appname", QZAppsGridItem::getAppURLScheme().value_or(""));
     params.set("v", QZAppsGridItem::getAppVersion());
     params.set("dm", QZNews::sharedNews()->debugMode() ? "1" : "0");
-    params.set("uid", installationId());
+    params.set("uid", QZUtils::appUUID());
     return params;
 }

@@ -26,6 +26,4 @@ void resetShellNetworkStateForTesting() {
         std::lock_guard lock(state.indicatorLock);
         state.indicatorCount = 0;
     }
-    state.bridge = {};
-    state.indicatorVisible = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Test-only: forgets every request (registered, waiting, running: their transfers stop), the
-// activity count and flag, the proxy state (read again from "hphs.txt" on next use), the server
-// hosts, the application bridge and the shared reachability observer.
+// activity count, the proxy state (read again from "hphs.txt" on next use), the server hosts and
+// the shared reachability observer. The Application's flag belongs to the UI state.
 
 void resetShellNetworkStateForTesting();

@@ -1,7 +1,7 @@
 #include "shell/QZHttpProxyHelper.h"
 
-#include "shell/ApplicationBridge.h"
 #include "shell/QZAsyncHttpRequest.h"
+#include "shell/QZURLUtils.h"
 #include "shell/detail/NetworkState.h"
 
 #include "marketing/QZAppsGrid.h"
@@ -11,11 +11,11 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Application.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <utility>
 
 namespace {
 
@@ -40,18 +40,6 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 std::string lowercased(std::string_view text) {
     std::string result(text);
     std::ranges::transform(result, result.begin(), [](unsigned char c) { return std::tolower(c); });
-    return result;
-}
-
-// The ping's query, "key=value" pairs percent-encoded in the dictionary's order.
-std::string appendQuery(const std::string& url, const platform::Dictionary& params) {
-    std::string result = url + (url.find('?') == std::string::npos ? "?" : "&");
-    bool first = true;
-    for (const auto& [key, value] : params) {
-        if (!std::exchange(first, false))
-            result += "&";
-        result += platform::Url::percentEncode(key) + "=" + platform::Url::percentEncode(value.asString());
-    }
     return result;
 }
 
@@ -165,7 +153,8 @@ void QZHttpProxyHelper::checkIfPrimaryAddressReachable() {
     if (!(now - state.lastCheck > QZAppsGrid::sharedAppsGrid()->appsGridRefreshInterval()))
         return;
     const char* path = QZNews::sharedNews()->debugMode() ? kTestPingPath : kPingPath;
-    std::string url = appendQuery("http://" + host(Host::Primary) + path, QZAppsGrid::genericProxyPingParams());
+    std::string url = QZURLUtils::urlStringWithParameters("http://" + host(Host::Primary) + path,
+                                                          QZAppsGrid::genericProxyPingParams());
     auto request = QZAsyncHttpRequest::create(url, "GET", false);
     request->setIsContentTypeJSON(false);
     request->setTimeoutInterval(60);
@@ -189,7 +178,7 @@ bool QZHttpProxyHelper::openUrl(std::string_view url) {
     auto parsed = platform::Url::parse(getUrl(url));
     if (!parsed || parsed->scheme().empty())
         return false;
-    return ApplicationBridge::openURL(parsed->absoluteString());
+    return platform::Application::shared().openURL(parsed->absoluteString());
 }
 
 void QZHttpProxyHelper::enableDevelGAE(bool enable) {

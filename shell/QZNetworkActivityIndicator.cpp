@@ -1,7 +1,8 @@
 #include "shell/QZNetworkActivityIndicator.h"
 
-#include "shell/ApplicationBridge.h"
 #include "shell/detail/NetworkState.h"
+
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ template <class Change> void update(Change change) {
         change(state.indicatorCount);
         visible = state.indicatorCount > 0;
     }
-    ApplicationBridge::setNetworkActivityIndicatorVisible(visible);
+    platform::Application::shared().setNetworkActivityIndicatorVisible(visible);
 }
 
 } // namespace

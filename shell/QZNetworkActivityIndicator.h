@@ -1,7 +1,7 @@
 #pragma once
 
-// QZNetworkActivityIndicator: keeps the platform's network-activity flag on exactly while more
-// requests are in flight than have ended. Class operations; every caller is on the main thread,
+// QZNetworkActivityIndicator: keeps the platform Application's network-activity flag on exactly
+// while more requests are in flight than have ended. Class operations; every caller is on the main thread,
 // and the count is guarded by a lock all the same.
 
 class QZNetworkActivityIndicator {

@@ -3,7 +3,6 @@
 // The process-wide state of the shell's network classes, in one place (reset by
 // resetShellNetworkStateForTesting). Main thread only, except the activity count's lock.
 
-#include "shell/ApplicationBridge.h"
 #include "shell/QZHttpProxyHelper.h"
 
 #include <array>
@@ -50,8 +49,6 @@ struct NetworkState {
     ProxyState proxy;
     std::mutex indicatorLock; // guards indicatorCount
     int indicatorCount = 0;
-    ApplicationBridge::Handlers bridge;
-    bool indicatorVisible = false;
     std::shared_ptr<QZReachabilityObserver> observer;
 };
 

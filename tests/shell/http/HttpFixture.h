@@ -4,10 +4,10 @@
 // "qztuftin", version "1.2.3"), a loopback server standing for the maker's primary host, and a
 // check after every test that no request is left registered or running and the activity flag is off.
 
-#include "shell/ApplicationBridge.h"
 #include "shell/NetworkStateTesting.h"
 #include "shell/QZAsyncHttpRequest.h"
 #include "shell/QZHttpProxyHelper.h"
+#include "shell/ShellState.h"
 
 #include "marketing/MarketingState.h"
 
@@ -15,6 +15,10 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Services.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/security/Keychain.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/UiState.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockTest.h"
@@ -45,6 +49,7 @@ protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         platform::Sandbox::setHome(scratch.file("home"));
+        platform::Keychain::setDirectory(scratch.file("keychain"));
         platform::Dictionary info{
             {"CFBundleIdentifier", "com.example.tuftin"},
             {"CFBundleVersion", "1.2.3"},
@@ -67,9 +72,13 @@ protected:
         EXPECT_EQ(QZAsyncHttpRequest::registeredRequestCount(), 0u);
         EXPECT_EQ(QZAsyncHttpRequest::pendingRequestCount(), 0u);
         EXPECT_EQ(QZAsyncHttpRequest::runningRequestCount(), 0);
-        EXPECT_FALSE(ApplicationBridge::isNetworkActivityIndicatorVisible());
+        EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
         resetShellNetworkStateForTesting();
         resetMarketingStateForTesting();
+        platform::resetUiStateForTesting();
+        resetShellStateForTesting();
+        platform::Keychain::resetForTesting();
+        platform::UserDefaults::resetStandard();
         platform::Services::reset();
         platform::Bundle::resetMain();
         platform::Sandbox::setHome(platform::Sandbox::defaultHome());

@@ -3,8 +3,14 @@
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/QZNews.h"
 
+#include "shell/QZUtils.h"
+#include "shell/ShellState.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/security/Keychain.h"
 #include "platform/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +20,17 @@ namespace {
 
 class MarketingStandInsTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        platform::Sandbox::setHome(scratch.file("home"));
+        platform::Keychain::setDirectory(scratch.file("keychain"));
+    }
     void TearDown() override {
         resetMarketingStateForTesting();
+        resetShellStateForTesting();
+        platform::Keychain::resetForTesting();
+        platform::UserDefaults::resetStandard();
         platform::Bundle::resetMain();
+        platform::Sandbox::setHome(platform::Sandbox::defaultHome());
     }
     void useInfo(platform::Dictionary info) {
         platform::PropertyList::writeFile(scratch.file("Info.plist"), info, platform::PropertyList::Format::Xml);
@@ -64,6 +78,8 @@ TEST_F(MarketingStandInsTest, SharedObjectsAndPingParameters) {
     EXPECT_EQ(params.get("appname").asString(), "com.example.app");
     EXPECT_EQ(params.get("v").asString(), "2.0");
     EXPECT_EQ(params.get("dm").asString(), "0");
+    EXPECT_EQ(params.get("uid").asString(), QZUtils::appUUID());
+    EXPECT_FALSE(params.get("uid").asString().empty());
     QZNews::sharedNews()->setDebugMode(true);
     EXPECT_EQ(QZAppsGrid::genericProxyPingParams().get("dm").asString(), "1");
 

@@ -121,7 +121,7 @@ TEST_F(QZAsyncHttpRequestTest, AtMostTenRunAndWaitingRequestsStartOldestFirst) {
     }
     EXPECT_EQ(QZAsyncHttpRequest::runningRequestCount(), 9) << "the 10th registered request waits";
     EXPECT_EQ(QZAsyncHttpRequest::pendingRequestCount(), 3u);
-    EXPECT_TRUE(ApplicationBridge::isNetworkActivityIndicatorVisible());
+    EXPECT_TRUE(platform::Application::shared().isNetworkActivityIndicatorVisible());
     ASSERT_TRUE(waitForHits(9));
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(server.hits("/q" + std::to_string(i)), 1);
@@ -155,16 +155,17 @@ TEST_F(QZAsyncHttpRequestTest, ActivityIndicatorCountsAndNeverGoesBelowZero) {
     QZNetworkActivityIndicator::on();
     QZNetworkActivityIndicator::on();
     QZNetworkActivityIndicator::off();
-    EXPECT_TRUE(ApplicationBridge::isNetworkActivityIndicatorVisible());
+    auto& application = platform::Application::shared();
+    EXPECT_TRUE(application.isNetworkActivityIndicatorVisible());
     QZNetworkActivityIndicator::off();
     QZNetworkActivityIndicator::off();
     EXPECT_EQ(QZNetworkActivityIndicator::count(), 0);
-    EXPECT_FALSE(ApplicationBridge::isNetworkActivityIndicatorVisible());
-    std::vector<bool> shown;
-    ApplicationBridge::install({[&](bool visible) { shown.push_back(visible); }, nullptr});
+    EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
     QZNetworkActivityIndicator::on();
+    EXPECT_TRUE(application.isNetworkActivityIndicatorVisible());
     QZNetworkActivityIndicator::init();
-    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(QZNetworkActivityIndicator::count(), 0);
+    EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
 }
 
 } // namespace

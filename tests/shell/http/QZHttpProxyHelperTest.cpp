@@ -3,8 +3,11 @@
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZNews.h"
 
+#include "shell/QZUtils.h"
+
 #include "platform/foundation/FileSystem.h"
 #include "platform/net/UrlError.h"
+#include "platform/ui/UrlOpener.h"
 
 #include <filesystem>
 
@@ -20,10 +23,7 @@ protected:
         HttpFixture::SetUp();
         QZHttpProxyHelper::setHost(Host::Fallback, "fallback.example:8080");
         QZHttpProxyHelper::setHost(Host::Development, "devel.example");
-        ApplicationBridge::install({nullptr, [this](const std::string& url) {
-                                        opened.push_back(url);
-                                        return true;
-                                    }});
+        platform::Services::install<platform::UrlOpener>(opener);
     }
     void addRoutes() override {
         auto answer = [this](const auto&, auto& res) { res.status = pingStatus; };
@@ -49,7 +49,7 @@ protected:
     std::string primary(const std::string& path) const { return "http://" + server.hostAndPort() + path; }
 
     int pingStatus = 500;
-    std::vector<std::string> opened;
+    std::shared_ptr<platform::RecordingUrlOpener> opener = std::make_shared<platform::RecordingUrlOpener>();
 };
 
 TEST_F(QZHttpProxyHelperTest, FallbackRewritesOnlyPrimaryUrlsInExactCase) {
@@ -132,6 +132,7 @@ TEST_F(QZHttpProxyHelperTest, PingsAtMostOncePerRefreshIntervalAndAlwaysThePrima
     EXPECT_EQ(ping->get_param_value("appname"), "qztuftin");
     EXPECT_EQ(ping->get_param_value("v"), "1.2.3");
     EXPECT_EQ(ping->get_param_value("dm"), "0");
+    EXPECT_EQ(ping->get_param_value("uid"), QZUtils::appUUID());
     EXPECT_FALSE(ping->has_header("Content-Type")) << "JSON off";
     EXPECT_TRUE(QZHttpProxyHelper::isProxyFallbackActive()) << "a failed ping leaves the fallback on";
     EXPECT_EQ((*stateFile())["lastCheck"].asDouble(), 1000000 + 86400.5) << "and saves the check";
@@ -157,10 +158,10 @@ TEST_F(QZHttpProxyHelperTest, NoPingWhileTheFallbackIsOff) {
 TEST_F(QZHttpProxyHelperTest, OpenUrlOpensTheRewrittenUrlOnly) {
     EXPECT_FALSE(QZHttpProxyHelper::openUrl("not a url"));
     EXPECT_FALSE(QZHttpProxyHelper::openUrl(""));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opener->openedUrls().empty());
     QZHttpProxyHelper::setProxyFallbackActive(true);
     EXPECT_TRUE(QZHttpProxyHelper::openUrl(primary("/page")));
-    EXPECT_EQ(opened, (std::vector<std::string>{"http://fallback.example:8080/page"}));
+    EXPECT_EQ(opener->openedUrls(), (std::vector<std::string>{"http://fallback.example:8080/page"}));
 }
 
 TEST_F(QZHttpProxyHelperTest, UnconfiguredServerFailsAtOnceAsOffline) {
