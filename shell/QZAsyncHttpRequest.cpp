@@ -2,13 +2,13 @@
 
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZNetworkActivityIndicator.h"
+#include "shell/QZURLUtils.h"
 #include "shell/detail/NetworkState.h"
 
 #include "marketing/QZAppsGridItem.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Utf16.h"
-#include "platform/foundation/Crypto.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlError.h"
 
@@ -45,7 +45,7 @@ void QZAsyncHttpRequest::setCallbackSelector(std::shared_ptr<platform::Object> t
 }
 
 std::string QZAsyncHttpRequest::makeRequestKey(const std::optional<std::string>& body) const {
-    std::string digest = body ? platform::Crypto::hex(platform::Crypto::sha1(*body)) : "(null)";
+    std::string digest = body ? QZURLUtils::sha1StringWithString(*body) : "(null)";
     return platform::format("%@%.0f%d%@%@", httpMethod_, timeoutInterval_, isContentTypeJSON_ ? 1 : 0, digest, urlStr_);
 }
 
