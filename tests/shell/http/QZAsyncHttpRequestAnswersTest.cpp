@@ -1,30 +1,17 @@
 #include "HttpFixture.h"
 
 #include "platform/net/UrlError.h"
+#include "platform/testing/Gzip.h"
 
-#include <zlib.h>
 
 #include <thread>
 
 namespace shell_http_test {
 namespace {
 
+using platform::testing::gzipped;
 using platform::testing::LoopbackHttpServer;
 using platform::testing::runMainLoopUntil;
-
-std::string gzipped(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(compressBound(text.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 class QZAsyncHttpRequestAnswersTest : public HttpFixture {
 protected:
