@@ -20,8 +20,8 @@ shell::detail::RequestQueueState& queue() {
 
 } // namespace
 
-std::shared_ptr<QZAsyncHttpRequest> QZAsyncHttpRequest::create(const std::string& url, const std::string& httpMethod,
-                                                               bool useProxy) {
+std::shared_ptr<QZAsyncHttpRequest> QZAsyncHttpRequest::create(const std::string& url,
+                                                               const std::string& httpMethod, bool useProxy) {
     std::shared_ptr<QZAsyncHttpRequest> request(new QZAsyncHttpRequest());
     request->setUp(url, httpMethod, useProxy);
     return request;
@@ -46,7 +46,8 @@ void QZAsyncHttpRequest::setCallbackSelector(std::shared_ptr<platform::Object> t
 
 std::string QZAsyncHttpRequest::makeRequestKey(const std::optional<std::string>& body) const {
     std::string digest = body ? QZURLUtils::sha1StringWithString(*body) : "(null)";
-    return platform::format("%@%.0f%d%@%@", httpMethod_, timeoutInterval_, isContentTypeJSON_ ? 1 : 0, digest, urlStr_);
+    return platform::format("%@%.0f%d%@%@", httpMethod_, timeoutInterval_, isContentTypeJSON_ ? 1 : 0, digest,
+                            urlStr_);
 }
 
 bool QZAsyncHttpRequest::sendRequestWithBody(const std::optional<std::string>& body) {
@@ -142,9 +143,9 @@ void QZAsyncHttpRequest::unregister() {
     requestKey_.reset();
 }
 
-std::optional<platform::UrlRequest> QZAsyncHttpRequest::connectionWillSendRequest(platform::UrlConnection&,
-                                                                                  const platform::UrlRequest& request,
-                                                                                  const platform::HttpResponse& redirect) {
+std::optional<platform::UrlRequest>
+QZAsyncHttpRequest::connectionWillSendRequest(platform::UrlConnection&, const platform::UrlRequest& request,
+                                              const platform::HttpResponse& redirect) {
     if (!redirectDisabled_)
         return request;
     httpStatus_ = redirect.statusCode;
@@ -156,7 +157,8 @@ std::optional<platform::UrlRequest> QZAsyncHttpRequest::connectionWillSendReques
     return std::nullopt; // refused: the connection stops, so nothing more reaches this request
 }
 
-void QZAsyncHttpRequest::connectionDidReceiveResponse(platform::UrlConnection&, const platform::HttpResponse& response) {
+void QZAsyncHttpRequest::connectionDidReceiveResponse(platform::UrlConnection&,
+                                                      const platform::HttpResponse& response) {
     if (redirectDidCallback_)
         return;
     receivedData_.emplace();
@@ -253,7 +255,8 @@ std::string QZAsyncHttpRequest::userAgentWithGzip() {
     return platform::format("%@ gzip", userAgent());
 }
 
-void QZAsyncHttpRequest::setBasicAuthHeader(platform::UrlRequest& request, const std::optional<std::string>& base64hash) {
+void QZAsyncHttpRequest::setBasicAuthHeader(platform::UrlRequest& request,
+                                            const std::optional<std::string>& base64hash) {
     if (base64hash)
         request.setValue(platform::format("Basic %@", *base64hash), "Authorization");
 }

@@ -74,7 +74,8 @@ public:
     static std::string userAgent();
     static std::string userAgentWithGzip();
     // Sets "Authorization" to "Basic <hash>" when there is a hash.
-    static void setBasicAuthHeader(platform::UrlRequest& request, const std::optional<std::string>& base64hash);
+    static void setBasicAuthHeader(platform::UrlRequest& request,
+                                   const std::optional<std::string>& base64hash);
     static void setMaximumConcurrentRequests(int maximum);
 
     // Properties.
@@ -121,13 +122,14 @@ public:
     std::string className() const override { return "QZAsyncHttpRequest"; }
 
     // platform::UrlConnectionDelegate; the transfer's events.
-    std::optional<platform::UrlRequest> connectionWillSendRequest(platform::UrlConnection& connection,
-                                                                  const platform::UrlRequest& request,
-                                                                  const platform::HttpResponse& redirect) override;
+    std::optional<platform::UrlRequest>
+    connectionWillSendRequest(platform::UrlConnection& connection, const platform::UrlRequest& request,
+                              const platform::HttpResponse& redirect) override;
     void connectionDidReceiveResponse(platform::UrlConnection& connection,
                                       const platform::HttpResponse& response) override;
     void connectionDidReceiveData(platform::UrlConnection& connection, const platform::Data& data) override;
-    void connectionDidFailWithError(platform::UrlConnection& connection, const platform::Error& error) override;
+    void connectionDidFailWithError(platform::UrlConnection& connection,
+                                    const platform::Error& error) override;
     void connectionDidFinishLoading(platform::UrlConnection& connection) override;
 
 protected:

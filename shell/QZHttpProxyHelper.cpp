@@ -23,13 +23,15 @@ shell::detail::ProxyState& proxy() {
     return shell::detail::networkState().proxy;
 }
 
-constexpr QZHttpProxyHelper::Host kHosts[] = {QZHttpProxyHelper::Host::Primary, QZHttpProxyHelper::Host::Fallback,
+constexpr QZHttpProxyHelper::Host kHosts[] = {QZHttpProxyHelper::Host::Primary,
+                                              QZHttpProxyHelper::Host::Fallback,
                                               QZHttpProxyHelper::Host::Development};
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
     std::size_t start = 0;
-    for (std::size_t found; (found = text.find(from, start)) != std::string_view::npos; start = found + from.size()) {
+    for (std::size_t found; (found = text.find(from, start)) != std::string_view::npos;
+         start = found + from.size()) {
         result.append(text.substr(start, found - start));
         result.append(to);
     }
@@ -44,7 +46,8 @@ std::string lowercased(std::string_view text) {
 }
 
 std::string stateFilePath() {
-    return (std::filesystem::path(platform::Sandbox::documentsPath()) / QZHttpProxyHelper::kStateFileName).string();
+    return (std::filesystem::path(platform::Sandbox::documentsPath()) / QZHttpProxyHelper::kStateFileName)
+        .string();
 }
 
 } // namespace
@@ -116,7 +119,8 @@ bool QZHttpProxyHelper::isQZHttpAddress(const std::optional<std::string>& url) {
     if (!url)
         return true;
     std::string text = lowercased(*url);
-    return std::ranges::any_of(kHosts, [&](Host h) { return text.find(lowercased(marker(h))) != std::string::npos; });
+    return std::ranges::any_of(kHosts,
+                               [&](Host h) { return text.find(lowercased(marker(h))) != std::string::npos; });
 }
 
 bool QZHttpProxyHelper::areUrlsEqual(std::string_view first, std::string_view secondUrl) {
@@ -159,10 +163,11 @@ void QZHttpProxyHelper::checkIfPrimaryAddressReachable() {
     request->setIsContentTypeJSON(false);
     request->setTimeoutInterval(60);
     auto target = sharedProxy();
-    request->setCallbackSelector(target, [weak = std::weak_ptr<QZHttpProxyHelper>(target)](QZAsyncHttpRequest& r) {
-        if (auto helper = weak.lock())
-            helper->gotPrimaryAddressReachable(r);
-    });
+    request->setCallbackSelector(target,
+                                 [weak = std::weak_ptr<QZHttpProxyHelper>(target)](QZAsyncHttpRequest& r) {
+                                     if (auto helper = weak.lock())
+                                         helper->gotPrimaryAddressReachable(r);
+                                 });
     request->sendRequest();
     state.lastCheck = now;
 }

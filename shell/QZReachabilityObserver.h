@@ -12,7 +12,8 @@
 #include <memory>
 #include <string_view>
 
-inline constexpr const char* kQZNetworkReachabilityChangedNotification = platform::Reachability::kChangedNotification;
+inline constexpr const char* kQZNetworkReachabilityChangedNotification =
+    platform::Reachability::kChangedNotification;
 
 class QZReachabilityObserver : public platform::Object {
 public:

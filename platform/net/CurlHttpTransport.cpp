@@ -43,7 +43,8 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 UrlError::Code urlErrorCode(CURLcode code) {
@@ -189,7 +190,8 @@ void configure(CurlTransfer& transfer, const UrlRequest& request) {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
 
-    double timeout = request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
+    double timeout =
+        request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
@@ -199,7 +201,8 @@ void configure(CurlTransfer& transfer, const UrlRequest& request) {
         // Even an empty body is sent with its length, which servers expect of a POST.
         static const char kEmpty[] = "";
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                         transfer.body.empty() ? kEmpty : reinterpret_cast<const char*>(transfer.body.data()));
+                         transfer.body.empty() ? kEmpty
+                                               : reinterpret_cast<const char*>(transfer.body.data()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
         if (method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());

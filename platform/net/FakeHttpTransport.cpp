@@ -50,7 +50,8 @@ HttpTransport::TransferId FakeHttpTransport::start(const UrlRequest& request, st
     } else if (defaultScript_) {
         events = *defaultScript_;
     } else {
-        events = {fail(UrlError::make(UrlError::CannotConnectToHost, "no script for " + request.url, request.url))};
+        events = {
+            fail(UrlError::make(UrlError::CannotConnectToHost, "no script for " + request.url, request.url))};
     }
     for (auto& event : events)
         if (event.kind == Event::Kind::Response && event.response.url.empty())

@@ -12,7 +12,8 @@ void registerNetServices() {
     static std::once_flag once;
     std::call_once(once, [] {
         Services::registerFactory<HttpTransport>([] { return std::make_shared<CurlHttpTransport>(); });
-        Services::registerFactory<ReachabilityBackend>([] { return std::make_shared<LinuxReachabilityBackend>(); });
+        Services::registerFactory<ReachabilityBackend>(
+            [] { return std::make_shared<LinuxReachabilityBackend>(); });
     });
 }
 

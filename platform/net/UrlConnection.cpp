@@ -39,7 +39,8 @@ UrlRequest redirectedRequest(const UrlRequest& from, int status, std::string url
 
 struct UrlConnection::Private {};
 
-std::optional<UrlRequest> UrlConnectionDelegate::connectionWillSendRequest(UrlConnection&, const UrlRequest& request,
+std::optional<UrlRequest> UrlConnectionDelegate::connectionWillSendRequest(UrlConnection&,
+                                                                           const UrlRequest& request,
                                                                            const HttpResponse&) {
     return request;
 }
@@ -53,12 +54,14 @@ std::shared_ptr<UrlConnection> UrlConnection::create(const UrlRequest& request,
                                                      std::shared_ptr<HttpTransport> transport) {
     if (!transport || !absoluteUrl(request.url))
         return nullptr;
-    auto connection = std::make_shared<UrlConnection>(Private{}, request, std::move(delegate), std::move(transport));
+    auto connection =
+        std::make_shared<UrlConnection>(Private{}, request, std::move(delegate), std::move(transport));
     connection->startExchange();
     return connection;
 }
 
-UrlConnection::UrlConnection(const Private&, UrlRequest request, std::weak_ptr<UrlConnectionDelegate> delegate,
+UrlConnection::UrlConnection(const Private&, UrlRequest request,
+                             std::weak_ptr<UrlConnectionDelegate> delegate,
                              std::shared_ptr<HttpTransport> transport)
     : request_(std::move(request)), delegate_(std::move(delegate)), transport_(std::move(transport)) {}
 

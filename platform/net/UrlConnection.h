@@ -30,7 +30,8 @@ public:
     virtual ~UrlConnectionDelegate() = default;
     // The request that a redirect answer proposes; the answer is the request to follow, or
     // nothing to refuse it. Follows it unchanged unless overridden.
-    virtual std::optional<UrlRequest> connectionWillSendRequest(UrlConnection& connection, const UrlRequest& request,
+    virtual std::optional<UrlRequest> connectionWillSendRequest(UrlConnection& connection,
+                                                                const UrlRequest& request,
                                                                 const HttpResponse& redirectResponse);
     virtual void connectionDidReceiveResponse(UrlConnection& connection, const HttpResponse& response);
     virtual void connectionDidReceiveData(UrlConnection& connection, const Data& data);
@@ -45,9 +46,9 @@ public:
     // Starts the load at once through the transport. Null, with nothing sent or delivered, when
     // the request's URL is not an absolute URL with a host (the platform makes no connection for
     // a URL it cannot parse); an unsupported scheme fails later through the delegate.
-    static std::shared_ptr<UrlConnection> create(const UrlRequest& request,
-                                                 std::weak_ptr<UrlConnectionDelegate> delegate,
-                                                 std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
+    static std::shared_ptr<UrlConnection>
+    create(const UrlRequest& request, std::weak_ptr<UrlConnectionDelegate> delegate,
+           std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
     ~UrlConnection() override;
 
     void cancel();

@@ -60,7 +60,8 @@ LoopbackHttpServer::Handler LoopbackHttpServer::counted(const std::string& path,
     if (!counter)
         counter = std::make_unique<std::atomic<int>>(0);
     std::atomic<int>* hits = counter.get();
-    return [this, path, hits, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    return [this, path, hits, handler = std::move(handler)](const httplib::Request& req,
+                                                            httplib::Response& res) {
         {
             std::lock_guard lock(mutex_);
             arrivals_.push_back(path);

@@ -6,8 +6,8 @@
 // Answers are held with the gate, never with sleeps; the destructor opens the gate and stops.
 //
 //   LoopbackHttpServer server;
-//   server.get("/a", [&](const auto&, auto& res) { server.gate().wait(); res.set_content("ok", "text/plain"); });
-//   server.start();
+//   server.get("/a", [&](const auto&, auto& res) { server.gate().wait(); res.set_content("ok", "text/plain");
+//   }); server.start();
 //   ... request server.url("/a") ...; server.gate().release();
 
 #include <httplib.h>

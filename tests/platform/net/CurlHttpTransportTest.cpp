@@ -51,7 +51,8 @@ protected:
         });
         server.post("/echo", [](const auto& req, auto& res) {
             res.status = 201;
-            res.set_content(req.method + " " + req.body + " " + req.get_header_value("Content-Type"), "text/plain");
+            res.set_content(req.method + " " + req.body + " " + req.get_header_value("Content-Type"),
+                            "text/plain");
         });
         server.get("/gzip", [](const auto& req, auto& res) {
             res.set_header("X-Accept-Encoding", req.get_header_value("Accept-Encoding"));
@@ -59,10 +60,11 @@ protected:
             res.set_content(gzipped(std::string(5000, 'z')), "application/octet-stream");
         });
         server.get("/cut", [](const auto&, auto& res) {
-            res.set_content_provider(1000, "text/plain", [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                sink.write("partial", 7);
-                return false; // the connection drops before the promised length
-            });
+            res.set_content_provider(1000, "text/plain",
+                                     [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write("partial", 7);
+                                         return false; // the connection drops before the promised length
+                                     });
         });
         server.get("/held", [this](const auto&, auto& res) {
             server.gate().wait();

@@ -16,15 +16,17 @@ protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         Services::install<ReachabilityBackend>(backend);
-        NotificationCenter::defaultCenter().addObserver(Reachability::kChangedNotification, nullptr,
-                                                        [this](const Notification& n) { posted.push_back(n.object); });
+        NotificationCenter::defaultCenter().addObserver(
+            Reachability::kChangedNotification, nullptr,
+            [this](const Notification& n) { posted.push_back(n.object); });
     }
     void TearDown() override {
         Services::reset();
         ManualClockTest::TearDown();
     }
 
-    std::shared_ptr<FakeReachabilityBackend> backend = std::make_shared<FakeReachabilityBackend>(NetworkStatus::Wifi);
+    std::shared_ptr<FakeReachabilityBackend> backend =
+        std::make_shared<FakeReachabilityBackend>(NetworkStatus::Wifi);
     std::vector<std::shared_ptr<Object>> posted;
 };
 

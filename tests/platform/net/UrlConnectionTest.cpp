@@ -75,13 +75,14 @@ TEST_F(UrlConnectionTest, DeliversResponseDataThenFinishOnTheMainLoopInOrder) {
 
 TEST_F(UrlConnectionTest, ErrorStatusIsAnAnswerAndFailureEndsTheLoad) {
     fake->script("http://h/a", {Fake::response(404), Fake::data("no"), Fake::finish()});
-    fake->script("http://h/b", {Fake::response(200), Fake::data("pa"),
-                                Fake::fail(UrlError::make(UrlError::NetworkConnectionLost, "lost", "http://h/b"))});
+    fake->script("http://h/b",
+                 {Fake::response(200), Fake::data("pa"),
+                  Fake::fail(UrlError::make(UrlError::NetworkConnectionLost, "lost", "http://h/b"))});
     auto a = load({"http://h/a"});
     auto b = load({"http://h/b"});
     runUntilIdle();
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response 404", "response 200", "data no", "data pa",
-                                                          "finish", "fail -1005"}));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response 404", "response 200", "data no",
+                                                          "data pa", "finish", "fail -1005"}));
 }
 
 TEST_F(UrlConnectionTest, UnusableUrlsMakeNoConnection) {
@@ -120,18 +121,17 @@ TEST_F(UrlConnectionTest, RedirectsAreProposedThenFollowedWithThePlatformsMethod
         EXPECT_EQ(followed.httpMethod, c.expectedMethod);
         EXPECT_EQ(!followed.body.empty(), c.keepsBody);
         EXPECT_EQ(followed.valueForHeaderField("Content-Type").has_value(), c.keepsBody);
-        EXPECT_EQ(recorder->events,
-                  (std::vector<std::string>{"redirect " + std::to_string(c.status) + " " + c.expectedMethod +
-                                                " http://h/to",
-                                            "response 200", "data ok", "finish"}));
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"redirect " + std::to_string(c.status) + " " +
+                                                                  c.expectedMethod + " http://h/to",
+                                                              "response 200", "data ok", "finish"}));
         EXPECT_EQ(connection->currentRequest().url, "http://h/to");
     }
 }
 
 TEST_F(UrlConnectionTest, RefusedRedirectCancelsTheTransfer) {
     recorder->refuseRedirects = true;
-    fake->script("http://h/a", {Fake::response(302, {{"Location", "http://h/b"}}), Fake::data("moved"),
-                                Fake::finish()});
+    fake->script("http://h/a",
+                 {Fake::response(302, {{"Location", "http://h/b"}}), Fake::data("moved"), Fake::finish()});
     auto connection = load({"http://h/a"});
     runUntilIdle();
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"redirect 302 GET http://h/b"}));
@@ -147,7 +147,8 @@ TEST_F(UrlConnectionTest, ThreeXxWithoutLocationAndNotModifiedAreAnswers) {
     runUntilIdle();
     auto b = load({"http://h/b"});
     runUntilIdle();
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response 302", "finish", "response 304", "finish"}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"response 302", "finish", "response 304", "finish"}));
 }
 
 TEST_F(UrlConnectionTest, EndlessRedirectsFail) {

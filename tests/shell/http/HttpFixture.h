@@ -17,12 +17,12 @@
 #include "platform/foundation/Services.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/UiState.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/UiState.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ protected:
                                      {"CFBundleURLSchemes", platform::Array{"fb1234", "qztuftin"}}}}},
         };
         std::filesystem::create_directories(scratch.path() / "bundle");
-        platform::PropertyList::writeFile(scratch.file("bundle/Info.plist"), info, platform::PropertyList::Format::Xml);
+        platform::PropertyList::writeFile(scratch.file("bundle/Info.plist"), info,
+                                          platform::PropertyList::Format::Xml);
         platform::Bundle::setMainPath(scratch.file("bundle"));
         addRoutes();
         ASSERT_TRUE(server.start());
@@ -67,7 +68,8 @@ protected:
     void TearDown() override {
         server.gate().open();
         platform::testing::runMainLoopUntil([] {
-            return QZAsyncHttpRequest::registeredRequestCount() == 0 && QZAsyncHttpRequest::runningRequestCount() == 0;
+            return QZAsyncHttpRequest::registeredRequestCount() == 0 &&
+                   QZAsyncHttpRequest::runningRequestCount() == 0;
         });
         EXPECT_EQ(QZAsyncHttpRequest::registeredRequestCount(), 0u);
         EXPECT_EQ(QZAsyncHttpRequest::pendingRequestCount(), 0u);
@@ -93,8 +95,8 @@ protected:
                                                 const std::string& method = "GET") {
         auto r = QZAsyncHttpRequest::create(url, method, true);
         r->setCallbackSelector(nullptr, [this, tag](QZAsyncHttpRequest& done) {
-            answers.push_back({tag, done.httpStatus(), done.getDataAsString(), done.httpError(), done.getErrorString(),
-                               done.isHTTPSuccess()});
+            answers.push_back({tag, done.httpStatus(), done.getDataAsString(), done.httpError(),
+                               done.getErrorString(), done.isHTTPSuccess()});
         });
         return r;
     }

@@ -33,7 +33,8 @@ protected:
         platform::Sandbox::setHome(platform::Sandbox::defaultHome());
     }
     void useInfo(platform::Dictionary info) {
-        platform::PropertyList::writeFile(scratch.file("Info.plist"), info, platform::PropertyList::Format::Xml);
+        platform::PropertyList::writeFile(scratch.file("Info.plist"), info,
+                                          platform::PropertyList::Format::Xml);
         platform::Bundle::setMainPath(scratch.path().string());
     }
 
@@ -53,13 +54,16 @@ TEST_F(MarketingStandInsTest, AppUrlSchemeComesFromTheFirstUrlType) {
         {"not fb", Array{Dictionary{{"CFBundleURLSchemes", Array{"fb1", "other"}}}}, "other"},
         {"only fb", Array{Dictionary{{"CFBundleURLSchemes", Array{"fb1"}}}}, "com.example.app"},
         {"second type ignored",
-         Array{Dictionary{{"CFBundleURLSchemes", Array{"fb1"}}}, Dictionary{{"CFBundleURLSchemes", Array{"qzb"}}}},
+         Array{Dictionary{{"CFBundleURLSchemes", Array{"fb1"}}},
+               Dictionary{{"CFBundleURLSchemes", Array{"qzb"}}}},
          "com.example.app"},
         {"no types", Array{}, "com.example.app"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        useInfo({{"CFBundleIdentifier", "com.example.app"}, {"CFBundleURLTypes", c.types}, {"CFBundleVersion", "7"}});
+        useInfo({{"CFBundleIdentifier", "com.example.app"},
+                 {"CFBundleURLTypes", c.types},
+                 {"CFBundleVersion", "7"}});
         EXPECT_EQ(QZAppsGridItem::getAppURLScheme(), c.scheme);
         EXPECT_EQ(QZAppsGridItem::getAppVersion(), "7");
     }

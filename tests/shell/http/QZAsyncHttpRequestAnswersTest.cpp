@@ -3,7 +3,6 @@
 #include "platform/net/UrlError.h"
 #include "platform/testing/Gzip.h"
 
-
 #include <thread>
 
 namespace shell_http_test {
@@ -20,10 +19,11 @@ protected:
         server.get("/r302", [](const auto&, auto& res) { res.set_redirect("/target", 302); });
         server.get("/r308", [](const auto&, auto& res) { res.set_redirect("/target", 308); });
         server.get("/cut", [](const auto&, auto& res) {
-            res.set_content_provider(1000, "text/plain", [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                sink.write("partial", 7);
-                return false;
-            });
+            res.set_content_provider(1000, "text/plain",
+                                     [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write("partial", 7);
+                                         return false;
+                                     });
         });
         server.get("/held", [this](const auto&, auto& res) {
             server.gate().wait();

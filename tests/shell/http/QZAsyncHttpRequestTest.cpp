@@ -17,7 +17,8 @@ protected:
     void addRoutes() override {
         server.get("/a", [](const auto&, auto& res) { res.set_content("alpha", "text/plain"); });
         server.get("/b", [](const auto&, auto& res) { res.set_content("beta", "text/plain"); });
-        server.post("/a", [](const auto& req, auto& res) { res.set_content("posted " + req.body, "text/plain"); });
+        server.post("/a",
+                    [](const auto& req, auto& res) { res.set_content("posted " + req.body, "text/plain"); });
         server.get("/held", [this](const auto&, auto& res) {
             server.gate().wait();
             res.set_content("held", "text/plain");
@@ -84,7 +85,8 @@ TEST_F(QZAsyncHttpRequestTest, RequestsDifferingInOneKeyFieldAreNotJoined) {
         {"timeout", [](QZAsyncHttpRequest& r) { r.setTimeoutInterval(30); }, std::nullopt, std::nullopt},
         {"method", [](QZAsyncHttpRequest& r) { r.setHttpMethod("POST"); }, std::nullopt, std::nullopt},
         {"json", [](QZAsyncHttpRequest& r) { r.setIsContentTypeJSON(false); }, std::nullopt, std::nullopt},
-        {"url", [this](QZAsyncHttpRequest& r) { r.setUrlStr(server.url("/a?x=1")); }, std::nullopt, std::nullopt},
+        {"url", [this](QZAsyncHttpRequest& r) { r.setUrlStr(server.url("/a?x=1")); }, std::nullopt,
+         std::nullopt},
     };
     int expectedHits = 0;
     for (const auto& c : cases) {

@@ -39,7 +39,9 @@ protected:
         QZHttpProxyHelper::setHost(Host::Primary, server.hostAndPort());
         QZHttpProxyHelper::setHost(Host::Fallback, "fallback.example:8080");
     }
-    int pings() const { return server.hits(QZHttpProxyHelper::kPingPath) + server.hits(QZHttpProxyHelper::kTestPingPath); }
+    int pings() const {
+        return server.hits(QZHttpProxyHelper::kPingPath) + server.hits(QZHttpProxyHelper::kTestPingPath);
+    }
     bool waitForPings(int count) {
         // The ping's answer is handled once its request has left the registry.
         return runMainLoopUntil(

@@ -1,5 +1,5 @@
-#include "shell/NetworkStateTesting.h"
 #include "shell/QZReachabilityObserver.h"
+#include "shell/NetworkStateTesting.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Services.h"
@@ -62,8 +62,8 @@ TEST_F(QZReachabilityObserverTest, AStatusChangePostsTheNotificationOnce) {
     auto observer = QZReachabilityObserver::sharedObserver();
     int posted = 0;
     std::shared_ptr<platform::Object> sender;
-    platform::NotificationCenter::defaultCenter().addObserver(kQZNetworkReachabilityChangedNotification, nullptr,
-                                                              [&](const platform::Notification& n) {
+    platform::NotificationCenter::defaultCenter().addObserver(kQZNetworkReachabilityChangedNotification,
+                                                              nullptr, [&](const platform::Notification& n) {
                                                                   ++posted;
                                                                   sender = n.object;
                                                               });
