@@ -18,4 +18,5 @@ void SceneGlobals::resetForTesting() {
     audio.upsampleFactor = fresh.upsampleFactor.load();
     audio.clipMixing = fresh.clipMixing.load();
     shared().animation() = AnimationClassState{};
+    shared().run = SceneRunFlags{};
 }

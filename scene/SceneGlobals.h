@@ -15,6 +15,12 @@ struct AudioEngineSettings {
     std::atomic<bool> clipMixing{false};
 };
 
+// The base scene's once-per-run steps (main thread).
+struct SceneRunFlags {
+    bool micPopupConsidered = false;     // the microphone flow ran once this run
+    bool vorlixDetectionConsidered = false;
+};
+
 class SceneGlobals {
 public:
     SceneGlobals();
@@ -25,6 +31,7 @@ public:
     static void resetForTesting();
 
     AudioEngineSettings audio;
+    SceneRunFlags run;
 
     // The frame animation engine's class-wide state (main thread).
     AnimationClassState& animation() { return *animation_; }

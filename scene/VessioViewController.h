@@ -1,0 +1,467 @@
+#pragma once
+
+// VessioViewController: the base of the character's main scene. One full-screen controller that
+// shows the character as frame animations on a single image view (the scene image), owns the
+// audio controller through which the character listens and repeats, turns touches into taps and
+// moves, runs the idle loop and hosts the scene's buttons. It knows no particular character:
+// everything character-specific is a hook (a virtual member with an empty or constant base body)
+// that the product scene fills.
+//
+// Creation: create<T>() makes the scene and then runs setUp(), so the product's
+// initCharacterController takes part. Every animation starts through playAnimation(), which also
+// decides whether listening goes on. The listen-and-repeat loop polls the audio engine's flags
+// every 0.1 s on the main run loop; the audio threads never call the scene.
+//
+// Main thread only, except playbackQueueStarted (the player's thread) and the record-permission
+// answers (any thread), which both hand their work to the main run loop. Pausing cancels every
+// delayed call aimed at the scene.
+
+#include "scene/QZMicInstructionWebView.h"
+#include "scene/QZMicWarningPopup.h"
+#include "scene/SoundAnimationDelegate.h"
+#include "scene/SpeakHereControllerDelegateStandIn.h"
+#include "shell/QZViewController.h"
+
+#include "platform/core/Random.h"
+#include "platform/foundation/Notification.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Button;
+class Image;
+class ImageView;
+class Label;
+class Touch;
+class View;
+} // namespace platform
+
+class AQPlayerBuffer;
+class AQPlayerFile;
+class QZAGWindowView;
+class RecordingAnimation;
+class SoundAnimation;
+class SpeakHereController;
+class TalkAnimation;
+class TouchS;
+
+class VessioViewController : public QZViewController,
+                             public SoundAnimationDelegate,
+                             public QZMicWarningPopupDelegate,
+                             public QZMicInstructionWebViewDelegate,
+                             public SpeakHereControllerDelegate {
+public:
+    // User-defaults keys of the first start and of the microphone question.
+    static constexpr const char* kCompletedFirstPurchaseKey = "completedFirstPurchase";
+    static constexpr const char* kNotFirstStartOfAppKey = "notFirstStartOfApp";
+    static constexpr const char* kTimeBeforeFirstPurchaseKey = "timeBeforeFirstPurchase1";
+    static constexpr const char* kRecPermPromptKey = "recPermPrompt";
+    static constexpr const char* kNoMicrophoneMessage = "Plug in your microphone...";
+
+    // Timing of the loops (seconds).
+    static constexpr double kPollInterval = 0.1;
+    static constexpr double kResumeListeningDelay = 0.3;
+    static constexpr double kRestartRecorderDelay = 2.0;
+    static constexpr double kTapCheckDelay = 0.2;
+    static constexpr double kMinMoveDelay = 0.005;
+    static constexpr int kMinMoveDistanceSquared = 26;
+    static constexpr std::size_t kMaxTouchRecords = 50;
+
+    template <class T = VessioViewController>
+    static std::shared_ptr<T> create() {
+        auto scene = std::make_shared<T>();
+        scene->setUp();
+        return scene;
+    }
+    VessioViewController();
+    ~VessioViewController() override;
+
+    // ---- creation and set-up
+    void viewDidLoad() override;
+    void loadAnimations();
+    virtual void initViews();
+    void initViewsAfterMic();
+    void navigationControllerDidShowMe();
+    // Writes the audio engine's record rate and upsample factor before any audio object exists.
+    void setAppRecordSampleRate();
+    static std::string documentsPath(const std::string& name);
+    static std::string bundlePath(const std::string& name);
+
+    // ---- view life cycle
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool isViewVisibleForRewards() const { return isViewControllerVisible_; }
+    bool canMakeAction() const { return !isDisappearing_; }
+    platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+        return platform::InterfaceOrientation::portrait;
+    }
+    // Drops the views (the view itself goes with unloadView); the next load rebuilds them.
+    virtual void viewDidUnload();
+    // viewDidUnload, then the view is released, as under memory pressure.
+    void unloadView();
+
+    // ---- animation access
+    void playAnimation(const std::shared_ptr<SoundAnimation>& animation);
+    bool canPlayAnimation(const std::shared_ptr<SoundAnimation>& animation);
+    std::optional<std::string> getAnimationStartImagePath() const;
+    void resetAnimationStartImage();
+    void resetAnimatedViewWithAnimationStartImage();
+    std::shared_ptr<platform::Image> getBackgroundImage() const;
+    std::shared_ptr<platform::Image> createImageFromCurrentAnimatedView();
+    platform::ContentMode getAnimatedViewContentMode() const;
+    virtual platform::ContentMode getBackgroundViewContentMode() const;
+    platform::Rect getMyAnimatedViewFrame() const;
+    void setLoopingStartEndEnabled(bool enabled);
+    bool isChildModeActive() const;
+    const std::shared_ptr<platform::ImageView>& myAnimatedView() const { return myAnimatedView_; }
+    const std::shared_ptr<TalkAnimation>& talkAnimation() const { return talkAnimation_; }
+    void setTalkAnimation(std::shared_ptr<TalkAnimation> animation);
+    const std::shared_ptr<SoundAnimation>& listeningAnim() const { return listeningAnim_; }
+    void setListeningAnim(std::shared_ptr<SoundAnimation> animation);
+    std::shared_ptr<SoundAnimation> currAnimation() const { return currAnimation_.lock(); }
+    bool shouldListenFlag() const { return shouldListenFlag_; }
+
+    // ---- life cycle
+    virtual void pauseAnimations(bool releaseSession);
+    void pauseAnimations() { pauseAnimations(true); }
+    void resumeAnimations();
+    void pauseForFullScreenAdDisplay();
+    virtual void processNotificationBecameActive(const platform::Notification& notification);
+    virtual void processNotificationResignActive(const platform::Notification& notification);
+    void processNotificationWillTerminate(const platform::Notification& notification);
+    void stopPlayingAllAudioTracks();
+
+    // ---- the animation delegate
+    bool animationPlaySound(const std::string& path) override;
+    bool animationWillPlayFrame(const std::shared_ptr<SoundAnimation>& animation) override;
+    std::optional<bool> animationIsAudioPlaying() override;
+    std::optional<bool> animationIsAudioFinishingStage() override;
+    bool animationDidFinish(const std::shared_ptr<SoundAnimation>& animation) override;
+    // On the player's thread: takes the start there and hands the sound sync to the main loop.
+    void playbackQueueStarted(double referenceDateSeconds);
+    void doAnimationSoundSyncIfAudioPlayerRunning();
+    // Plays the sound at path as the player's one file source, through play().
+    void play();
+
+    // ---- class-level helpers
+    static bool isAppUpgradePacketActive();
+    bool isUpgradePacketActive() const { return isAppUpgradePacketActive(); }
+    static std::string getDeviceType();
+    static bool isDeviceSlow(int modelCode);
+    template <class T>
+    static void permutateArray(std::vector<T>& items);
+    static bool convertCompressedSoundsToWAVE(bool unused) { (void)unused; return true; }
+    static void initAudioSessionOnStart();
+    static std::optional<std::string> getAboutText();
+
+    // ---- hooks (base bodies as the scene's own)
+    virtual void updateStatus() {}
+    virtual void updateGlassVisible() {}
+    virtual bool willInitViewsAndStartAnimations() { return true; }
+    virtual void convertCompressedSoundsToWAVE() {}
+    virtual bool shouldStopPlayingAudioAfterAnimation(const std::shared_ptr<SoundAnimation>&) { return true; }
+    virtual bool shouldSetListeningFlag() { return true; }
+    virtual bool introAnimationInProgress() { return false; }
+    virtual void PelmoraNewsWillShow() {}
+    virtual bool characterWillStartListening() { return true; }
+    virtual void characterCheckIfDoneRecording() {}
+    virtual void closeCharacterAboutBubble() {}
+    virtual void resumeCharacterAnimations() {}
+    virtual void pauseCharacterAnimations() {}
+    virtual void startCharacterAnimationRecording() {}
+    virtual void stopCharacterAnimationRecording() {}
+    virtual void initCharacterController() {}
+    virtual bool shouldResetIdleAnimationTimer(const std::shared_ptr<SoundAnimation>&) { return false; }
+    virtual bool shouldListenDuringAnimation(const std::shared_ptr<SoundAnimation>&) { return true; }
+    virtual void playCharacterRandomAnimation(bool idleTimeElapsed) { (void)idleTimeElapsed; }
+    virtual void touchesInCharacterEndedAfterMoved(const std::shared_ptr<platform::Touch>&,
+                                                   const std::shared_ptr<TouchS>&, platform::Point) {}
+    virtual void touchesInCharacterMoved(const std::shared_ptr<platform::Touch>&, const std::shared_ptr<TouchS>&,
+                                         platform::Point) {}
+    virtual void processCharacterTouchWithPoint(platform::Point) {}
+    virtual void processCharacterTouchWithPoint(platform::Point, const std::shared_ptr<TouchS>&) {}
+    virtual bool canPlayCharacterAnimation(const std::shared_ptr<SoundAnimation>&) { return true; }
+    virtual std::shared_ptr<SoundAnimation> playCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) {
+        return animation;
+    }
+    virtual bool stopCharacterAnimation(const std::shared_ptr<SoundAnimation>&) { return true; }
+    virtual void shakeCharacter() {}
+    virtual void initCharacterViews() {}
+    virtual void initCharacterViewsFinished() {}
+    virtual bool characterAnimationDidFinish(const std::shared_ptr<SoundAnimation>&) { return false; }
+    virtual bool characterTalkDidFinish() { return true; }
+    virtual void toggleCharacterControls(bool show) { (void)show; }
+    virtual void loadCharacterAnimations() {}
+    virtual void loadCharacterAnimationsEnd() {}
+    virtual void applicationWillTerminate(const platform::Notification&) {}
+    virtual bool canPlaceInfoButtonOnGridButtonsPlaceIfGridButtonHidden() { return true; }
+    virtual bool areMediaAndInfoButtonBelowRecAndGridButton() { return false; }
+    virtual int getRecordSampleRate() { return 22050; }
+    virtual int getAppAudioUpSampleFactor() { return 1; }
+    virtual std::optional<std::string> getRichMediaAdHtmlSearchQueries() { return std::nullopt; }
+    virtual std::optional<std::string> getRichMediaAdHtmlDefaultPos() { return std::nullopt; }
+    virtual bool isRichMediaFloaterAdPos(const std::string&) { return false; }
+    virtual void handleRichMediaAdOnResumeAnimations() {}
+    virtual void reloadInterstitalAd() {}
+    virtual void QZInterstitialAdReady() {}
+    virtual void QZInterstitialAdFailed() {}
+    virtual void didShowMediaPreview(const std::shared_ptr<platform::ViewController>&) {}
+    virtual bool willShowMediaPreview(bool animated) { return animated; }
+    virtual void QZAdDidFailToLoad() {}
+    virtual void updateBeepLabel(int code, int beepStatus) { (void)code, (void)beepStatus; }
+    virtual void checkVorlixBeepDidEnd() {}
+    virtual void vorlixAppStart() {}
+    virtual void childModeSelectedWithButtonIndex(int index) { (void)index; }
+    virtual void childModeBuyNoAdsSelectedWithButtonIndex(int index) { (void)index; }
+
+    // Optional messages: false means the scene does not implement them.
+    virtual bool gridHasBeenLoaded() { return false; }
+    virtual bool updateAppProviderOffers() { return false; }
+    virtual bool touchDefaultAd() { return false; }
+    void doGridHasBeenLoaded(const platform::Notification& notification);
+    void doUpdateAppProviderOffers(const platform::Notification& notification);
+
+    // ---- microphone flow
+    bool showMicPopupDialogIfNeeded();
+    void requestRecordPermissionNotFirstStartDone(bool granted);
+    void requestRecordPermissionFirstStartDone(bool granted);
+    void showMicPopupDialog(bool firstStart);
+    void showMicPopupDialogFirstStart() { showMicPopupDialog(true); }
+    void showMicPopupDialogWarning() { showMicPopupDialog(false); }
+    bool micPopupButtonPressed() override;
+    bool closeMicPopup() override;
+    void closeMicWebView() override;
+    const std::shared_ptr<QZAGWindowView>& micPopup() const { return micPopup_; }
+    const std::shared_ptr<QZMicInstructionWebView>& webInstructions() const { return webInstructions_; }
+    int micPopupState() const { return micPopupState_; }
+    bool isShowingMicPopup() const { return isShowingMicPopup_; }
+
+    // ---- listen-and-repeat loop
+    void startAudioRecording();
+    void stopAudioRecording();
+    void startAudioRecordingSession();
+    void record() { recordAudio(true); }
+    void recordAudio(bool runAppLoop);
+    void checkIfDoneRecording();
+    void checkIfDonePlaying();
+    void startRecordingLoop();
+    void cancelRecordingLoop();
+    void startRecordingAfterInt();
+    bool playListenAnimation();
+    bool playTalkAnimation();
+    virtual void stopPlayingAudio();
+    virtual void setShouldListenFlag(bool listen);
+    virtual void resumeListeningFlag();
+    void stopListening(bool stop) { setShouldListenFlag(!stop); }
+    void signalClearSoundProcessingBuffer();
+    void clearSoundProcesingBuffer() { signalClearSoundProcessingBuffer(); }
+    void stopPlayingListeningAnimation() { signalClearSoundProcessingBuffer(); }
+    bool isPendinglClearSoundProcessingBuffer() const;
+    void checkForListeningAnimationInteruption(const std::shared_ptr<SoundAnimation>& animation);
+    bool audioInputChanged(SpeakHereController& controller) override;
+    // The source plays at half amplitude beside the character's sounds; a throw of the player is
+    // printed and the sound dropped.
+    void playAdditionalSound(const std::shared_ptr<AQPlayerFile>& sound);
+    void stopPlayingAdditionalSound(const std::shared_ptr<AQPlayerFile>& sound);
+    void setSoundMode(int mode);
+    void stopListeningUntilNextSoundStops();
+    void resumeListeningAfterDelay();
+    bool didDetectTalk() const;
+    void audioControllerShouldStopRecording(bool stop);
+    const std::shared_ptr<SpeakHereController>& audioController() const { return audioController_; }
+
+    // ---- touches and idle loop
+    void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override;
+    void checkIfHitTouch();
+    void doTouchesCleanup();
+    std::shared_ptr<TouchS> getTouchByUITouch(const std::shared_ptr<platform::Touch>& touch) const;
+    void processTouch(const std::shared_ptr<platform::Touch>& touch, const std::shared_ptr<TouchS>& touchS);
+    void processTouchWithPoint(platform::Point point, const std::shared_ptr<TouchS>& touchS);
+    void processTouchWithPoint(platform::Point point);
+    bool isTouchInView(const platform::View& view, const platform::Touch& touch) const;
+    static float pointDistanceSquared(platform::Point a, platform::Point b);
+    float touchDistanceSquared(const platform::Touch& a, const platform::Touch& b) const;
+    bool resetIdleAnimationTimer(bool onlyTest);
+    virtual float getIdleAnimationDelay() { return randomAnimationDelay_; }
+    void scheduleAppLoop();
+    void appLoop();
+    bool appLoopIsRootAudioFileRunning() const;
+    void playRandomAnimation();
+    void playAnimtionWithTouchS(const std::shared_ptr<SoundAnimation>& animation, const std::shared_ptr<TouchS>& touchS,
+                               platform::Point currentPos);
+    const std::vector<std::shared_ptr<TouchS>>& touchesArray() const { return touchesArray_; }
+    double idleAnimTime() const { return idleAnimTime_; }
+    int idleNextInterval() const { return idleNextInterval_; }
+
+    // ---- operations of the scene's controls, ads, prompts and toy chat; their full bodies
+    // grow in place.
+    virtual void positionRecordAndAboutButton();
+    virtual void setGridButton();
+    virtual void toggleAllControls(bool show);
+    void toggleControls(bool show) { toggleAllControls(show); }
+    virtual void createMediaView();
+    virtual void setRecButtonImage(const std::string& imageName, bool animated);
+    virtual void showInitialChildModeAlert();
+    virtual void closeUpdateBanner();
+    virtual void closeAboutBubble();
+    virtual void initAds();
+    virtual void startPrecachingAds();
+    virtual void PelmoraNewsNewSplashScreenReady();
+    virtual void PelmoraNewsDidClose();
+    virtual void openAppUrlWithDelay(const std::string& url);
+    virtual void startVorlixDetectionIfNeeded();
+    virtual void stopAnimationRecording(bool unused, bool releaseSession);
+    void stopAnimationRecording(bool unused) { stopAnimationRecording(unused, true); }
+    virtual void showAbout();
+    virtual void toggleRecording();
+    virtual void removeAds();
+
+    // ---- fields the product scene reads and writes
+    bool animationsPaused() const { return animationsPaused_; }
+    bool didAppResignActive() const { return didAppResignActive_; }
+    bool audioRecordingDisabled() const { return audioRecordingDisabled_; }
+    void setAudioRecordingDisabled(bool disabled) { audioRecordingDisabled_ = disabled; }
+    bool didStartAudioRecording() const { return didStartAudioRecording_; }
+    bool inInitialChildModeScene() const { return inInitialChildModeScene_; }
+    void setInInitialChildModeScene(bool up) { inInitialChildModeScene_ = up; }
+    bool wasShownByNavigationController() const { return wasShownByNavigationController_; }
+    bool hasPendingNewsToShowWhenShown() const { return hasPendingNewsToShowWhenShown_; }
+    bool didPostponeInitViewsSkipAdam() const { return didPostponeInitViewsSkipAdam_; }
+    bool basicControlsHidden() const { return basicControlsHidden_; }
+    bool startWithNoNewsOrGrid() const { return startWithNoNewsOrGrid_; }
+    const std::shared_ptr<RecordingAnimation>& recAnimation() const { return recAnimation_; }
+    void setRecAnimation(std::shared_ptr<RecordingAnimation> animation) { recAnimation_ = std::move(animation); }
+    const std::vector<std::shared_ptr<SoundAnimation>>& animations() const { return animations_; }
+    const std::shared_ptr<AQPlayerFile>& rootSoundFile() const { return rootSoundFile_; }
+    void setRootSoundFile(std::shared_ptr<AQPlayerFile> file) { rootSoundFile_ = std::move(file); }
+    bool checkIfHitTouchDoesNotRemovesTouches() const { return checkIfHitTouchDoesNotRemovesTouches_; }
+    void setCheckIfHitTouchDoesNotRemovesTouches(bool keep) { checkIfHitTouchDoesNotRemovesTouches_ = keep; }
+    int randomAnimationDelayAddedTime() const { return randomAnimationDelayAddedTime_; }
+    int randomAnimationDelayVariableTime() const { return randomAnimationDelayVariableTime_; }
+    const std::shared_ptr<platform::ImageView>& backgroundImage() const { return backgroundImage_; }
+    const std::shared_ptr<platform::Button>& recordVideoButton() const { return recordVideoButton_; }
+    const std::shared_ptr<platform::Button>& aboutButton() const { return aboutButton_; }
+    bool didViewUnload() const { return didViewUnload_; }
+    bool isViewControllerVisible() const { return isViewControllerVisible_; }
+    bool mediaPreviewEnabled() const { return mediaPreviewEnabled_; }
+    const std::shared_ptr<platform::AlertView>& noInputAlert() const { return noInputAlert_; }
+
+    std::string className() const override { return "VessioViewController"; }
+
+protected:
+    // The work of the designated initialiser, after construction.
+    virtual void setUp();
+    std::shared_ptr<VessioViewController> self() {
+        return std::static_pointer_cast<VessioViewController>(shared_from_this());
+    }
+    // Runs fn on the main loop after delay; the request keeps the scene alive and is cancelled by
+    // a pause (every delayed call aimed at the scene) or by cancelPerform(key).
+    void performAfterDelay(double delay, void (VessioViewController::*method)(), const char* key);
+    void cancelPerform(const char* key);
+    // Makes the scene's audio controller (recorder, player, session).
+    virtual std::shared_ptr<SpeakHereController> createAudioController();
+
+    std::vector<std::shared_ptr<SoundAnimation>> animations_;
+    std::shared_ptr<TalkAnimation> talkAnimation_;
+    std::shared_ptr<SoundAnimation> listeningAnim_;
+    std::shared_ptr<RecordingAnimation> recAnimation_;
+    std::weak_ptr<SoundAnimation> currAnimation_;
+    std::shared_ptr<SpeakHereController> audioController_;
+    std::shared_ptr<platform::ImageView> myAnimatedView_;
+    std::shared_ptr<platform::ImageView> backgroundImage_;
+    std::shared_ptr<platform::Label> lblStatus_;
+    std::shared_ptr<platform::Button> btnGrid_;
+    std::shared_ptr<platform::Button> btnMedia_;
+    std::shared_ptr<platform::Button> aboutButton_;
+    std::shared_ptr<platform::Button> recordVideoButton_;
+    std::shared_ptr<platform::Label> countDownLabel_;
+    std::shared_ptr<platform::ImageView> countDownPlate_;
+    std::vector<std::string> recButtonAnimImages_;
+    std::vector<std::shared_ptr<TouchS>> touchesArray_;
+    std::shared_ptr<AQPlayerFile> rootSoundFile_;
+    std::shared_ptr<AQPlayerBuffer> vorlixSoundFile_;
+
+    bool startWithNoNewsOrGrid_ = false;
+    float randomAnimationDelay_ = 0;
+    int randomAnimationDelayAddedTime_ = 0;
+    int randomAnimationDelayVariableTime_ = 0;
+    bool mediaPreviewEnabled_ = false;
+    bool basicControlsHidden_ = false;
+    bool checkIfHitTouchDoesNotRemovesTouches_ = false;
+    bool wasShownByNavigationController_ = false;
+    bool hasPendingNewsToShowWhenShown_ = false;
+    double idleAnimTime_ = 0;
+    int idleNextInterval_ = 0;
+    bool animationsPaused_ = false;
+    bool animationsPausedBeforeSleep_ = false;
+    bool didAppResignActive_ = false;
+    bool shouldListenFlag_ = false;
+    bool didViewUnload_ = false;
+    bool isViewControllerVisible_ = false;
+    bool isDisappearing_ = false;
+    double vorlixLastInitTime_ = 0;
+    int vorlixCurrentSoundNumber_ = -1;
+    bool vorlixDidCallAppStart_ = false;
+    bool inInitialChildModeScene_ = false;
+    bool vorlixRecordingDone_ = false;
+    bool audioRecordingDisabled_ = false;
+    bool didStartAudioRecording_ = false;
+    int micPopupState_ = 0;
+    bool isShowingMicPopup_ = false;
+    bool didPostponeInitViewsSkipAdam_ = false;
+    std::shared_ptr<QZAGWindowView> micPopup_;
+    std::shared_ptr<QZMicInstructionWebView> webInstructions_;
+    std::shared_ptr<platform::AlertView> noInputAlert_;
+
+    // Notices observed while the scene is built; their full bodies grow in place.
+    virtual void appSettingChange(const platform::Notification& notification);
+    void QZPremiumAdManagerAdModalDismissed(const platform::Notification& notification);
+    void QZPremiumAdManagerAdModalWillShow(const platform::Notification& notification);
+    void QZPremiumAdManagerAdRemoved(const platform::Notification& notification);
+
+private:
+    void registerBuiltSceneObservers();
+    void buildButtons();
+
+    // The audio engine, reached only from VessioViewControllerAudio.cpp.
+    bool audioInputAvailable() const;
+    bool recorderRunning() const;
+    bool playerActive() const;
+    bool playerQueueRunning() const;
+    void observePlaybackQueueStarted();
+    void stopRecorderIfRunning();
+    // The session listener loses its delegate; the session is deactivated unless the scene was
+    // already paused.
+    void releaseAudioSession(bool wasPaused);
+    // The session is set up again for playback and recording, and listening starts when the
+    // recorder is off.
+    void resumeAudio();
+
+    bool animationsLoaded_ = false;
+    bool didRegisterBuiltSceneObservers_ = false;
+};
+
+template <class T>
+void VessioViewController::permutateArray(std::vector<T>& items) {
+    const std::size_t count = items.size();
+    if (count < 2)
+        return;
+    for (std::size_t i = 0; i < 3 * count; ++i) {
+        const auto a = static_cast<std::size_t>(platform::Random::shared().uniform(count));
+        const auto b = static_cast<std::size_t>(platform::Random::shared().uniform(count));
+        if (a != b)
+            std::swap(items[a], items[b]);
+    }
+}

@@ -1,0 +1,119 @@
+#include "scene/VessioViewController.h"
+
+#include "scene/SoundAnimation.h"
+#include "scene/detail/SceneAppLinks.h"
+#include "sharing/AnimRecording.h"
+#include "sharing/RecordingAnimation.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+
+// ---- pausing and resuming
+
+void VessioViewController::pauseAnimations(bool releaseSession) {
+    auto keepAlive = self();
+    const bool wasPaused = animationsPaused_;
+    closeUpdateBanner();
+    platform::Application::shared().setIdleTimerDisabled(false);
+    animationsPaused_ = true;
+
+    if (audioController_) {
+        stopPlayingAllAudioTracks();
+        stopRecorderIfRunning();
+    }
+    // Every delayed call aimed at the scene: polls, idle loop, tap checks, pending resumes, news.
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+
+    pauseCharacterAnimations();
+    touchesArray_.clear();
+    if (auto current = currAnimation_.lock())
+        current->setAnimationPaused(true);
+    currAnimation_.reset();
+
+    if (releaseSession)
+        releaseAudioSession(wasPaused);
+}
+
+void VessioViewController::resumeAnimations() {
+    if (inInitialChildModeScene_)
+        return;
+    if (didAppResignActive_) {
+        animationsPausedBeforeSleep_ = false;
+        return;
+    }
+    auto keepAlive = self();
+    AnimRecording::sharedRecording()->reInitForNewRecording();
+    vorlixLastInitTime_ = 0;
+    if (!vorlixDidCallAppStart_) {
+        vorlixDidCallAppStart_ = true;
+        vorlixAppStart();
+    }
+    platform::Application::shared().setIdleTimerDisabled(false);
+    animationsPaused_ = false;
+
+    resumeAudio();
+
+    handleRichMediaAdOnResumeAnimations();
+    resumeCharacterAnimations();
+    appLoop();
+}
+
+void VessioViewController::pauseForFullScreenAdDisplay() {
+    if (AnimRecording::sharedRecording()->isRecording())
+        stopAnimationRecording(false);
+    else
+        pauseAnimations();
+}
+
+// ---- application events
+
+void VessioViewController::processNotificationBecameActive(const platform::Notification&) {
+    didAppResignActive_ = false;
+    if (!animationsPausedBeforeSleep_ && animationsPaused_)
+        resumeAnimations();
+    scene::detail::resetUsageTimeStartTime();
+}
+
+void VessioViewController::processNotificationResignActive(const platform::Notification&) {
+    animationsPausedBeforeSleep_ = animationsPaused_;
+    pauseForFullScreenAdDisplay();
+    didAppResignActive_ = true;
+    scene::detail::updateUsageTime(true);
+}
+
+void VessioViewController::processNotificationWillTerminate(const platform::Notification& notification) {
+    pauseAnimations();
+    applicationWillTerminate(notification);
+    scene::detail::updateUsageTime(true);
+}
+
+// ---- animation end
+
+bool VessioViewController::animationDidFinish(const std::shared_ptr<SoundAnimation>& animation) {
+    auto current = currAnimation_.lock();
+    // After a pause there is no current animation: nothing to finish.
+    if (!current || !current->animationPaused())
+        return true;
+    auto keepAlive = self();
+    const bool putBackRestingImage = characterAnimationDidFinish(animation);
+    if (currAnimation_.lock() != current)
+        return true;
+    if (shouldStopPlayingAudioAfterAnimation(animation))
+        stopPlayingAudio();
+    if (putBackRestingImage && !std::dynamic_pointer_cast<RecordingAnimation>(animation)) {
+        if (myAnimatedView_)
+            myAnimatedView_->setImage(SoundAnimation::animationStartImage());
+        if (auto path = SoundAnimation::animationStartImagePath())
+            AnimRecording::sharedRecording()->addImage(*path);
+    }
+    updateGlassVisible();
+    if (!shouldListenFlag_)
+        setShouldListenFlag(shouldSetListeningFlag());
+    scheduleAppLoop();
+    return true;
+}
+
+bool VessioViewController::animationWillPlayFrame(const std::shared_ptr<SoundAnimation>&) {
+    return true;
+}

@@ -1,0 +1,207 @@
+#include "SceneTestSupport.h"
+
+#include "marketing/QZAGWindowView.h"
+#include "scene/QZMicInstructionWebView.h"
+#include "scene/QZMicWarningPopup.h"
+
+#include "platform/audio/AudioSession.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/testing/TouchTesting.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewSearch.h"
+
+namespace scene_test {
+namespace {
+
+class SceneLifeCycleTest : public SceneTest {
+protected:
+    static void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
+    // The popup the window shows, if any.
+    std::shared_ptr<QZMicWarningPopup> shownPopup() const {
+        auto overlay = scene->micPopup();
+        if (!overlay || overlay->subviews().empty())
+            return nullptr;
+        return std::dynamic_pointer_cast<QZMicWarningPopup>(overlay->subviews().front());
+    }
+    int alertsShown() const {
+        int count = 0;
+        for (const auto& view : window()->subviews())
+            count += std::dynamic_pointer_cast<platform::AlertView>(view) != nullptr;
+        return count;
+    }
+};
+
+TEST_F(SceneLifeCycleTest, BuildsOnceAndRunsAfterTheAnsweredPrompt) {
+    seedAnsweredPrompt();
+    showScene();
+    ASSERT_NE(scene->myAnimatedView(), nullptr);
+    EXPECT_NE(scene->audioController(), nullptr);
+    EXPECT_FALSE(scene->animationsPaused());
+    EXPECT_FALSE(scene->isShowingMicPopup());
+    EXPECT_EQ(scene->initCharacterViewsFinishedCalls, 1);
+    EXPECT_EQ(shownFrame(), 0) << "the resting image is talk frame 0";
+
+    const auto view = scene->myAnimatedView();
+    const auto audio = scene->audioController();
+    scene->initViewsAfterMic();
+    EXPECT_EQ(scene->myAnimatedView(), view);
+    EXPECT_EQ(scene->audioController(), audio);
+    EXPECT_EQ(scene->initCharacterViewsFinishedCalls, 1);
+}
+
+TEST_F(SceneLifeCycleTest, NoInputShowsTheAlertOnceAndAReloadRebuildsWithoutRepeats) {
+    seedAnsweredPrompt();
+    platform::AudioSystem::session().setInputAvailableForTesting(false);
+    showScene();
+    ASSERT_NE(scene->noInputAlert(), nullptr);
+    EXPECT_EQ(scene->noInputAlert()->message(), "Plug in your microphone...");
+    EXPECT_EQ(alertsShown(), 1);
+
+    const auto audio = scene->audioController();
+    const auto oldView = scene->myAnimatedView();
+    const auto oldButton = scene->recordVideoButton();
+    scene->unloadView();
+    EXPECT_EQ(scene->myAnimatedView(), nullptr);
+    scene->view();
+    runFor(0.1);
+    EXPECT_NE(scene->myAnimatedView(), nullptr);
+    EXPECT_NE(scene->myAnimatedView(), oldView);
+    EXPECT_NE(scene->recordVideoButton(), oldButton);
+    EXPECT_EQ(scene->audioController(), audio);
+    EXPECT_EQ(scene->initCharacterViewsFinishedCalls, 1);
+    EXPECT_EQ(scene->loadCharacterAnimationsCalls, 1);
+    EXPECT_EQ(alertsShown(), 1);
+    EXPECT_FALSE(scene->didViewUnload());
+}
+
+TEST_F(SceneLifeCycleTest, ASecondShowByTheNavigationControllerChangesNothing) {
+    seedAnsweredPrompt();
+    showScene();
+    scene->navigationControllerDidShowMe();
+    EXPECT_TRUE(scene->wasShownByNavigationController());
+    scene->navigationControllerDidShowMe();
+    EXPECT_TRUE(scene->wasShownByNavigationController());
+    EXPECT_FALSE(scene->hasPendingNewsToShowWhenShown());
+}
+
+TEST_F(SceneLifeCycleTest, ResignAndBecomeActive) {
+    seedAnsweredPrompt();
+    showScene();
+    // Running when the application resigns: it resumes on becoming active.
+    post(platform::kApplicationWillResignActiveNotification);
+    EXPECT_TRUE(scene->animationsPaused());
+    scene->resumeAnimations();
+    EXPECT_TRUE(scene->animationsPaused()) << "no resume while inactive";
+    post(platform::kApplicationDidBecomeActiveNotification);
+    EXPECT_FALSE(scene->animationsPaused());
+
+    // Paused when the application resigns: it stays paused.
+    scene->pauseAnimations();
+    post(platform::kApplicationWillResignActiveNotification);
+    post(platform::kApplicationDidBecomeActiveNotification);
+    EXPECT_TRUE(scene->animationsPaused());
+}
+
+TEST_F(SceneLifeCycleTest, NoResumeWhileTheFirstStartChildModeQuestionIsUp) {
+    seedAnsweredPrompt();
+    showScene();
+    scene->pauseAnimations();
+    scene->setInInitialChildModeScene(true);
+    scene->resumeAnimations();
+    EXPECT_TRUE(scene->animationsPaused());
+    scene->setInInitialChildModeScene(false);
+    scene->resumeAnimations();
+    EXPECT_FALSE(scene->animationsPaused());
+}
+
+TEST_F(SceneLifeCycleTest, APauseCancelsEveryDelayedCall) {
+    seedAnsweredPrompt();
+    showScene();
+    runFor(1);
+    window()->handleTouches({{1, platform::TouchPhase::began, {100, 100}}});
+    scene->scheduleAppLoop();
+    scene->randomCalls.clear();
+    scene->pauseAnimations();
+    window()->handleTouches({{1, platform::TouchPhase::cancelled, {100, 100}}});
+    runFor(30);
+    EXPECT_TRUE(scene->taps.empty());
+    EXPECT_TRUE(scene->randomCalls.empty());
+    EXPECT_EQ(scene->currAnimation(), nullptr);
+}
+
+TEST_F(SceneLifeCycleTest, APostponedBuildWaitsForInitViews) {
+    seedAnsweredPrompt();
+    showScene(false);
+    EXPECT_EQ(scene->myAnimatedView(), nullptr);
+    EXPECT_TRUE(scene->didPostponeInitViewsSkipAdam());
+    runFor(1);
+    EXPECT_EQ(scene->myAnimatedView(), nullptr);
+    scene->initViews();
+    runFor(0.1);
+    EXPECT_NE(scene->myAnimatedView(), nullptr);
+}
+
+TEST_F(SceneLifeCycleTest, WithoutThePermissionQuestionTheSceneIsBuiltAtOnce) {
+    platform::DeviceProfile profile(platform::DeviceProfile::Kind::RetinaPhone4Inch);
+    profile.setOffers(platform::DeviceProfile::kRecordPermission, false);
+    platform::DeviceProfile::setCurrent(profile);
+    scene = VessioViewController::create<TestScene>();
+    window()->setRootViewController(scene);
+    EXPECT_NE(scene->myAnimatedView(), nullptr) << "before the loop has run";
+    EXPECT_EQ(scene->micPopup(), nullptr);
+    EXPECT_FALSE(scene->isShowingMicPopup());
+}
+
+TEST_F(SceneLifeCycleTest, FirstStartPopupAsksAndThenBuilds) {
+    showScene();
+    EXPECT_EQ(scene->myAnimatedView(), nullptr);
+    auto popup = shownPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->currentState(), 0);
+    runFor(5);
+    EXPECT_NE(shownPopup(), nullptr) << "the first-start popup waits for its button";
+    ASSERT_TRUE(platform::tapButtonTitled(window(), "OK"));
+    runFor(0.1);
+    EXPECT_EQ(scene->micPopup(), nullptr);
+    EXPECT_NE(scene->myAnimatedView(), nullptr);
+    EXPECT_FALSE(scene->audioRecordingDisabled());
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(VessioViewController::kRecPermPromptKey));
+}
+
+TEST_F(SceneLifeCycleTest, DeniedPermissionShowsTheWarningAndTheHelpPage) {
+    seedAnsweredPrompt();
+    platform::AudioSystem::session().setRecordPermissionForTesting(false);
+    showScene();
+    EXPECT_TRUE(scene->audioRecordingDisabled());
+    auto popup = shownPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->currentState(), 1);
+    ASSERT_TRUE(platform::tapButtonTitled(window(), "FIX IT"));
+    runFor(0.1);
+    auto page = scene->webInstructions();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(scene->presentedViewController(), page);
+    page->closePressed();
+    runFor(1);
+    EXPECT_EQ(scene->webInstructions(), nullptr);
+    EXPECT_FALSE(scene->isShowingMicPopup());
+    ASSERT_NE(scene->myAnimatedView(), nullptr);
+    runFor(5);
+    EXPECT_FALSE(scene->didStartAudioRecording()) << "no listening without permission";
+}
+
+TEST_F(SceneLifeCycleTest, DeniedWarningClosesByItselfAndTheSceneIsBuilt) {
+    seedAnsweredPrompt();
+    platform::AudioSystem::session().setRecordPermissionForTesting(false);
+    showScene();
+    ASSERT_NE(shownPopup(), nullptr);
+    runFor(3.1);
+    EXPECT_EQ(scene->micPopup(), nullptr);
+    EXPECT_NE(scene->myAnimatedView(), nullptr);
+    EXPECT_TRUE(scene->audioRecordingDisabled());
+}
+
+} // namespace
+} // namespace scene_test
