@@ -2,10 +2,15 @@
 
 #include "app/AppScript.h"
 #include "app/HeadlessFrontEnd.h"
-#include "app/PlaceholderViewController.h"
+#include "app/KittenStandInScene.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowFrontEnd.h"
 
+#include "shell/QZHttpProxyHelper.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlAudioDevice.h"
+#include "platform/audio/VirtualAudioDevice.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
@@ -34,12 +39,26 @@ std::shared_ptr<ViewController> TuftinProgram::rootViewController() const {
     return window_ ? window_->rootViewController() : nullptr;
 }
 
+// Whether a file can be made at path: it is tried, and taken away again when it was not there.
+static bool canWrite(const std::string& path) {
+    if (FileSystem::isDirectory(path))
+        return false;
+    const bool existed = FileSystem::exists(path);
+    if (!FileSystem::appendToFile(path, ""))
+        return false;
+    if (!existed)
+        FileSystem::removeItem(path);
+    return true;
+}
+
 std::string TuftinProgram::checkFiles() const {
     const AppOptions& o = options_;
     if (!o.bundle.empty() && !FileSystem::isDirectory(o.bundle))
         return "tuftin: bundle folder '" + o.bundle + "' does not exist";
-    if (!o.mic.empty() && !FileSystem::readFile(o.mic))
+    if (!o.mic.empty() && (FileSystem::isDirectory(o.mic) || !FileSystem::readFile(o.mic)))
         return "tuftin: cannot read microphone file '" + o.mic + "'";
+    if (!o.speaker.empty() && !canWrite(o.speaker))
+        return "tuftin: cannot write speaker file '" + o.speaker + "'";
     const std::string home = o.home.empty() ? Sandbox::defaultHome() : o.home;
     if (!FileSystem::createDirectories(home) || !FileSystem::isDirectory(home))
         return "tuftin: cannot make home folder '" + home + "'";
@@ -84,14 +103,32 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         else
             Log::info("running headless: " + reason);
     }
+    std::shared_ptr<VirtualAudioDevice> virtualAudio;
     if (headless_) {
         HeadlessFrontEnd::installClock();
+        VirtualAudioDevice::Options audio;
+        audio.micPath = options_.mic;
+        audio.speakerPath = options_.speaker;
+        if (const OSStatus status = VirtualAudioDevice::open(audio, virtualAudio); status != 0) {
+            std::fprintf(stderr, "tuftin: cannot use the audio files (%s)\n", formatAudioStatus(status).c_str());
+            return 2;
+        }
+        AudioSystem::setDevice(virtualAudio);
     } else {
         Services::install<UrlOpener>(std::make_shared<XdgUrlOpener>());
+        auto sdlAudio = std::make_shared<SdlAudioDevice>();
+        if (sdlAudio->open() != 0)
+            Log::info("no audio device: " + sdlAudio->openError());
+        AudioSystem::setDevice(sdlAudio);
     }
+    if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
+        Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 
     window_ = Window::create();
-    window_->setRootViewController(std::make_shared<PlaceholderViewController>());
+    KittenStandInScene::prepareAnimations();
+    auto scene = VessioViewController::create<KittenStandInScene>();
+    scene->setAppRecordSampleRate();
+    window_->setRootViewController(scene);
     window_->makeKeyAndVisible();
     Application::shared().launch();
 
@@ -120,5 +157,10 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     }
     runner.reset();
     Application::shared().terminate();
+    if (virtualAudio && virtualAudio->close() != 0) {
+        std::fprintf(stderr, "tuftin: cannot write speaker file '%s'\n", options_.speaker.c_str());
+        code = 1;
+    }
+    AudioSystem::setDevice(nullptr);
     return code;
 }

@@ -1,5 +1,5 @@
 #include "app/TuftinProgram.h"
-#include "app/PlaceholderViewController.h"
+#include "app/KittenStandInScene.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -40,11 +40,11 @@ protected:
         Sandbox::setHome(previousHome_);
     }
     int run(TuftinProgram& program, std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", folder.file("home"), "--headless"});
+        args.insert(args.begin(), {"--home", folder.file("home"), "--headless", "--bundle", TUFTIN_BUNDLE_DIR});
         return program.run(args);
     }
-    std::shared_ptr<PlaceholderViewController> placeholder(const TuftinProgram& program) {
-        return std::dynamic_pointer_cast<PlaceholderViewController>(program.rootViewController());
+    std::shared_ptr<KittenStandInScene> scene(const TuftinProgram& program) {
+        return std::dynamic_pointer_cast<KittenStandInScene>(program.rootViewController());
     }
     std::string writeScript(const std::string& text) {
         const auto path = folder.file("script.txt");
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<ManualClockScope> scope_;
 };
 
-TEST_F(TuftinProgramTest, HeadlessRunsRenderThePlaceholderAtEachDevicesPixelSize) {
+TEST_F(TuftinProgramTest, HeadlessRunsRenderTheSceneAtEachDevicesPixelSize) {
     struct Case {
         std::vector<std::string> device;
         int width;
@@ -82,26 +82,20 @@ TEST_F(TuftinProgramTest, HeadlessRunsRenderThePlaceholderAtEachDevicesPixelSize
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->pixelWidth(), c.width);
         EXPECT_EQ(image->pixelHeight(), c.height);
-        // The placeholder's background, not black, fills the corner.
-        EXPECT_EQ(image->pixelAt(2, 2), Color::rgb255(40, 120, 140).toPixel());
+        EXPECT_NE(scene(program), nullptr);
         resetUiStateForTesting();
     }
 }
 
-TEST_F(TuftinProgramTest, AScriptedTapRunsTheButtonsActionAndADragMovesTheSquare) {
+TEST_F(TuftinProgramTest, AScriptedTapAnswersTheMicrophonePopupAndTheSceneIsBuilt) {
     const auto shot = folder.file("after.png");
-    // The 4-inch phone: the button spans 80..240 x 255.6..305.6, the square is centred at (160, 427.6).
-    const auto script = writeScript("0.5 tap 160 280\n1.0 tap-title Tap me\n"
-                                    "1.5 drag 160 427.6 60 327.6 0.5\n2.5 screenshot " +
-                                    shot + "\n");
+    const auto script = writeScript("0.5 tap-title OK\n1.5 screenshot " + shot + "\n");
     TuftinProgram program;
-    ASSERT_EQ(run(program, {"--script", script, "--seconds", "3"}), 0);
-    auto root = placeholder(program);
+    ASSERT_EQ(run(program, {"--script", script, "--seconds", "2"}), 0);
+    auto root = scene(program);
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->tapCount(), 2);
-    EXPECT_EQ(root->statusLabel()->text(), "Tapped 2 times");
-    EXPECT_NEAR(root->draggable()->center().x, 60, 1e-6);
-    EXPECT_NEAR(root->draggable()->center().y, 327.6, 1e-6);
+    EXPECT_NE(root->myAnimatedView(), nullptr);
+    EXPECT_FALSE(root->isShowingMicPopup());
     EXPECT_NE(Image::fromFile(shot), nullptr);
 }
 
@@ -116,6 +110,7 @@ TEST_F(TuftinProgramTest, BadOptionsAndUnreadableFilesExitWithTwo) {
         {"--device", "watch"},
         {"--script", folder.file("missing.txt")},
         {"--mic", folder.file("missing.wav")},
+        {"--speaker", folder.file("no/such/folder/out.wav")},
         {"--bundle", folder.file("no-bundle")},
         {"--seconds"},
     };

@@ -1,0 +1,365 @@
+// scene_sim [--input-track AT:file.wav]... [--seconds N] [--speaker OUT.wav] [--stall T:D]
+//           [--fail-output-start K] [--longer-silence] [--mode 1]
+//           [--frames frames.csv] [--rec rec.csv] [--queue-log q.csv]
+//
+// The base scene's listen-and-repeat loop end to end: a scene with 6 "listen" and 16 "talk"
+// frames made here (talk frame 0 the resting image), the processed voice upsampled by 2, record
+// permission granted, on the virtual audio device and the manual clock, as fast as it can. The
+// microphone hears each input track from its time on (seconds from the start) and silence
+// elsewhere. Times in the logs are seconds from the start.
+//
+//   --frames     every frame shown on the scene image: time,path
+//   --rec        every frame handed to the performance recorder: time,path
+//   --queue-log  each output queue's start (the scene starts it), running (its first buffer
+//                played), stop (the scene saw it inactive) and stopped (its stop reported): event,time
+//   --stall T:D  holds the main run loop D seconds at T; the audio device keeps its times
+//   --fail-output-start K  the K-th start of the player is refused by the device
+//
+// Bad arguments or an unreadable track: one error line, exit status 2.
+
+#include "scene/SoundAnimation.h"
+#include "scene/SceneGlobals.h"
+#include "scene/TalkAnimation.h"
+#include "scene/VessioViewController.h"
+#include "sharing/AnimRecording.h"
+#include "shell/QZSettingsController.h"
+#include "shell/QZSettingsItem.h"
+#include "shell/ShellConstants.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/core/Value.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
+#include "platform/testing/ManualClockScope.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TemporaryHome.h"
+#include "platform/testing/TestAudioFiles.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMicRate = 22050;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "scene_sim: %s\n", message.c_str());
+    return 2;
+}
+
+bool parseNumber(const std::string& text, double& out) {
+    std::istringstream in(text);
+    in >> out;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof();
+}
+
+bool parsePair(const std::string& text, double& first, std::string& second) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    second = text.substr(colon + 1);
+    return parseNumber(text.substr(0, colon), first) && !second.empty();
+}
+
+struct Track {
+    double at = 0;
+    std::string path;
+};
+
+struct Options {
+    std::vector<Track> tracks;
+    double seconds = 10;
+    std::string speaker;
+    double stallAt = -1;
+    double stallFor = 0;
+    int failOutputStart = 0;
+    bool longerSilence = false;
+    int mode = 0;
+    std::string frames;
+    std::string rec;
+    std::string queueLog;
+};
+
+std::string parse(const std::vector<std::string>& args, Options& o) {
+    const std::string usage =
+        "(usage: [--input-track AT:file.wav]... [--seconds N] [--speaker OUT.wav] [--stall T:D] "
+        "[--fail-output-start K] [--longer-silence] [--mode 1] [--frames F.csv] [--rec R.csv] [--queue-log Q.csv])";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        auto value = [&] {
+            if (i + 1 >= args.size())
+                return false;
+            v = args[++i];
+            return true;
+        };
+        double number = 0;
+        if (a == "--input-track" && value()) {
+            Track track;
+            if (!parsePair(v, track.at, track.path) || track.at < 0)
+                return "--input-track takes AT:file.wav, not " + v;
+            o.tracks.push_back(track);
+        } else if (a == "--seconds" && value()) {
+            if (!parseNumber(v, o.seconds) || o.seconds <= 0)
+                return "--seconds takes a positive number, not " + v;
+        } else if (a == "--speaker" && value()) {
+            o.speaker = v;
+        } else if (a == "--stall" && value()) {
+            std::string held;
+            if (!parsePair(v, o.stallAt, held) || !parseNumber(held, o.stallFor) || o.stallAt < 0 || o.stallFor < 0)
+                return "--stall takes T:D, seconds from the start and seconds held, not " + v;
+        } else if (a == "--fail-output-start" && value()) {
+            if (!parseNumber(v, number) || number < 1 || number != static_cast<int>(number))
+                return "--fail-output-start takes a count of at least 1, not " + v;
+            o.failOutputStart = static_cast<int>(number);
+        } else if (a == "--longer-silence") {
+            o.longerSilence = true;
+        } else if (a == "--mode" && value()) {
+            if (v != "0" && v != "1")
+                return "--mode takes 0 or 1, not " + v;
+            o.mode = v == "1" ? 1 : 0;
+        } else if (a == "--frames" && value()) {
+            o.frames = v;
+        } else if (a == "--rec" && value()) {
+            o.rec = v;
+        } else if (a == "--queue-log" && value()) {
+            o.queueLog = v;
+        } else {
+            return "unknown or incomplete argument " + a + " " + usage;
+        }
+    }
+    return {};
+}
+
+// Lines of "a,b" kept in order; written at the end. Appended from the main thread and, for the
+// queue's notices, from the player's thread.
+class CsvLog {
+public:
+    void add(const std::string& first, double time) {
+        std::lock_guard lock(mutex_);
+        char line[64];
+        std::snprintf(line, sizeof line, "%.4f", time);
+        lines_.push_back(first + "," + line);
+    }
+    void addFrame(double time, const std::string& path) {
+        std::lock_guard lock(mutex_);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%.4f", time);
+        lines_.push_back(std::string(stamp) + "," + path);
+    }
+    bool write(const std::string& path, const std::string& header) const {
+        if (path.empty())
+            return true;
+        std::string text = header + "\n";
+        std::lock_guard lock(mutex_);
+        for (const auto& line : lines_)
+            text += line + "\n";
+        return platform::FileSystem::writeTextAtomically(path, text);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+struct Logs {
+    double start = 0; // monotonic clock at the start
+    CsvLog frames;
+    CsvLog rec;
+    CsvLog queue;
+    double now() const { return platform::Clock::shared().monotonic() - start; }
+};
+
+// The frames the animations take, as the scene shows them and as the recorder gets them.
+template <class Base>
+class Logged : public Base {
+public:
+    std::shared_ptr<platform::Image> loadImageWithPath(const std::string& path) override {
+        if (logs)
+            logs->frames.addFrame(logs->now(), path);
+        return Base::loadImageWithPath(path);
+    }
+    void addNewAnimationRecordingImage(const std::string& path) override {
+        // The recorder takes no listen frame and nothing marked not to be recorded.
+        if (logs && this->imagesFolderName() != "listen" && !this->doNotRecord())
+            logs->rec.addFrame(logs->now(), path);
+        Base::addNewAnimationRecordingImage(path);
+    }
+    Logs* logs = nullptr;
+};
+
+class SimTalk : public Logged<TalkAnimation> {
+public:
+    static std::shared_ptr<SimTalk> make(Logs* logs) {
+        auto talk = std::make_shared<SimTalk>();
+        talk->logs = logs;
+        talk->loadPngImages_ = true;
+        talk->repeatCount_ = 0;
+        talk->imagesFolderName_ = "talk";
+        talk->images_ = talk->getImagesFromFolder("talk");
+        return talk;
+    }
+};
+
+class SimScene : public VessioViewController {
+public:
+    void loadCharacterAnimations() override {
+        talkAnimation_ = SimTalk::make(logs);
+        auto listen = SoundAnimation::initWithFolder<Logged<SoundAnimation>>("listen", std::nullopt, true);
+        listen->logs = logs;
+        listen->setRepeatCount(0);
+        listen->setCanListen(true);
+        listeningAnim_ = listen;
+        animations_.push_back(listeningAnim_);
+        animations_.push_back(talkAnimation_);
+    }
+    int getAppAudioUpSampleFactor() override { return 2; }
+    bool canPlayCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) override {
+        // The talk animation is asked for just before the player starts.
+        if (animation == std::static_pointer_cast<SoundAnimation>(talkAnimation_)) {
+            logs->queue.add("start", logs->now());
+            if (++outputStarts == failOutputStart && device)
+                device->refuseStart(1);
+            sawActive = true;
+        }
+        return true;
+    }
+    // Built: the audio controller exists.
+    void initCharacterViewsFinished() override { setSoundMode(voiceMode); }
+    void characterCheckIfDoneRecording() override { noteStop(); }
+    bool characterTalkDidFinish() override {
+        noteStop();
+        return true;
+    }
+    void noteStop() {
+        if (sawActive) {
+            sawActive = false;
+            logs->queue.add("stop", logs->now());
+        }
+    }
+
+    Logs* logs = nullptr;
+    std::shared_ptr<platform::VirtualAudioDevice> device;
+    int failOutputStart = 0;
+    int voiceMode = 0;
+    int outputStarts = 0;
+    bool sawActive = false;
+};
+
+void makeFrames(const std::string& animations, const std::string& name, int count) {
+    const std::string folder = animations + "/" + SoundAnimation::getAnimationsFolder() + name;
+    std::filesystem::create_directories(folder);
+    for (int k = 0; k < count; ++k) {
+        char file[32];
+        std::snprintf(file, sizeof file, "/%04d.png", k);
+        platform::FileSystem::writeFileAtomically(
+            folder + file, platform::Image::filled(k + 1, 1, platform::Color{0.3, 0.5, 0.2, 1})->encodePng());
+    }
+}
+
+// The microphone's sound: each track at its time, silence elsewhere, at least `seconds` long.
+std::string mixTracks(const Options& o, const std::string& path) {
+    std::vector<std::int16_t> mic(static_cast<std::size_t>(o.seconds * kMicRate), 0);
+    for (const auto& track : o.tracks) {
+        platform::testing::MonoSound sound;
+        if (const auto status = platform::testing::readMono16(track.path, sound, kMicRate); status != 0)
+            return "cannot read " + track.path + ": " + platform::testing::readErrorText(status);
+        const auto at = static_cast<std::size_t>(track.at * kMicRate);
+        if (mic.size() < at + sound.samples.size())
+            mic.resize(at + sound.samples.size(), 0);
+        for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+            const int sum = mic[at + i] + sound.samples[i];
+            mic[at + i] = static_cast<std::int16_t>(std::clamp(sum, -32768, 32767));
+        }
+    }
+    if (platform::testing::writeWav16(path, mic, kMicRate) != 0)
+        return "cannot write the microphone file " + path;
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const std::string error = parse(std::vector<std::string>(argv + 1, argv + argc), options); !error.empty())
+        return fail(error);
+
+    platform::testing::ScratchFolder scratch;
+    platform::ManualClockScope clockScope;
+    platform::testing::TemporaryHome home;
+    const std::string micPath = scratch.file("mic.wav");
+    if (const std::string error = mixTracks(options, micPath); !error.empty())
+        return fail(error);
+
+    const std::string animations = scratch.file("animations");
+    SoundAnimation::setAnimationsBasePathOverride(animations);
+    makeFrames(animations, "listen", 6);
+    makeFrames(animations, "talk", 16);
+
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(VessioViewController::kRecPermPromptKey, true);
+    defaults.setBool(kSettingLongerListen, options.longerSilence);
+
+    platform::VirtualAudioDevice::Options audio;
+    audio.micPath = micPath;
+    audio.speakerPath = options.speaker;
+    std::shared_ptr<platform::VirtualAudioDevice> device;
+    if (const auto status = platform::VirtualAudioDevice::open(audio, device); status != 0)
+        return fail("cannot open the audio device (status " + platform::formatAudioStatus(status) + ")");
+    platform::AudioSystem::setDevice(device);
+
+    Logs logs;
+    logs.start = platform::Clock::shared().monotonic();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto running = center.addObserver("playbackQueueStarted", nullptr,
+                                            [&](const platform::Notification&) { logs.queue.add("running", logs.now()); });
+    const auto stopped = center.addObserver("playbackQueueStopped", nullptr,
+                                            [&](const platform::Notification&) { logs.queue.add("stopped", logs.now()); });
+
+    auto window = platform::Window::create();
+    window->makeKeyAndVisible();
+    auto scene = VessioViewController::create<SimScene>();
+    scene->logs = &logs;
+    scene->device = device;
+    scene->failOutputStart = options.failOutputStart;
+    scene->voiceMode = options.mode;
+    scene->setAppRecordSampleRate();
+    window->setRootViewController(scene);
+
+    auto& loop = platform::RunLoop::main();
+    auto stallTarget = std::make_shared<platform::Object>();
+    if (options.stallAt >= 0) {
+        // A busy main loop: the clock moves on (the audio device's buffers keep their times) while
+        // nothing of the main loop runs.
+        auto& clock = static_cast<platform::ManualClock&>(platform::Clock::shared());
+        loop.performAfterDelay(stallTarget, options.stallAt, [&clock, d = options.stallFor] { clock.advance(d); });
+    }
+    loop.runFor(options.seconds);
+
+    center.removeObserver(running);
+    center.removeObserver(stopped);
+    scene->pauseAnimations();
+    loop.runUntilIdle();
+    const auto closed = device->close();
+    platform::AudioSystem::setDevice(nullptr);
+
+    if (!logs.frames.write(options.frames, "time,path") || !logs.rec.write(options.rec, "time,path") ||
+        !logs.queue.write(options.queueLog, "event,time"))
+        return fail("cannot write a log file");
+    if (closed != 0)
+        return fail("cannot write " + options.speaker);
+    return 0;
+}
