@@ -1,7 +1,13 @@
 #include "app/TuftinProgram.h"
 #include "app/KittenStandInScene.h"
 
+#include "scene/SceneGlobals.h"
+#include "sharing/AnimRecording.h"
+#include "shell/ShellState.h"
+
+#include "platform/audio/AudioSystem.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sandbox.h"
@@ -33,6 +39,12 @@ protected:
     }
     void TearDown() override {
         scope_.reset();
+        // Each run stands for a new process: the once-per-run state goes.
+        SceneGlobals::resetForTesting();
+        AnimRecording::resetForTesting();
+        AudioSystem::resetForTesting();
+        resetShellStateForTesting();
+        NotificationCenter::resetDefault();
         resetUiStateForTesting();
         Services::reset();
         DeviceProfile::resetCurrent();
@@ -72,6 +84,7 @@ TEST_F(TuftinProgramTest, HeadlessRunsRenderTheSceneAtEachDevicesPixelSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
+        SceneGlobals::resetForTesting();
         TuftinProgram program;
         const auto shot = folder.file("shot.png");
         std::vector<std::string> args = c.device;

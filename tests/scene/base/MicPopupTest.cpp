@@ -125,10 +125,17 @@ protected:
         auto page = std::make_shared<CountingPage>(platform::Screen::mainScreen().bounds());
         page->setDelegate(delegate);
         page->view();
-        page->web()->setDelegate({});
+        page->web()->setDelegate(loads);
         counting = page;
         return page;
     }
+    // Counts the loads that start; their answers go nowhere.
+    class LoadCounter : public platform::Object, public platform::WebViewDelegate {
+    public:
+        void webViewDidStartLoad(platform::WebView&) override { ++starts; }
+        int starts = 0;
+    };
+    std::shared_ptr<LoadCounter> loads = std::make_shared<LoadCounter>();
     class CountingPage : public QZMicInstructionWebView {
     public:
         using QZMicInstructionWebView::QZMicInstructionWebView;
@@ -185,15 +192,16 @@ TEST_F(MicPageTest, AFailureReloadsOfflineOnceAndStopsTheTimer) {
     runFor(5);
     page->didFailLoadWithError(*page->web(), platform::Error{"NSURLErrorDomain", -1001, {}});
     EXPECT_TRUE(page->didFail());
-    EXPECT_TRUE(page->web()->isLoading()) << "reloaded at once";
-    runFor(0.1);
+    runFor(0.01);
+    EXPECT_EQ(loads->starts, 2) << "reloaded at once";
     EXPECT_NE(page->web()->loadedHTML().find("mic_instruction_mirrow_4_en_iphone.png"), std::string::npos);
     runFor(20);
     EXPECT_EQ(counting->timeouts, 0);
 
     // A second failure leaves the page as it is.
     page->didFailLoadWithError(*page->web(), platform::Error{"NSURLErrorDomain", -1001, {}});
-    EXPECT_FALSE(page->web()->isLoading()) << "no second reload";
+    runFor(0.1);
+    EXPECT_EQ(loads->starts, 2) << "no second reload";
 }
 
 TEST_F(MicPageTest, NoAnswerIn20SecondsCountsAsAFailure) {

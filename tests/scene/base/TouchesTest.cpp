@@ -134,11 +134,12 @@ TEST_F(TouchesTest, ATouchThroughAnotherViewTapsOnlyByTheCheck) {
     down(1, {110, 210});
     runFor(0.05);
     move(1, {160, 260});
-    up(1, {160, 260});
-    EXPECT_TRUE(scene->taps.empty()) << "no tap at the lift";
     EXPECT_TRUE(scene->moves.empty());
     runFor(0.2);
-    EXPECT_EQ(scene->taps, (std::vector<Point>{{110, 210}}));
+    EXPECT_EQ(scene->taps, (std::vector<Point>{{110, 210}})) << "by the check";
+    up(1, {160, 260});
+    EXPECT_EQ(scene->taps.size(), 1u) << "no tap at the lift";
+    EXPECT_TRUE(scene->movesEnded.empty());
 }
 
 TEST_F(TouchesTest, ListIsEmptiedAboveFiftyRecords) {
