@@ -26,6 +26,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
+#include "platform/testing/TestFrames.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
@@ -41,7 +42,7 @@
 
 namespace scene_test {
 
-inline int frameIndexOfImage(const platform::Image* image) { return image ? image->pixelWidth() - 1 : -1; }
+inline int frameIndexOfImage(const platform::Image* image) { return platform::testing::numberedFrameIndex(image); }
 
 // The base scene with its character hooks recorded.
 class TestScene : public VessioViewController {
@@ -129,14 +130,7 @@ protected:
 
     // Frames of <animations>/<device folder><name>.
     void makeFrames(const std::string& name, int count) {
-        const std::string folder = SoundAnimation::getAnimationsFolderFullPath() + name;
-        std::filesystem::create_directories(folder);
-        for (int k = 0; k < count; ++k) {
-            char file[32];
-            std::snprintf(file, sizeof file, "/%04d.png", k);
-            platform::FileSystem::writeFileAtomically(
-                folder + file, platform::Image::filled(k + 1, 1, platform::Color{0.3, 0.5, 0.2, 1})->encodePng());
-        }
+        ASSERT_TRUE(platform::testing::writeNumberedFrames(SoundAnimation::getAnimationsFolderFullPath() + name, count));
     }
 
     // No first-start prompt: the microphone question was answered before.

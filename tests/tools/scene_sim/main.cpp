@@ -34,17 +34,16 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/Image.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
+#include "platform/testing/TestFrames.h"
 #include "platform/testing/TestAudioFiles.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -259,17 +258,6 @@ public:
     bool sawActive = false;
 };
 
-void makeFrames(const std::string& animations, const std::string& name, int count) {
-    const std::string folder = animations + "/" + SoundAnimation::getAnimationsFolder() + name;
-    std::filesystem::create_directories(folder);
-    for (int k = 0; k < count; ++k) {
-        char file[32];
-        std::snprintf(file, sizeof file, "/%04d.png", k);
-        platform::FileSystem::writeFileAtomically(
-            folder + file, platform::Image::filled(k + 1, 1, platform::Color{0.3, 0.5, 0.2, 1})->encodePng());
-    }
-}
-
 // The microphone's sound: each track at its time, silence elsewhere, at least `seconds` long.
 std::string mixTracks(const Options& o, const std::string& path) {
     std::vector<std::int16_t> mic(static_cast<std::size_t>(o.seconds * kMicRate), 0);
@@ -306,8 +294,10 @@ int main(int argc, char** argv) {
 
     const std::string animations = scratch.file("animations");
     SoundAnimation::setAnimationsBasePathOverride(animations);
-    makeFrames(animations, "listen", 6);
-    makeFrames(animations, "talk", 16);
+    const std::string device = animations + "/" + SoundAnimation::getAnimationsFolder();
+    if (!platform::testing::writeNumberedFrames(device + "listen", 6) ||
+        !platform::testing::writeNumberedFrames(device + "talk", 16))
+        return fail("cannot write the animation frames");
 
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(VessioViewController::kRecPermPromptKey, true);
