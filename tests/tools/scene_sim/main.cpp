@@ -294,9 +294,9 @@ int main(int argc, char** argv) {
 
     const std::string animations = scratch.file("animations");
     SoundAnimation::setAnimationsBasePathOverride(animations);
-    const std::string device = animations + "/" + SoundAnimation::getAnimationsFolder();
-    if (!platform::testing::writeNumberedFrames(device + "listen", 6) ||
-        !platform::testing::writeNumberedFrames(device + "talk", 16))
+    const std::string frames = animations + "/" + SoundAnimation::getAnimationsFolder();
+    if (!platform::testing::writeNumberedFrames(frames + "listen", 6) ||
+        !platform::testing::writeNumberedFrames(frames + "talk", 16))
         return fail("cannot write the animation frames");
 
     auto& defaults = platform::UserDefaults::standard();
