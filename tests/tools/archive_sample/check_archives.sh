@@ -3,10 +3,11 @@
 # keys; a damaged status archive is set aside and a new one written.
 # Usage: check_archives.sh ARCHIVE_SAMPLE PLISTUTIL
 set -eu
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 H=$(mktemp -d)
 trap 'rm -rf "$H"' EXIT
 cd "$H"
-"$1" --home "$H/home"
+"$tool" --home "$H/home"
 docs="$H/home/Documents"
 
 "$2" -i "$docs/characterStatus.plist" -o status.xml
@@ -31,7 +32,7 @@ for name in '<key>settingsKey</key>' '<string>Settings</string>' '<string>Upgrad
 done
 
 printf 'garbage' > "$docs/characterStatus.plist"
-"$1" --home "$H/home"
+"$tool" --home "$H/home"
 ls "$docs" | grep -qx 'characterStatus.plist.bad'
 test "$(cat "$docs/characterStatus.plist.bad")" = garbage
 "$2" -i "$docs/characterStatus.plist" -o status2.xml
