@@ -1,5 +1,6 @@
 #include "shell/VessioAppDelegate.h"
 
+#include "shell/QZReachabilityObserver.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
 #include "shell/QZUINavigationController.h"
@@ -60,6 +61,10 @@ platform::Dictionary VessioAppDelegate::appLaunchOptions() const {
 void VessioAppDelegate::setAppLaunchOptions(platform::Dictionary options) {
     std::lock_guard lock(launchOptionsMutex_);
     appLaunchOptions_ = std::move(options);
+}
+
+std::shared_ptr<QZReachabilityObserver> VessioAppDelegate::reachObserver() const {
+    return QZReachabilityObserver::sharedObserver();
 }
 
 bool VessioAppDelegate::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {

@@ -69,7 +69,8 @@ public:
     void setDidDisplayTypeChange(bool changed) { didDisplayTypeChange_ = changed; }
     const std::shared_ptr<Settings>& settings() const { return settings_; }
     void setSettings(std::shared_ptr<Settings> settings) { settings_ = std::move(settings); }
-    const std::shared_ptr<QZReachabilityObserver>& reachObserver() const { return reachObserver_; }
+    // The shared reachability observer, made on first use.
+    std::shared_ptr<QZReachabilityObserver> reachObserver() const;
     const std::shared_ptr<QZUINavigationController>& navController() const { return navController_; }
     void setNavController(std::shared_ptr<QZUINavigationController> c) { navController_ = std::move(c); }
     const std::shared_ptr<CharacterStatus>& characterStatus() const { return characterStatus_; }
@@ -189,7 +190,6 @@ private:
     bool isSingleSignOnStart_ = false;
     bool didDisplayTypeChange_ = false;
     std::shared_ptr<Settings> settings_;
-    std::shared_ptr<QZReachabilityObserver> reachObserver_;
     std::shared_ptr<QZUINavigationController> navController_;
     std::shared_ptr<CharacterStatus> characterStatus_;
     std::optional<std::string> startUrl_;
