@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/PushNotificationSimulator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
@@ -47,6 +48,8 @@ std::shared_ptr<Application> Application::sharedPtr() {
     if (!globals.application) {
         globals.application = std::make_shared<Application>();
         Services::registerFactory<UrlOpener>([] { return std::make_shared<RecordingUrlOpener>(); });
+        Services::registerFactory<PushNotificationService>(
+            [] { return std::make_shared<PushNotificationSimulator>(); });
     }
     return globals.application;
 }
@@ -118,6 +121,45 @@ void Application::terminate() {
     if (delegate_)
         delegate_->applicationWillTerminate(*this);
     post(kApplicationWillTerminateNotification);
+}
+
+void Application::receiveMemoryWarning() {
+    const auto self = shared_from_this();
+    if (delegate_)
+        delegate_->applicationDidReceiveMemoryWarning(*this);
+    post(kApplicationDidReceiveMemoryWarningNotification);
+}
+
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+    auto service = Services::get<PushNotificationService>();
+    if (!service)
+        return;
+    // An application replaced meanwhile (tests) drops the answer.
+    service->registerDevice(types, [weak = weak_from_this(), types](PushNotificationService::Answer answer) {
+        auto self = std::static_pointer_cast<Application>(weak.lock());
+        if (!self)
+            return;
+        const auto delegate = self->delegate_;
+        if (const auto* token = std::get_if<Data>(&answer)) {
+            self->enabledRemoteTypes_ = types;
+            if (delegate)
+                delegate->didRegisterForRemoteNotificationsWithDeviceToken(*self, *token);
+        } else if (delegate) {
+            delegate->didFailToRegisterForRemoteNotificationsWithError(*self, std::get<Error>(answer));
+        }
+    });
+}
+
+void Application::receiveRemoteNotification(const Dictionary& payload) {
+    const auto self = shared_from_this();
+    if (delegate_)
+        delegate_->didReceiveRemoteNotification(*this, payload);
+}
+
+void Application::receiveLocalNotification(const LocalNotification& notification) {
+    const auto self = shared_from_this();
+    if (delegate_)
+        delegate_->didReceiveLocalNotification(*this, notification);
 }
 
 bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication) {
