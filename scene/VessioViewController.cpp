@@ -30,9 +30,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr const char* kGridHasBeenLoadedNotification = "qzn_gridHasBeenLoaded";
-constexpr const char* kUpdateAppProviderOffersNotification = "qzn_updateAppProviderOffers";
-
 platform::Rect screenBounds() {
     return Rect{{0, 0}, platform::Screen::mainScreen().bounds().size};
 }
@@ -208,7 +205,6 @@ void VessioViewController::initViewsAfterMic() {
 
     startAudioRecordingSession();
 
-    scene::detail::allowPrecachingAds();
     startPrecachingAds();
 
     if (recordVideoButton_ || aboutButton_)

@@ -4,6 +4,7 @@
 
 #include "scene/VessioViewController.h"
 
+#include "scene/detail/SceneAppLinks.h"
 #include "sharing/AnimRecording.h"
 #include "shell/ImageExtras.h"
 
@@ -59,7 +60,9 @@ void VessioViewController::initAds() {}
 
 void VessioViewController::removeAds() {}
 
-void VessioViewController::startPrecachingAds() {}
+void VessioViewController::startPrecachingAds() {
+    scene::detail::startPrecachingAds();
+}
 
 void VessioViewController::PelmoraNewsNewSplashScreenReady() {}
 

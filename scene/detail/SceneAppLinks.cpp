@@ -1,26 +1,52 @@
 #include "scene/detail/SceneAppLinks.h"
 
+#include "marketing/PelmoraNews.h"
 #include "shell/VessioAppDelegate.h"
+#include "store/CharacterStatus.h"
 
 namespace scene::detail {
 
-std::optional<std::string> startUrl() { return std::nullopt; }
+std::optional<std::string> startUrl() {
+    return VessioAppDelegate::getDelegate()->startUrl();
+}
 
-void clearStartUrl() {}
+void clearStartUrl() {
+    VessioAppDelegate::getDelegate()->setStartUrl(std::nullopt);
+}
 
-bool isValidAppUrl(const std::optional<std::string>& url) { return url.has_value() && false; }
+bool isValidAppUrl(const std::optional<std::string>& url) {
+    // No launch address opens a screen of the app until the app's URL router exists.
+    return url.has_value() && false;
+}
 
-bool isChildModeActive() { return false; }
+bool isChildModeActive() {
+    return VessioAppDelegate::getDelegate()->isChildModeActive();
+}
 
-bool isSingleSignOnStart() { return false; }
+bool isSingleSignOnStart() {
+    return VessioAppDelegate::getDelegate()->isSingleSignOnStart();
+}
 
-void allowPrecachingAds() {}
+void startPrecachingAds() {
+    auto delegate = VessioAppDelegate::getDelegate();
+    delegate->setCanStartPrecachingAds(true);
+    delegate->startPrecachingAds();
+}
 
-void showPendingRewards(const std::shared_ptr<platform::ViewController>&) {}
+void showPendingRewards(const std::shared_ptr<platform::ViewController>&) {
+    if (auto status = VessioAppDelegate::getDelegate()->characterStatus()) {
+        status->setCanShowRewardsBubble(true);
+        status->checkForPendingRewardsToShowInTopViewController();
+    }
+}
 
-bool hasPendingNews() { return false; }
+bool hasPendingNews() {
+    return PelmoraNews::sharedNews()->hasPendingNewsToShow();
+}
 
-void showPendingNews(const std::shared_ptr<platform::ViewController>&) {}
+void showPendingNews(const std::shared_ptr<platform::ViewController>& parent) {
+    PelmoraNews::sharedNews()->showPendingNews(parent);
+}
 
 void resetUsageTimeStartTime() {}
 

@@ -22,8 +22,8 @@ bool isValidAppUrl(const std::optional<std::string>& url);
 bool isChildModeActive();
 bool isSingleSignOnStart();
 
-// Lets the delegate start ads once the scene allows it.
-void allowPrecachingAds();
+// Lets the delegate start the ads now that the scene allows it.
+void startPrecachingAds();
 // The character status may show reward bubbles, and shows the pending ones over the controller.
 void showPendingRewards(const std::shared_ptr<platform::ViewController>& over);
 
@@ -32,7 +32,7 @@ bool hasPendingNews();
 // Shows the pending news over the scene; the scene is built when the news closes.
 void showPendingNews(const std::shared_ptr<platform::ViewController>& parent);
 
-// The grid's usage-time count.
+// The grid's usage-time count (the grid does not count usage time yet).
 void resetUsageTimeStartTime();
 void updateUsageTime(bool save);
 
