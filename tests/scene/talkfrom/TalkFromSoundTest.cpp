@@ -4,31 +4,18 @@
 
 #include "scene/TalkAnimationFromBufferChatScript.h"
 
-#include "marketing/QZAnalitics.h"
-#include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/graphics/Image.h"
-#include "platform/testing/ManualClockTest.h"
-#include "platform/testing/ScratchFolder.h"
+#include "../animation/AnimationTestSupport.h"
 #include "platform/testing/TestAudioFiles.h"
 #include "platform/testing/TestSignals.h"
 #include "scene/AQPlayerBuffer.h"
-#include "scene/AnimationImageTarget.h"
-#include "scene/SceneGlobals.h"
-#include "scene/SoundAnimationDelegate.h"
-#include "sharing/AnimRecording.h"
-#include "shell/ShellState.h"
-
-#include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace ts = platform::testing;
+using animation_test::AnimationTest;
 
 namespace {
 
@@ -36,37 +23,17 @@ using Samples = std::vector<std::int16_t>;
 constexpr int kRate = 22050;
 constexpr int kChunk = kRate / 10;
 
-// Frame k of the test folder is k + 1 pixels wide, so a shown image tells its index.
-class FrameView : public platform::Object, public AnimationImageTarget {
+// An owner that also plays sound sources, or (playsSources false) only sound files.
+class SourceOwner : public animation_test::Owner {
 public:
-    void setAnimationImage(std::shared_ptr<platform::Image> image) override {
-        shown.push_back(image ? image->pixelWidth() - 1 : -1);
-    }
-    platform::Point animationFrameOrigin() const override { return {}; }
-    std::vector<int> shown;
-};
-
-// An owner that plays sound files (and, when asked to, sources) by keeping what it was given.
-class Owner : public platform::Object, public SoundAnimationDelegate {
-public:
-    explicit Owner(bool playsSources = true) : playsSources_(playsSources) {}
-    bool animationPlaySound(const std::string& path) override {
-        paths.push_back(path);
-        return true;
-    }
+    explicit SourceOwner(bool playsSources = true) : playsSources_(playsSources) {}
     bool animationPlayAQPlayerFile(const std::shared_ptr<AQPlayerFile>& file) override {
         if (!playsSources_)
             return false;
         sources.push_back(file);
         return true;
     }
-    bool animationDidFinish(const std::shared_ptr<SoundAnimation>&) override {
-        ++finished;
-        return true;
-    }
-    std::vector<std::string> paths;
     std::vector<std::shared_ptr<AQPlayerFile>> sources;
-    int finished = 0;
 
 private:
     bool playsSources_;
@@ -97,37 +64,12 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
     return all;
 }
 
-class TalkFromSoundTest : public platform::ManualClockTest {
+class TalkFromSoundTest : public AnimationTest {
 protected:
     void SetUp() override {
-        ManualClockTest::SetUp();
-        previousHome_ = platform::Sandbox::home();
-        platform::Sandbox::setHome(scratch_.file("home"));
-        const std::string bundle = scratch_.file("bundle");
-        platform::FileSystem::createDirectories(bundle);
-        SoundAnimation::setAnimationsBasePathOverride(bundle);
-        const std::string folder = SoundAnimation::getAnimationsFolderFullPath() + "talk";
-        platform::FileSystem::createDirectories(folder);
-        for (int k = 0; k < 16; ++k) {
-            char file[32];
-            std::snprintf(file, sizeof file, "/%04d.png", k);
-            const auto bytes =
-                platform::Image::filled(k + 1, 1, platform::Color{0.2, 0.4, 0.6, 1})->encodePng();
-            std::ofstream(folder + file, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
-        view = std::make_shared<FrameView>();
-        owner = std::make_shared<Owner>();
-    }
-    void TearDown() override {
-        SceneGlobals::resetForTesting();
-        AnimRecording::resetForTesting();
-        QZAnalitics::resetForTesting();
-        platform::DeviceProfile::resetCurrent();
-        resetShellStateForTesting();
-        platform::Sandbox::setHome(previousHome_);
-        ManualClockTest::TearDown();
+        AnimationTest::SetUp();
+        makeFrames("talk", 16);
+        player = std::make_shared<SourceOwner>();
     }
 
     // The sound of that name, written where animations look for it.
@@ -140,14 +82,11 @@ protected:
 
     std::shared_ptr<TalkAnimationFromFile> fileTalk(const std::string& soundName) {
         auto talk = TalkAnimationFromFile::initWithImagesType(1, "talk", SoundList{{soundName}});
-        talk->setDelegate(owner);
+        talk->setDelegate(player);
         return talk;
     }
 
-    ts::ScratchFolder scratch_;
-    std::string previousHome_;
-    std::shared_ptr<FrameView> view;
-    std::shared_ptr<Owner> owner;
+    std::shared_ptr<SourceOwner> player;
 };
 
 } // namespace
@@ -242,8 +181,8 @@ TEST_F(TalkFromSoundTest, ChunksFromAGeneratedWavThenTheTalkPlaysOnceWithItsSoun
     runFor(2.0);
     // 19,456 opens the mouth to frame 11 and 5,120 to frame 3; the run ends after the last chunk.
     EXPECT_EQ(view->shown, join({repeated(11, 5), repeated(0, 5), repeated(3, 3), repeated(0, 3)}));
-    EXPECT_EQ(owner->paths, std::vector<std::string>{path}); // once, at the first step
-    EXPECT_EQ(owner->finished, 1);
+    EXPECT_EQ(player->sounds, std::vector<std::string>{"hello"}); // once, at the first step
+    EXPECT_EQ(player->finished, 1);
     EXPECT_TRUE(talk->animationFinished());
 
     // Played again, it starts from the first chunk.
@@ -251,7 +190,7 @@ TEST_F(TalkFromSoundTest, ChunksFromAGeneratedWavThenTheTalkPlaysOnceWithItsSoun
     talk->play(view);
     runFor(2.0);
     EXPECT_EQ(view->shown.size(), levels.size());
-    EXPECT_EQ(owner->finished, 2);
+    EXPECT_EQ(player->finished, 2);
 
     Samples read;
     const int frames = TalkAnimationFromFile::readAudioFromFile(path, read);
@@ -293,12 +232,12 @@ TEST_F(TalkFromSoundTest, AFailedReadGivesNoChunksAndTheTalkEndsAtOnce) {
         const int stale[] = {20000, 20000};
         talk->setAudioChunks(stale, 2, 0); // an earlier take's levels are not shown for this sound
         view->shown.clear();
-        const int finishedBefore = owner->finished;
+        const int finishedBefore = player->finished;
         talk->play(view);
         EXPECT_TRUE(talk->audioChunks().empty());
         runFor(0.5);
         EXPECT_TRUE(view->shown.empty());
-        EXPECT_EQ(owner->finished, finishedBefore + 1);
+        EXPECT_EQ(player->finished, finishedBefore + 1);
     }
 
     // No sound at all, and a read's failure answer handed on.
@@ -317,16 +256,16 @@ TEST_F(TalkFromSoundTest, BufferTalkHandsItsSourceToThePlayerAndReadsItsSamples)
     const Samples sound = ts::tone(300, 0.3, kRate, 20000);
     auto buffer = AQPlayerBuffer::create(sound.data(), static_cast<int>(sound.size()));
     auto talk = TalkAnimationFromBuffer::initWithImagesType(1, "talk", buffer);
-    talk->setDelegate(owner);
+    talk->setDelegate(player);
     EXPECT_EQ(talk->playerBuffer(), buffer);
     talk->play(view);
     EXPECT_EQ(talk->audioChunks(), join({repeated(19 * 1024, 3), repeated(0, 3)}));
-    ASSERT_EQ(owner->sources.size(), 1u);
-    EXPECT_EQ(owner->sources[0], buffer);
-    EXPECT_TRUE(owner->paths.empty());
+    ASSERT_EQ(player->sources.size(), 1u);
+    EXPECT_EQ(player->sources[0], buffer);
+    EXPECT_TRUE(player->sounds.empty());
     runFor(1.0);
     EXPECT_EQ(view->shown, join({repeated(11, 3), repeated(0, 3)}));
-    EXPECT_EQ(owner->finished, 1);
+    EXPECT_EQ(player->finished, 1);
 
     // A cancelled conversion leaves the buffer unready: the chunks stay as they were.
     const int earlier[] = {5000};
@@ -337,20 +276,20 @@ TEST_F(TalkFromSoundTest, BufferTalkHandsItsSourceToThePlayerAndReadsItsSamples)
 
     // Without a buffer nothing is played and nothing breaks.
     auto empty = TalkAnimationFromBuffer::init();
-    empty->setDelegate(owner);
+    empty->setDelegate(player);
     empty->play(view);
     runFor(0.5);
-    EXPECT_EQ(owner->sources.size(), 1u);
+    EXPECT_EQ(player->sources.size(), 1u);
 }
 
 TEST_F(TalkFromSoundTest, BufferTalkWaitsForItsSoundOnlyWhenTheOwnerPlaysSources) {
     const Samples sound = ts::tone(300, 0.3, kRate, 20000);
     for (bool playsSources : {true, false}) {
         SCOPED_TRACE(playsSources);
-        auto player = std::make_shared<Owner>(playsSources);
+        auto listener = std::make_shared<SourceOwner>(playsSources);
         auto talk = TalkAnimationFromBuffer::initWithImagesType(
             1, "talk", AQPlayerBuffer::create(sound.data(), static_cast<int>(sound.size())));
-        talk->setDelegate(player);
+        talk->setDelegate(listener);
         talk->setWaitForSoundSync(true);
         talk->play(view);
         EXPECT_EQ(talk->waitingForSoundSync(), playsSources);
@@ -367,7 +306,7 @@ TEST_F(TalkFromSoundTest, ChatScriptTalkShowsFramesByItsOwnMapping) {
         auto talk = TalkAnimationFromBufferChatScript::initWithImagesType(
             1, "talk", AQPlayerBuffer::create(sound.data(), static_cast<int>(sound.size())));
         talk->setMaxTalkFrameMode(mode);
-        talk->setDelegate(owner);
+        talk->setDelegate(player);
         view->shown.clear();
         talk->play(view);
         runFor(1.0);
