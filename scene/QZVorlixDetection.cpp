@@ -3,6 +3,7 @@
 #include "scene/CAXException.h"
 #include "scene/MakeStartTimeAfter.h"
 #include "scene/QZFFT.h"
+#include "scene/ToyCodes.h"
 #include "scene/VorlixSoundPlayer.h"
 
 #include "platform/foundation/Executor.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr const char* kTimeoutKey = "recordingTimeout";
 constexpr const char* kStartKey = "startNewRecording";
 
-int samplesFor(int rate, float seconds) {
-    const float product = float(rate) * seconds;
-    return int(product);
-}
-
 } // namespace
 
 QZVorlixDetection::QZVorlixDetection() : freqToWatch_{1000.0f, 4000.0f} {}
@@ -29,24 +25,23 @@ QZVorlixDetection::~QZVorlixDetection() {
 }
 
 int QZVorlixDetection::RecordingCapacity(int rate) {
-    return samplesFor(rate, 1.85f);
+    return ToySampleCount(rate, 1.85f);
 }
 
 int QZVorlixDetection::SlotStart(int rate) {
-    return samplesFor(rate, 1.23f);
+    return ToySampleCount(rate, 1.23f);
 }
 
 int QZVorlixDetection::SlotLength(int rate) {
-    return samplesFor(rate, 0.2f);
+    return ToySampleCount(rate, 0.2f);
 }
 
 int QZVorlixDetection::BaselineStart(int rate) {
-    return SlotStart(rate) - samplesFor(rate, 0.11f);
+    return SlotStart(rate) - ToySampleCount(rate, 0.11f);
 }
 
 int QZVorlixDetection::WindowLimit(int slotLength) {
-    const float product = float(slotLength) * 0.95f;
-    return int(product);
+    return ToySampleCount(slotLength, 0.95f);
 }
 
 std::vector<float> QZVorlixDetection::FrequenciesForToy(int toy) {

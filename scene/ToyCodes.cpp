@@ -38,14 +38,12 @@ constexpr std::array<Row, kToyCodeCount> makeTable() {
 
 constexpr std::array<Row, kToyCodeCount> kCodes = makeTable();
 
-// Truncated single-precision product: 44,100 * 0.04f gives 1,764 where the double product would
-// give 1,763.
-int samplesFor(int rate, float seconds) {
+} // namespace
+
+int ToySampleCount(int rate, float seconds) {
     const float product = float(rate) * seconds;
     return int(product);
 }
-
-} // namespace
 
 float ToyToneFrequency(int toneIndex) {
     if (toneIndex < 1 || toneIndex > 5)
@@ -60,15 +58,15 @@ std::array<std::uint8_t, kToyCodeTones> ToyCodeTones(int n) {
 }
 
 int ToyToneLength(int rate) {
-    return samplesFor(rate, 0.04f);
+    return ToySampleCount(rate, 0.04f);
 }
 
 int ToyGapLength(int rate) {
-    return samplesFor(rate, 0.11f);
+    return ToySampleCount(rate, 0.11f);
 }
 
 int ToyFadeLength(int rate) {
-    return samplesFor(rate, 0.005f);
+    return ToySampleCount(rate, 0.005f);
 }
 
 int ToyCodeLength(int rate) {

@@ -24,6 +24,11 @@ float ToyToneFrequency(int toneIndex);
 // The eight tone indices of code n (0..255); all zero for any other n.
 std::array<std::uint8_t, kToyCodeTones> ToyCodeTones(int n);
 
+// rate * seconds as a single-precision product, truncated: the sample counts of the toy codes and
+// of the answer slots are made this way (44,100 * 0.04f gives 1,764 where the double product
+// would give 1,763).
+int ToySampleCount(int rate, float seconds);
+
 // Samples per tone, per gap and per fade at `rate` (single-precision products, truncated).
 int ToyToneLength(int rate);
 int ToyGapLength(int rate);

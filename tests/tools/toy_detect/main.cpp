@@ -11,7 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/TestAudioFiles.h"
 #include "scene/QZVorlixDetection.h"
-#include "scene/SceneGlobals.h"
+#include "scene/VorlixSoundPlayer.h"
 
 #include <cstdio>
 #include <memory>
@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     detection.reset(); // kept alive by its own recording and timeout, as in the scene
     platform::RunLoop::main().runUntil([&] { return printer->complete; },
                                        QZVorlixDetection::kTimeoutSeconds + 1.0);
-    // The query code's player goes before the device closes.
-    SceneGlobals::resetForTesting();
+    VorlixSoundPlayer::stopSound();
     device->close();
     platform::AudioSystem::resetForTesting();
     return printer->complete ? 0 : fail("the detection did not complete", 1);
