@@ -1,13 +1,12 @@
 #pragma once
 
 // QZAppsGrid: the grid client of the marketing library. So far: the shared object, the seconds
-// between grid fetches, the query of the server ping and the optional request parameters.
+// between grid fetches and the query of the server ping.
 
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
 #include <memory>
-#include <string>
 
 class QZAppsGrid : public platform::Object {
 public:
@@ -23,16 +22,14 @@ public:
     // {"appname": the app's URL scheme, "v": the bundle version, "dm": "1" in the news debug mode
     // else "0", "uid": the installation id}, all text.
     static platform::Dictionary genericProxyPingParams();
-
     // Keeps value under key for every later grid request's query; a later value for the same key
-    // replaces the earlier one.
+    // replaces the earlier one. The pairs kept, in the order their keys were first added.
     void addOptionalUrlParameter(const std::string& value, const std::string& key);
-    // The pairs kept, in the order their keys were first added.
     const platform::Dictionary& optionalUrlParameters() const { return optionalUrlParameters_; }
 
     std::string className() const override { return "QZAppsGrid"; }
 
 private:
-    double appsGridRefreshInterval_ = kDefaultRefreshInterval;
     platform::Dictionary optionalUrlParameters_;
+    double appsGridRefreshInterval_ = kDefaultRefreshInterval;
 };
