@@ -32,6 +32,10 @@ public:
     // {"appname": the app's URL scheme, "v": the bundle version, "dm": "1" in the news debug mode
     // else "0", "uid": the installation id}, all text.
     static platform::Dictionary genericProxyPingParams();
+    // Keeps value under key for every later grid request's query; a later value for the same key
+    // replaces the earlier one. The pairs kept, in the order their keys were first added.
+    void addOptionalUrlParameter(const std::string& value, const std::string& key);
+    const platform::Dictionary& optionalUrlParameters() const { return optionalUrlParameters_; }
 
     std::string className() const override { return "QZAppsGrid"; }
 
@@ -79,6 +83,7 @@ protected:
     platform::Value gridDocument();
 
 private:
+    platform::Dictionary optionalUrlParameters_;
     double appsGridRefreshInterval_ = kDefaultRefreshInterval;
     std::optional<platform::Dictionary> document_;
     bool didStartWithCachedGrid_ = false;

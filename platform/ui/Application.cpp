@@ -180,7 +180,10 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 
 void Application::registerWindow(const std::shared_ptr<Window>& window) {
     std::erase_if(windows_, [](const auto& weak) { return weak.expired(); });
-    windows_.push_back(window);
+    const bool listed = std::any_of(windows_.begin(), windows_.end(),
+                                    [&](const auto& weak) { return weak.lock() == window; });
+    if (!listed)
+        windows_.push_back(window);
 }
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
