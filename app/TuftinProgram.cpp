@@ -96,7 +96,10 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
 
     WindowFrontEnd windowed;
     headless_ = true;
-    if (!options_.headless) {
+    // The microphone and speaker files play in clock time, which only a headless run keeps.
+    if (!options_.headless && (!options_.mic.empty() || !options_.speaker.empty()))
+        Log::info("running headless: --mic and --speaker play in clock time");
+    else if (!options_.headless) {
         std::string reason;
         if (windowed.open(&reason))
             headless_ = false;

@@ -5,8 +5,10 @@
 //  1. Options (AppOptions) and the files they name are checked first: a bad option or an
 //     unreadable script, microphone file or bundle folder ends the run with one error line and
 //     code 2.
-//  2. The home, bundle and device are set up; with --headless or no usable display the run is
-//     headless on a ManualClock, else in an SDL window on the real clock.
+//  2. The home, bundle and device are set up; with --headless, --mic or --speaker, or no usable
+//     display the run is headless on a ManualClock with the virtual audio device (the microphone
+//     file, the speaker file), else in an SDL window on the real clock with the SDL audio device.
+//     The root is the scene; the animation archive is extracted into the home on first use.
 //  3. The window and its root controller are made and the application launched; the script,
 //     if any, starts; the front end runs for --seconds (headless: by default until a second
 //     after the script's end, at least 5 s; with a window: until it closes).
