@@ -1,0 +1,33 @@
+#include "shell/QZAppUrlUtils.h"
+
+#include "shell/QZAboutUtils.h"
+
+#include "platform/foundation/Url.h"
+
+bool QZAppUrlUtils::isValidAppUrl(const platform::Url& url) {
+    const auto& host = url.host();
+    return host == kHostPurchase || host == kHostInfo;
+}
+
+std::optional<std::string> QZAppUrlUtils::itemOfAppUrl(const platform::Url& url) {
+    auto components = url.pathComponents();
+    if (components.size() < 2)
+        return std::nullopt;
+    return components[1];
+}
+
+bool QZAppUrlUtils::openAppUrl(const platform::Url& url, const std::shared_ptr<platform::ViewController>& parent,
+                               const std::function<void()>& onWillOpen) {
+    const auto& host = url.host();
+    if (host == kHostPurchase) {
+        // FIXME: send the main scene openPurchaseAndBuyPack with the item once the scene exists.
+        return true;
+    }
+    if (host == kHostInfo) {
+        if (onWillOpen)
+            onWillOpen();
+        QZAboutUtils::showAboutViewOnController(parent, itemOfAppUrl(url));
+        return true;
+    }
+    return false;
+}
