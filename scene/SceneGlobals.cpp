@@ -1,5 +1,11 @@
 #include "scene/SceneGlobals.h"
 
+#include "scene/detail/AnimationClassState.h"
+
+SceneGlobals::SceneGlobals() : animation_(std::make_unique<AnimationClassState>()) {}
+
+SceneGlobals::~SceneGlobals() = default;
+
 SceneGlobals& SceneGlobals::shared() {
     static SceneGlobals globals;
     return globals;
@@ -11,4 +17,5 @@ void SceneGlobals::resetForTesting() {
     audio.recordSampleRate = fresh.recordSampleRate.load();
     audio.upsampleFactor = fresh.upsampleFactor.load();
     audio.clipMixing = fresh.clipMixing.load();
+    shared().animation() = AnimationClassState{};
 }

@@ -3,6 +3,9 @@
 // The scene engine's process-wide state, in one place so that tests can put it back.
 
 #include <atomic>
+#include <memory>
+
+struct AnimationClassState; // scene/detail/AnimationClassState.h
 
 // The audio engine's settings: written once at launch before any audio object exists, read by
 // the recorder, player, voice processor and file sources (from their audio threads too).
@@ -14,9 +17,18 @@ struct AudioEngineSettings {
 
 class SceneGlobals {
 public:
+    SceneGlobals();
+    ~SceneGlobals();
+
     static SceneGlobals& shared();
     // Test-only: every value back to its start.
     static void resetForTesting();
 
     AudioEngineSettings audio;
+
+    // The frame animation engine's class-wide state (main thread).
+    AnimationClassState& animation() { return *animation_; }
+
+private:
+    std::unique_ptr<AnimationClassState> animation_;
 };

@@ -3,6 +3,8 @@
 #include "shell/detail/LogState.h"
 #include "shell/detail/ShellState.h"
 
+#include "shell/VessioAppDelegate.h"
+
 namespace shell::detail {
 
 ShellState& shellState() {
@@ -20,4 +22,5 @@ void resetShellStateForTesting() {
     state.appUUID.reset();
     state.vendorId.reset();
     state.doNotBackupFlagSupported.reset();
+    state.appDelegate.reset();
 }

@@ -1,10 +1,16 @@
 // Compositing cost of a typical scene on the largest screen: a retina tablet frame of 2048 x 1536
 // pixels (1024 x 768 points at scale 2) with a full-screen JPEG background, 20 image draws
 // (a large character frame, icons and stretchable panels) and 5 labels, two of them shadowed.
-// Printed as milliseconds per frame and as a multiple of the 1/60 s frame budget.
+// Printed as milliseconds per frame and as a multiple of the 1/60 s frame budget. The same scene
+// is drawn directly on a Context and as a view tree (a full-screen image view, 20 image views and
+// 5 labels in a window) through the compositor.
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +99,8 @@ struct Scene {
             {"Coins: 12,450", Rect::make(20, 212, 240, 40), title, true},
             {"Tap the bowl to give your kitten a snack", Rect::make(28, 284, 224, 52), body, false},
             {"Level 12", Rect::make(760, 210, 240, 40), title, false},
-            {"Wash, brush and dry the fur before the show starts", Rect::make(768, 250, 224, 64), body, false},
+            {"Wash, brush and dry the fur before the show starts", Rect::make(768, 250, 224, 64), body,
+             false},
         };
     }
 
@@ -120,6 +127,44 @@ void BM_ComposeRetinaTabletFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComposeRetinaTabletFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scene as the app holds it: views in a window, drawn by the compositor into its kept canvas.
+std::shared_ptr<Window> sceneWindow(const Scene& scene) {
+    auto window = Window::create(Rect{{0, 0}, kScreen});
+    auto background = ImageView::create(Rect{{0, 0}, kScreen});
+    background->setImage(scene.background);
+    window->addSubview(background);
+    for (const auto& d : scene.images) {
+        auto view = ImageView::create(d.rect);
+        view->setImage(d.image);
+        window->addSubview(view);
+    }
+    for (const auto& l : scene.labels) {
+        auto label = Label::create(l.rect);
+        label->setText(l.text);
+        label->setFont(l.style.font);
+        label->setTextColor(l.style.color);
+        label->setTextAlignment(l.style.alignment);
+        label->setLineBreakMode(l.style.lineBreakMode);
+        label->setNumberOfLines(l.style.lineBreakMode == LineBreakMode::tailTruncation ? 2 : 1);
+        if (l.shadow) {
+            label->setShadowColor(Color::black().withAlpha(0.8));
+            label->setShadowOffset({0, 1});
+        }
+        window->addSubview(label);
+    }
+    window->makeKeyAndVisible();
+    return window;
+}
+
+void BM_ComposeViewTreeRetinaTabletFrame(benchmark::State& state) {
+    const Scene scene;
+    const auto window = sceneWindow(scene);
+    Compositor compositor(window);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compositor.renderFrame(kScale));
+}
+BENCHMARK(BM_ComposeViewTreeRetinaTabletFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame on a new canvas rendered into an Image, as screenshots do: two fresh 12 MB
 // buffers a frame, so the window keeps one context and presents its pixels instead.

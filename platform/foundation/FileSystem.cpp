@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/detail/FileFaults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -162,6 +163,11 @@ void syncFolder(const std::string& folder) {
 }
 
 } // namespace
+
+bool detail::injectedWriteFault(const std::string& path, std::uint64_t bytes, bool counted, Error* error,
+                                const char* what) {
+    return injectedFault(path, bytes, counted, error, what);
+}
 
 bool FileSystem::exists(const std::string& path) {
     struct stat st {};

@@ -1,7 +1,9 @@
 #include "platform/testing/TouchTesting.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/TouchInjector.h"
+#include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/FileSystem.h"
@@ -26,6 +28,14 @@ void pressAt(const std::shared_ptr<Window>& window, Point point, double seconds)
     fingers.touchDown(id, point);
     RunLoop::main().runFor(seconds);
     fingers.touchUp(id, point);
+}
+
+bool tapButtonTitled(const std::shared_ptr<Window>& window, std::string_view title) {
+    const auto button = window ? findVisibleButtonWithTitle(*window, title) : nullptr;
+    if (!button)
+        return false;
+    tapAt(window, button->convertPointToView(button->bounds().center(), window.get()));
+    return true;
 }
 
 bool renderWindowToPng(const std::shared_ptr<Window>& window, const std::string& path, double scale) {

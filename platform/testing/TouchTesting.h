@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,9 @@ void tapAt(const std::shared_ptr<Window>& window, Point point);
 void dragAlong(const std::shared_ptr<Window>& window, const std::vector<Point>& path, double seconds);
 // Down at the point, held for `seconds` without moving, then up.
 void pressAt(const std::shared_ptr<Window>& window, Point point, double seconds);
+// Taps the centre of the visible button showing the title (as a person answering a prompt);
+// false when there is none.
+bool tapButtonTitled(const std::shared_ptr<Window>& window, std::string_view title);
 // The window as PNG at the scale (0: the screen's); false when it cannot be written.
 bool renderWindowToPng(const std::shared_ptr<Window>& window, const std::string& path, double scale = 0);
 

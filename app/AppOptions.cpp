@@ -1,0 +1,75 @@
+#include "app/AppOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+using platform::DeviceProfile;
+
+DeviceProfile::Kind AppOptions::deviceKind() const {
+    if (device == "iphone")
+        return retina ? DeviceProfile::Kind::RetinaPhone : DeviceProfile::Kind::Phone;
+    if (device == "ipad")
+        return retina ? DeviceProfile::Kind::RetinaPad : DeviceProfile::Kind::Pad;
+    return DeviceProfile::Kind::RetinaPhone4Inch;
+}
+
+const char* AppOptions::usage() {
+    return "usage: tuftin [--home DIR] [--bundle DIR] [--device iphone|iphone5|ipad] [--retina] "
+           "[--headless]\n"
+           "              [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]\n"
+           "              [--screenshot OUT.png] [--server URL]\n";
+}
+
+AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) {
+    AppOptions o;
+    const std::map<std::string, std::string*> texts = {
+        {"--home", &o.home},
+        {"--bundle", &o.bundle},
+        {"--device", &o.device},
+        {"--mic", &o.mic},
+        {"--speaker", &o.speaker},
+        {"--script", &o.script},
+        {"--screenshot", &o.screenshot},
+        {"--server", &o.server},
+    };
+    auto fail = [](std::string message) { return Parsed{std::nullopt, "tuftin: " + std::move(message)}; };
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (name == "--retina" || name == "--headless" || name == "--help" || name == "-h") {
+            if (value)
+                return fail(name + " takes no value");
+            (name == "--retina" ? o.retina : name == "--headless" ? o.headless : o.help) = true;
+            continue;
+        }
+        const bool isSeconds = name == "--seconds";
+        const auto text = texts.find(name);
+        if (text == texts.end() && !isSeconds)
+            return fail("unknown option '" + name + "'");
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                return fail(name + " needs a value");
+            value = arguments[++i];
+        }
+        if (value->empty())
+            return fail(name + " needs a value");
+        if (isSeconds) {
+            char* end = nullptr;
+            const double seconds = std::strtod(value->c_str(), &end);
+            if (end == value->c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0)
+                return fail("--seconds wants a positive number of seconds, not '" + *value + "'");
+            o.seconds = seconds;
+            continue;
+        }
+        *text->second = *value;
+    }
+    if (!o.device.empty() && o.device != "iphone" && o.device != "iphone5" && o.device != "ipad")
+        return fail("--device must be iphone, iphone5 or ipad, not '" + o.device + "'");
+    return Parsed{std::move(o), {}};
+}

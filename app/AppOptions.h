@@ -1,0 +1,44 @@
+#pragma once
+
+// AppOptions: the tuftin command line.
+//
+//   tuftin [--home DIR] [--bundle DIR] [--device iphone|iphone5|ipad] [--retina] [--headless]
+//          [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]
+//          [--screenshot OUT.png] [--server URL]
+//
+// Values follow their option as the next argument or after "=". The 4-inch retina phone is the
+// default device; "iphone" and "ipad" are non-retina unless --retina is given; "iphone5" is
+// always retina.
+
+#include "platform/device/DeviceProfile.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    std::string home;   // empty: Sandbox::defaultHome()
+    std::string bundle; // empty: Bundle::defaultMainPath()
+    std::string device; // "", "iphone", "iphone5" or "ipad"
+    bool retina = false;
+    bool headless = false;
+    std::string mic;
+    std::string speaker;
+    std::string script;
+    std::optional<double> seconds;
+    std::string screenshot;
+    std::string server;
+    bool help = false;
+
+    platform::DeviceProfile::Kind deviceKind() const;
+
+    struct Parsed;
+    // The options, or one line saying what is wrong (for an exit with code 2).
+    static Parsed parse(const std::vector<std::string>& arguments);
+    static const char* usage();
+};
+
+struct AppOptions::Parsed {
+    std::optional<AppOptions> options;
+    std::string error;
+};

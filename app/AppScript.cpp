@@ -1,0 +1,93 @@
+#include "app/AppScript.h"
+
+#include "platform/foundation/FileSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const auto begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos)
+        return {};
+    const auto end = s.find_last_not_of(" \t\r");
+    return s.substr(begin, end - begin + 1);
+}
+
+bool readNumber(std::istringstream& in, double& out) {
+    std::string word;
+    if (!(in >> word))
+        return false;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0' && std::isfinite(out);
+}
+
+bool atEnd(std::istringstream& in) {
+    std::string rest;
+    return !(in >> rest);
+}
+
+} // namespace
+
+double AppScript::endTime() const {
+    double end = 0;
+    for (const auto& c : commands)
+        end = std::max(end, c.time + c.duration);
+    return end;
+}
+
+AppScript::Parsed AppScript::parse(const std::string& text, const std::string& fileName) {
+    AppScript script;
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        return Parsed{std::nullopt, "tuftin: " + fileName + " line " + std::to_string(number) + ": " + why};
+    };
+    while (std::getline(lines, raw)) {
+        ++number;
+        const std::string line = trimmed(raw);
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::istringstream in(line);
+        ScriptCommand c;
+        c.line = number;
+        if (!readNumber(in, c.time) || c.time < 0)
+            return fail("a line starts with its time in seconds");
+        std::string verb;
+        if (!(in >> verb))
+            return fail("a command follows the time");
+        if (verb == "tap") {
+            c.kind = ScriptCommand::Kind::tap;
+            if (!readNumber(in, c.from.x) || !readNumber(in, c.from.y) || !atEnd(in))
+                return fail("tap takes x y");
+        } else if (verb == "drag") {
+            c.kind = ScriptCommand::Kind::drag;
+            if (!readNumber(in, c.from.x) || !readNumber(in, c.from.y) || !readNumber(in, c.to.x) ||
+                !readNumber(in, c.to.y) || !readNumber(in, c.duration) || c.duration < 0 || !atEnd(in))
+                return fail("drag takes x1 y1 x2 y2 seconds");
+        } else if (verb == "screenshot" || verb == "tap-title") {
+            c.kind = verb == "screenshot" ? ScriptCommand::Kind::screenshot : ScriptCommand::Kind::tapTitle;
+            std::string rest;
+            std::getline(in, rest);
+            c.text = trimmed(rest);
+            if (c.text.empty())
+                return fail(verb == "screenshot" ? "screenshot takes a file name"
+                                                 : "tap-title takes a title");
+        } else {
+            return fail("unknown command '" + verb + "'");
+        }
+        script.commands.push_back(std::move(c));
+    }
+    return Parsed{std::move(script), {}};
+}
+
+AppScript::Parsed AppScript::load(const std::string& path) {
+    const auto text = platform::FileSystem::readText(path);
+    if (!text)
+        return Parsed{std::nullopt, "tuftin: cannot read script '" + path + "'"};
+    return parse(*text, path);
+}

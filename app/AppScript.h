@@ -1,0 +1,44 @@
+#pragma once
+
+// AppScript: timed commands for a run, one a line; blank lines and lines starting with "#" are
+// skipped. Times are seconds from the start of the run; points are in device points.
+//
+//   1.5 tap 160 240
+//   2.0 drag 100 300 200 300 0.4      (from, to, seconds)
+//   3.0 screenshot shot.png
+//   4.0 tap-title OK                  (the centre of the visible button titled "OK")
+
+#include "platform/graphics/Geometry.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+    enum class Kind { tap, drag, screenshot, tapTitle };
+
+    int line = 0;
+    double time = 0;
+    Kind kind = Kind::tap;
+    platform::Point from;
+    platform::Point to;
+    double duration = 0;
+    std::string text; // the screenshot's path or the button's title
+};
+
+struct AppScript {
+    std::vector<ScriptCommand> commands;
+
+    // The time of the last command (0 for none).
+    double endTime() const;
+
+    struct Parsed;
+    // The commands, or one line naming the file and line of the first fault.
+    static Parsed parse(const std::string& text, const std::string& fileName);
+    static Parsed load(const std::string& path);
+};
+
+struct AppScript::Parsed {
+    std::optional<AppScript> script;
+    std::string error;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+// ScriptRunner: plays an AppScript against a window on the main run loop: each command runs when
+// the clock has moved its time past start(). Taps and drags go through TouchInjector; a
+// screenshot saves the window as PNG at the device's scale; tap-title taps the centre of the
+// visible button with that title. A command that cannot be done (no such button, an unwritable
+// file) is logged and counted in failures().
+
+#include "app/AppScript.h"
+
+#include "platform/core/Object.h"
+#include "platform/ui/TouchInjector.h"
+
+#include <memory>
+
+namespace platform {
+class Window;
+}
+
+class ScriptRunner {
+public:
+    ScriptRunner(std::shared_ptr<platform::Window> window, AppScript script);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    void start();
+    int failures() const { return failures_; }
+    int completed() const { return completed_; }
+
+private:
+    void run(const ScriptCommand& command);
+
+    std::weak_ptr<platform::Window> window_;
+    AppScript script_;
+    platform::TouchInjector fingers_;
+    std::shared_ptr<platform::Object> anchor_;
+    int failures_ = 0;
+    int completed_ = 0;
+};

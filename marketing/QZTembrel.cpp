@@ -1,0 +1,5 @@
+#include "marketing/QZTembrel.h"
+
+bool QZTembrel::statusBarZeroSizeOniOS7() {
+    return false;
+}

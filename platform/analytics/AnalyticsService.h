@@ -1,0 +1,30 @@
+#pragma once
+
+// AnalyticsService: the outside analytics service the app logs its events with. The default
+// backend is an AnalyticsSimulator that keeps every event; the program or a test installs another
+// through Services. Thread-safe.
+//
+//   AnalyticsService::current()->logEvent("AppLaunched", {});
+//   auto simulator = std::make_shared<AnalyticsSimulator>();
+//   Services::install<AnalyticsService>(simulator);   // in a test
+
+#include "platform/core/Value.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class AnalyticsService {
+public:
+    virtual ~AnalyticsService() = default;
+
+    // An event: a CamelCase name and parameters of string values. No result; failures stay
+    // inside the service.
+    virtual void logEvent(const std::string& name, const Dictionary& parameters) = 0;
+
+    // The installed backend; an AnalyticsSimulator until one is installed.
+    static std::shared_ptr<AnalyticsService> current();
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/analytics/AnalyticsSimulator.h"
+
+#include "platform/foundation/Services.h"
+
+namespace platform {
+
+void AnalyticsSimulator::logEvent(const std::string& name, const Dictionary& parameters) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({name, parameters});
+}
+
+std::vector<AnalyticsSimulator::Event> AnalyticsSimulator::events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+void AnalyticsSimulator::clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+}
+
+std::shared_ptr<AnalyticsService> AnalyticsService::current() {
+    // Registered on first use rather than by a static initialiser, which a static library may
+    // leave out of the program.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        Services::registerFactory<AnalyticsService>([] { return std::make_shared<AnalyticsSimulator>(); });
+    });
+    return Services::get<AnalyticsService>();
+}
+
+} // namespace platform

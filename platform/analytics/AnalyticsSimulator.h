@@ -1,0 +1,31 @@
+#pragma once
+
+// AnalyticsSimulator: the analytics service's stand-in. It sends nothing anywhere and keeps every
+// event it was given, in order, for tests and tools to read. Thread-safe.
+
+#include "platform/analytics/AnalyticsService.h"
+
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class AnalyticsSimulator final : public AnalyticsService {
+public:
+    struct Event {
+        std::string name;
+        Dictionary parameters;
+        friend bool operator==(const Event&, const Event&) = default;
+    };
+
+    void logEvent(const std::string& name, const Dictionary& parameters) override;
+
+    std::vector<Event> events() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Event> events_;
+};
+
+} // namespace platform

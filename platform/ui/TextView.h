@@ -1,0 +1,80 @@
+#pragma once
+
+// TextView: scrollable, wrapped text, editable by default through the same keyboard model as
+// TextField (insertText, deleteBackward). Its content size follows the text's height.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class TextView;
+
+class TextViewDelegate : public ScrollViewDelegate {
+public:
+    virtual std::optional<bool> textViewShouldBeginEditing(TextView& view) {
+        (void)view;
+        return std::nullopt;
+    }
+    virtual void textViewDidBeginEditing(TextView& view) { (void)view; }
+    virtual void textViewDidEndEditing(TextView& view) { (void)view; }
+    virtual std::optional<bool> shouldChangeTextInRange(TextView& view, TextRange range,
+                                                        const std::string& text) {
+        (void)view, (void)range, (void)text;
+        return std::nullopt;
+    }
+    virtual void textViewDidChange(TextView& view) { (void)view; }
+};
+
+class TextView : public ScrollView {
+public:
+    static constexpr double kInset = 8;
+
+    explicit TextView(const Rect& frame = {});
+    static std::shared_ptr<TextView> create(const Rect& frame = {});
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool isEditing() const { return isFirstResponder(); }
+
+    std::shared_ptr<TextViewDelegate> textDelegate() const { return textDelegate_.lock(); }
+    // Also the scroll view's delegate.
+    void setTextDelegate(const std::shared_ptr<TextViewDelegate>& delegate);
+
+    void insertText(const std::string& text);
+    void deleteBackward();
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void layoutSubviews() override;
+    void draw(Context& context, const Rect& rect) override;
+
+private:
+    void replace(TextRange range, const std::string& replacement);
+
+    std::string text_;
+    Font font_ = Font::systemFont(12);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::left;
+    bool editable_ = true;
+    std::weak_ptr<TextViewDelegate> textDelegate_;
+};
+
+} // namespace platform

@@ -1,0 +1,222 @@
+#include "shell/ExtractZip.h"
+
+#include "shell/LZMAExtractor.h"
+#include "shell/detail/ArchiveEntryName.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Executor.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/FileWriter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ZipArchive.h"
+
+#include <filesystem>
+#include <vector>
+
+using platform::FileSystem;
+using platform::NamedException;
+using platform::NotificationCenter;
+using platform::RunLoop;
+using platform::ZipArchive;
+
+namespace {
+
+// Failures of the zip reader, and of reading an entry, end the work as "other": the archive is
+// damaged and is removed. Failures of the output are "no free space", and the archive is kept.
+constexpr const char* kZipException = "ZipException";
+constexpr const char* kFileReadException = "FileReadException";
+constexpr const char* kFileWriteException = "FileWriteException";
+
+[[noreturn]] void raise(const char* name, const std::string& reason) {
+    throw NamedException(name, reason);
+}
+
+void goToNext(ZipArchive& zip, bool& more) {
+    const auto step = zip.goToNextEntry();
+    if (step == ZipArchive::Step::Failed)
+        raise(kZipException, "cannot go to the next entry");
+    more = step == ZipArchive::Step::Moved;
+}
+
+// Writes the current entry of the zip to path in pieces; a partial file never stays.
+void writeEntry(ZipArchive& zip, const std::string& path, std::vector<std::uint8_t>& piece) {
+    if (FileSystem::exists(path) && !FileSystem::removeItem(path))
+        raise(kFileWriteException, platform::format("Cannot delete file %s", path));
+    platform::FileWriter file;
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (!FileSystem::createDirectories(parent) || !file.open(path))
+        raise(kFileWriteException, platform::format("Cannot create file %s", path));
+    try {
+        if (!zip.openCurrentEntry())
+            raise(kFileReadException, "Cannot read from file");
+        for (;;) {
+            const long n = zip.readCurrentEntry(piece.data(), piece.size());
+            if (n < 0)
+                raise(kFileReadException, "Cannot read from file");
+            if (n == 0)
+                break;
+            if (!file.write(piece.data(), static_cast<std::size_t>(n)))
+                raise(kFileWriteException, "Cannot write to file, disk full");
+        }
+        // Closing the entry checks its checksum.
+        if (!zip.closeCurrentEntry())
+            raise(kFileReadException, "Cannot read from file");
+        if (!file.close())
+            raise(kFileWriteException, "Cannot write to file, disk full");
+    } catch (...) {
+        if (file.isOpen())
+            file.close();
+        FileSystem::removeItem(path);
+        throw;
+    }
+}
+
+} // namespace
+
+ExtractZip::ExtractZip(std::string zipPath, std::string destPath, std::shared_ptr<platform::Object> item)
+    : item_(std::move(item)), inPath_(std::move(zipPath)), outPath_(std::move(destPath)) {}
+
+std::shared_ptr<ExtractZip> ExtractZip::create(std::string zipPath, std::string destPath,
+                                               std::shared_ptr<platform::Object> item) {
+    return std::shared_ptr<ExtractZip>(
+        new ExtractZip(std::move(zipPath), std::move(destPath), std::move(item)));
+}
+
+ExtractZip::~ExtractZip() {
+    NotificationCenter::defaultCenter().removeObserver(*this);
+}
+
+void ExtractZip::startExtracting() {
+    NotificationCenter::defaultCenter().post(kNotificationStart, item_);
+    // Observed before the work starts, so that no cancel falls between the two.
+    NotificationCenter::defaultCenter().addObserver(
+        weak_from_this(), kCancelNotification, item_,
+        [weak = weakAs<ExtractZip>()](const platform::Notification& n) {
+            if (auto self = weak.lock())
+                self->cancelExtract(n);
+        });
+    // The thread retains its object until the result has been delivered.
+    platform::Executor::shared().execute([self = sharedAs<ExtractZip>(), in = inPath_, out = outPath_] {
+        self->extractFileInBackground(in, out);
+    });
+}
+
+void ExtractZip::extractFileInBackground(const std::string& inPath, const std::string& outPath) {
+    if (use7Zip_)
+        extract7z(inPath, outPath);
+    else
+        extractZip(inPath, outPath);
+}
+
+void ExtractZip::extract7z(const std::string& inPath, const std::string& outPath) {
+    auto& center = NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(weak_from_this(), LZMAExtractor::kNotificationProgress, nullptr,
+                                          [weak = weakAs<ExtractZip>()](const platform::Notification& n) {
+                                              if (auto self = weak.lock())
+                                                  self->sevenZipExtractProgress(n);
+                                          });
+    const int result = LZMAExtractor::extract7zArchive(inPath, outPath, &cancelAndLock_);
+    // The progress notices are queued on the main loop ahead of this result, so the observer is
+    // removed there, after they were delivered.
+    RunLoop::main().post([self = sharedAs<ExtractZip>(), token, result, outPath] {
+        NotificationCenter::defaultCenter().removeObserver(token);
+        if (result == LZMAExtractor::kErrorNone)
+            self->doneExtracting(outPath);
+        else
+            self->extractingFailedWithError(platform::Error::make(
+                kErrorDomain, result == LZMAExtractor::kErrorOutputFile ? kErrorNoFreeSpace : kErrorOther));
+    });
+}
+
+void ExtractZip::extractZip(const std::string& inPath, const std::string& outPath) {
+    auto self = sharedAs<ExtractZip>();
+    int failure = 0;
+    try {
+        extractZipEntries(inPath, outPath);
+    } catch (const NamedException& e) {
+        platform::Log::warning(platform::format("cannot extract %s: %s", inPath, e.what()));
+        failure = e.name() == kFileWriteException ? kErrorNoFreeSpace : kErrorOther;
+    } catch (const std::exception& e) {
+        platform::Log::warning(platform::format("cannot extract %s: %s", inPath, e.what()));
+        failure = kErrorNoFreeSpace;
+    }
+    if (failure)
+        RunLoop::main().post([self, failure] {
+            self->extractingFailedWithError(platform::Error::make(kErrorDomain, failure));
+        });
+    else
+        RunLoop::main().post([self, outPath] { self->doneExtracting(outPath); });
+}
+
+void ExtractZip::extractZipEntries(const std::string& inPath, const std::string& outPath) {
+    auto zip = ZipArchive::open(inPath);
+    if (!zip)
+        raise(kZipException, "cannot open the archive");
+    const auto names = zip->entryNames();
+    if (!names)
+        raise(kZipException, "cannot list the entries");
+    const std::size_t count = names->size();
+    if (count == 0)
+        return;
+    if (!zip->goToFirstEntry())
+        raise(kZipException, "cannot go to the first entry");
+    auto self = sharedAs<ExtractZip>();
+    std::vector<std::uint8_t> piece(kPieceSize);
+    bool more = true;
+    for (std::size_t i = 0; i < count && more; ++i) {
+        if (cancelAndLock_)
+            break;
+        const auto name = zip->currentEntryName();
+        if (!name)
+            raise(kZipException, "cannot read an entry name");
+        if (name->ends_with('/')) {
+            goToNext(*zip, more);
+            continue;
+        }
+        if (!isContainedEntryName(*name) || isTargetFolderName(*name))
+            raise(kZipException, "entry name leads out of the target folder: " + *name);
+        writeEntry(*zip, outPath + "/" + *name, piece);
+        const float progress = static_cast<float>(i) / static_cast<float>(count);
+        RunLoop::main().post([self, progress] { self->updateProgress(progress); });
+        goToNext(*zip, more);
+    }
+}
+
+void ExtractZip::cancelExtract(const platform::Notification&) {
+    cancelAndLock_ = true;
+}
+
+void ExtractZip::updateProgress(float progress) {
+    if (cancelAndLock_ || progress - lastProgress_ < 0.05)
+        return;
+    lastProgress_ = progress;
+    NotificationCenter::defaultCenter().post(kNotificationProgress, item_, {{"progress", progress}});
+}
+
+void ExtractZip::sevenZipExtractProgress(const platform::Notification& notification) {
+    updateProgress(static_cast<float>(notification.userInfo.get(LZMAExtractor::kProgressKey).asDouble()));
+}
+
+void ExtractZip::extractingFailedWithError(const platform::Error& error) {
+    if (cancelAndLock_) {
+        FileSystem::removeItem(inPath_);
+        return;
+    }
+    platform::Dictionary userInfo;
+    if (error.code == kErrorNoFreeSpace) {
+        userInfo.set("error", platform::Bundle::main().localizedString("No free space left on device."));
+        userInfo.set("stopExtracting", "true");
+    } else {
+        FileSystem::removeItem(inPath_);
+    }
+    NotificationCenter::defaultCenter().post(kNotificationFailed, item_, std::move(userInfo));
+}
+
+void ExtractZip::doneExtracting(const std::string&) {
+    FileSystem::removeItem(inPath_);
+    if (!cancelAndLock_)
+        NotificationCenter::defaultCenter().post(kNotificationDone, item_);
+}

@@ -1,0 +1,34 @@
+#include "shell/VessioAppDelegate.h"
+
+#include "shell/detail/ShellState.h"
+#include "shell/detail/WidgetSupport.h"
+
+using platform::InterfaceOrientation;
+
+std::shared_ptr<VessioAppDelegate> VessioAppDelegate::create() {
+    return std::make_shared<VessioAppDelegate>();
+}
+
+std::shared_ptr<VessioAppDelegate> VessioAppDelegate::getDelegate() {
+    if (auto installed =
+            std::dynamic_pointer_cast<VessioAppDelegate>(platform::Application::shared().delegate()))
+        return installed;
+    auto& state = shell::detail::shellState();
+    std::lock_guard lock(state.mutex);
+    if (!state.appDelegate)
+        state.appDelegate = create();
+    return state.appDelegate;
+}
+
+bool VessioAppDelegate::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
+    if (shell::detail::isTablet())
+        return orientation == InterfaceOrientation::portrait ||
+               orientation == InterfaceOrientation::portraitUpsideDown;
+    return orientation == InterfaceOrientation::portrait;
+}
+
+platform::InterfaceOrientationMask VessioAppDelegate::supportedInterfaceOrientations() const {
+    if (shell::detail::isTablet())
+        return platform::kOrientationMaskPortrait | platform::kOrientationMaskPortraitUpsideDown;
+    return platform::kOrientationMaskPortrait;
+}

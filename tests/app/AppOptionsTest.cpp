@@ -1,0 +1,122 @@
+#include "app/AppOptions.h"
+#include "app/AppScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::DeviceProfile;
+
+namespace {
+
+TEST(AppOptionsTest, ReadsEveryOption) {
+    auto parsed =
+        AppOptions::parse({"--home", "/h", "--bundle=/b", "--device", "ipad", "--retina", "--headless",
+                           "--mic", "in.wav", "--speaker", "out.wav", "--script", "s.txt", "--seconds", "2.5",
+                           "--screenshot", "shot.png", "--server", "http://127.0.0.1:8080"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const AppOptions& o = *parsed.options;
+    EXPECT_EQ(o.home, "/h");
+    EXPECT_EQ(o.bundle, "/b");
+    EXPECT_EQ(o.deviceKind(), DeviceProfile::Kind::RetinaPad);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.mic, "in.wav");
+    EXPECT_EQ(o.speaker, "out.wav");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.server, "http://127.0.0.1:8080");
+}
+
+TEST(AppOptionsTest, DevicesAndRetina) {
+    struct Case {
+        std::vector<std::string> args;
+        DeviceProfile::Kind kind;
+    };
+    const Case cases[] = {
+        {{}, DeviceProfile::Kind::RetinaPhone4Inch},
+        {{"--retina"}, DeviceProfile::Kind::RetinaPhone4Inch},
+        {{"--device", "iphone"}, DeviceProfile::Kind::Phone},
+        {{"--device", "iphone", "--retina"}, DeviceProfile::Kind::RetinaPhone},
+        {{"--device", "iphone5"}, DeviceProfile::Kind::RetinaPhone4Inch},
+        {{"--device", "ipad"}, DeviceProfile::Kind::Pad},
+        {{"--retina", "--device", "ipad"}, DeviceProfile::Kind::RetinaPad},
+    };
+    for (const Case& c : cases) {
+        auto parsed = AppOptions::parse(c.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->deviceKind(), c.kind);
+    }
+}
+
+TEST(AppOptionsTest, BadOptionsSayWhatIsWrongOnOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "tuftin: unknown option '--bogus'"},
+        {{"extra"}, "tuftin: unknown option 'extra'"},
+        {{"--home"}, "tuftin: --home needs a value"},
+        {{"--home="}, "tuftin: --home needs a value"},
+        {{"--seconds", "0"}, "tuftin: --seconds wants a positive number of seconds, not '0'"},
+        {{"--seconds", "2x"}, "tuftin: --seconds wants a positive number of seconds, not '2x'"},
+        {{"--seconds", "inf"}, "tuftin: --seconds wants a positive number of seconds, not 'inf'"},
+        {{"--device", "android"}, "tuftin: --device must be iphone, iphone5 or ipad, not 'android'"},
+        {{"--retina=yes"}, "tuftin: --retina takes no value"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = AppOptions::parse(c.args);
+        EXPECT_FALSE(parsed.options);
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(AppScriptTest, ParsesCommandsCommentsAndTitlesWithSpaces) {
+    auto parsed = AppScript::parse("# a demo\n\n1.5 tap 160 240\n  2.0 drag 100 300 200 300 0.4\r\n"
+                                   "3 screenshot out/shot one.png\n4 tap-title Not now \n",
+                                   "demo.txt");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    const auto& c = parsed.script->commands;
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Kind::tap);
+    EXPECT_EQ(c[0].time, 1.5);
+    EXPECT_EQ(c[0].from, (platform::Point{160, 240}));
+    EXPECT_EQ(c[1].kind, ScriptCommand::Kind::drag);
+    EXPECT_EQ(c[1].to, (platform::Point{200, 300}));
+    EXPECT_EQ(c[1].duration, 0.4);
+    EXPECT_EQ(c[1].line, 4);
+    EXPECT_EQ(c[2].text, "out/shot one.png");
+    EXPECT_EQ(c[3].kind, ScriptCommand::Kind::tapTitle);
+    EXPECT_EQ(c[3].text, "Not now");
+    EXPECT_DOUBLE_EQ(parsed.script->endTime(), 4);
+}
+
+TEST(AppScriptTest, FaultsNameTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"tap 1 2", "tuftin: s.txt line 1: a line starts with its time in seconds"},
+        {"-1 tap 1 2", "tuftin: s.txt line 1: a line starts with its time in seconds"},
+        {"# ok\n1", "tuftin: s.txt line 2: a command follows the time"},
+        {"1 tap 1", "tuftin: s.txt line 1: tap takes x y"},
+        {"1 tap 1 2 3", "tuftin: s.txt line 1: tap takes x y"},
+        {"1 drag 1 2 3 4", "tuftin: s.txt line 1: drag takes x1 y1 x2 y2 seconds"},
+        {"1 drag 1 2 3 4 -1", "tuftin: s.txt line 1: drag takes x1 y1 x2 y2 seconds"},
+        {"1 screenshot", "tuftin: s.txt line 1: screenshot takes a file name"},
+        {"1 tap-title  ", "tuftin: s.txt line 1: tap-title takes a title"},
+        {"1 jump", "tuftin: s.txt line 1: unknown command 'jump'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = AppScript::parse(c.text, "s.txt");
+        EXPECT_FALSE(parsed.script);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+} // namespace
