@@ -1,6 +1,7 @@
 #include "shell/QZAppUrlUtils.h"
 
 #include "shell/QZAboutUtils.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "platform/foundation/Url.h"
 
@@ -20,7 +21,9 @@ bool QZAppUrlUtils::openAppUrl(const platform::Url& url, const std::shared_ptr<p
                                const std::function<void()>& onWillOpen) {
     const auto& host = url.host();
     if (host == kHostPurchase) {
-        // FIXME: send the main scene openPurchaseAndBuyPack with the item once the scene exists.
+        auto scene = VessioAppDelegate::getDelegate()->getMainViewController();
+        if (auto target = std::dynamic_pointer_cast<QZAppUrlPurchaseTarget>(scene))
+            target->openPurchaseAndBuyPack(itemOfAppUrl(url), {});
         return true;
     }
     if (host == kHostInfo) {

@@ -18,6 +18,14 @@ class Url;
 class ViewController;
 } // namespace platform
 
+// The main scene's answer to the "purchase" route.
+class QZAppUrlPurchaseTarget {
+public:
+    virtual ~QZAppUrlPurchaseTarget() = default;
+    // Opens the purchase screen at the pack (none: the plain screen).
+    virtual void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) = 0;
+};
+
 class QZAppUrlUtils {
 public:
     static constexpr const char* kHostPurchase = "purchase";
@@ -28,8 +36,8 @@ public:
     // The second path component ("web" of "/web"), nothing with fewer than two components.
     static std::optional<std::string> itemOfAppUrl(const platform::Url& url);
 
-    // "purchase": the main scene is asked to open the purchase screen at the item; true, and the
-    // block is never run. "info": the block runs, then the about screen is shown over the parent
+    // "purchase": the main scene (the application delegate's) is asked to open the purchase
+    // screen at the item when it is a QZAppUrlPurchaseTarget; true, and the block is never run. "info": the block runs, then the about screen is shown over the parent
     // at the item; true. Any other host: false, nothing happens.
     static bool openAppUrl(const platform::Url& url, const std::shared_ptr<platform::ViewController>& parent,
                            const std::function<void()>& onWillOpen);

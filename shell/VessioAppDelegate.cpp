@@ -1,5 +1,7 @@
 #include "shell/VessioAppDelegate.h"
 
+#include "shell/QZSettingsController.h"
+#include "shell/QZSettingsItemBool.h"
 #include "shell/detail/ShellState.h"
 #include "shell/detail/WidgetSupport.h"
 
@@ -31,4 +33,15 @@ platform::InterfaceOrientationMask VessioAppDelegate::supportedInterfaceOrientat
     if (shell::detail::isTablet())
         return platform::kOrientationMaskPortrait | platform::kOrientationMaskPortraitUpsideDown;
     return platform::kOrientationMaskPortrait;
+}
+
+bool VessioAppDelegate::childMode() const {
+    auto item = QZSettingsController::settingChildMode();
+    return item && item->value();
+}
+
+void VessioAppDelegate::setChildMode(bool childMode) {
+    auto item = QZSettingsController::settingChildMode();
+    if (item && item->value() != childMode)
+        item->setValue(childMode);
 }

@@ -11,8 +11,10 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <string>
 
 class VessioAppDelegate : public platform::Object, public platform::ApplicationDelegate {
 public:
@@ -20,6 +22,21 @@ public:
     static std::shared_ptr<VessioAppDelegate> create();
 
     static std::shared_ptr<VessioAppDelegate> getDelegate();
+
+    // ---- the main scene (set by the launch)
+    std::shared_ptr<platform::ViewController> getMainViewController() const { return appViewController_; }
+    void setAppViewController(std::shared_ptr<platform::ViewController> controller) {
+        appViewController_ = std::move(controller);
+    }
+    // The current app id ("" in this product); the about pages try "<name><id>.html" first.
+    const std::string& currentAppID() const { return currentAppID_; }
+    void setCurrentAppID(std::string appID) { currentAppID_ = std::move(appID); }
+
+    // ---- child mode: the "child_mode" setting
+    bool childMode() const;
+    bool isChildModeActive() const { return childMode(); }
+    // Writes the setting only when the value differs (the write posts "qzsettingchanged").
+    void setChildMode(bool childMode);
 
     // ---- orientation answers
     // Portrait on a phone; portrait and upside down on a tablet.
@@ -30,4 +47,8 @@ public:
     virtual platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
         return platform::InterfaceOrientation::portrait;
     }
+
+private:
+    std::shared_ptr<platform::ViewController> appViewController_;
+    std::string currentAppID_;
 };

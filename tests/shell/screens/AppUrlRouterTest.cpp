@@ -1,4 +1,7 @@
+#include "ScreensFixture.h"
+
 #include "shell/QZAppUrlUtils.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "platform/foundation/Url.h"
 
@@ -43,6 +46,32 @@ TEST(AppUrlRouterTest, InfoRouteWithoutBlockStillOpens) {
     auto url = platform::Url::parse("tuftin://info/web");
     ASSERT_TRUE(url);
     EXPECT_TRUE(QZAppUrlUtils::openAppUrl(*url, nullptr, {}));
+}
+
+class SceneStandIn : public platform::ViewController, public QZAppUrlPurchaseTarget {
+public:
+    void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) override {
+        packs.push_back(packId);
+        hadCompletion = static_cast<bool>(completion);
+    }
+    std::vector<std::optional<std::string>> packs;
+    bool hadCompletion = false;
+};
+
+class AppUrlSceneTest : public ScreensFixture {};
+
+TEST_F(AppUrlSceneTest, PurchaseAsksTheMainSceneForThePackWithoutCompletion) {
+    auto scene = std::make_shared<SceneStandIn>();
+    VessioAppDelegate::getDelegate()->setAppViewController(scene);
+    int blockRuns = 0;
+    for (const char* text : {"tuftin://purchase/pack7", "tuftin://purchase"}) {
+        auto url = platform::Url::parse(text);
+        ASSERT_TRUE(url);
+        EXPECT_TRUE(QZAppUrlUtils::openAppUrl(*url, scene, [&] { ++blockRuns; }));
+    }
+    EXPECT_EQ(scene->packs, (std::vector<std::optional<std::string>>{"pack7", std::nullopt}));
+    EXPECT_FALSE(scene->hadCompletion);
+    EXPECT_EQ(blockRuns, 0);
 }
 
 } // namespace
