@@ -1,22 +1,18 @@
 #include "shell/QZAppLogMailViewController.h"
 
 #include "shell/QZLogSystem.h"
+#include "shell/detail/AlertSupport.h"
+#include "shell/detail/WidgetSupport.h"
 
-#include "platform/core/Log.h"
-#include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/ui/ViewController.h"
 
+using shell::detail::localized;
+
 namespace {
 
-std::string localized(const std::string& text) {
-    return platform::Bundle::main().localizedString(text);
-}
-
 void showErrorAlert(const std::string& message) {
-    // FIXME: an alert view titled "Error" with the button "OK" once the toolkit has alerts.
-    platform::Log::warning(localized("Error") + ": " + message);
+    shell::detail::showAlert(localized("Error"), message, localized("OK"));
 }
 
 } // namespace
@@ -46,7 +42,7 @@ void QZAppLogMailViewController::sendMailWithLogs() {
         if (auto bytes = platform::FileSystem::readFile(folder + "/" + name))
             composer->addAttachmentData(std::move(*bytes), kAttachmentMimeType, name);
     }
-    if (platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad)
+    if (shell::detail::isTablet())
         composer->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
     else
         composer->setModalTransitionStyle(platform::ModalTransitionStyle::crossDissolve);

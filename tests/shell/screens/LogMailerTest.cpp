@@ -30,7 +30,7 @@ protected:
     std::shared_ptr<QZAppLogMailViewController> mailLogs() {
         auto mailer = QZAppLogMailViewController::create(parent_);
         mailer->emailLogs();
-        runUntilIdle();
+        settle();
         return mailer;
     }
     static platform::Data bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -60,24 +60,48 @@ TEST_F(LogMailerTest, WithoutLogsTheMailHasNoAttachments) {
     EXPECT_TRUE(mail_->requests()[0].attachments.empty());
 }
 
-TEST_F(LogMailerTest, WithoutAMailAccountNoComposerIsShown) {
+TEST_F(LogMailerTest, WithoutAMailAccountAnAlertTakesTheComposersPlace) {
     mail_->setCanSendMail(false);
     writeLog("app.log", "x");
     mailLogs();
     EXPECT_TRUE(mail_->requests().empty());
     EXPECT_EQ(parent_->presentedViewController(), nullptr);
+    auto alert = visibleAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), "Cannot send email, your email client is not configured.");
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
 }
 
-TEST_F(LogMailerTest, EveryAnswerDismissesTheComposerAndForgetsTheParent) {
-    for (auto result : {MailComposeResult::cancelled, MailComposeResult::saved, MailComposeResult::sent,
-                        MailComposeResult::failed}) {
-        SCOPED_TRACE(static_cast<int>(result));
+TEST_F(LogMailerTest, EveryAnswerDismissesTheComposerAndOnlyAFailureIsShown) {
+    struct Case {
+        MailComposeResult result;
+        std::optional<platform::Error> error;
+        std::optional<std::string> alert;
+    };
+    const Case cases[] = {
+        {MailComposeResult::cancelled, std::nullopt, std::nullopt},
+        {MailComposeResult::saved, std::nullopt, std::nullopt},
+        {MailComposeResult::sent, std::nullopt, std::nullopt},
+        {MailComposeResult::failed, platform::Error::make("mail", 1, "The network is offline"),
+         "Mail was not sent. Error: The network is offline"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
         auto mailer = mailLogs();
         ASSERT_NE(parent_->presentedViewController(), nullptr);
-        ASSERT_TRUE(mail_->answerLast(result, platform::Error::make("mail", 1, "offline")));
-        runUntilIdle();
+        ASSERT_TRUE(mail_->answerLast(c.result, c.error));
+        settle();
         EXPECT_EQ(parent_->presentedViewController(), nullptr);
         EXPECT_EQ(mailer->parent(), nullptr);
+        auto alert = visibleAlert();
+        ASSERT_EQ(alert != nullptr, c.alert.has_value());
+        if (alert) {
+            EXPECT_EQ(alert->title(), "Error");
+            EXPECT_EQ(alert->message(), *c.alert);
+            ASSERT_TRUE(tapButton("OK"));
+        }
     }
 }
 

@@ -11,7 +11,12 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/testing/TemporaryHome.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewSearch.h"
+#include "platform/ui/Window.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +43,34 @@ protected:
         auto profile = platform::DeviceProfile::current();
         ASSERT_TRUE(profile.setTimeZoneName(zone));
         platform::DeviceProfile::setCurrent(profile);
+    }
+
+    // Lets presentations, pushes and animations finish.
+    void settle() { runFor(1.0); }
+
+    // A finger on the centre of the view, then the loop settles.
+    void tapView(const std::shared_ptr<platform::View>& view) {
+        ASSERT_NE(view, nullptr);
+        const auto centre = view->convertPointToView(view->bounds().center(), window().get());
+        platform::tapAt(window(), centre);
+        settle();
+    }
+    // Taps the frontmost visible button with the title; false when there is none.
+    bool tapButton(const std::string& title) {
+        auto button = platform::findVisibleButtonWithTitle(*window(), title);
+        if (!button)
+            return false;
+        tapView(button);
+        return true;
+    }
+    // The alert shown on top, if any.
+    std::shared_ptr<platform::AlertView> visibleAlert() const {
+        const auto& subviews = window()->subviews();
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+            if (auto alert = std::dynamic_pointer_cast<platform::AlertView>(*it); alert && alert->isVisible())
+                return alert;
+        }
+        return nullptr;
     }
 
     std::optional<platform::testing::TemporaryHome> home_;
