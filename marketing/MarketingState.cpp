@@ -1,0 +1,20 @@
+#include "marketing/MarketingState.h"
+
+#include "marketing/QZAppsGrid.h"
+#include "marketing/QZNews.h"
+#include "marketing/detail/MarketingState.h"
+
+#include <utility>
+
+namespace marketing::detail {
+
+MarketingState& marketingState() {
+    static MarketingState state;
+    return state;
+}
+
+} // namespace marketing::detail
+
+void resetMarketingStateForTesting() {
+    auto old = std::exchange(marketing::detail::marketingState(), {});
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The process-wide state of the marketing library (see marketing/MarketingState.h). Main thread only.
+
+#include <memory>
+
+class QZAppsGrid;
+class QZNews;
+
+namespace marketing::detail {
+
+struct MarketingState {
+    std::shared_ptr<QZAppsGrid> sharedAppsGrid;
+    std::shared_ptr<QZNews> sharedNews;
+};
+
+MarketingState& marketingState();
+
+} // namespace marketing::detail

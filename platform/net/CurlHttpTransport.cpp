@@ -1,0 +1,386 @@
+#include "platform/net/CurlHttpTransport.h"
+
+#include "platform/foundation/BackgroundActivity.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlError.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using Event = std::variant<HttpResponse, Data, std::optional<Error>>;
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+UrlError::Code urlErrorCode(CURLcode code) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return UrlError::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+        return UrlError::CannotConnectToHost;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return UrlError::CannotFindHost;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return UrlError::UnsupportedUrl;
+    case CURLE_URL_MALFORMAT:
+        return UrlError::BadUrl;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return UrlError::NetworkConnectionLost;
+    case CURLE_BAD_CONTENT_ENCODING:
+        return UrlError::CannotDecodeContentData;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return UrlError::SecureConnectionFailed;
+    default:
+        return UrlError::Unknown;
+    }
+}
+
+} // namespace
+
+struct CurlTransfer {
+    HttpTransport::TransferId id = 0;
+    std::weak_ptr<CurlHttpTransport::Impl> owner;
+    std::weak_ptr<HttpTransport::Sink> sink; // main thread only
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    std::unique_ptr<curl_slist, SlistDeleter> headerList;
+    Data body; // must outlive the transfer: curl reads it in place
+    std::string url;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    // Held until the worker has posted the last event, or dropped the transfer.
+    BackgroundActivity::Token activity;
+
+    // Worker only: the answer being read.
+    int status = 0;
+    HttpHeaders headers;
+    bool responsePosted = false;
+
+    void post(Event event);
+    void postResponse();
+};
+
+struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport::Impl> {
+    CURLM* multi = nullptr;
+    std::thread worker;
+
+    std::mutex mutex; // guards the three below
+    std::vector<std::shared_ptr<CurlTransfer>> toAdd;
+    std::vector<TransferId> toRemove;
+    bool stopping = false;
+
+    // Worker only.
+    std::map<TransferId, std::shared_ptr<CurlTransfer>> running;
+    // Main thread only.
+    std::map<TransferId, std::shared_ptr<CurlTransfer>> active;
+    TransferId nextId = 1;
+
+    void run();
+    void takeCommands();
+    void readMessages();
+    void finish(CurlTransfer& transfer, CURLcode result);
+    void deliver(TransferId id, Event event);
+    void cancel(TransferId id);
+};
+
+void CurlTransfer::post(Event event) {
+    RunLoop::main().post([owner = owner, id = id, event = std::move(event)]() mutable {
+        if (auto impl = owner.lock())
+            impl->deliver(id, std::move(event));
+    });
+}
+
+void CurlTransfer::postResponse() {
+    responsePosted = true;
+    post(HttpResponse{url, status, std::move(headers)});
+    headers.clear();
+}
+
+namespace {
+
+std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* userData) {
+    auto& transfer = *static_cast<CurlTransfer*>(userData);
+    std::size_t length = size * count;
+    if (transfer.responsePosted) // trailers
+        return length;
+    std::string_view line = trimmed(std::string_view(buffer, length));
+    if (line.starts_with("HTTP/")) {
+        transfer.headers.clear();
+        transfer.status = 0;
+        auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            auto code = trimmed(line.substr(space + 1)).substr(0, 3);
+            std::from_chars(code.data(), code.data() + code.size(), transfer.status);
+        }
+    } else if (line.empty()) {
+        // The end of one header block; an interim answer (100 Continue) is followed by the real one.
+        if (transfer.status >= 200 || transfer.status == 0)
+            transfer.postResponse();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer.headers.emplace_back(std::string(trimmed(line.substr(0, colon))),
+                                      std::string(trimmed(line.substr(colon + 1))));
+    }
+    return length;
+}
+
+std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* userData) {
+    auto& transfer = *static_cast<CurlTransfer*>(userData);
+    std::size_t length = size * count;
+    if (!transfer.responsePosted)
+        transfer.postResponse();
+    if (length > 0)
+        transfer.post(Data(buffer, buffer + length));
+    return length;
+}
+
+void configure(CurlTransfer& transfer, const UrlRequest& request) {
+    CURL* easy = transfer.easy.get();
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+
+    double timeout =
+        request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
+
+    const std::string& method = request.httpMethod.empty() ? std::string("GET") : request.httpMethod;
+    if (!transfer.body.empty() || (method != "GET" && method != "HEAD")) {
+        // Even an empty body is sent with its length, which servers expect of a POST.
+        static const char kEmpty[] = "";
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         transfer.body.empty() ? kEmpty
+                                               : reinterpret_cast<const char*>(transfer.body.data()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    }
+
+    // No "Expect: 100-continue" round trip before a large body.
+    curl_slist* list = curl_slist_append(nullptr, "Expect:");
+    for (const auto& [field, value] : request.headers) {
+        if (equalsIgnoringCase(field, "Accept-Encoding")) {
+            // curl sends the header itself and then decodes what comes back.
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, value.c_str());
+            continue;
+        }
+        std::string line = value.empty() ? field + ";" : field + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    transfer.headerList.reset(list);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+}
+
+} // namespace
+
+void CurlHttpTransport::Impl::run() {
+    while (true) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+        }
+        takeCommands();
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        readMessages();
+        // Woken early by curl_multi_wakeup when a command arrives.
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+void CurlHttpTransport::Impl::takeCommands() {
+    std::vector<std::shared_ptr<CurlTransfer>> adds;
+    std::vector<TransferId> removes;
+    {
+        std::lock_guard lock(mutex);
+        adds.swap(toAdd);
+        removes.swap(toRemove);
+    }
+    for (auto& transfer : adds) {
+        curl_multi_add_handle(multi, transfer->easy.get());
+        running.emplace(transfer->id, std::move(transfer));
+    }
+    for (TransferId id : removes) {
+        auto it = running.find(id);
+        if (it == running.end())
+            continue;
+        curl_multi_remove_handle(multi, it->second->easy.get());
+        it->second->activity.reset();
+        running.erase(it);
+    }
+}
+
+void CurlHttpTransport::Impl::readMessages() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        CurlTransfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        CURLcode result = message->data.result;
+        curl_multi_remove_handle(multi, message->easy_handle);
+        if (!transfer)
+            continue;
+        auto keep = running.find(transfer->id);
+        if (keep == running.end())
+            continue;
+        auto held = std::move(keep->second);
+        running.erase(keep);
+        finish(*held, result);
+    }
+}
+
+void CurlHttpTransport::Impl::finish(CurlTransfer& transfer, CURLcode result) {
+    if (result == CURLE_OK) {
+        if (!transfer.responsePosted) {
+            long code = 0;
+            curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
+            transfer.status = static_cast<int>(code);
+            transfer.postResponse();
+        }
+        transfer.post(std::optional<Error>());
+    } else {
+        std::string text = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
+        transfer.post(std::optional<Error>(UrlError::make(urlErrorCode(result), text, transfer.url)));
+    }
+    transfer.activity.reset();
+}
+
+void CurlHttpTransport::Impl::deliver(TransferId id, Event event) {
+    auto it = active.find(id);
+    if (it == active.end())
+        return; // cancelled
+    auto transfer = it->second;
+    bool last = std::holds_alternative<std::optional<Error>>(event);
+    if (last)
+        active.erase(it);
+    auto sink = transfer->sink.lock();
+    if (!sink) {
+        if (!last)
+            cancel(id);
+        return;
+    }
+    if (auto* response = std::get_if<HttpResponse>(&event))
+        sink->transferDidReceiveResponse(*response);
+    else if (auto* data = std::get_if<Data>(&event))
+        sink->transferDidReceiveData(*data);
+    else
+        sink->transferDidComplete(std::get<std::optional<Error>>(event));
+}
+
+void CurlHttpTransport::Impl::cancel(TransferId id) {
+    if (active.erase(id) == 0)
+        return;
+    {
+        std::lock_guard lock(mutex);
+        toRemove.push_back(id);
+    }
+    curl_multi_wakeup(multi);
+}
+
+CurlHttpTransport::CurlHttpTransport() : impl_(std::make_shared<Impl>()) {
+    initCurlOnce();
+    impl_->multi = curl_multi_init();
+    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+CurlHttpTransport::~CurlHttpTransport() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    curl_multi_wakeup(impl_->multi);
+    impl_->worker.join();
+    for (auto& [id, transfer] : impl_->running)
+        curl_multi_remove_handle(impl_->multi, transfer->easy.get());
+    impl_->running.clear();
+    impl_->toAdd.clear();
+    impl_->active.clear();
+    curl_multi_cleanup(impl_->multi);
+}
+
+HttpTransport::TransferId CurlHttpTransport::start(const UrlRequest& request, std::weak_ptr<Sink> sink) {
+    auto transfer = std::make_shared<CurlTransfer>();
+    transfer->id = impl_->nextId++;
+    transfer->owner = impl_;
+    transfer->sink = std::move(sink);
+    transfer->easy.reset(curl_easy_init());
+    transfer->body = request.body;
+    transfer->url = request.url;
+    transfer->activity = BackgroundActivity::begin();
+    configure(*transfer, request);
+    impl_->active.emplace(transfer->id, transfer);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->toAdd.push_back(transfer);
+    }
+    curl_multi_wakeup(impl_->multi);
+    return transfer->id;
+}
+
+void CurlHttpTransport::cancel(TransferId transfer) {
+    impl_->cancel(transfer);
+}
+
+std::size_t CurlHttpTransport::activeTransferCount() const {
+    return impl_->active.size();
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+// CurlHttpTransport: the HttpTransport of the program, on libcurl's multi interface. One worker
+// thread owns the multi handle and runs every transfer; what it sees is handed to the main run
+// loop with post and delivered there, never acted on in the worker. While a transfer is in flight
+// it counts as BackgroundActivity, so a manual-clock test's driver waits for it.
+//
+// timeoutInterval is an idle timeout: the connection must be made within it, and a transfer that
+// moves less than one byte per second for that long fails. An "Accept-Encoding" header asks for
+// compressed answers and has them decoded. Redirects are never followed.
+
+#include "platform/net/HttpTransport.h"
+
+#include <memory>
+
+namespace platform {
+
+class CurlHttpTransport final : public HttpTransport {
+public:
+    CurlHttpTransport();
+    // Stops the worker; transfers still running are dropped without further events.
+    ~CurlHttpTransport() override;
+
+    TransferId start(const UrlRequest& request, std::weak_ptr<Sink> sink) override;
+    void cancel(TransferId transfer) override;
+    std::size_t activeTransferCount() const override;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/net/FakeHttpTransport.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlError.h"
+
+#include <algorithm>
+
+namespace platform {
+
+FakeHttpTransport::Event FakeHttpTransport::response(int status, HttpHeaders headers) {
+    Event event;
+    event.kind = Event::Kind::Response;
+    event.response.statusCode = status;
+    event.response.headers = std::move(headers);
+    return event;
+}
+
+FakeHttpTransport::Event FakeHttpTransport::data(std::string_view bytes) {
+    Event event;
+    event.kind = Event::Kind::Data;
+    event.data.assign(bytes.begin(), bytes.end());
+    return event;
+}
+
+FakeHttpTransport::Event FakeHttpTransport::fail(Error error) {
+    Event event;
+    event.kind = Event::Kind::Fail;
+    event.error = std::move(error);
+    return event;
+}
+
+FakeHttpTransport::Event FakeHttpTransport::finish() {
+    return Event{};
+}
+
+void FakeHttpTransport::script(const std::string& url, Script events) {
+    scripts_[url].push_back(std::move(events));
+}
+
+std::size_t FakeHttpTransport::requestCount(const std::string& url) const {
+    return static_cast<std::size_t>(std::ranges::count(requests_, url, &UrlRequest::url));
+}
+
+HttpTransport::TransferId FakeHttpTransport::start(const UrlRequest& request, std::weak_ptr<Sink> sink) {
+    requests_.push_back(request);
+    Script events;
+    if (auto it = scripts_.find(request.url); it != scripts_.end() && !it->second.empty()) {
+        events = std::move(it->second.front());
+        it->second.pop_front();
+    } else if (defaultScript_) {
+        events = *defaultScript_;
+    } else {
+        events = {
+            fail(UrlError::make(UrlError::CannotConnectToHost, "no script for " + request.url, request.url))};
+    }
+    for (auto& event : events)
+        if (event.kind == Event::Kind::Response && event.response.url.empty())
+            event.response.url = request.url;
+    TransferId id = nextId_++;
+    active_.emplace(id, Transfer{std::move(sink), request.url, std::move(events), 0});
+    playNext(id);
+    return id;
+}
+
+void FakeHttpTransport::cancel(TransferId transfer) {
+    active_.erase(transfer);
+}
+
+void FakeHttpTransport::playNext(TransferId id) {
+    RunLoop::main().post([weak = weak_from_this(), id] {
+        auto self = std::static_pointer_cast<FakeHttpTransport>(weak.lock());
+        if (!self)
+            return;
+        auto it = self->active_.find(id);
+        if (it == self->active_.end())
+            return;
+        Transfer& transfer = it->second;
+        if (transfer.next >= transfer.events.size()) {
+            self->active_.erase(it);
+            return;
+        }
+        Event event = transfer.events[transfer.next++];
+        auto sink = transfer.sink.lock();
+        bool last = event.kind == Event::Kind::Fail || event.kind == Event::Kind::Finish;
+        if (last || !sink)
+            self->active_.erase(it);
+        else
+            self->playNext(id);
+        if (!sink)
+            return;
+        switch (event.kind) {
+        case Event::Kind::Response:
+            sink->transferDidReceiveResponse(event.response);
+            break;
+        case Event::Kind::Data:
+            sink->transferDidReceiveData(event.data);
+            break;
+        case Event::Kind::Fail:
+            sink->transferDidComplete(event.error);
+            break;
+        case Event::Kind::Finish:
+            sink->transferDidComplete(std::nullopt);
+            break;
+        }
+    });
+}
+
+} // namespace platform

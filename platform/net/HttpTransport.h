@@ -1,0 +1,43 @@
+#pragma once
+
+// HttpTransport: moves the bytes of single HTTP exchanges (one request, one answer; redirects are
+// never followed here, UrlConnection decides them). The process uses the backend installed in
+// Services (libcurl by default; FakeHttpTransport in tests).
+//
+// Called on the main thread. A transfer's events reach its sink on the main run loop, in order:
+// one response (status and headers), its data in pieces, then exactly one completion (with an
+// error when it failed). After cancel() returns nothing more reaches the sink; a sink that is gone
+// gets nothing either.
+
+#include "platform/core/Error.h"
+#include "platform/core/Object.h"
+#include "platform/net/UrlRequest.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class HttpTransport : public Object {
+public:
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void transferDidReceiveResponse(const HttpResponse& response) = 0;
+        virtual void transferDidReceiveData(const Data& data) = 0;
+        virtual void transferDidComplete(const std::optional<Error>& error) = 0;
+    };
+    using TransferId = std::uint64_t;
+
+    // The backend in Services; registers the libcurl backend as the default on first use.
+    static std::shared_ptr<HttpTransport> shared();
+
+    // Starts the exchange at once. The sink is not retained.
+    virtual TransferId start(const UrlRequest& request, std::weak_ptr<Sink> sink) = 0;
+    virtual void cancel(TransferId transfer) = 0;
+    // Transfers started and neither completed (as seen on the main thread) nor cancelled.
+    virtual std::size_t activeTransferCount() const = 0;
+};
+
+} // namespace platform

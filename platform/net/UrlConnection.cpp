@@ -1,0 +1,158 @@
+#include "platform/net/UrlConnection.h"
+
+#include "platform/foundation/Url.h"
+#include "platform/net/UrlError.h"
+
+namespace platform {
+
+namespace {
+
+bool isRedirectStatus(int status) {
+    // 304 answers a conditional request; it points nowhere.
+    return status >= 300 && status <= 399 && status != 304;
+}
+
+std::optional<Url> absoluteUrl(const std::string& text) {
+    auto url = Url::parse(text);
+    if (!url || url->scheme().empty() || !url->hasAuthority() || url->host().empty())
+        return std::nullopt;
+    return url;
+}
+
+// The request a redirect answer proposes: the platform's rules for which method survives.
+UrlRequest redirectedRequest(const UrlRequest& from, int status, std::string url) {
+    UrlRequest next = from;
+    next.url = std::move(url);
+    bool toGet = (status == 303 && from.httpMethod != "HEAD") ||
+                 ((status == 301 || status == 302) && from.httpMethod == "POST");
+    if (toGet) {
+        next.httpMethod = "GET";
+        next.body.clear();
+        std::erase_if(next.headers, [](const auto& h) {
+            return findHeader({h}, "Content-Type") || findHeader({h}, "Content-Length");
+        });
+    }
+    return next;
+}
+
+} // namespace
+
+struct UrlConnection::Private {};
+
+std::optional<UrlRequest> UrlConnectionDelegate::connectionWillSendRequest(UrlConnection&,
+                                                                           const UrlRequest& request,
+                                                                           const HttpResponse&) {
+    return request;
+}
+void UrlConnectionDelegate::connectionDidReceiveResponse(UrlConnection&, const HttpResponse&) {}
+void UrlConnectionDelegate::connectionDidReceiveData(UrlConnection&, const Data&) {}
+void UrlConnectionDelegate::connectionDidFailWithError(UrlConnection&, const Error&) {}
+void UrlConnectionDelegate::connectionDidFinishLoading(UrlConnection&) {}
+
+std::shared_ptr<UrlConnection> UrlConnection::create(const UrlRequest& request,
+                                                     std::weak_ptr<UrlConnectionDelegate> delegate,
+                                                     std::shared_ptr<HttpTransport> transport) {
+    if (!transport || !absoluteUrl(request.url))
+        return nullptr;
+    auto connection =
+        std::make_shared<UrlConnection>(Private{}, request, std::move(delegate), std::move(transport));
+    connection->startExchange();
+    return connection;
+}
+
+UrlConnection::UrlConnection(const Private&, UrlRequest request,
+                             std::weak_ptr<UrlConnectionDelegate> delegate,
+                             std::shared_ptr<HttpTransport> transport)
+    : request_(std::move(request)), delegate_(std::move(delegate)), transport_(std::move(transport)) {}
+
+UrlConnection::~UrlConnection() {
+    if (transfer_ != 0)
+        transport_->cancel(transfer_);
+}
+
+void UrlConnection::startExchange() {
+    auto self = std::static_pointer_cast<UrlConnection>(shared_from_this());
+    transfer_ = transport_->start(request_, std::weak_ptr<HttpTransport::Sink>(self));
+}
+
+void UrlConnection::cancel() {
+    finished_ = true;
+    if (transfer_ != 0)
+        transport_->cancel(std::exchange(transfer_, 0));
+}
+
+void UrlConnection::transferDidReceiveResponse(const HttpResponse& response) {
+    if (finished_)
+        return;
+    auto self = shared_from_this();
+    if (isRedirectStatus(response.statusCode)) {
+        if (auto location = response.valueForHeaderField("Location")) {
+            redirect(response, *location);
+            return;
+        }
+    }
+    if (auto delegate = delegate_.lock())
+        delegate->connectionDidReceiveResponse(*this, response);
+}
+
+void UrlConnection::transferDidReceiveData(const Data& data) {
+    if (finished_)
+        return;
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock())
+        delegate->connectionDidReceiveData(*this, data);
+}
+
+void UrlConnection::transferDidComplete(const std::optional<Error>& error) {
+    if (finished_)
+        return;
+    auto self = shared_from_this();
+    finished_ = true;
+    transfer_ = 0;
+    auto delegate = delegate_.lock();
+    if (!delegate)
+        return;
+    if (error)
+        delegate->connectionDidFailWithError(*this, *error);
+    else
+        delegate->connectionDidFinishLoading(*this);
+}
+
+void UrlConnection::redirect(const HttpResponse& response, const std::string& location) {
+    // The redirect's own body is not wanted.
+    transport_->cancel(std::exchange(transfer_, 0));
+    if (++redirects_ > kMaximumRedirects) {
+        fail(UrlError::make(UrlError::HttpTooManyRedirects, "too many HTTP redirects", request_.url));
+        return;
+    }
+    auto base = Url::parse(request_.url);
+    auto target = base ? base->resolve(location) : std::nullopt;
+    if (!target || !absoluteUrl(target->absoluteString())) {
+        fail(UrlError::make(UrlError::BadUrl, "bad redirect location \"" + location + "\"", request_.url));
+        return;
+    }
+    UrlRequest proposed = redirectedRequest(request_, response.statusCode, target->absoluteString());
+    auto delegate = delegate_.lock();
+    std::optional<UrlRequest> next = delegate ? delegate->connectionWillSendRequest(*this, proposed, response)
+                                              : std::optional<UrlRequest>(proposed);
+    if (finished_)
+        return; // cancelled by the delegate
+    if (!next) {
+        finished_ = true;
+        return;
+    }
+    if (!absoluteUrl(next->url)) {
+        fail(UrlError::make(UrlError::BadUrl, "bad URL \"" + next->url + "\"", next->url));
+        return;
+    }
+    request_ = std::move(*next);
+    startExchange();
+}
+
+void UrlConnection::fail(const Error& error) {
+    finished_ = true;
+    if (auto delegate = delegate_.lock())
+        delegate->connectionDidFailWithError(*this, error);
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+// UrlRequest: what one HTTP transfer asks for, as a value. Header names compare without regard to
+// case, as HTTP has it; the last value set for a name wins.
+// HttpResponse: the status line and headers of an answer.
+
+#include "platform/core/Value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// The value of the first header named `name` (any case); nothing when absent.
+std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_view name);
+
+struct UrlRequest {
+    static constexpr double kDefaultTimeoutInterval = 60;
+
+    UrlRequest() = default;
+    UrlRequest(std::string url) : url(std::move(url)) {} // NOLINT: a request is its URL plus defaults
+
+    std::string url;
+    std::string httpMethod = "GET";
+    HttpHeaders headers;
+    Data body;
+    // Seconds the transfer may stay idle (while connecting or with no bytes moving) before it fails.
+    double timeoutInterval = kDefaultTimeoutInterval;
+    // The platform cache policy asked for (0: the protocol's default). The transport keeps no
+    // cache, so every policy loads from the network.
+    unsigned cachePolicy = 0;
+
+    void setValue(std::string_view value, std::string_view headerField);
+    std::optional<std::string> valueForHeaderField(std::string_view headerField) const {
+        return findHeader(headers, headerField);
+    }
+};
+
+struct HttpResponse {
+    std::string url;
+    int statusCode = 0;
+    HttpHeaders headers;
+
+    std::optional<std::string> valueForHeaderField(std::string_view headerField) const {
+        return findHeader(headers, headerField);
+    }
+};
+
+} // namespace platform
