@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class NewsletterController;
 class QZAppsGrid;
 class QZNews;
 
@@ -12,6 +13,7 @@ namespace marketing::detail {
 struct MarketingState {
     std::shared_ptr<QZAppsGrid> sharedAppsGrid;
     std::shared_ptr<QZNews> sharedNews;
+    std::shared_ptr<NewsletterController> sharedNewsletter;
 };
 
 MarketingState& marketingState();
