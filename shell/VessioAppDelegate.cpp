@@ -1,5 +1,6 @@
 #include "shell/VessioAppDelegate.h"
 
+#include "shell/QZReachabilityObserver.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
 #include "shell/detail/ShellState.h"
@@ -44,4 +45,8 @@ void VessioAppDelegate::setChildMode(bool childMode) {
     auto item = QZSettingsController::settingChildMode();
     if (item && item->value() != childMode)
         item->setValue(childMode);
+}
+
+std::shared_ptr<QZReachabilityObserver> VessioAppDelegate::reachObserver() const {
+    return QZReachabilityObserver::sharedObserver();
 }

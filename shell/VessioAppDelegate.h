@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+class QZReachabilityObserver;
+
 class VessioAppDelegate : public platform::Object, public platform::ApplicationDelegate {
 public:
     VessioAppDelegate() = default;
@@ -31,6 +33,9 @@ public:
     // The current app id ("" in this product); the about pages try "<name><id>.html" first.
     const std::string& currentAppID() const { return currentAppID_; }
     void setCurrentAppID(std::string appID) { currentAppID_ = std::move(appID); }
+
+    // The shared reachability observer, made on first use.
+    std::shared_ptr<QZReachabilityObserver> reachObserver() const;
 
     // ---- child mode: the "child_mode" setting
     bool childMode() const;

@@ -1,10 +1,22 @@
 #pragma once
 
 // The screens' tests: a key window on the chosen device, a temporary home, the manual clock, the
-// generated bundle, and the shell's shared state put back afterwards.
+// generated bundle, a network the test switches on and off, recorded analytics and opened
+// addresses, and the shell's and marketing library's shared state put back afterwards.
 
+#include "shell/NetworkStateTesting.h"
+#include "shell/QZUtils.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellState.h"
+
+#include "marketing/MarketingState.h"
+#include "marketing/QZAnalitics.h"
+
+#include "platform/analytics/AnalyticsSimulator.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Services.h"
+#include "platform/net/FakeReachabilityBackend.h"
+#include "platform/ui/UrlOpener.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
@@ -28,8 +40,14 @@ protected:
         platform::Log::setWritesToStandardError(false);
         home_.emplace();
         platform::Bundle::setMainPath(TUFTIN_TEST_BUNDLE_DIR);
+        platform::Services::install<platform::ReachabilityBackend>(reach_);
+        platform::Services::install<platform::AnalyticsService>(analytics_);
+        platform::Services::install<platform::UrlOpener>(opener_);
     }
     void TearDown() override {
+        resetShellNetworkStateForTesting();
+        resetMarketingStateForTesting();
+        QZAnalitics::resetForTesting();
         ShellGlobals::resetForTesting();
         resetShellStateForTesting();
         home_.reset();
@@ -45,12 +63,28 @@ protected:
         platform::DeviceProfile::setCurrent(profile);
     }
 
+    void setOnline(bool online) {
+        reach_->setStatus(online ? platform::NetworkStatus::Wifi : platform::NetworkStatus::None);
+    }
+    // The cached grid document the marketing library reads.
+    static void writeGrid(const std::string& json) {
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZUtils::documentsPath("Grid2.json"), json));
+    }
+    std::vector<platform::AnalyticsSimulator::Event> events(const std::string& name) const {
+        std::vector<platform::AnalyticsSimulator::Event> found;
+        for (const auto& e : analytics_->events())
+            if (e.name == name)
+                found.push_back(e);
+        return found;
+    }
+
     // Lets presentations, pushes and animations finish.
     void settle() { runFor(1.0); }
 
     // A finger on the centre of the view, then the loop settles.
     void tapView(const std::shared_ptr<platform::View>& view) {
         ASSERT_NE(view, nullptr);
+        window()->layoutIfNeeded();
         const auto centre = view->convertPointToView(view->bounds().center(), window().get());
         platform::tapAt(window(), centre);
         settle();
@@ -74,4 +108,7 @@ protected:
     }
 
     std::optional<platform::testing::TemporaryHome> home_;
+    std::shared_ptr<platform::FakeReachabilityBackend> reach_ = std::make_shared<platform::FakeReachabilityBackend>();
+    std::shared_ptr<platform::AnalyticsSimulator> analytics_ = std::make_shared<platform::AnalyticsSimulator>();
+    std::shared_ptr<platform::RecordingUrlOpener> opener_ = std::make_shared<platform::RecordingUrlOpener>();
 };
