@@ -5,11 +5,13 @@
 
 #include "platform/device/DeviceProfile.h"
 
-std::shared_ptr<QZTapAlertView> QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
-                                                                         const std::shared_ptr<platform::View>& view) {
+std::shared_ptr<QZTapAlertView>
+QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
+                                         const std::shared_ptr<platform::View>& view) {
     if (!view)
         return nullptr;
-    const bool tablet = platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+    const bool tablet =
+        platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
     auto art = imageNamed(tablet ? "updatebanner_bg_ipad.png" : "updatebanner_bg.png");
     auto alert = QZTapAlertView::create(view->bounds(), message, art, platform::Color::white(), {0, 0});
     alert->setAlpha(0);

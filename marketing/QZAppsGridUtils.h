@@ -18,6 +18,6 @@ public:
 
     // A tap-to-dismiss alert over the whole view: the message in white on the update banner's
     // background, fading in. Nothing for a null view.
-    static std::shared_ptr<QZTapAlertView> showAppGridTapAlertView(const std::string& message,
-                                                                   const std::shared_ptr<platform::View>& view);
+    static std::shared_ptr<QZTapAlertView>
+    showAppGridTapAlertView(const std::string& message, const std::shared_ptr<platform::View>& view);
 };

@@ -27,9 +27,11 @@ public:
     // delegate the one given (which dismisses it), presented by the controller without animation
     // and with the status bar hidden; then the analytics event "smsOpened" {"source": source}.
     // Otherwise nothing. The click-count address is not used.
-    static void showSmsWithMSg(const std::string& message, const std::shared_ptr<platform::ViewController>& viewController,
+    static void showSmsWithMSg(const std::string& message,
+                               const std::shared_ptr<platform::ViewController>& viewController,
                                std::weak_ptr<platform::MessageComposeViewControllerDelegate> delegate,
-                               const std::string& analyticsSource, const std::optional<std::string>& originalUrl);
+                               const std::string& analyticsSource,
+                               const std::optional<std::string>& originalUrl);
 
     std::string className() const override { return "QZNews"; }
 

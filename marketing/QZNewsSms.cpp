@@ -7,9 +7,11 @@
 #include "platform/messageui/MessageComposeViewController.h"
 #include "platform/ui/Application.h"
 
-void QZNews::showSmsWithMSg(const std::string& message, const std::shared_ptr<platform::ViewController>& viewController,
+void QZNews::showSmsWithMSg(const std::string& message,
+                            const std::shared_ptr<platform::ViewController>& viewController,
                             std::weak_ptr<platform::MessageComposeViewControllerDelegate> delegate,
-                            const std::string& analyticsSource, const std::optional<std::string>& originalUrl) {
+                            const std::string& analyticsSource,
+                            const std::optional<std::string>& originalUrl) {
     (void)originalUrl;
     if (!viewController || !platform::MessageComposeViewController::canSendText())
         return;

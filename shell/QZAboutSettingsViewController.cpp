@@ -5,8 +5,8 @@
 #include "shell/QZSettingsViewController.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AboutSupport.h"
-#include "shell/detail/ScreenImages.h"
 #include "shell/detail/AlertSupport.h"
+#include "shell/detail/ScreenImages.h"
 #include "shell/detail/WidgetSupport.h"
 
 #include "marketing/QZAnalitics.h"
@@ -49,7 +49,8 @@ void QZAboutSettingsViewController::showNoInternetDialog() {
     shell::detail::showNoInternetDialog();
 }
 
-std::string QZAboutSettingsViewController::fillSocialPageLink(const std::string& link, const std::string& pageId) {
+std::string QZAboutSettingsViewController::fillSocialPageLink(const std::string& link,
+                                                              const std::string& pageId) {
     std::string filled = link;
     if (auto at = filled.find("%@"); at != std::string::npos)
         filled.replace(at, 2, pageId);
@@ -78,9 +79,11 @@ void QZAboutSettingsViewController::loadView() {
     auto footer = platform::ImageView::createWithImage(footerImage);
     footer->setFrame({0, size.height - footerSize.height, size.width, footerSize.height});
 
-    const auto panelSize = sizeOf(familyImage("about_settings_background_ipad.png", "about_settings_background.png"));
+    const auto panelSize =
+        sizeOf(familyImage("about_settings_background_ipad.png", "about_settings_background.png"));
     const double webTop = panelTop + panelSize.height + byFamily(10.0, 5.0);
-    webView_ = platform::WebView::create({0, webTop, size.width, std::max(0.0, footer->frame().origin.y - webTop)});
+    webView_ =
+        platform::WebView::create({0, webTop, size.width, std::max(0.0, footer->frame().origin.y - webTop)});
     webView_->setOpaque(false);
     webView_->setBackgroundColor(platform::Color::clear());
     webView_->setDelegate(weakAs<QZAboutSettingsViewController>());
@@ -93,8 +96,8 @@ void QZAboutSettingsViewController::loadView() {
     auto closeImage =
         familyImage("QZResources.bundle/images/ipad-close.png", "QZResources.bundle/images/close.png");
     const auto closeSize = sizeOf(closeImage);
-    auto close = platform::Button::create(platform::ButtonType::custom,
-                                          {size.width - closeSize.width, 0, closeSize.width, closeSize.height});
+    auto close = platform::Button::create(
+        platform::ButtonType::custom, {size.width - closeSize.width, 0, closeSize.width, closeSize.height});
     close->setImage(closeImage, platform::ControlState::normal);
     close->addAction(platform::ControlEvent::touchUpInside, [weak = weakAs<QZAboutSettingsViewController>()] {
         if (auto self = weak.lock())
@@ -134,7 +137,8 @@ double QZAboutSettingsViewController::buildSocialRow(platform::View& background,
     double x = (width - rowWidth) / 2;
     for (const auto& entry : entries) {
         const auto size = sizeOf(entry.image);
-        auto button = platform::Button::create(platform::ButtonType::custom, {x, top, size.width, size.height});
+        auto button =
+            platform::Button::create(platform::ButtonType::custom, {x, top, size.width, size.height});
         button->setImage(entry.image, platform::ControlState::normal);
         button->addAction(platform::ControlEvent::touchUpInside,
                           [weak = weakAs<QZAboutSettingsViewController>(), action = entry.action] {
@@ -167,27 +171,30 @@ void QZAboutSettingsViewController::buildPanel(platform::View& background, doubl
 
     childModeSwitch_ = platform::Switch::create();
     const auto switchSize = childModeSwitch_->frame().size;
-    childModeSwitch_->setFrame(
-        {panel.width - margin - switchSize.width, (half - switchSize.height) / 2, switchSize.width, switchSize.height});
+    childModeSwitch_->setFrame({panel.width - margin - switchSize.width, (half - switchSize.height) / 2,
+                                switchSize.width, switchSize.height});
     childModeSwitch_->setOn(VessioAppDelegate::getDelegate()->childMode(), false);
-    childModeSwitch_->addAction(platform::ControlEvent::valueChanged, [weak = weakAs<QZAboutSettingsViewController>()] {
-        if (auto self = weak.lock())
-            self->childModeChanged();
-    });
+    childModeSwitch_->addAction(platform::ControlEvent::valueChanged,
+                                [weak = weakAs<QZAboutSettingsViewController>()] {
+                                    if (auto self = weak.lock())
+                                        self->childModeChanged();
+                                });
     panelView->addSubview(childModeSwitch_);
 
     auto settings = platform::Button::create(platform::ButtonType::custom, {0, half, panel.width, half});
     settings->setTitle(localized("Settings"), platform::ControlState::normal);
     settings->setTitleColor(platform::Color::white(), platform::ControlState::normal);
     settings->titleLabel()->setFont(platform::Font::boldSystemFont(byFamily(30.0, 18.0)));
-    settings->addAction(platform::ControlEvent::touchUpInside, [weak = weakAs<QZAboutSettingsViewController>()] {
-        if (auto self = weak.lock())
-            self->showSettings();
-    });
+    settings->addAction(platform::ControlEvent::touchUpInside,
+                        [weak = weakAs<QZAboutSettingsViewController>()] {
+                            if (auto self = weak.lock())
+                                self->showSettings();
+                        });
     auto arrowImage = familyImage("about_arrow_ipad.png", "about_arrow.png");
     const auto arrow = sizeOf(arrowImage);
     auto arrowView = platform::ImageView::createWithImage(arrowImage);
-    arrowView->setFrame({panel.width - margin - arrow.width, (half - arrow.height) / 2, arrow.width, arrow.height});
+    arrowView->setFrame(
+        {panel.width - margin - arrow.width, (half - arrow.height) / 2, arrow.width, arrow.height});
     settings->addSubview(arrowView);
     panelView->addSubview(settings);
     background.addSubview(panelView);
@@ -236,7 +243,8 @@ void QZAboutSettingsViewController::touchTwitter() {
 
 void QZAboutSettingsViewController::touchNewsletter() {
     logClick("subscribeToNewsletterIcon");
-    NewsletterController::sharedNewsletter()->showNewsletterSubscribeDialog(weakAs<NewsletterControllerDelegate>(), -1);
+    NewsletterController::sharedNewsletter()->showNewsletterSubscribeDialog(
+        weakAs<NewsletterControllerDelegate>(), -1);
 }
 
 void QZAboutSettingsViewController::touchMovie() {
@@ -247,8 +255,8 @@ void QZAboutSettingsViewController::touchMovie() {
 
 void QZAboutSettingsViewController::touchSms() {
     QZNews::showSmsWithMSg(QZAppsGrid::sharedAppsGrid()->promoText().value_or(""),
-                           sharedAs<platform::ViewController>(), weakAs<platform::MessageComposeViewControllerDelegate>(),
-                           "about", std::nullopt);
+                           sharedAs<platform::ViewController>(),
+                           weakAs<platform::MessageComposeViewControllerDelegate>(), "about", std::nullopt);
 }
 
 void QZAboutSettingsViewController::setHTML(const std::string& html, const std::string& baseURL) {
@@ -264,8 +272,9 @@ void QZAboutSettingsViewController::messageComposeViewControllerDidFinish(
     controller.dismissViewControllerAnimated(true);
 }
 
-std::optional<bool> QZAboutSettingsViewController::shouldStartLoadWithRequest(platform::WebView&, const std::string& url,
-                                                                              platform::WebViewNavigationType type) {
+std::optional<bool>
+QZAboutSettingsViewController::shouldStartLoadWithRequest(platform::WebView&, const std::string& url,
+                                                          platform::WebViewNavigationType type) {
     if (type != platform::WebViewNavigationType::linkClicked)
         return true;
     shell::detail::openOutside(url);

@@ -33,7 +33,9 @@ public:
     static std::shared_ptr<QZAboutSettingsViewController> create();
 
     std::shared_ptr<QZAboutViewControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<QZAboutViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<QZAboutViewControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // Made with the view; a button is null when the grid hides it.
     const std::shared_ptr<platform::WebView>& webView() const { return webView_; }

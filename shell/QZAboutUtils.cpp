@@ -38,8 +38,9 @@ void QZAboutUtils::closeAboutViewController(const std::shared_ptr<platform::View
     parent->dismissViewControllerAnimated(true);
 }
 
-std::shared_ptr<platform::Button> QZAboutUtils::showAboutChildModeBubbleOnController(
-    const std::shared_ptr<platform::ViewController>& parent, const platform::Rect& aboutButtonFrame) {
+std::shared_ptr<platform::Button>
+QZAboutUtils::showAboutChildModeBubbleOnController(const std::shared_ptr<platform::ViewController>& parent,
+                                                   const platform::Rect& aboutButtonFrame) {
     if (!parent)
         return nullptr;
     auto view = parent->view();
@@ -56,7 +57,8 @@ std::shared_ptr<platform::Button> QZAboutUtils::showAboutChildModeBubbleOnContro
 
     auto bubble = QZChildModeBubble::create(std::dynamic_pointer_cast<QZChildModeBubbleDelegate>(parent));
     const auto size = bubble->frame().size;
-    const double y = std::trunc(aboutButtonFrame.origin.y + (aboutButtonFrame.size.height - size.height) * 0.5);
+    const double y =
+        std::trunc(aboutButtonFrame.origin.y + (aboutButtonFrame.size.height - size.height) * 0.5);
     bubble->setFrame({0, y, std::trunc(size.width), std::trunc(size.height)});
     cover->addSubview(bubble);
     cover->bringSubviewToFront(bubble);

@@ -19,7 +19,8 @@ class ViewController;
 
 class QZAboutUtils {
 public:
-    static constexpr const char* kChildModeInstruction = "To switch Child Mode to OFF, press the button \xC3\x9C in the app.";
+    static constexpr const char* kChildModeInstruction =
+        "To switch Child Mode to OFF, press the button \xC3\x9C in the app.";
 
     // A new about screen opening the item ("shop", "web", "howtoplay") once it has appeared, as
     // the root of a bar-hidden navigation controller (a form sheet with a flip on tablets),
@@ -30,7 +31,8 @@ public:
     static void closeAboutViewController(const std::shared_ptr<platform::ViewController>& parent);
     // A cover over the parent's whole view holding the child-mode bubble level with the button;
     // touching the cover sends the parent closeAboutBubble and removes it.
-    static std::shared_ptr<platform::Button> showAboutChildModeBubbleOnController(
-        const std::shared_ptr<platform::ViewController>& parent, const platform::Rect& aboutButtonFrame);
+    static std::shared_ptr<platform::Button>
+    showAboutChildModeBubbleOnController(const std::shared_ptr<platform::ViewController>& parent,
+                                         const platform::Rect& aboutButtonFrame);
     static void showInfoInstructionAlertOnView(const std::shared_ptr<platform::View>& view);
 };

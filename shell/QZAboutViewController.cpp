@@ -6,8 +6,8 @@
 #include "shell/QZSettingsViewController.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AboutSupport.h"
-#include "shell/detail/ScreenImages.h"
 #include "shell/detail/AlertSupport.h"
+#include "shell/detail/ScreenImages.h"
 #include "shell/detail/WidgetSupport.h"
 
 #include "marketing/QZAppsGrid.h"
@@ -33,7 +33,8 @@ bool isFourInchPhone() {
 
 // The white, shadowed row title of the child-mode and settings rows.
 std::shared_ptr<QZLabel> makeRowLabel(platform::Size panel, const std::string& text) {
-    auto label = QZLabel::create({byFamily(26.0, 18.0), 10, panel.width - byFamily(200.0, 130.0), panel.height - 20});
+    auto label =
+        QZLabel::create({byFamily(26.0, 18.0), 10, panel.width - byFamily(200.0, 130.0), panel.height - 20});
     label->setFont(platform::Font::boldSystemFont(byFamily(30.0, 18.0)));
     label->setBackgroundColor(platform::Color::clear());
     label->setTextColor(platform::Color::white());
@@ -74,8 +75,9 @@ void QZAboutViewController::loadView() {
 
     auto closeImage = familyImage("about_close_button_ipad.png", "about_close_button.png");
     const auto closeSize = sizeOf(closeImage);
-    auto closeButton = platform::Button::create(
-        platform::ButtonType::custom, {backgroundSize.width - closeSize.width, 0, closeSize.width, closeSize.height});
+    auto closeButton =
+        platform::Button::create(platform::ButtonType::custom, {backgroundSize.width - closeSize.width, 0,
+                                                                closeSize.width, closeSize.height});
     closeButton->setImage(closeImage, platform::ControlState::normal);
     closeButton->setExclusiveTouch(true);
     closeButton->addAction(platform::ControlEvent::touchUpInside, [weak = weakAs<QZAboutViewController>()] {
@@ -84,8 +86,8 @@ void QZAboutViewController::loadView() {
     });
 
     const double backgroundHeight = background->frame().size.height;
-    scrollView_ = platform::ScrollView::create({0, closeSize.height + (fourInch ? 20.0 : 0.0), screen.width,
-                                                backgroundHeight - closeSize.height});
+    scrollView_ = platform::ScrollView::create(
+        {0, closeSize.height + (fourInch ? 20.0 : 0.0), screen.width, backgroundHeight - closeSize.height});
     scrollView_->setScrollEnabled(true);
     buildRows(*scrollView_);
     const double columnEnd = buildBigButtons(*scrollView_);
@@ -121,18 +123,20 @@ void QZAboutViewController::buildRows(platform::View& content) {
     childRow->addSubview(makeRowLabel(panel, "Child Mode"));
     childModeSwitch_ = platform::Switch::create();
     const auto switchSize = childModeSwitch_->frame().size;
-    childModeSwitch_->setFrame({panel.width - margin - switchSize.width, (panel.height - switchSize.height) / 2,
-                                switchSize.width, switchSize.height});
-    childModeSwitch_->addAction(platform::ControlEvent::valueChanged, [weak = weakAs<QZAboutViewController>()] {
-        if (auto self = weak.lock())
-            self->childModeChanged();
-    });
+    childModeSwitch_->setFrame({panel.width - margin - switchSize.width,
+                                (panel.height - switchSize.height) / 2, switchSize.width, switchSize.height});
+    childModeSwitch_->addAction(platform::ControlEvent::valueChanged,
+                                [weak = weakAs<QZAboutViewController>()] {
+                                    if (auto self = weak.lock())
+                                        self->childModeChanged();
+                                });
     childModeSwitch_->setOn(VessioAppDelegate::getDelegate()->childMode(), false);
     childRow->addSubview(childModeSwitch_);
     content.addSubview(childRow);
 
     const double settingsY = childRow->frame().origin.y + childRow->frame().size.height + 5;
-    auto settingsRow = platform::Button::create(platform::ButtonType::custom, {left, settingsY, panel.width, panel.height});
+    auto settingsRow =
+        platform::Button::create(platform::ButtonType::custom, {left, settingsY, panel.width, panel.height});
     settingsRow->setBackgroundImage(panelImage, platform::ControlState::normal);
     settingsRow->setExclusiveTouch(true);
     settingsRow->addAction(platform::ControlEvent::touchUpInside, [weak = weakAs<QZAboutViewController>()] {
@@ -143,7 +147,8 @@ void QZAboutViewController::buildRows(platform::View& content) {
     auto arrowImage = familyImage("about_arrow_ipad.png", "about_arrow.png");
     const auto arrow = sizeOf(arrowImage);
     auto arrowView = platform::ImageView::createWithImage(arrowImage);
-    arrowView->setFrame({panel.width - margin - arrow.width, (panel.height - arrow.height) / 2, arrow.width, arrow.height});
+    arrowView->setFrame(
+        {panel.width - margin - arrow.width, (panel.height - arrow.height) / 2, arrow.width, arrow.height});
     settingsRow->addSubview(arrowView);
     content.addSubview(settingsRow);
 }
@@ -160,12 +165,14 @@ double QZAboutViewController::buildBigButtons(platform::View& content) {
     if (!toysUrl_ || !websiteUrl_)
         y += step / 2;
 
-    auto add = [&](std::shared_ptr<platform::Image> image, const char* title, void (QZAboutViewController::*action)()) {
+    auto add = [&](std::shared_ptr<platform::Image> image, const char* title,
+                   void (QZAboutViewController::*action)()) {
         auto button = QZBigAboutButton::create({left, y}, std::move(image), localized(title));
-        button->addAction(platform::ControlEvent::touchUpInside, [weak = weakAs<QZAboutViewController>(), action] {
-            if (auto self = weak.lock())
-                (self.get()->*action)();
-        });
+        button->addAction(platform::ControlEvent::touchUpInside,
+                          [weak = weakAs<QZAboutViewController>(), action] {
+                              if (auto self = weak.lock())
+                                  (self.get()->*action)();
+                          });
         content.addSubview(button);
         y += step;
         return button;
@@ -254,7 +261,8 @@ void QZAboutViewController::childModeChanged() {
     VessioAppDelegate::getDelegate()->setChildMode(childModeSwitch_->isOn());
 }
 
-std::optional<bool> QZAboutViewController::shouldStartLoadWithRequest(platform::WebView&, const std::string& url,
+std::optional<bool> QZAboutViewController::shouldStartLoadWithRequest(platform::WebView&,
+                                                                      const std::string& url,
                                                                       platform::WebViewNavigationType type) {
     if (type != platform::WebViewNavigationType::linkClicked)
         return true;

@@ -43,7 +43,9 @@ public:
     static std::shared_ptr<QZAboutViewController> create();
 
     std::shared_ptr<QZAboutViewControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<QZAboutViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<QZAboutViewControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     const std::optional<std::string>& itemIdToOpen() const { return itemIdToOpen_; }
     void setItemIdToOpen(std::optional<std::string> item) { itemIdToOpen_ = std::move(item); }
     // Read from the grid when the view loads.

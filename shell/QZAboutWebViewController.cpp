@@ -52,13 +52,14 @@ void QZAboutWebViewController::loadView() {
 
     auto closeImage = familyImage("about_close_button_ipad.png", "about_close_button.png");
     const auto closeSize = sizeOf(closeImage);
-    auto closeButton = platform::Button::create(platform::ButtonType::custom,
-                                                {screen.width - closeSize.width, 0, closeSize.width, closeSize.height});
+    auto closeButton = platform::Button::create(
+        platform::ButtonType::custom, {screen.width - closeSize.width, 0, closeSize.width, closeSize.height});
     closeButton->setImage(closeImage, platform::ControlState::normal);
-    closeButton->addAction(platform::ControlEvent::touchUpInside, [weak = weakAs<QZAboutWebViewController>()] {
-        if (auto self = weak.lock())
-            self->close();
-    });
+    closeButton->addAction(platform::ControlEvent::touchUpInside,
+                           [weak = weakAs<QZAboutWebViewController>()] {
+                               if (auto self = weak.lock())
+                                   self->close();
+                           });
 
     auto headerImage = familyImage("about_header_ipad.png", "about_header.png");
     const double headerHeight = sizeOf(headerImage).height;
@@ -102,8 +103,9 @@ void QZAboutWebViewController::close() {
         block();
 }
 
-std::optional<bool> QZAboutWebViewController::shouldStartLoadWithRequest(platform::WebView&, const std::string& url,
-                                                                         platform::WebViewNavigationType type) {
+std::optional<bool>
+QZAboutWebViewController::shouldStartLoadWithRequest(platform::WebView&, const std::string& url,
+                                                     platform::WebViewNavigationType type) {
     const bool outside = containsIgnoringCase(url, kBrowserMarker) ||
                          (isAboutScreen_ && type == platform::WebViewNavigationType::linkClicked);
     if (!outside)

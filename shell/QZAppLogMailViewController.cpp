@@ -17,8 +17,8 @@ void showErrorAlert(const std::string& message) {
 
 } // namespace
 
-std::shared_ptr<QZAppLogMailViewController> QZAppLogMailViewController::create(
-    std::weak_ptr<platform::ViewController> parent) {
+std::shared_ptr<QZAppLogMailViewController>
+QZAppLogMailViewController::create(std::weak_ptr<platform::ViewController> parent) {
     auto mailer = std::make_shared<QZAppLogMailViewController>();
     mailer->parent_ = std::move(parent);
     return mailer;
@@ -34,7 +34,8 @@ void QZAppLogMailViewController::sendMailWithLogs() {
         return;
     }
     auto composer = platform::MailComposeViewController::create();
-    composer->setMailComposeDelegate(std::static_pointer_cast<QZAppLogMailViewController>(shared_from_this()));
+    composer->setMailComposeDelegate(
+        std::static_pointer_cast<QZAppLogMailViewController>(shared_from_this()));
     composer->setSubject(kSubject);
     const auto folder = QZLogSystem::logStorePath();
     for (const auto& name : platform::FileSystem::contentsOfDirectory(folder)) {
@@ -50,9 +51,9 @@ void QZAppLogMailViewController::sendMailWithLogs() {
         parent->presentViewController(composer, true);
 }
 
-void QZAppLogMailViewController::mailComposeControllerDidFinish(platform::MailComposeViewController& controller,
-                                                                platform::MailComposeResult result,
-                                                                const std::optional<platform::Error>& error) {
+void QZAppLogMailViewController::mailComposeControllerDidFinish(
+    platform::MailComposeViewController& controller, platform::MailComposeResult result,
+    const std::optional<platform::Error>& error) {
     auto self = shared_from_this();
     controller.dismissViewControllerAnimated(false);
     parent_.reset();

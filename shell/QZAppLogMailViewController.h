@@ -18,11 +18,13 @@ namespace platform {
 class ViewController;
 } // namespace platform
 
-class QZAppLogMailViewController : public platform::Object, public platform::MailComposeViewControllerDelegate {
+class QZAppLogMailViewController : public platform::Object,
+                                   public platform::MailComposeViewControllerDelegate {
 public:
     static constexpr const char* kSubject = "App logs";
     static constexpr const char* kAttachmentMimeType = "text/plain";
-    static constexpr const char* kCannotSendMessage = "Cannot send email, your email client is not configured.";
+    static constexpr const char* kCannotSendMessage =
+        "Cannot send email, your email client is not configured.";
     static constexpr const char* kNotSentMessage = "Mail was not sent. Error:";
 
     // The parent presents the composer; it is not retained.

@@ -17,7 +17,8 @@ std::optional<std::string> QZAppUrlUtils::itemOfAppUrl(const platform::Url& url)
     return components[1];
 }
 
-bool QZAppUrlUtils::openAppUrl(const platform::Url& url, const std::shared_ptr<platform::ViewController>& parent,
+bool QZAppUrlUtils::openAppUrl(const platform::Url& url,
+                               const std::shared_ptr<platform::ViewController>& parent,
                                const std::function<void()>& onWillOpen) {
     const auto& host = url.host();
     if (host == kHostPurchase) {

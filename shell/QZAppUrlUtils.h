@@ -23,7 +23,8 @@ class QZAppUrlPurchaseTarget {
 public:
     virtual ~QZAppUrlPurchaseTarget() = default;
     // Opens the purchase screen at the pack (none: the plain screen).
-    virtual void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) = 0;
+    virtual void openPurchaseAndBuyPack(const std::optional<std::string>& packId,
+                                        std::function<void()> completion) = 0;
 };
 
 class QZAppUrlUtils {
@@ -37,8 +38,9 @@ public:
     static std::optional<std::string> itemOfAppUrl(const platform::Url& url);
 
     // "purchase": the main scene (the application delegate's) is asked to open the purchase
-    // screen at the item when it is a QZAppUrlPurchaseTarget; true, and the block is never run. "info": the block runs, then the about screen is shown over the parent
-    // at the item; true. Any other host: false, nothing happens.
+    // screen at the item when it is a QZAppUrlPurchaseTarget; true, and the block is never run. "info": the
+    // block runs, then the about screen is shown over the parent at the item; true. Any other host: false,
+    // nothing happens.
     static bool openAppUrl(const platform::Url& url, const std::shared_ptr<platform::ViewController>& parent,
                            const std::function<void()>& onWillOpen);
 };

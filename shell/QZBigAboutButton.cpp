@@ -10,7 +10,8 @@
 
 using shell::detail::byFamily;
 
-std::shared_ptr<QZBigAboutButton> QZBigAboutButton::create(platform::Point point, std::shared_ptr<platform::Image> image,
+std::shared_ptr<QZBigAboutButton> QZBigAboutButton::create(platform::Point point,
+                                                           std::shared_ptr<platform::Image> image,
                                                            const std::string& title) {
     auto button = std::make_shared<QZBigAboutButton>();
     button->setExclusiveTouch(true);
@@ -19,8 +20,8 @@ std::shared_ptr<QZBigAboutButton> QZBigAboutButton::create(platform::Point point
     button->setFrame({point.x, point.y, size.width, size.height});
 
     const double labelHeight = std::floor(byFamily(70.0, 60.0));
-    button->label_ = QZLabel::create(
-        {byFamily(26.0, 18.0), std::floor((size.height - labelHeight) / 2), byFamily(270.0, 124.0), labelHeight});
+    button->label_ = QZLabel::create({byFamily(26.0, 18.0), std::floor((size.height - labelHeight) / 2),
+                                      byFamily(270.0, 124.0), labelHeight});
     auto& label = *button->label_;
     label.setFont(platform::Font::boldSystemFont(byFamily(30.0, 18.0)));
     label.setBackgroundColor(platform::Color::clear());

@@ -14,8 +14,8 @@ class QZBigAboutButton : public platform::Button {
 public:
     QZBigAboutButton() : platform::Button(platform::ButtonType::custom) {}
     // At the point, in the image's size.
-    static std::shared_ptr<QZBigAboutButton> create(platform::Point point, std::shared_ptr<platform::Image> image,
-                                                    const std::string& title);
+    static std::shared_ptr<QZBigAboutButton>
+    create(platform::Point point, std::shared_ptr<platform::Image> image, const std::string& title);
 
     const std::shared_ptr<QZLabel>& label() const { return label_; }
 

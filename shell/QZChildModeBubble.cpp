@@ -2,8 +2,8 @@
 
 #include "shell/QZLabel.h"
 #include "shell/VessioAppDelegate.h"
-#include "shell/detail/ScreenImages.h"
 #include "shell/detail/AlertSupport.h"
+#include "shell/detail/ScreenImages.h"
 #include "shell/detail/WidgetSupport.h"
 
 #include "platform/device/DeviceProfile.h"
@@ -25,7 +25,8 @@ double extraWidth() {
 
 } // namespace
 
-std::shared_ptr<QZChildModeBubble> QZChildModeBubble::create(std::weak_ptr<QZChildModeBubbleDelegate> delegate) {
+std::shared_ptr<QZChildModeBubble>
+QZChildModeBubble::create(std::weak_ptr<QZChildModeBubbleDelegate> delegate) {
     auto bubble = std::make_shared<QZChildModeBubble>();
     bubble->delegate_ = std::move(delegate);
     bubble->build();
@@ -39,7 +40,8 @@ void QZChildModeBubble::build() {
     const double margin = byFamily(30.0, 7.0);
     const double top = byFamily(14.0, 7.0);
 
-    auto container = std::make_shared<platform::Control>(platform::Rect{0, 0, extra + imageSize.width, imageSize.height});
+    auto container =
+        std::make_shared<platform::Control>(platform::Rect{0, 0, extra + imageSize.width, imageSize.height});
     auto imageView = platform::ImageView::createWithImage(image);
     imageView->setFrame({0, 0, extra + imageSize.width, imageSize.height});
     container->addSubview(imageView);

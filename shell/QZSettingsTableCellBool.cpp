@@ -10,8 +10,8 @@
 QZSettingsTableCellBool::QZSettingsTableCellBool(std::string reuseIdentifier)
     : QZSettingsTableCell(platform::TableViewCellStyle::value1, std::move(reuseIdentifier)) {}
 
-std::shared_ptr<QZSettingsTableCellBool> QZSettingsTableCellBool::create(
-    const std::shared_ptr<QZSettingsItemBool>& item) {
+std::shared_ptr<QZSettingsTableCellBool>
+QZSettingsTableCellBool::create(const std::shared_ptr<QZSettingsItemBool>& item) {
     auto cell = std::make_shared<QZSettingsTableCellBool>(item->getCellReuseKey());
     cell->setUp();
     cell->setSettingsItem(item);

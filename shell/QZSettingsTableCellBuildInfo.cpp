@@ -7,8 +7,8 @@
 QZSettingsTableCellBuildInfo::QZSettingsTableCellBuildInfo(std::string reuseIdentifier)
     : QZSettingsTableCell(platform::TableViewCellStyle::subtitle, std::move(reuseIdentifier)) {}
 
-std::shared_ptr<QZSettingsTableCellBuildInfo> QZSettingsTableCellBuildInfo::create(
-    const std::shared_ptr<QZSettingsItemBuildInfo>& item) {
+std::shared_ptr<QZSettingsTableCellBuildInfo>
+QZSettingsTableCellBuildInfo::create(const std::shared_ptr<QZSettingsItemBuildInfo>& item) {
     auto cell = std::make_shared<QZSettingsTableCellBuildInfo>(item->getCellReuseKey());
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
     cell->textLabel()->setAdjustsFontSizeToFitWidth(true);

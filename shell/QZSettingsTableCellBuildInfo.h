@@ -12,8 +12,8 @@ class QZSettingsItemBuildInfo;
 class QZSettingsTableCellBuildInfo : public QZSettingsTableCell {
 public:
     explicit QZSettingsTableCellBuildInfo(std::string reuseIdentifier);
-    static std::shared_ptr<QZSettingsTableCellBuildInfo> create(
-        const std::shared_ptr<QZSettingsItemBuildInfo>& item);
+    static std::shared_ptr<QZSettingsTableCellBuildInfo>
+    create(const std::shared_ptr<QZSettingsItemBuildInfo>& item);
 
     void setSettingsItem(const std::shared_ptr<QZSettingsItem>& item) override;
 };

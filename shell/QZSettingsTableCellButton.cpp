@@ -7,8 +7,8 @@
 QZSettingsTableCellButton::QZSettingsTableCellButton(std::string reuseIdentifier)
     : QZSettingsTableCell(platform::TableViewCellStyle::defaultStyle, std::move(reuseIdentifier)) {}
 
-std::shared_ptr<QZSettingsTableCellButton> QZSettingsTableCellButton::create(
-    const std::shared_ptr<QZSettingsItemButton>& item) {
+std::shared_ptr<QZSettingsTableCellButton>
+QZSettingsTableCellButton::create(const std::shared_ptr<QZSettingsItemButton>& item) {
     auto cell = std::make_shared<QZSettingsTableCellButton>(item->getCellReuseKey());
     cell->textLabel()->setTextAlignment(platform::TextAlignment::center);
     cell->setSettingsItem(item);

@@ -12,7 +12,8 @@ class QZSettingsItemButton;
 class QZSettingsTableCellButton : public QZSettingsTableCell {
 public:
     explicit QZSettingsTableCellButton(std::string reuseIdentifier);
-    static std::shared_ptr<QZSettingsTableCellButton> create(const std::shared_ptr<QZSettingsItemButton>& item);
+    static std::shared_ptr<QZSettingsTableCellButton>
+    create(const std::shared_ptr<QZSettingsItemButton>& item);
 
     void setSettingsItem(const std::shared_ptr<QZSettingsItem>& item) override;
     const std::shared_ptr<QZSettingsItemButton>& item() const { return item_; }

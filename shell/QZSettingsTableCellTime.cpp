@@ -12,8 +12,8 @@ QZSettingsTableCellTime::~QZSettingsTableCellTime() {
     platform::NotificationCenter::defaultCenter().removeObserver(observer_);
 }
 
-std::shared_ptr<QZSettingsTableCellTime> QZSettingsTableCellTime::create(
-    const std::shared_ptr<QZSettingsItemTime>& item) {
+std::shared_ptr<QZSettingsTableCellTime>
+QZSettingsTableCellTime::create(const std::shared_ptr<QZSettingsItemTime>& item) {
     auto cell = std::make_shared<QZSettingsTableCellTime>(item->getCellReuseKey());
     cell->setUp();
     cell->setSettingsItem(item);

@@ -9,8 +9,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 
-std::shared_ptr<QZSettingsTimePickerViewController> QZSettingsTimePickerViewController::create(
-    std::shared_ptr<QZSettingsItemTime> item) {
+std::shared_ptr<QZSettingsTimePickerViewController>
+QZSettingsTimePickerViewController::create(std::shared_ptr<QZSettingsItemTime> item) {
     auto screen = std::make_shared<QZSettingsTimePickerViewController>();
     screen->item_ = std::move(item);
     return screen;
@@ -30,8 +30,9 @@ void QZSettingsTimePickerViewController::loadView() {
         picker_->setDate(item_->valueAsDate());
 
     const double below = size.height;
-    background_ = platform::TableView::create({0, below, bounds.size.width, std::max(0.0, bounds.size.height - below)},
-                                              platform::TableViewStyle::grouped);
+    background_ =
+        platform::TableView::create({0, below, bounds.size.width, std::max(0.0, bounds.size.height - below)},
+                                    platform::TableViewStyle::grouped);
     background_->setDataSource(weakAs<platform::TableViewDataSource>());
     root->addSubview(picker_);
     root->addSubview(background_);
@@ -80,7 +81,7 @@ int QZSettingsTimePickerViewController::numberOfRowsInSection(platform::TableVie
     return 0;
 }
 
-std::shared_ptr<platform::TableViewCell> QZSettingsTimePickerViewController::cellForRowAtIndexPath(
-    platform::TableView&, platform::IndexPath) {
+std::shared_ptr<platform::TableViewCell>
+QZSettingsTimePickerViewController::cellForRowAtIndexPath(platform::TableView&, platform::IndexPath) {
     return nullptr;
 }

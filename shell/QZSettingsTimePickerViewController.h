@@ -38,7 +38,8 @@ public:
     static constexpr platform::Size kTabletPickerSize{540, 520};
 
     QZSettingsTimePickerViewController() = default;
-    static std::shared_ptr<QZSettingsTimePickerViewController> create(std::shared_ptr<QZSettingsItemTime> item);
+    static std::shared_ptr<QZSettingsTimePickerViewController>
+    create(std::shared_ptr<QZSettingsItemTime> item);
 
     const std::shared_ptr<QZSettingsItemTime>& item() const { return item_; }
     // Made with the view.
@@ -46,7 +47,9 @@ public:
     bool isModalMode() const { return isModalMode_; }
     void setIsModalMode(bool modal) { isModalMode_ = modal; }
     std::shared_ptr<QZSettingsTimePickerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<QZSettingsTimePickerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<QZSettingsTimePickerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // The picker's time into the item (posts the change).
     void saveNewTime();

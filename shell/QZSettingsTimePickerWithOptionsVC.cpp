@@ -11,8 +11,8 @@ constexpr const char* kCellIdentifier = "Cell";
 
 } // namespace
 
-std::shared_ptr<QZSettingsTimePickerWithOptionsVC> QZSettingsTimePickerWithOptionsVC::create(
-    std::shared_ptr<QZSettingsItemTimeInMinutes> item) {
+std::shared_ptr<QZSettingsTimePickerWithOptionsVC>
+QZSettingsTimePickerWithOptionsVC::create(std::shared_ptr<QZSettingsItemTimeInMinutes> item) {
     auto screen = std::make_shared<QZSettingsTimePickerWithOptionsVC>();
     screen->item_ = std::move(item);
     return screen;
@@ -25,7 +25,8 @@ std::shared_ptr<platform::TableView> QZSettingsTimePickerWithOptionsVC::tableVie
 void QZSettingsTimePickerWithOptionsVC::loadView() {
     if (item_ && item_->subViewTitle())
         setTitle(*item_->subViewTitle());
-    auto table = platform::TableView::create(platform::Screen::mainScreen().bounds(), platform::TableViewStyle::grouped);
+    auto table = platform::TableView::create(platform::Screen::mainScreen().bounds(),
+                                             platform::TableViewStyle::grouped);
     auto self = std::static_pointer_cast<QZSettingsTimePickerWithOptionsVC>(shared_from_this());
     table->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
     table->setTableDelegate(self);
@@ -36,8 +37,9 @@ int QZSettingsTimePickerWithOptionsVC::numberOfRowsInSection(platform::TableView
     return item_ ? static_cast<int>(item_->optionItems().size()) : 0;
 }
 
-std::shared_ptr<platform::TableViewCell> QZSettingsTimePickerWithOptionsVC::cellForRowAtIndexPath(
-    platform::TableView& tableView, platform::IndexPath indexPath) {
+std::shared_ptr<platform::TableViewCell>
+QZSettingsTimePickerWithOptionsVC::cellForRowAtIndexPath(platform::TableView& tableView,
+                                                         platform::IndexPath indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) {
         cell = platform::TableViewCell::create(platform::TableViewCellStyle::defaultStyle, kCellIdentifier);
@@ -51,7 +53,8 @@ std::shared_ptr<platform::TableViewCell> QZSettingsTimePickerWithOptionsVC::cell
     return cell;
 }
 
-void QZSettingsTimePickerWithOptionsVC::didSelectRowAtIndexPath(platform::TableView&, platform::IndexPath indexPath) {
+void QZSettingsTimePickerWithOptionsVC::didSelectRowAtIndexPath(platform::TableView&,
+                                                                platform::IndexPath indexPath) {
     if (!item_)
         return;
     const auto& options = item_->optionItems();

@@ -17,7 +17,8 @@ class QZSettingsTimePickerWithOptionsVC : public QZViewController,
                                           public platform::TableViewDelegate {
 public:
     QZSettingsTimePickerWithOptionsVC() = default;
-    static std::shared_ptr<QZSettingsTimePickerWithOptionsVC> create(std::shared_ptr<QZSettingsItemTimeInMinutes> item);
+    static std::shared_ptr<QZSettingsTimePickerWithOptionsVC>
+    create(std::shared_ptr<QZSettingsItemTimeInMinutes> item);
 
     const std::shared_ptr<QZSettingsItemTimeInMinutes>& item() const { return item_; }
     std::shared_ptr<platform::TableView> tableView();

@@ -24,8 +24,10 @@ namespace {
 constexpr const char* kPlainCellIdentifier = "Cell";
 
 template <class Cell, class Item>
-std::shared_ptr<platform::TableViewCell> boundCell(platform::TableView& table, const std::shared_ptr<Item>& item) {
-    if (auto reused = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(item->getCellReuseKey()))) {
+std::shared_ptr<platform::TableViewCell> boundCell(platform::TableView& table,
+                                                   const std::shared_ptr<Item>& item) {
+    if (auto reused = std::dynamic_pointer_cast<Cell>(
+            table.dequeueReusableCellWithIdentifier(item->getCellReuseKey()))) {
         reused->setSettingsItem(item);
         return reused;
     }
@@ -45,7 +47,8 @@ std::shared_ptr<QZSettingsViewController> QZSettingsViewController::create(platf
     return create();
 }
 
-std::shared_ptr<QZSettingsItem> QZSettingsViewController::getSettingAtIndexPath(platform::IndexPath indexPath) const {
+std::shared_ptr<QZSettingsItem>
+QZSettingsViewController::getSettingAtIndexPath(platform::IndexPath indexPath) const {
     if (indexPath.section < 0 || indexPath.section >= static_cast<int>(settingsGroups_.size()))
         return nullptr;
     const auto& items = settingsGroups_[static_cast<std::size_t>(indexPath.section)]->items();
@@ -59,7 +62,8 @@ std::shared_ptr<platform::TableView> QZSettingsViewController::tableView() {
 }
 
 void QZSettingsViewController::loadView() {
-    auto table = platform::TableView::create(platform::Screen::mainScreen().bounds(), platform::TableViewStyle::grouped);
+    auto table = platform::TableView::create(platform::Screen::mainScreen().bounds(),
+                                             platform::TableViewStyle::grouped);
     auto self = std::static_pointer_cast<QZSettingsViewController>(shared_from_this());
     table->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
     table->setTableDelegate(self);
@@ -78,7 +82,8 @@ int QZSettingsViewController::numberOfSectionsInTableView(platform::TableView&) 
     return static_cast<int>(settingsGroups_.size());
 }
 
-std::optional<std::string> QZSettingsViewController::titleForHeaderInSection(platform::TableView&, int section) {
+std::optional<std::string> QZSettingsViewController::titleForHeaderInSection(platform::TableView&,
+                                                                             int section) {
     if (section < 0 || section >= static_cast<int>(settingsGroups_.size()))
         return std::nullopt;
     return settingsGroups_[static_cast<std::size_t>(section)]->groupName();
@@ -90,8 +95,9 @@ int QZSettingsViewController::numberOfRowsInSection(platform::TableView&, int se
     return static_cast<int>(settingsGroups_[static_cast<std::size_t>(section)]->items().size());
 }
 
-std::shared_ptr<platform::TableViewCell> QZSettingsViewController::cellForRowAtIndexPath(
-    platform::TableView& tableView, platform::IndexPath indexPath) {
+std::shared_ptr<platform::TableViewCell>
+QZSettingsViewController::cellForRowAtIndexPath(platform::TableView& tableView,
+                                                platform::IndexPath indexPath) {
     auto item = getSettingAtIndexPath(indexPath);
     if (auto flag = std::dynamic_pointer_cast<QZSettingsItemBool>(item))
         return boundCell<QZSettingsTableCellBool>(tableView, flag);
@@ -106,7 +112,8 @@ std::shared_ptr<platform::TableViewCell> QZSettingsViewController::cellForRowAtI
     return platform::TableViewCell::create(platform::TableViewCellStyle::value1, kPlainCellIdentifier);
 }
 
-void QZSettingsViewController::didSelectRowAtIndexPath(platform::TableView& tableView, platform::IndexPath indexPath) {
+void QZSettingsViewController::didSelectRowAtIndexPath(platform::TableView& tableView,
+                                                       platform::IndexPath indexPath) {
     auto self = shared_from_this();
     auto item = getSettingAtIndexPath(indexPath);
     auto navigation = navigationController();

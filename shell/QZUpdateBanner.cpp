@@ -2,8 +2,8 @@
 
 #include "shell/ImageExtras.h"
 #include "shell/QZHttpProxyHelper.h"
-#include "shell/detail/ScreenImages.h"
 #include "shell/detail/AlertSupport.h"
+#include "shell/detail/ScreenImages.h"
 #include "shell/detail/WidgetSupport.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -49,24 +49,28 @@ std::shared_ptr<platform::Label> makeLabel(const std::string& text, double fontS
 
 } // namespace
 
-std::shared_ptr<QZUpdateBanner> QZUpdateBanner::create(const platform::Rect& frame, std::optional<std::string> link) {
+std::shared_ptr<QZUpdateBanner> QZUpdateBanner::create(const platform::Rect& frame,
+                                                       std::optional<std::string> link) {
     auto banner = std::make_shared<QZUpdateBanner>();
     banner->setFrame(frame);
     banner->link_ = std::move(link);
     banner->build();
     // The delayed close keeps the banner alive until it has run, as the platform's does.
-    platform::RunLoop::main().performAfterDelay(banner, kCloseDelay, [banner] { banner->close(); }, kCloseKey);
+    platform::RunLoop::main().performAfterDelay(
+        banner, kCloseDelay, [banner] { banner->close(); }, kCloseKey);
     return banner;
 }
 
 void QZUpdateBanner::build() {
     const auto bounds = this->bounds();
-    auto background = platform::ImageView::createWithImage(familyImage("updatebanner_bg_ipad.png", "updatebanner_bg.png"));
+    auto background =
+        platform::ImageView::createWithImage(familyImage("updatebanner_bg_ipad.png", "updatebanner_bg.png"));
     background->setFrame(bounds);
     addSubview(background);
 
     const double margin = byFamily(10.0, 5.0);
-    auto iconImage = shell::detail::isTablet() ? imageNamed("Icon-Small-50@2x.png") : imageNamed("Icon-Small-50.png");
+    auto iconImage =
+        shell::detail::isTablet() ? imageNamed("Icon-Small-50@2x.png") : imageNamed("Icon-Small-50.png");
     auto icon = platform::ImageView::createWithImage(roundedIcon(iconImage, byFamily(22.0, 11.0)));
     const auto iconSize = sizeOf(icon->image());
     icon->setFrame({margin, (bounds.size.height - iconSize.height) / 2, iconSize.width, iconSize.height});
@@ -75,22 +79,24 @@ void QZUpdateBanner::build() {
     auto buttonImage = familyImage("updatebanner_button_ipad.png", "updatebanner_button.png");
     const auto buttonSize = sizeOf(buttonImage);
     auto button = platform::ImageView::createWithImage(buttonImage);
-    button->setFrame({bounds.size.width - margin - buttonSize.width, (bounds.size.height - buttonSize.height) / 2,
-                      buttonSize.width, buttonSize.height});
+    button->setFrame({bounds.size.width - margin - buttonSize.width,
+                      (bounds.size.height - buttonSize.height) / 2, buttonSize.width, buttonSize.height});
     auto arrowImage = familyImage("updatebanner_arrow_ipad.png", "updatebanner_arrow.png");
     const auto arrowSize = sizeOf(arrowImage);
     auto arrow = platform::ImageView::createWithImage(arrowImage);
     arrow->setFrame({buttonSize.width - margin - arrowSize.width, (buttonSize.height - arrowSize.height) / 2,
                      arrowSize.width, arrowSize.height});
     auto buttonLabel = makeLabel("Update Now", byFamily(24.0, 12.0));
-    buttonLabel->setFrame({margin, 0, std::max(0.0, buttonSize.width - 3 * margin - arrowSize.width), buttonSize.height});
+    buttonLabel->setFrame(
+        {margin, 0, std::max(0.0, buttonSize.width - 3 * margin - arrowSize.width), buttonSize.height});
     button->addSubview(buttonLabel);
     button->addSubview(arrow);
     addSubview(button);
 
     const double titleLeft = margin * 2 + iconSize.width;
     auto title = makeLabel("New Update Available", byFamily(32.0, 16.0));
-    title->setFrame({titleLeft, 0, std::max(0.0, button->frame().origin.x - margin - titleLeft), bounds.size.height});
+    title->setFrame(
+        {titleLeft, 0, std::max(0.0, button->frame().origin.x - margin - titleLeft), bounds.size.height});
     addSubview(title);
 
     auto cover = platform::Button::create(platform::ButtonType::custom, bounds);

@@ -16,7 +16,8 @@ public:
 
     QZUpdateBanner() = default;
     // The link may be empty: touching the banner then only removes it.
-    static std::shared_ptr<QZUpdateBanner> create(const platform::Rect& frame, std::optional<std::string> link);
+    static std::shared_ptr<QZUpdateBanner> create(const platform::Rect& frame,
+                                                  std::optional<std::string> link);
 
     const std::optional<std::string>& link() const { return link_; }
 

@@ -1,7 +1,7 @@
 #include "shell/QZWardrobeCategoryBalance.h"
 
-#include "shell/detail/ScreenImages.h"
 #include "shell/detail/AlertSupport.h"
+#include "shell/detail/ScreenImages.h"
 #include "shell/detail/WidgetSupport.h"
 
 #include "platform/core/Format.h"
@@ -35,7 +35,8 @@ platform::Size measure(const platform::Label& label, platform::Size box) {
 
 } // namespace
 
-std::shared_ptr<QZWardrobeCategoryBalance> QZWardrobeCategoryBalance::create(const platform::Rect& frame, int type) {
+std::shared_ptr<QZWardrobeCategoryBalance> QZWardrobeCategoryBalance::create(const platform::Rect& frame,
+                                                                             int type) {
     auto button = std::make_shared<QZWardrobeCategoryBalance>();
     button->setFrame(frame);
     button->styleType_ = type;

@@ -31,7 +31,8 @@ class MailComposeViewControllerDelegate {
 public:
     virtual ~MailComposeViewControllerDelegate() = default;
     // The error is set for failed.
-    virtual void mailComposeControllerDidFinish(MailComposeViewController& controller, MailComposeResult result,
+    virtual void mailComposeControllerDidFinish(MailComposeViewController& controller,
+                                                MailComposeResult result,
                                                 const std::optional<Error>& error) = 0;
 };
 
@@ -48,7 +49,9 @@ public:
     // Whether a mail account is set up: the backend's answer.
     static bool canSendMail();
 
-    std::shared_ptr<MailComposeViewControllerDelegate> mailComposeDelegate() const { return delegate_.lock(); }
+    std::shared_ptr<MailComposeViewControllerDelegate> mailComposeDelegate() const {
+        return delegate_.lock();
+    }
     void setMailComposeDelegate(std::weak_ptr<MailComposeViewControllerDelegate> delegate) {
         delegate_ = std::move(delegate);
     }

@@ -4,8 +4,8 @@ namespace platform {
 
 void MailComposerSimulator::composerDidAppear(const std::shared_ptr<MailComposeViewController>& composer) {
     record_.record(composer, {composer->subject(), composer->toRecipients(), composer->messageBody(),
-                              composer->isBodyHTML(), composer->attachments(), composer->modalPresentationStyle(),
-                              composer->modalTransitionStyle()});
+                              composer->isBodyHTML(), composer->attachments(),
+                              composer->modalPresentationStyle(), composer->modalTransitionStyle()});
     if (!automatic_)
         return;
     record_.answerLater(composer, automatic_->delay, [answer = *automatic_](MailComposeViewController& c) {

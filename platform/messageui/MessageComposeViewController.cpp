@@ -33,7 +33,8 @@ void MessageComposeViewController::viewDidAppear(bool animated) {
         return;
     shownToBackend_ = true;
     if (auto backend = MessageComposerBackend::current())
-        backend->composerDidAppear(std::static_pointer_cast<MessageComposeViewController>(shared_from_this()));
+        backend->composerDidAppear(
+            std::static_pointer_cast<MessageComposeViewController>(shared_from_this()));
 }
 
 } // namespace platform

@@ -2,7 +2,8 @@
 
 namespace platform {
 
-void MessageComposerSimulator::composerDidAppear(const std::shared_ptr<MessageComposeViewController>& composer) {
+void MessageComposerSimulator::composerDidAppear(
+    const std::shared_ptr<MessageComposeViewController>& composer) {
     record_.record(composer, {composer->body(), composer->recipients(), composer->modalPresentationStyle()});
     if (!automatic_)
         return;

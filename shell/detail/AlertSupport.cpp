@@ -5,8 +5,8 @@
 
 #include "platform/foundation/Bundle.h"
 
-#include <utility>
 #include "platform/ui/AlertView.h"
+#include <utility>
 
 namespace shell::detail {
 

@@ -23,11 +23,11 @@ public:
     // Runs answer with the composer after delay seconds, unless the composer is gone by then.
     static void answerLater(const std::shared_ptr<Composer>& composer, double delay,
                             std::function<void(Composer&)> answer) {
-        RunLoop::main().performAfterDelay(nullptr, delay,
-                                          [weak = std::weak_ptr<Composer>(composer), answer = std::move(answer)] {
-                                              if (auto c = weak.lock())
-                                                  answer(*c);
-                                          });
+        RunLoop::main().performAfterDelay(
+            nullptr, delay, [weak = std::weak_ptr<Composer>(composer), answer = std::move(answer)] {
+                if (auto c = weak.lock())
+                    answer(*c);
+            });
     }
 
 private:

@@ -11,7 +11,8 @@ namespace platform::detail {
 void registerMessageUiServices() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Services::registerFactory<MailComposerBackend>([] { return std::make_shared<MailComposerSimulator>(); });
+        Services::registerFactory<MailComposerBackend>(
+            [] { return std::make_shared<MailComposerSimulator>(); });
         Services::registerFactory<MessageComposerBackend>(
             [] { return std::make_shared<MessageComposerSimulator>(); });
     });

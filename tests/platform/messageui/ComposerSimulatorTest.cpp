@@ -20,7 +20,8 @@ struct MailRecorder : MailComposeViewControllerDelegate {
 };
 
 struct MessageRecorder : MessageComposeViewControllerDelegate {
-    void messageComposeViewControllerDidFinish(MessageComposeViewController&, MessageComposeResult result) override {
+    void messageComposeViewControllerDidFinish(MessageComposeViewController&,
+                                               MessageComposeResult result) override {
         results.push_back(result);
     }
     std::vector<MessageComposeResult> results;
@@ -38,7 +39,8 @@ protected:
 
 TEST_F(ComposerSimulatorTest, DefaultBackendsAreSimulatorsThatCanSend) {
     EXPECT_NE(std::dynamic_pointer_cast<MailComposerSimulator>(MailComposerBackend::current()), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<MessageComposerSimulator>(MessageComposerBackend::current()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<MessageComposerSimulator>(MessageComposerBackend::current()),
+              nullptr);
     EXPECT_TRUE(MailComposeViewController::canSendMail());
     EXPECT_TRUE(MessageComposeViewController::canSendText());
 

@@ -30,7 +30,8 @@ namespace {
 using Kind = platform::DeviceProfile::Kind;
 using platform::WebViewNavigationType;
 
-constexpr const char* kBothAddresses = R"({"infoShopUrl":"http://127.0.0.1/shop","infoWebsiteUrl":"http://127.0.0.1/web"})";
+constexpr const char* kBothAddresses =
+    R"({"infoShopUrl":"http://127.0.0.1/shop","infoWebsiteUrl":"http://127.0.0.1/web"})";
 constexpr const char* kToysOnly = R"({"infoShopUrl":"http://127.0.0.1/shop","infoWebsiteUrl":7})";
 constexpr const char* kWebsiteOnly = R"({"infoWebsiteUrl":"http://127.0.0.1/web"})";
 constexpr const char* kNoAddresses = R"({})";
@@ -73,8 +74,9 @@ protected:
     }
     std::shared_ptr<QZAboutViewController> about() const {
         auto navigation = aboutNavigation();
-        return navigation ? std::dynamic_pointer_cast<QZAboutViewController>(navigation->viewControllers().front())
-                          : nullptr;
+        return navigation
+                   ? std::dynamic_pointer_cast<QZAboutViewController>(navigation->viewControllers().front())
+                   : nullptr;
     }
     std::shared_ptr<QZAboutViewController> openAbout(std::optional<std::string> item = std::nullopt) {
         QZAboutUtils::showAboutViewOnController(scene_, std::move(item));
@@ -84,7 +86,8 @@ protected:
     // The page the about screen shows, if any.
     std::shared_ptr<QZAboutWebViewController> page() const {
         auto navigation = aboutNavigation();
-        return navigation ? std::dynamic_pointer_cast<QZAboutWebViewController>(navigation->presentedViewController())
+        return navigation ? std::dynamic_pointer_cast<QZAboutWebViewController>(
+                                navigation->presentedViewController())
                           : nullptr;
     }
 
@@ -116,7 +119,8 @@ struct ColumnCase {
     double contentHeight;
 };
 
-void checkColumn(AboutFixture& fixture, const QZAboutViewController& about, const ColumnCase& c, double left) {
+void checkColumn(AboutFixture& fixture, const QZAboutViewController& about, const ColumnCase& c,
+                 double left) {
     (void)fixture;
     ASSERT_EQ(about.toysButton() != nullptr, c.toys.has_value());
     ASSERT_EQ(about.websiteButton() != nullptr, c.website.has_value());
@@ -165,7 +169,8 @@ TEST_F(AboutPhoneTest, PhoneLayoutOfCloseButtonRowsScrollViewAndFooter) {
     // The footer loads the packaged page from the bundle.
     runUntilIdle();
     EXPECT_THAT(about->footer()->loadedHTML(), testing::HasSubstr("<"));
-    EXPECT_EQ(about->footer()->baseURL(), platform::Url::fileUrl(std::string(TUFTIN_TEST_BUNDLE_DIR) + "/").absoluteString());
+    EXPECT_EQ(about->footer()->baseURL(),
+              platform::Url::fileUrl(std::string(TUFTIN_TEST_BUNDLE_DIR) + "/").absoluteString());
 }
 
 TEST_F(AboutFourInchTest, ColumnStartsAt160AndTheBackgroundFillsTheScreen) {
@@ -286,8 +291,9 @@ TEST_F(AboutFourInchTest, InfoRouteRunsTheBlockFirstThenOpensTheAboutScreenAtIts
     for (const Case& c : {Case{"tuftin://info/web", "My website"}, Case{"tuftin://info", std::nullopt}}) {
         SCOPED_TRACE(c.url);
         bool presentedWhenBlockRan = true;
-        ASSERT_TRUE(QZAppUrlUtils::openAppUrl(*platform::Url::parse(c.url), scene_,
-                                              [&] { presentedWhenBlockRan = scene_->presentedViewController() != nullptr; }));
+        ASSERT_TRUE(QZAppUrlUtils::openAppUrl(*platform::Url::parse(c.url), scene_, [&] {
+            presentedWhenBlockRan = scene_->presentedViewController() != nullptr;
+        }));
         EXPECT_FALSE(presentedWhenBlockRan);
         settle();
         ASSERT_NE(about(), nullptr);
@@ -347,8 +353,8 @@ TEST_F(AboutFourInchTest, APageClosesOnce) {
 
 TEST_F(AboutFourInchTest, TheSwitchSetsChildModeAtEveryFlip) {
     int posts = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(kQZSettingChangedNotification, nullptr,
-                                                              [&](const platform::Notification&) { ++posts; });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        kQZSettingChangedNotification, nullptr, [&](const platform::Notification&) { ++posts; });
     auto about = openAbout();
     EXPECT_FALSE(about->childModeSwitch()->isOn());
     tapView(about->childModeSwitch());
@@ -416,7 +422,8 @@ TEST_F(AboutFourInchTest, FooterLinksOpenOutside) {
     settle();
     EXPECT_EQ(opener_->openedUrls(), std::vector<std::string>{"http://maker.example/privacy"});
     EXPECT_NE(footer->currentURL(), "http://maker.example/privacy");
-    EXPECT_EQ(about->shouldStartLoadWithRequest(*footer, "file:///x.html", WebViewNavigationType::other), true);
+    EXPECT_EQ(about->shouldStartLoadWithRequest(*footer, "file:///x.html", WebViewNavigationType::other),
+              true);
 }
 
 TEST_F(AboutTabletTest, EachFinishedHowToPlayLoadGetsTheTabletClass) {

@@ -50,7 +50,8 @@ TEST(AppUrlRouterTest, InfoRouteWithoutBlockStillOpens) {
 
 class SceneStandIn : public platform::ViewController, public QZAppUrlPurchaseTarget {
 public:
-    void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) override {
+    void openPurchaseAndBuyPack(const std::optional<std::string>& packId,
+                                std::function<void()> completion) override {
         packs.push_back(packId);
         hadCompletion = static_cast<bool>(completion);
     }

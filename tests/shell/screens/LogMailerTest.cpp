@@ -25,7 +25,8 @@ protected:
     }
     void writeLog(const std::string& name, const std::string& text) {
         ASSERT_TRUE(platform::FileSystem::createDirectories(QZLogSystem::logStorePath()));
-        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZLogSystem::logStorePath() + "/" + name, text));
+        ASSERT_TRUE(
+            platform::FileSystem::writeTextAtomically(QZLogSystem::logStorePath() + "/" + name, text));
     }
     std::shared_ptr<QZAppLogMailViewController> mailLogs() {
         auto mailer = QZAppLogMailViewController::create(parent_);
@@ -35,7 +36,8 @@ protected:
     }
     static platform::Data bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-    std::shared_ptr<platform::MailComposerSimulator> mail_ = std::make_shared<platform::MailComposerSimulator>();
+    std::shared_ptr<platform::MailComposerSimulator> mail_ =
+        std::make_shared<platform::MailComposerSimulator>();
     std::shared_ptr<platform::ViewController> parent_;
 };
 
@@ -47,9 +49,10 @@ TEST_F(LogMailerTest, AttachesEveryLogFileInListingOrder) {
     ASSERT_EQ(mail_->requests().size(), 1u);
     const auto& request = mail_->requests()[0];
     EXPECT_EQ(request.subject, "App logs");
-    EXPECT_THAT(request.attachments,
-                testing::ElementsAre(platform::MailAttachment{bytes("QZLogging started\n"), "text/plain", "app.log"},
-                                     platform::MailAttachment{bytes("second"), "text/plain", "b.log"}));
+    EXPECT_THAT(
+        request.attachments,
+        testing::ElementsAre(platform::MailAttachment{bytes("QZLogging started\n"), "text/plain", "app.log"},
+                             platform::MailAttachment{bytes("second"), "text/plain", "b.log"}));
     EXPECT_EQ(request.transitionStyle, platform::ModalTransitionStyle::crossDissolve);
     EXPECT_EQ(parent_->presentedViewController(), mail_->lastComposer());
 }

@@ -42,10 +42,9 @@ TEST_F(LogSystemTest, FirstEntryStartsTheFileAndIsStampedYearDayMonth) {
     clock().setNow(kMarch5 + 0.5);
     QZLogSystem::LogToFileWithFormat("%@ took %d ms", platform::Value("reward check"), 42);
 
-    EXPECT_EQ(platform::FileSystem::readText(logPath()),
-              "QZLogging started\n"
-              "14/05/03 14:07:09.250:\tgrid loaded\n"
-              "14/05/03 14:07:09.750:\treward check took 42 ms\n");
+    EXPECT_EQ(platform::FileSystem::readText(logPath()), "QZLogging started\n"
+                                                         "14/05/03 14:07:09.250:\tgrid loaded\n"
+                                                         "14/05/03 14:07:09.750:\treward check took 42 ms\n");
 }
 
 TEST_F(LogSystemTest, AnExistingLogIsContinuedWithoutANewFirstLine) {
@@ -54,7 +53,8 @@ TEST_F(LogSystemTest, AnExistingLogIsContinuedWithoutANewFirstLine) {
 
     QZLogSystem::LogToFile("new entry");
 
-    EXPECT_THAT(logLines(), testing::ElementsAre("QZLogging started", "old entry", "14/05/03 14:07:09.250:\tnew entry"));
+    EXPECT_THAT(logLines(),
+                testing::ElementsAre("QZLogging started", "old entry", "14/05/03 14:07:09.250:\tnew entry"));
 }
 
 TEST_F(LogSystemTest, EntriesAfterCleanupAreDropped) {

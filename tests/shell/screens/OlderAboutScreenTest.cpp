@@ -46,7 +46,8 @@ protected:
     std::vector<std::string> clicks() const {
         std::vector<std::string> names;
         for (const auto& e : events("AboutScreen"))
-            names.push_back(e.parameters.find("clicked")->string() ? *e.parameters.find("clicked")->string() : "");
+            names.push_back(e.parameters.find("clicked")->string() ? *e.parameters.find("clicked")->string()
+                                                                   : "");
         return names;
     }
 
@@ -54,9 +55,10 @@ protected:
     std::shared_ptr<QZUINavigationController> navigation_;
 };
 
-constexpr const char* kFullGrid = R"({"aboutFBUrl":"https://fb.example/%@","aboutTWUrl":"https://tw.example/maker",)"
-                                  R"("subscriptionEmail":"news@maker.example","promoVideoUrl":"http://video.example/v",)"
-                                  R"("promoText":"Try the kitten!"})";
+constexpr const char* kFullGrid =
+    R"({"aboutFBUrl":"https://fb.example/%@","aboutTWUrl":"https://tw.example/maker",)"
+    R"("subscriptionEmail":"news@maker.example","promoVideoUrl":"http://video.example/v",)"
+    R"("promoText":"Try the kitten!"})";
 
 TEST_F(OlderAboutTest, SocialButtonsFollowTheGrid) {
     struct Case {
@@ -89,7 +91,8 @@ TEST_F(OlderAboutTest, SocialButtonsFollowTheGrid) {
 TEST_F(OlderAboutTest, SocialPagesNeedTheNetwork) {
     auto screen = show(kFullGrid);
     setOnline(false);
-    for (auto touch : {&QZAboutSettingsViewController::touchFacebook, &QZAboutSettingsViewController::touchTwitter}) {
+    for (auto touch :
+         {&QZAboutSettingsViewController::touchFacebook, &QZAboutSettingsViewController::touchTwitter}) {
         ((*screen).*touch)();
         ASSERT_NE(visibleAlert(), nullptr);
         EXPECT_EQ(visibleAlert()->message(), "No internet connection");
@@ -153,8 +156,9 @@ TEST_F(OlderAboutTest, TextMessageLogsItsOpeningAndASentMessage) {
         platform::MessageComposeResult result;
         std::size_t sends;
     };
-    for (const auto& c : {Case{platform::MessageComposeResult::cancelled, 0}, Case{platform::MessageComposeResult::sent, 1},
-                          Case{platform::MessageComposeResult::failed, 1}}) {
+    for (const auto& c :
+         {Case{platform::MessageComposeResult::cancelled, 0}, Case{platform::MessageComposeResult::sent, 1},
+          Case{platform::MessageComposeResult::failed, 1}}) {
         SCOPED_TRACE(static_cast<int>(c.result));
         screen->touchSms();
         settle();

@@ -108,7 +108,9 @@ protected:
     }
 
     std::optional<platform::testing::TemporaryHome> home_;
-    std::shared_ptr<platform::FakeReachabilityBackend> reach_ = std::make_shared<platform::FakeReachabilityBackend>();
-    std::shared_ptr<platform::AnalyticsSimulator> analytics_ = std::make_shared<platform::AnalyticsSimulator>();
+    std::shared_ptr<platform::FakeReachabilityBackend> reach_ =
+        std::make_shared<platform::FakeReachabilityBackend>();
+    std::shared_ptr<platform::AnalyticsSimulator> analytics_ =
+        std::make_shared<platform::AnalyticsSimulator>();
     std::shared_ptr<platform::RecordingUrlOpener> opener_ = std::make_shared<platform::RecordingUrlOpener>();
 };

@@ -23,9 +23,9 @@
 #include "platform/foundation/Services.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/messageui/MailComposerSimulator.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"
@@ -47,7 +47,9 @@ public:
             });
     }
     ~ChangeCounter() { platform::NotificationCenter::defaultCenter().removeObserver(token_); }
-    int count(const std::string& key) const { return static_cast<int>(std::count(keys_.begin(), keys_.end(), key)); }
+    int count(const std::string& key) const {
+        return static_cast<int>(std::count(keys_.begin(), keys_.end(), key));
+    }
     const std::vector<std::string>& keys() const { return keys_; }
 
 private:
@@ -83,7 +85,9 @@ protected:
         return table->cellForRowAtIndexPath(path);
     }
     void tapRow(QZSettingsViewController& screen, IndexPath path) { tapView(cellAt(screen, path)); }
-    static bool storedBool(const std::string& key) { return platform::UserDefaults::standard().objectForKey(key).has_value(); }
+    static bool storedBool(const std::string& key) {
+        return platform::UserDefaults::standard().objectForKey(key).has_value();
+    }
 
     std::shared_ptr<QZUINavigationController> navigation_;
     std::optional<ChangeCounter> counter_;
@@ -111,7 +115,11 @@ TEST_F(SettingsScreenTest, ShowsTheRegistryGroupsWithACellClassPerKind) {
     const Row rows[] = {
         {{0, 0}, "BoolCell", platform::TableViewCellStyle::value1, "Daily reminder", nullptr},
         {{0, 1}, "TimeCell", platform::TableViewCellStyle::subtitle, "Daily reminder time", "7:00 PM"},
-        {{0, 2}, "TimeInMinutesCell", platform::TableViewCellStyle::subtitle, "Toothbrush timer interval", "01:30"},
+        {{0, 2},
+         "TimeInMinutesCell",
+         platform::TableViewCellStyle::subtitle,
+         "Toothbrush timer interval",
+         "01:30"},
         {{1, 1}, "BoolCell", platform::TableViewCellStyle::value1, "User recorded videos", nullptr},
         {{2, 0}, "ButtonCell", platform::TableViewCellStyle::defaultStyle, "Clear login data", nullptr},
     };
@@ -131,7 +139,8 @@ TEST_F(SettingsScreenTest, ShowsTheRegistryGroupsWithACellClassPerKind) {
     EXPECT_TRUE(videos->sw()->isOn());
     EXPECT_EQ(videos->accessoryView(), videos->sw());
     EXPECT_EQ(videos->selectionStyle(), platform::TableViewCellSelectionStyle::none);
-    EXPECT_EQ(cellAt(*screen, {0, 1})->accessoryType(), platform::TableViewCellAccessoryType::disclosureIndicator);
+    EXPECT_EQ(cellAt(*screen, {0, 1})->accessoryType(),
+              platform::TableViewCellAccessoryType::disclosureIndicator);
     EXPECT_EQ(cellAt(*screen, {2, 0})->textLabel()->textAlignment(), platform::TextAlignment::center);
 }
 
@@ -197,7 +206,8 @@ TEST_F(SettingsScreenTest, ClearLoginDataPostsOnlyOnYes) {
 TEST_F(SettingsScreenTest, ToothbrushListStoresTheTappedValueAndTheRowFollows) {
     auto screen = showSettings();
     tapRow(*screen, {0, 2});
-    auto options = std::dynamic_pointer_cast<QZSettingsTimePickerWithOptionsVC>(navigation_->topViewController());
+    auto options =
+        std::dynamic_pointer_cast<QZSettingsTimePickerWithOptionsVC>(navigation_->topViewController());
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->title(), "Toothbrush timer interval");
     auto list = options->tableView();
@@ -221,7 +231,8 @@ TEST_F(SettingsScreenTest, ToothbrushListStoresTheTappedValueAndTheRowFollows) {
 TEST_F(SettingsScreenTest, LeavingAnUntouchedReminderPickerStoresItsTimeOnce) {
     auto screen = showSettings();
     tapRow(*screen, {0, 1});
-    auto picker = std::dynamic_pointer_cast<QZSettingsTimePickerViewController>(navigation_->topViewController());
+    auto picker =
+        std::dynamic_pointer_cast<QZSettingsTimePickerViewController>(navigation_->topViewController());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->title(), "Daily reminder time");
     EXPECT_EQ(picker->picker()->datePickerMode(), platform::DatePickerMode::time);
@@ -250,7 +261,8 @@ public:
 };
 
 TEST_F(SettingsScreenTest, ModalPickerSavesOrCancelsThroughItsDelegate) {
-    auto item = std::dynamic_pointer_cast<QZSettingsItemTime>(QZSettingsController::settingForKey(kSettingDailyReminderTime));
+    auto item = std::dynamic_pointer_cast<QZSettingsItemTime>(
+        QZSettingsController::settingForKey(kSettingDailyReminderTime));
     auto picker = QZSettingsTimePickerViewController::create(item);
     picker->setIsModalMode(true);
     auto delegate = std::make_shared<PickerDelegate>();
@@ -259,8 +271,10 @@ TEST_F(SettingsScreenTest, ModalPickerSavesOrCancelsThroughItsDelegate) {
     window()->setRootViewController(root);
     settle();
     ASSERT_NE(picker->navigationItem()->leftBarButtonItem(), nullptr);
-    EXPECT_EQ(picker->navigationItem()->leftBarButtonItem()->systemItem(), platform::BarButtonSystemItem::cancel);
-    EXPECT_EQ(picker->navigationItem()->rightBarButtonItem()->systemItem(), platform::BarButtonSystemItem::save);
+    EXPECT_EQ(picker->navigationItem()->leftBarButtonItem()->systemItem(),
+              platform::BarButtonSystemItem::cancel);
+    EXPECT_EQ(picker->navigationItem()->rightBarButtonItem()->systemItem(),
+              platform::BarButtonSystemItem::save);
 
     picker->picker()->setDate(platform::Date{picker->picker()->date().seconds + 3600});
     ASSERT_TRUE(tapButton("Cancel"));
@@ -282,7 +296,8 @@ TEST_F(SettingsScreenTest, ModalPickerSavesOrCancelsThroughItsDelegate) {
 }
 
 TEST_F(SettingsScreenTest, AModalPickerOutsideANavigationStackHasNoBarButtons) {
-    auto item = std::dynamic_pointer_cast<QZSettingsItemTime>(QZSettingsController::settingForKey(kSettingDailyReminderTime));
+    auto item = std::dynamic_pointer_cast<QZSettingsItemTime>(
+        QZSettingsController::settingForKey(kSettingDailyReminderTime));
     auto picker = QZSettingsTimePickerViewController::create(item);
     picker->setIsModalMode(true);
     window()->setRootViewController(picker);
@@ -308,7 +323,8 @@ TEST_F(SettingsScreenTest, ATimeRowRebindsOnlyForItsOwnItem) {
     auto toothbrush = std::dynamic_pointer_cast<QZSettingsItemTime>(cell->item());
     // A silent write is not seen until the item's own change arrives.
     toothbrush->setValue(45, false);
-    std::dynamic_pointer_cast<QZSettingsItemBool>(QZSettingsController::settingForKey(kSettingLongerListen))->setValue(true);
+    std::dynamic_pointer_cast<QZSettingsItemBool>(QZSettingsController::settingForKey(kSettingLongerListen))
+        ->setValue(true);
     EXPECT_EQ(cell->detailTextLabel()->text(), "01:30");
     toothbrush->invokeChangeEvent();
     EXPECT_EQ(cell->detailTextLabel()->text(), "00:45");

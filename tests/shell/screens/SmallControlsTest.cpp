@@ -51,7 +51,11 @@ TEST_F(SmallControlsTest, BubbleLaysOutItsSwitchAndLabelInTheBubbleImage) {
     };
     // The bubble image is 260 x 60 (520 x 120 on a tablet), the switch 51 x 31.
     const Case cases[] = {
-        {platform::DeviceProfile::Kind::RetinaPhone, "7.0", {0, 0, 260, 60}, {202, 14, 51, 31}, {7, 7, 188, 46}},
+        {platform::DeviceProfile::Kind::RetinaPhone,
+         "7.0",
+         {0, 0, 260, 60},
+         {202, 14, 51, 31},
+         {7, 7, 188, 46}},
         {platform::DeviceProfile::Kind::Phone, "4.3", {0, 0, 270, 60}, {212, 14, 51, 31}, {7, 7, 198, 46}},
         {platform::DeviceProfile::Kind::Pad, "6.1", {0, 0, 520, 120}, {439, 44, 51, 31}, {30, 14, 379, 92}},
     };
@@ -119,7 +123,8 @@ TEST_F(SmallControlsTest, BalanceSizesItselfToItsTexts) {
         // The coin follows the number.
         const auto number = balance->label()->frame();
         EXPECT_DOUBLE_EQ(balance->coinImgView()->frame().origin.x,
-                         number.origin.x + number.size.width + (c.kind == platform::DeviceProfile::Kind::Pad ? 2 : 1));
+                         number.origin.x + number.size.width +
+                             (c.kind == platform::DeviceProfile::Kind::Pad ? 2 : 1));
         EXPECT_EQ(balance->btnGetMore(), nullptr);
     }
 }
@@ -128,7 +133,9 @@ TEST_F(SmallControlsTest, BalanceKeepsItsPartsInOrderAndItsArtForEveryState) {
     auto balance = QZWardrobeCategoryBalance::create({}, 2);
     ASSERT_GE(balance->subviews().size(), 3u);
     const auto& views = balance->subviews();
-    auto at = [&](const std::shared_ptr<platform::View>& v) { return std::find(views.begin(), views.end(), v) - views.begin(); };
+    auto at = [&](const std::shared_ptr<platform::View>& v) {
+        return std::find(views.begin(), views.end(), v) - views.begin();
+    };
     EXPECT_LT(at(balance->labelPrefix()), at(balance->coinImgView()));
     EXPECT_LT(at(balance->coinImgView()), at(balance->label()));
     auto art = balance->backgroundImageForState(platform::ControlState::normal);

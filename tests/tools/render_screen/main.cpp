@@ -47,8 +47,9 @@ struct Options {
     std::string out;
 };
 
-const char* kUsage = "usage: render_screen --screen about|settings|old-about|reminder-picker "
-                     "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n";
+const char* kUsage =
+    "usage: render_screen --screen about|settings|old-about|reminder-picker "
+    "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n";
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
@@ -73,7 +74,8 @@ std::optional<Options> parse(int argc, char** argv) {
         return std::nullopt;
     }
     if (o.device != "iphone" && o.device != "iphone5" && o.device != "ipad") {
-        std::fprintf(stderr, "render_screen: --device must be iphone, iphone5 or ipad, not '%s'\n", o.device.c_str());
+        std::fprintf(stderr, "render_screen: --device must be iphone, iphone5 or ipad, not '%s'\n",
+                     o.device.c_str());
         return std::nullopt;
     }
     return o;
@@ -105,10 +107,14 @@ std::shared_ptr<platform::ViewController> showAbout(platform::Window& window) {
     auto scene = showScene(window);
     QZAboutUtils::showAboutViewOnController(scene);
     platform::RunLoop::main().runFor(1.0);
-    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(scene->presentedViewController());
-    auto about = navigation ? std::dynamic_pointer_cast<QZAboutViewController>(navigation->topViewController()) : nullptr;
+    auto navigation =
+        std::dynamic_pointer_cast<platform::NavigationController>(scene->presentedViewController());
+    auto about = navigation
+                     ? std::dynamic_pointer_cast<QZAboutViewController>(navigation->topViewController())
+                     : nullptr;
     if (about) {
-        std::printf("about screen: toys %s, website %s\n", about->toysUrl() ? about->toysUrl()->c_str() : "(none)",
+        std::printf("about screen: toys %s, website %s\n",
+                    about->toysUrl() ? about->toysUrl()->c_str() : "(none)",
                     about->websiteUrl() ? about->websiteUrl()->c_str() : "(none)");
         if (about->toysButton())
             printFrame("Toys", about->toysButton()->frame());
@@ -128,12 +134,13 @@ std::shared_ptr<platform::ViewController> makeScreen(const std::string& screen) 
         std::printf("settings: %d sections\n", table->numberOfSections());
         for (int s = 0; s < table->numberOfSections(); ++s) {
             auto header = settings->titleForHeaderInSection(*table, s);
-            std::printf("  section %d: %d rows%s%s\n", s, table->numberOfRowsInSection(s), header ? ", header " : "",
-                        header ? header->c_str() : "");
+            std::printf("  section %d: %d rows%s%s\n", s, table->numberOfRowsInSection(s),
+                        header ? ", header " : "", header ? header->c_str() : "");
         }
         return QZUINavigationController::create(settings);
     }
-    auto item = std::dynamic_pointer_cast<QZSettingsItemTime>(QZSettingsController::settingForKey(kSettingDailyReminderTime));
+    auto item = std::dynamic_pointer_cast<QZSettingsItemTime>(
+        QZSettingsController::settingForKey(kSettingDailyReminderTime));
     auto picker = QZSettingsTimePickerViewController::create(item);
     picker->setIsModalMode(true);
     std::printf("reminder picker at %s\n", item->getValueString().c_str());
@@ -154,7 +161,8 @@ int main(int argc, char** argv) {
     platform::DeviceProfile::setCurrent(platform::DeviceProfile(kindOf(*options)));
     if (options->grid) {
         auto grid = platform::FileSystem::readFile(*options->grid);
-        if (!grid || !platform::FileSystem::writeFileAtomically(QZUtils::documentsPath("Grid2.json"), *grid)) {
+        if (!grid ||
+            !platform::FileSystem::writeFileAtomically(QZUtils::documentsPath("Grid2.json"), *grid)) {
             std::fprintf(stderr, "render_screen: cannot read the grid file '%s'\n", options->grid->c_str());
             return 1;
         }
