@@ -2,7 +2,6 @@
 
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZLabel.h"
-#include "shell/QZSettingsViewController.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AboutSupport.h"
 #include "shell/detail/AlertSupport.h"
@@ -15,7 +14,6 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
@@ -202,8 +200,7 @@ void QZAboutSettingsViewController::buildPanel(platform::View& background, doubl
 
 void QZAboutSettingsViewController::viewWillAppear(bool animated) {
     QZViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true, true);
+    shell::detail::hideNavigationBar(*this);
 }
 
 void QZAboutSettingsViewController::closeView() {
@@ -212,11 +209,7 @@ void QZAboutSettingsViewController::closeView() {
 }
 
 void QZAboutSettingsViewController::showSettings() {
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    navigation->pushViewController(QZSettingsViewController::create(), true);
-    navigation->setNavigationBarHidden(false, true);
+    shell::detail::pushSettings(*this);
 }
 
 void QZAboutSettingsViewController::childModeChanged() {
@@ -275,8 +268,5 @@ void QZAboutSettingsViewController::messageComposeViewControllerDidFinish(
 std::optional<bool>
 QZAboutSettingsViewController::shouldStartLoadWithRequest(platform::WebView&, const std::string& url,
                                                           platform::WebViewNavigationType type) {
-    if (type != platform::WebViewNavigationType::linkClicked)
-        return true;
-    shell::detail::openOutside(url);
-    return false;
+    return shell::detail::loadInPlaceOpeningClickedLinksOutside(url, type);
 }

@@ -3,7 +3,6 @@
 #include "shell/QZAboutWebViewController.h"
 #include "shell/QZBigAboutButton.h"
 #include "shell/QZLabel.h"
-#include "shell/QZSettingsViewController.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AboutSupport.h"
 #include "shell/detail/AlertSupport.h"
@@ -15,7 +14,6 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
@@ -190,8 +188,7 @@ double QZAboutViewController::buildBigButtons(platform::View& content) {
 
 void QZAboutViewController::viewWillAppear(bool animated) {
     QZViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true, true);
+    shell::detail::hideNavigationBar(*this);
 }
 
 void QZAboutViewController::viewDidAppear(bool animated) {
@@ -250,11 +247,7 @@ void QZAboutViewController::close() {
 }
 
 void QZAboutViewController::settingsPressed() {
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    navigation->pushViewController(QZSettingsViewController::create(), true);
-    navigation->setNavigationBarHidden(false, true);
+    shell::detail::pushSettings(*this);
 }
 
 void QZAboutViewController::childModeChanged() {
@@ -264,8 +257,5 @@ void QZAboutViewController::childModeChanged() {
 std::optional<bool> QZAboutViewController::shouldStartLoadWithRequest(platform::WebView&,
                                                                       const std::string& url,
                                                                       platform::WebViewNavigationType type) {
-    if (type != platform::WebViewNavigationType::linkClicked)
-        return true;
-    shell::detail::openOutside(url);
-    return false;
+    return shell::detail::loadInPlaceOpeningClickedLinksOutside(url, type);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/QZAboutViewController.h"
 #include "shell/QZReachabilityObserver.h"
+#include "shell/QZSettingsViewController.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AlertSupport.h"
 
@@ -11,7 +12,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/NavigationController.h"
 
 namespace shell::detail {
 
@@ -45,6 +46,26 @@ void closeAboutScreen(const std::shared_ptr<QZAboutViewControllerDelegate>& dele
 
 void openOutside(const std::string& url) {
     platform::Application::shared().openURL(url);
+}
+
+bool loadInPlaceOpeningClickedLinksOutside(const std::string& url, platform::WebViewNavigationType type) {
+    if (type != platform::WebViewNavigationType::linkClicked)
+        return true;
+    openOutside(url);
+    return false;
+}
+
+void hideNavigationBar(const platform::ViewController& controller) {
+    if (auto navigation = controller.navigationController())
+        navigation->setNavigationBarHidden(true, true);
+}
+
+void pushSettings(const platform::ViewController& controller) {
+    auto navigation = controller.navigationController();
+    if (!navigation)
+        return;
+    navigation->pushViewController(QZSettingsViewController::create(), true);
+    navigation->setNavigationBarHidden(false, true);
 }
 
 } // namespace shell::detail

@@ -6,8 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/WebView.h"
+
 namespace platform {
-class WebView;
+class NavigationController;
+class ViewController;
 } // namespace platform
 
 class QZAboutViewControllerDelegate;
@@ -29,5 +32,14 @@ void closeAboutScreen(const std::shared_ptr<QZAboutViewControllerDelegate>& dele
 
 // Hands the address to the platform to open outside the application.
 void openOutside(const std::string& url);
+// The policy of the about screens' own pages: a clicked link opens outside the application and is
+// not loaded (false); anything else loads in place (true).
+bool loadInPlaceOpeningClickedLinksOutside(const std::string& url, platform::WebViewNavigationType type);
+
+// Hides the bar of the controller's navigation controller, animated: the about screens show
+// without it.
+void hideNavigationBar(const platform::ViewController& controller);
+// Pushes a new settings screen and shows the bar, both animated.
+void pushSettings(const platform::ViewController& controller);
 
 } // namespace shell::detail

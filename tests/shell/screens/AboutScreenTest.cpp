@@ -1,3 +1,4 @@
+#include "SceneStandIn.h"
 #include "ScreensFixture.h"
 
 #include "shell/QZAboutUtils.h"
@@ -36,27 +37,6 @@ constexpr const char* kToysOnly = R"({"infoShopUrl":"http://127.0.0.1/shop","inf
 constexpr const char* kWebsiteOnly = R"({"infoWebsiteUrl":"http://127.0.0.1/web"})";
 constexpr const char* kNoAddresses = R"({})";
 
-// The main scene: presents the about screen and dismisses it when asked.
-class SceneStandIn : public platform::ViewController,
-                     public QZAboutViewControllerDelegate,
-                     public QZChildModeBubbleDelegate {
-public:
-    bool showInfoInstructionAlert() override {
-        calls.push_back("instruction");
-        return true;
-    }
-    bool closePelmoraAbout() override {
-        calls.push_back("close");
-        QZAboutUtils::closeAboutViewController(sharedAs<platform::ViewController>());
-        return true;
-    }
-    bool closeAboutBubble() override {
-        calls.push_back("bubble");
-        return true;
-    }
-    std::vector<std::string> calls;
-};
-
 class AboutFixture : public ScreensFixture {
 protected:
     void SetUp() override {
@@ -68,6 +48,13 @@ protected:
     void useGrid(const char* json) {
         writeGrid(json);
         QZAppsGrid::sharedAppsGrid()->loadCachedGrid();
+    }
+    // An about screen with its view loaded over the grid.
+    std::shared_ptr<QZAboutViewController> loadedAbout(const char* grid) {
+        useGrid(grid);
+        auto about = QZAboutViewController::create();
+        about->view();
+        return about;
     }
     std::shared_ptr<platform::NavigationController> aboutNavigation() const {
         return std::dynamic_pointer_cast<platform::NavigationController>(scene_->presentedViewController());
@@ -144,18 +131,14 @@ TEST_F(AboutPhoneTest, BigButtonsStackFrom115AndDropHalfAButtonWhenAnAddressIsMi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
-        useGrid(c.grid);
-        auto about = QZAboutViewController::create();
-        about->view();
+        auto about = loadedAbout(c.grid);
         checkColumn(*this, *about, c, 10);
         EXPECT_EQ(about->htpButton()->label()->text(), "How to play");
     }
 }
 
 TEST_F(AboutPhoneTest, PhoneLayoutOfCloseButtonRowsScrollViewAndFooter) {
-    useGrid(kBothAddresses);
-    auto about = QZAboutViewController::create();
-    about->view();
+    auto about = loadedAbout(kBothAddresses);
     EXPECT_EQ(about->scrollView()->frame(), (platform::Rect{0, 40, 320, 440}));
     EXPECT_EQ(about->scrollView()->contentSize().width, 320);
     EXPECT_EQ(about->footer()->frame(), (platform::Rect{0, 410, 320, 65}));
@@ -180,9 +163,7 @@ TEST_F(AboutFourInchTest, ColumnStartsAt160AndTheBackgroundFillsTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
-        useGrid(c.grid);
-        auto about = QZAboutViewController::create();
-        about->view();
+        auto about = loadedAbout(c.grid);
         checkColumn(*this, *about, c, 10);
         EXPECT_EQ(about->scrollView()->frame(), (platform::Rect{0, 60, 320, 528}));
         EXPECT_EQ(about->footer()->frame(), (platform::Rect{0, 498, 320, 65}));
@@ -198,9 +179,7 @@ TEST_F(AboutTabletTest, ColumnStartsAt150InATabletFormSheet) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
-        useGrid(c.grid);
-        auto about = QZAboutViewController::create();
-        about->view();
+        auto about = loadedAbout(c.grid);
         checkColumn(*this, *about, c, 20);
         EXPECT_EQ(about->footer()->frame(), (platform::Rect{0, 540, 540, 80}));
     }

@@ -1,3 +1,4 @@
+#include "SceneStandIn.h"
 #include "ScreensFixture.h"
 
 #include "shell/QZAboutSettingsViewController.h"
@@ -17,19 +18,6 @@
 namespace {
 
 using platform::WebViewNavigationType;
-
-class DelegateStandIn : public QZAboutViewControllerDelegate {
-public:
-    bool showInfoInstructionAlert() override {
-        calls.push_back("instruction");
-        return true;
-    }
-    bool closePelmoraAbout() override {
-        calls.push_back("close");
-        return true;
-    }
-    std::vector<std::string> calls;
-};
 
 class OlderAboutTest : public ScreensFixture {
 protected:
@@ -51,7 +39,7 @@ protected:
         return names;
     }
 
-    std::shared_ptr<DelegateStandIn> delegate_ = std::make_shared<DelegateStandIn>();
+    std::shared_ptr<SceneStandIn> delegate_ = std::make_shared<SceneStandIn>();
     std::shared_ptr<QZUINavigationController> navigation_;
 };
 
