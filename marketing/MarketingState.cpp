@@ -1,6 +1,7 @@
 #include "marketing/MarketingState.h"
 
 #include "marketing/AppsGridOffers.h"
+#include "marketing/NewsletterController.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZNews.h"
 #include "marketing/detail/MarketingState.h"

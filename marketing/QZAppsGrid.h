@@ -61,6 +61,16 @@ public:
     std::optional<std::string> newsletterSubscriptionCode();
     // "subscriptionEmail".
     std::optional<std::string> newsletterSubscribeEmail();
+    // "infoShopUrl", the toys shop page; "infoWebsiteUrl", the maker's website page.
+    std::optional<std::string> infoShopUrl();
+    std::optional<std::string> infoWebsiteUrl();
+    // "aboutFBUrl" (a link with one "%@" for the social page's identifier) and "aboutTWUrl"; "0"
+    // when missing.
+    std::string aboutFBLink();
+    std::string aboutTWLink();
+    // "promoVideoUrl", the promotional video; "promoText", the tell-a-friend message.
+    std::optional<std::string> inAppNewsAlertURL();
+    std::optional<std::string> promoText();
     // "pnp": where push tokens are registered; push registration works only while it is set.
     std::optional<std::string> pushNotificationsURL();
 
@@ -83,6 +93,10 @@ protected:
     platform::Value gridDocument();
 
 private:
+    // A string value of the document, or nothing (a value of another type counts as missing).
+    std::optional<std::string> stringValue(const char* key);
+    std::string linkValue(const char* key);
+
     platform::Dictionary optionalUrlParameters_;
     double appsGridRefreshInterval_ = kDefaultRefreshInterval;
     std::optional<platform::Dictionary> document_;

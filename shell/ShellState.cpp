@@ -1,5 +1,6 @@
 #include "shell/ShellState.h"
 
+#include "shell/detail/LogState.h"
 #include "shell/detail/ShellState.h"
 
 #include "shell/VessioAppDelegate.h"
@@ -15,6 +16,7 @@ ShellState& shellState() {
 } // namespace shell::detail
 
 void resetShellStateForTesting() {
+    shell::detail::resetLogStateForTesting();
     auto& state = shell::detail::shellState();
     std::lock_guard lock(state.mutex);
     state.appUUID.reset();

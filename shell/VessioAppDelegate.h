@@ -19,6 +19,7 @@
 #include "platform/foundation/Notification.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <mutex>

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppsGridOffers;
+class NewsletterController;
 class QZAppsGrid;
 class QZNews;
 
@@ -18,6 +19,7 @@ struct MarketingState {
     bool pushRegistrationDone = false;
     // QZSessionCounter counted this run's launch.
     bool sessionCountIncreased = false;
+    std::shared_ptr<NewsletterController> sharedNewsletter;
 };
 
 MarketingState& marketingState();

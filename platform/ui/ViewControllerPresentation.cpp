@@ -101,9 +101,10 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
                 presenter->viewRemovedForPresentation_ = true;
             }
         }
+        // The transition is over before the did-callbacks run, so they may present or dismiss.
+        presenter->transitioning_ = controller->transitioning_ = false;
         presenter->endAppearanceTransition();
         controller->endAppearanceTransition();
-        presenter->transitioning_ = controller->transitioning_ = false;
         if (completion)
             completion();
     });
@@ -157,8 +158,6 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
             if (c->isViewLoaded())
                 c->view()->removeFromSuperview();
         }
-        top->endAppearanceTransition();
-        presenter->endAppearanceTransition();
         for (const auto& c : chain) {
             c->presenting_.reset();
             c->presented_.reset();
@@ -167,6 +166,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
         }
         presenter->presented_.reset();
         presenter->transitioning_ = false;
+        top->endAppearanceTransition();
+        presenter->endAppearanceTransition();
         if (completion)
             completion();
     });

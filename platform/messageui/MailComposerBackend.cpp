@@ -1,0 +1,13 @@
+#include "platform/messageui/MailComposerBackend.h"
+
+#include "platform/foundation/Services.h"
+#include "platform/messageui/detail/MessageUiServices.h"
+
+namespace platform {
+
+std::shared_ptr<MailComposerBackend> MailComposerBackend::current() {
+    detail::registerMessageUiServices();
+    return Services::get<MailComposerBackend>();
+}
+
+} // namespace platform

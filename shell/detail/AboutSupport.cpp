@@ -1,0 +1,71 @@
+#include "shell/detail/AboutSupport.h"
+
+#include "shell/QZAboutViewController.h"
+#include "shell/QZReachabilityObserver.h"
+#include "shell/QZSettingsViewController.h"
+#include "shell/VessioAppDelegate.h"
+#include "shell/detail/AlertSupport.h"
+
+#include "marketing/QZAnalitics.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Url.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+
+namespace shell::detail {
+
+void loadPackagedPage(platform::WebView& webView, const std::string& name) {
+    const auto& bundle = platform::Bundle::main();
+    auto path = bundle.pathForResource(name + VessioAppDelegate::getDelegate()->currentAppID(), "html");
+    if (!path)
+        path = bundle.pathForResource(name, "html");
+    std::string html;
+    if (path)
+        html = platform::FileSystem::readText(*path).value_or("");
+    webView.loadHTMLString(html, platform::Url::fileUrl(bundle.bundlePath() + "/").absoluteString());
+}
+
+bool isInternetConnectionAvailable() {
+    auto observer = VessioAppDelegate::getDelegate()->reachObserver();
+    return observer && observer->hasInternetReachability();
+}
+
+void showNoInternetDialog() {
+    showAlert("", localized("No internet connection"), localized("OK"));
+}
+
+void closeAboutScreen(const std::shared_ptr<QZAboutViewControllerDelegate>& delegate) {
+    QZAnalitics::event("AboutScreen", platform::Dictionary{{"clicked", "close"}});
+    if (VessioAppDelegate::getDelegate()->childMode() && delegate)
+        delegate->showInfoInstructionAlert();
+    if (delegate)
+        delegate->closePelmoraAbout();
+}
+
+void openOutside(const std::string& url) {
+    platform::Application::shared().openURL(url);
+}
+
+bool loadInPlaceOpeningClickedLinksOutside(const std::string& url, platform::WebViewNavigationType type) {
+    if (type != platform::WebViewNavigationType::linkClicked)
+        return true;
+    openOutside(url);
+    return false;
+}
+
+void hideNavigationBar(const platform::ViewController& controller) {
+    if (auto navigation = controller.navigationController())
+        navigation->setNavigationBarHidden(true, true);
+}
+
+void pushSettings(const platform::ViewController& controller) {
+    auto navigation = controller.navigationController();
+    if (!navigation)
+        return;
+    navigation->pushViewController(QZSettingsViewController::create(), true);
+    navigation->setNavigationBarHidden(false, true);
+}
+
+} // namespace shell::detail

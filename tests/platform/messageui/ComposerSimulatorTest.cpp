@@ -1,0 +1,121 @@
+#include "platform/foundation/Services.h"
+#include "platform/messageui/MailComposerSimulator.h"
+#include "platform/messageui/MessageComposerSimulator.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+struct MailRecorder : MailComposeViewControllerDelegate {
+    void mailComposeControllerDidFinish(MailComposeViewController&, MailComposeResult result,
+                                        const std::optional<Error>& error) override {
+        results.push_back(result);
+        errors.push_back(error ? error->localizedDescription() : "");
+    }
+    std::vector<MailComposeResult> results;
+    std::vector<std::string> errors;
+};
+
+struct MessageRecorder : MessageComposeViewControllerDelegate {
+    void messageComposeViewControllerDidFinish(MessageComposeViewController&,
+                                               MessageComposeResult result) override {
+        results.push_back(result);
+    }
+    std::vector<MessageComposeResult> results;
+};
+
+class ComposerSimulatorTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root_ = ViewController::create();
+        window()->setRootViewController(root_);
+    }
+    std::shared_ptr<ViewController> root_;
+};
+
+TEST_F(ComposerSimulatorTest, DefaultBackendsAreSimulatorsThatCanSend) {
+    EXPECT_NE(std::dynamic_pointer_cast<MailComposerSimulator>(MailComposerBackend::current()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<MessageComposerSimulator>(MessageComposerBackend::current()),
+              nullptr);
+    EXPECT_TRUE(MailComposeViewController::canSendMail());
+    EXPECT_TRUE(MessageComposeViewController::canSendText());
+
+    auto mail = std::make_shared<MailComposerSimulator>();
+    mail->setCanSendMail(false);
+    Services::install<MailComposerBackend>(mail);
+    EXPECT_FALSE(MailComposeViewController::canSendMail());
+}
+
+TEST_F(ComposerSimulatorTest, MailIsRecordedWhenShownAndAnsweredOnce) {
+    auto sim = std::make_shared<MailComposerSimulator>();
+    Services::install<MailComposerBackend>(sim);
+    auto delegate = std::make_shared<MailRecorder>();
+    auto mail = MailComposeViewController::create();
+    mail->setMailComposeDelegate(delegate);
+    mail->setSubject("Hello");
+    mail->setToRecipients({"a@example.com"});
+    mail->setMessageBody("<b>hi</b>", true);
+    mail->addAttachmentData({1, 2, 3}, "text/plain", "a.txt");
+    mail->setModalPresentationStyle(ModalPresentationStyle::formSheet);
+
+    EXPECT_FALSE(sim->answerLast(MailComposeResult::sent)); // nothing shown yet
+    root_->presentViewController(mail, true);
+    runUntilIdle();
+    ASSERT_EQ(sim->requests().size(), 1u);
+    const auto& r = sim->requests()[0];
+    EXPECT_EQ(r.subject, "Hello");
+    EXPECT_EQ(r.toRecipients, std::vector<std::string>{"a@example.com"});
+    EXPECT_EQ(r.body, "<b>hi</b>");
+    EXPECT_TRUE(r.bodyIsHTML);
+    EXPECT_EQ(r.attachments, (std::vector<MailAttachment>{{{1, 2, 3}, "text/plain", "a.txt"}}));
+    EXPECT_EQ(r.presentationStyle, ModalPresentationStyle::formSheet);
+
+    EXPECT_TRUE(sim->answerLast(MailComposeResult::failed, Error::make("mail", 5, "no network")));
+    EXPECT_TRUE(sim->answerLast(MailComposeResult::sent));
+    EXPECT_EQ(delegate->results, std::vector<MailComposeResult>{MailComposeResult::failed});
+    EXPECT_EQ(delegate->errors, std::vector<std::string>{"no network"});
+    // The composer never dismisses itself.
+    EXPECT_EQ(root_->presentedViewController(), mail);
+}
+
+TEST_F(ComposerSimulatorTest, AutomaticAnswersComeAfterTheirDelay) {
+    auto sim = std::make_shared<MessageComposerSimulator>();
+    sim->setAutomaticAnswer(MessageComposerSimulator::Answer{MessageComposeResult::sent, 2.0});
+    Services::install<MessageComposerBackend>(sim);
+    auto delegate = std::make_shared<MessageRecorder>();
+    auto message = MessageComposeViewController::create();
+    message->setMessageComposeDelegate(delegate);
+    message->setBody("Try this");
+    root_->presentViewController(message, false);
+    runFor(1.0);
+    ASSERT_EQ(sim->requests().size(), 1u);
+    EXPECT_EQ(sim->requests()[0].body, "Try this");
+    EXPECT_TRUE(delegate->results.empty());
+    runFor(1.5);
+    EXPECT_EQ(delegate->results, std::vector<MessageComposeResult>{MessageComposeResult::sent});
+}
+
+TEST_F(ComposerSimulatorTest, AnAutomaticAnswerForAComposerThatIsGoneIsDropped) {
+    auto sim = std::make_shared<MailComposerSimulator>();
+    sim->setAutomaticAnswer(MailComposerSimulator::Answer{MailComposeResult::sent, {}, 1.0});
+    Services::install<MailComposerBackend>(sim);
+    auto delegate = std::make_shared<MailRecorder>();
+    {
+        auto mail = MailComposeViewController::create();
+        mail->setMailComposeDelegate(delegate);
+        root_->presentViewController(mail, false);
+        runFor(0.1);
+        root_->dismissViewControllerAnimated(false);
+        runFor(0.1);
+    }
+    runFor(2.0);
+    EXPECT_EQ(sim->lastComposer(), nullptr);
+    EXPECT_TRUE(delegate->results.empty());
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,469 @@
+#include "SceneStandIn.h"
+#include "ScreensFixture.h"
+
+#include "shell/QZAboutUtils.h"
+#include "shell/QZAboutViewController.h"
+#include "shell/QZAboutWebViewController.h"
+#include "shell/QZAppUrlUtils.h"
+#include "shell/QZBigAboutButton.h"
+#include "shell/QZChildModeBubble.h"
+#include "shell/QZLabel.h"
+#include "shell/QZSettingsViewController.h"
+#include "shell/QZTapAlertView.h"
+#include "shell/ShellConstants.h"
+#include "shell/VessioAppDelegate.h"
+
+#include "marketing/QZAppsGrid.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Url.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Kind = platform::DeviceProfile::Kind;
+using platform::WebViewNavigationType;
+
+constexpr const char* kBothAddresses =
+    R"({"infoShopUrl":"http://127.0.0.1/shop","infoWebsiteUrl":"http://127.0.0.1/web"})";
+constexpr const char* kToysOnly = R"({"infoShopUrl":"http://127.0.0.1/shop","infoWebsiteUrl":7})";
+constexpr const char* kWebsiteOnly = R"({"infoWebsiteUrl":"http://127.0.0.1/web"})";
+constexpr const char* kNoAddresses = R"({})";
+
+class AboutFixture : public ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        scene_ = std::make_shared<SceneStandIn>();
+        window()->setRootViewController(scene_);
+        settle();
+    }
+    void useGrid(const char* json) {
+        writeGrid(json);
+        QZAppsGrid::sharedAppsGrid()->loadCachedGrid();
+    }
+    // An about screen with its view loaded over the grid.
+    std::shared_ptr<QZAboutViewController> loadedAbout(const char* grid) {
+        useGrid(grid);
+        auto about = QZAboutViewController::create();
+        about->view();
+        return about;
+    }
+    std::shared_ptr<platform::NavigationController> aboutNavigation() const {
+        return std::dynamic_pointer_cast<platform::NavigationController>(scene_->presentedViewController());
+    }
+    std::shared_ptr<QZAboutViewController> about() const {
+        auto navigation = aboutNavigation();
+        return navigation
+                   ? std::dynamic_pointer_cast<QZAboutViewController>(navigation->viewControllers().front())
+                   : nullptr;
+    }
+    std::shared_ptr<QZAboutViewController> openAbout(std::optional<std::string> item = std::nullopt) {
+        QZAboutUtils::showAboutViewOnController(scene_, std::move(item));
+        settle();
+        return about();
+    }
+    // The page the about screen shows, if any.
+    std::shared_ptr<QZAboutWebViewController> page() const {
+        auto navigation = aboutNavigation();
+        return navigation ? std::dynamic_pointer_cast<QZAboutWebViewController>(
+                                navigation->presentedViewController())
+                          : nullptr;
+    }
+
+    std::shared_ptr<SceneStandIn> scene_;
+};
+
+template <Kind K> class OnDevice : public AboutFixture {
+protected:
+    Kind deviceKind() const override { return K; }
+};
+using AboutPhoneTest = OnDevice<Kind::Phone>;
+using AboutFourInchTest = OnDevice<Kind::RetinaPhone4Inch>;
+using AboutTabletTest = OnDevice<Kind::Pad>;
+
+bool showsText(const platform::View& view, const std::string& text) {
+    if (auto label = dynamic_cast<const platform::Label*>(&view); label && label->text() == text)
+        return true;
+    for (const auto& child : view.subviews())
+        if (showsText(*child, text))
+            return true;
+    return false;
+}
+
+struct ColumnCase {
+    const char* grid;
+    std::optional<double> toys;
+    std::optional<double> website;
+    double howToPlay;
+    double contentHeight;
+};
+
+void checkColumn(AboutFixture& fixture, const QZAboutViewController& about, const ColumnCase& c,
+                 double left) {
+    (void)fixture;
+    ASSERT_EQ(about.toysButton() != nullptr, c.toys.has_value());
+    ASSERT_EQ(about.websiteButton() != nullptr, c.website.has_value());
+    if (c.toys) {
+        EXPECT_EQ(about.toysButton()->frame().origin, (platform::Point{left, *c.toys}));
+    }
+    if (c.website) {
+        EXPECT_EQ(about.websiteButton()->frame().origin, (platform::Point{left, *c.website}));
+    }
+    EXPECT_EQ(about.htpButton()->frame().origin, (platform::Point{left, c.howToPlay}));
+    EXPECT_EQ(about.scrollView()->contentSize().height, c.contentHeight);
+}
+
+TEST_F(AboutPhoneTest, BigButtonsStackFrom115AndDropHalfAButtonWhenAnAddressIsMissing) {
+    // The how-to-play image is 90 points high on a phone.
+    const ColumnCase cases[] = {
+        {kBothAddresses, 115, 205, 295, 385},
+        {kToysOnly, 160, std::nullopt, 250, 340},
+        {kWebsiteOnly, std::nullopt, 160, 250, 340},
+        {kNoAddresses, std::nullopt, std::nullopt, 160, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        auto about = loadedAbout(c.grid);
+        checkColumn(*this, *about, c, 10);
+        EXPECT_EQ(about->htpButton()->label()->text(), "How to play");
+    }
+}
+
+TEST_F(AboutPhoneTest, PhoneLayoutOfCloseButtonRowsScrollViewAndFooter) {
+    auto about = loadedAbout(kBothAddresses);
+    EXPECT_EQ(about->scrollView()->frame(), (platform::Rect{0, 40, 320, 440}));
+    EXPECT_EQ(about->scrollView()->contentSize().width, 320);
+    EXPECT_EQ(about->footer()->frame(), (platform::Rect{0, 410, 320, 65}));
+    EXPECT_FALSE(about->footer()->isOpaque());
+    EXPECT_FALSE(about->footer()->scrollView()->isScrollEnabled());
+    // The switch sits at the right of the 300 x 50 panel, centred.
+    EXPECT_EQ(about->childModeSwitch()->frame(), (platform::Rect{231, 9.5, 51, 31}));
+    EXPECT_EQ(about->toysButton()->label()->text(), "Toys");
+    EXPECT_EQ(about->websiteButton()->label()->text(), "My website");
+    EXPECT_EQ(about->htpButton()->label()->frame(), (platform::Rect{18, 15, 124, 60}));
+    // The footer loads the packaged page from the bundle.
+    runUntilIdle();
+    EXPECT_THAT(about->footer()->loadedHTML(), testing::HasSubstr("<"));
+    EXPECT_EQ(about->footer()->baseURL(),
+              platform::Url::fileUrl(std::string(TUFTIN_TEST_BUNDLE_DIR) + "/").absoluteString());
+}
+
+TEST_F(AboutFourInchTest, ColumnStartsAt160AndTheBackgroundFillsTheScreen) {
+    const ColumnCase cases[] = {
+        {kBothAddresses, 160, 250, 340, 430},
+        {kNoAddresses, std::nullopt, std::nullopt, 205, 295},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        auto about = loadedAbout(c.grid);
+        checkColumn(*this, *about, c, 10);
+        EXPECT_EQ(about->scrollView()->frame(), (platform::Rect{0, 60, 320, 528}));
+        EXPECT_EQ(about->footer()->frame(), (platform::Rect{0, 498, 320, 65}));
+    }
+}
+
+TEST_F(AboutTabletTest, ColumnStartsAt150InATabletFormSheet) {
+    // The how-to-play image is 140 points high on a tablet.
+    const ColumnCase cases[] = {
+        {kBothAddresses, 150, 290, 430, 570},
+        {kWebsiteOnly, std::nullopt, 220, 360, 500},
+        {kNoAddresses, std::nullopt, std::nullopt, 220, 360},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        auto about = loadedAbout(c.grid);
+        checkColumn(*this, *about, c, 20);
+        EXPECT_EQ(about->footer()->frame(), (platform::Rect{0, 540, 540, 80}));
+    }
+
+    auto shown = openAbout();
+    auto navigation = aboutNavigation();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(navigation->modalPresentationStyle(), platform::ModalPresentationStyle::formSheet);
+    EXPECT_EQ(navigation->modalTransitionStyle(), platform::ModalTransitionStyle::flipHorizontal);
+    QZAboutUtils::closeAboutViewController(scene_);
+    EXPECT_EQ(navigation->modalTransitionStyle(), platform::ModalTransitionStyle::crossDissolve);
+    settle();
+    EXPECT_EQ(scene_->presentedViewController(), nullptr);
+}
+
+TEST_F(AboutFourInchTest, PresentedInABarHiddenNavigationControllerWithTheSceneAsDelegate) {
+    auto about = openAbout();
+    ASSERT_NE(about, nullptr);
+    auto navigation = aboutNavigation();
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(navigation->modalPresentationStyle(), platform::ModalPresentationStyle::fullScreen);
+    EXPECT_EQ(about->delegate(), std::static_pointer_cast<QZAboutViewControllerDelegate>(scene_));
+    EXPECT_EQ(about->itemIdToOpen(), std::nullopt);
+    EXPECT_EQ(page(), nullptr);
+}
+
+TEST_F(AboutFourInchTest, ALaunchItemOpensItsPageOnceWhenItCan) {
+    struct Case {
+        const char* item;
+        const char* grid;
+        bool online;
+        std::optional<std::string> title;
+        std::optional<std::string> url;
+        bool offlineAlert;
+    };
+    const Case cases[] = {
+        {"shop", kNoAddresses, true, std::nullopt, std::nullopt, false},
+        {"shop", kBothAddresses, true, "Toys", "http://127.0.0.1/shop", false},
+        {"shop", kBothAddresses, false, std::nullopt, std::nullopt, true},
+        {"web", kToysOnly, true, std::nullopt, std::nullopt, false},
+        {"web", kWebsiteOnly, true, "My website", "http://127.0.0.1/web", false},
+        {"howtoplay", kNoAddresses, false, "How to play", std::nullopt, false},
+        {"settings", kBothAddresses, true, std::nullopt, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.grid);
+        useGrid(c.grid);
+        setOnline(c.online);
+        auto about = openAbout(c.item);
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->itemIdToOpen(), std::nullopt);
+        auto shown = page();
+        ASSERT_EQ(shown != nullptr, c.title.has_value());
+        if (shown) {
+            EXPECT_EQ(shown->title(), *c.title);
+            if (c.url) {
+                EXPECT_EQ(shown->webView()->currentURL(), *c.url);
+            } else {
+                EXPECT_THAT(shown->webView()->loadedHTML(), testing::HasSubstr("<"));
+            }
+            EXPECT_EQ(shown->isAboutScreen(), !c.url.has_value());
+        }
+        EXPECT_EQ(visibleAlert() != nullptr, c.offlineAlert);
+        if (c.offlineAlert) {
+            EXPECT_EQ(visibleAlert()->message(), "No internet connection");
+            EXPECT_EQ(visibleAlert()->title(), "");
+            ASSERT_TRUE(tapButton("OK"));
+        }
+        // Appearing again (back from the page) opens nothing more.
+        if (shown) {
+            shown->setOnCloseBlock({});
+            aboutNavigation()->dismissViewControllerAnimated(false);
+            settle();
+            EXPECT_EQ(page(), nullptr);
+        }
+        QZAboutUtils::closeAboutViewController(scene_);
+        settle();
+        ASSERT_EQ(scene_->presentedViewController(), nullptr);
+    }
+}
+
+TEST_F(AboutFourInchTest, InfoRouteRunsTheBlockFirstThenOpensTheAboutScreenAtItsItem) {
+    useGrid(kBothAddresses);
+    struct Case {
+        const char* url;
+        std::optional<std::string> title;
+    };
+    for (const Case& c : {Case{"tuftin://info/web", "My website"}, Case{"tuftin://info", std::nullopt}}) {
+        SCOPED_TRACE(c.url);
+        bool presentedWhenBlockRan = true;
+        ASSERT_TRUE(QZAppUrlUtils::openAppUrl(*platform::Url::parse(c.url), scene_, [&] {
+            presentedWhenBlockRan = scene_->presentedViewController() != nullptr;
+        }));
+        EXPECT_FALSE(presentedWhenBlockRan);
+        settle();
+        ASSERT_NE(about(), nullptr);
+        EXPECT_EQ(page() ? std::optional<std::string>(page()->title()) : std::nullopt, c.title);
+        if (page())
+            page()->close();
+        else
+            about()->close();
+        settle();
+        EXPECT_EQ(scene_->presentedViewController(), nullptr);
+    }
+}
+
+TEST_F(AboutFourInchTest, ToysNeedTheNetworkWhileHowToPlayDoesNot) {
+    useGrid(kBothAddresses);
+    setOnline(false);
+    auto about = openAbout();
+    about->toysButtonTouched();
+    settle();
+    EXPECT_EQ(page(), nullptr);
+    ASSERT_NE(visibleAlert(), nullptr);
+    EXPECT_EQ(visibleAlert()->message(), "No internet connection");
+    ASSERT_TRUE(tapButton("OK"));
+
+    tapView(about->htpButton());
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->title(), "How to play");
+    EXPECT_EQ(visibleAlert(), nullptr);
+}
+
+TEST_F(AboutFourInchTest, ClosingAPageClosesTheAboutScreenWithTheChildModeInstruction) {
+    for (bool childMode : {true, false}) {
+        SCOPED_TRACE(childMode);
+        scene_->calls.clear();
+        VessioAppDelegate::getDelegate()->setChildMode(childMode);
+        auto about = openAbout("howtoplay");
+        ASSERT_NE(page(), nullptr);
+        const auto before = events("AboutScreen").size();
+        tapView(page()->view()->subviews().front()->subviews()[2]); // the close button
+        EXPECT_EQ(scene_->calls, childMode ? (std::vector<std::string>{"instruction", "close"})
+                                           : std::vector<std::string>{"close"});
+        EXPECT_EQ(scene_->presentedViewController(), nullptr);
+        auto closes = events("AboutScreen");
+        ASSERT_EQ(closes.size(), before + 1);
+        EXPECT_EQ(closes.back().parameters, (platform::Dictionary{{"clicked", "close"}}));
+    }
+}
+
+TEST_F(AboutFourInchTest, APageClosesOnce) {
+    auto web = QZAboutWebViewController::create("Toys");
+    int closes = 0;
+    web->setOnCloseBlock([&] { ++closes; });
+    web->close();
+    web->close();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(AboutFourInchTest, TheSwitchSetsChildModeAtEveryFlip) {
+    int posts = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        kQZSettingChangedNotification, nullptr, [&](const platform::Notification&) { ++posts; });
+    auto about = openAbout();
+    EXPECT_FALSE(about->childModeSwitch()->isOn());
+    tapView(about->childModeSwitch());
+    EXPECT_TRUE(VessioAppDelegate::getDelegate()->childMode());
+    tapView(about->childModeSwitch());
+    EXPECT_FALSE(VessioAppDelegate::getDelegate()->childMode());
+    EXPECT_EQ(posts, 2);
+    // Setting the same value again writes nothing.
+    VessioAppDelegate::getDelegate()->setChildMode(false);
+    EXPECT_EQ(posts, 2);
+}
+
+TEST_F(AboutFourInchTest, SettingsArePushedWithTheBarWhichHidesAgainOnTheWayBack) {
+    auto about = openAbout();
+    about->settingsPressed();
+    settle();
+    auto navigation = aboutNavigation();
+    EXPECT_NE(std::dynamic_pointer_cast<QZSettingsViewController>(navigation->topViewController()), nullptr);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    navigation->popViewControllerAnimated(true);
+    settle();
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+}
+
+TEST_F(AboutFourInchTest, LinksOpenOutsideOrInPlaceByPageAndMark) {
+    struct Case {
+        bool howToPlay;
+        const char* url;
+        WebViewNavigationType type;
+        bool outside;
+    };
+    const Case cases[] = {
+        {false, "http://shop.example/item?QZBrowser=TRUE", WebViewNavigationType::linkClicked, true},
+        {false, "http://shop.example/item?qzbrowser=true", WebViewNavigationType::other, true},
+        {false, "http://shop.example/item", WebViewNavigationType::linkClicked, false},
+        {true, "http://maker.example/help", WebViewNavigationType::linkClicked, true},
+        {true, "file:///bundle/about.html", WebViewNavigationType::other, false},
+        {true, "http://maker.example/?qzbrowser=true", WebViewNavigationType::other, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto web = QZAboutWebViewController::create("Page");
+        web->setIsAboutScreen(c.howToPlay);
+        const auto opened = opener_->openedUrls().size();
+        EXPECT_EQ(web->shouldStartLoadWithRequest(*web->webView(), c.url, c.type), !c.outside);
+        EXPECT_EQ(opener_->openedUrls().size(), opened + (c.outside ? 1 : 0));
+        if (c.outside) {
+            EXPECT_EQ(opener_->openedUrls().back(), c.url);
+        }
+    }
+
+    // A followed link on the shop page loads in place.
+    useGrid(kBothAddresses);
+    openAbout("shop");
+    ASSERT_NE(page(), nullptr);
+    page()->webView()->followLink("http://127.0.0.1/shop/kitten");
+    settle();
+    EXPECT_EQ(page()->webView()->currentURL(), "http://127.0.0.1/shop/kitten");
+}
+
+TEST_F(AboutFourInchTest, FooterLinksOpenOutside) {
+    auto about = openAbout();
+    auto footer = about->footer();
+    footer->followLink("http://maker.example/privacy");
+    settle();
+    EXPECT_EQ(opener_->openedUrls(), std::vector<std::string>{"http://maker.example/privacy"});
+    EXPECT_NE(footer->currentURL(), "http://maker.example/privacy");
+    EXPECT_EQ(about->shouldStartLoadWithRequest(*footer, "file:///x.html", WebViewNavigationType::other),
+              true);
+}
+
+TEST_F(AboutTabletTest, EachFinishedHowToPlayLoadGetsTheTabletClass) {
+    openAbout("howtoplay");
+    auto shown = page();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->loadIndicator(), nullptr);
+    EXPECT_EQ(shown->webView()->evaluatedScripts(),
+              std::vector<std::string>{"document.getElementsByTagName('body')[0].className='ipad'"});
+    shown->webView()->reload();
+    settle();
+    EXPECT_EQ(shown->webView()->evaluatedScripts().size(), 2u);
+}
+
+TEST_F(AboutFourInchTest, PagesOnAPhoneGetNoScriptAndLoseTheirIndicatorAfterTheFirstLoad) {
+    auto web = QZAboutWebViewController::create("How to play");
+    web->setIsAboutScreen(true);
+    web->view();
+    ASSERT_NE(web->loadIndicator(), nullptr);
+    EXPECT_TRUE(web->loadIndicator()->isAnimating());
+    auto shown = web->loadIndicator();
+    web->webView()->loadHTMLString("<p>hi</p>", "file:///");
+    settle();
+    EXPECT_EQ(web->loadIndicator(), nullptr);
+    EXPECT_EQ(shown->superview(), nullptr);
+    EXPECT_TRUE(web->webView()->evaluatedScripts().empty());
+}
+
+TEST_F(AboutFourInchTest, MissingPackagedPagesGiveEmptyPages) {
+    platform::testing::ScratchFolder emptyBundle;
+    platform::Bundle::setMainPath(emptyBundle.path().string());
+    auto about = openAbout("howtoplay");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->footer()->loadedHTML(), "");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->webView()->loadedHTML(), "");
+}
+
+TEST_F(AboutFourInchTest, BubbleCoverSitsLevelWithTheAboutButtonAndClosesOnTouch) {
+    auto cover = QZAboutUtils::showAboutChildModeBubbleOnController(scene_, {250, 100, 60, 40});
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->superview(), scene_->view());
+    EXPECT_EQ(cover->frame(), scene_->view()->frame());
+    auto bubble = std::dynamic_pointer_cast<QZChildModeBubble>(cover->subviews().back());
+    ASSERT_NE(bubble, nullptr);
+    // The bubble image is 60 high: y = 100 + (40 - 60) / 2.
+    EXPECT_EQ(bubble->frame(), (platform::Rect{0, 90, 260, 60}));
+    EXPECT_EQ(bubble->delegate(), std::static_pointer_cast<QZChildModeBubbleDelegate>(scene_));
+
+    platform::tapAt(window(), {160, 400});
+    settle();
+    EXPECT_EQ(scene_->calls, std::vector<std::string>{"bubble"});
+    EXPECT_EQ(cover->superview(), nullptr);
+}
+
+TEST_F(AboutFourInchTest, InstructionAlertExplainsHowToLeaveChildMode) {
+    QZAboutUtils::showInfoInstructionAlertOnView(scene_->view());
+    auto alert = std::dynamic_pointer_cast<QZTapAlertView>(scene_->view()->subviews().back());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->frame(), scene_->view()->bounds());
+    EXPECT_TRUE(showsText(*alert, "To switch Child Mode to OFF, press the button \xC3\x9C in the app."));
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// render_screen: draws one of the shell's screens to a PNG in a temporary home, on the manual
+// clock, and prints where its parts stand.
+//
+//   render_screen --screen about|settings|old-about|reminder-picker [--device iphone|iphone5|ipad]
+//                 [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png
+//
+// --grid is copied to the home's Documents/Grid2.json before the screen is made, so its
+// addresses decide which about buttons show.
+
+#include "shell/QZAboutSettingsViewController.h"
+#include "shell/QZAboutUtils.h"
+#include "shell/QZAboutViewController.h"
+#include "shell/QZBigAboutButton.h"
+#include "shell/QZSettingsController.h"
+#include "shell/QZSettingsItemTime.h"
+#include "shell/QZSettingsTimePickerViewController.h"
+#include "shell/QZSettingsViewController.h"
+#include "shell/QZUINavigationController.h"
+#include "shell/QZUtils.h"
+#include "shell/ShellConstants.h"
+
+#include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/testing/ManualClockScope.h"
+#include "platform/testing/TemporaryHome.h"
+#include "platform/testing/TouchTesting.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Options {
+    std::string screen;
+    std::string device = "iphone5";
+    bool retina = false;
+    std::optional<std::string> grid;
+    std::string bundle = TUFTIN_TOOL_BUNDLE_DIR;
+    std::string out;
+};
+
+const char* kUsage =
+    "usage: render_screen --screen about|settings|old-about|reminder-picker "
+    "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n";
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    const std::map<std::string, std::string*> values{
+        {"--screen", &o.screen}, {"--device", &o.device}, {"--bundle", &o.bundle}, {"--out", &o.out}};
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--retina") {
+            o.retina = true;
+        } else if (name == "--grid" && i + 1 < argc) {
+            o.grid = argv[++i];
+        } else if (auto it = values.find(name); it != values.end() && i + 1 < argc) {
+            *it->second = argv[++i];
+        } else {
+            std::fprintf(stderr, "render_screen: unknown or incomplete option '%s'\n", name.c_str());
+            return std::nullopt;
+        }
+    }
+    if (o.out.empty() || (o.screen != "about" && o.screen != "settings" && o.screen != "old-about" &&
+                          o.screen != "reminder-picker")) {
+        std::fprintf(stderr, "render_screen: --screen and --out are required\n");
+        return std::nullopt;
+    }
+    if (o.device != "iphone" && o.device != "iphone5" && o.device != "ipad") {
+        std::fprintf(stderr, "render_screen: --device must be iphone, iphone5 or ipad, not '%s'\n",
+                     o.device.c_str());
+        return std::nullopt;
+    }
+    return o;
+}
+
+platform::DeviceProfile::Kind kindOf(const Options& o) {
+    using Kind = platform::DeviceProfile::Kind;
+    if (o.device == "iphone")
+        return o.retina ? Kind::RetinaPhone : Kind::Phone;
+    if (o.device == "ipad")
+        return o.retina ? Kind::RetinaPad : Kind::Pad;
+    return Kind::RetinaPhone4Inch;
+}
+
+void printFrame(const char* name, const platform::Rect& r) {
+    std::printf("  %-14s x=%g y=%g w=%g h=%g\n", name, r.origin.x, r.origin.y, r.size.width, r.size.height);
+}
+
+// A dark stand-in for the scene the about screens are presented over.
+std::shared_ptr<platform::ViewController> showScene(platform::Window& window) {
+    auto scene = platform::ViewController::create();
+    scene->view()->setBackgroundColor(platform::Color::grey(0.2));
+    window.setRootViewController(scene);
+    platform::RunLoop::main().runFor(1.0);
+    return scene;
+}
+
+std::shared_ptr<platform::ViewController> showAbout(platform::Window& window) {
+    auto scene = showScene(window);
+    QZAboutUtils::showAboutViewOnController(scene);
+    platform::RunLoop::main().runFor(1.0);
+    auto navigation =
+        std::dynamic_pointer_cast<platform::NavigationController>(scene->presentedViewController());
+    auto about = navigation
+                     ? std::dynamic_pointer_cast<QZAboutViewController>(navigation->topViewController())
+                     : nullptr;
+    if (about) {
+        std::printf("about screen: toys %s, website %s\n",
+                    about->toysUrl() ? about->toysUrl()->c_str() : "(none)",
+                    about->websiteUrl() ? about->websiteUrl()->c_str() : "(none)");
+        if (about->toysButton())
+            printFrame("Toys", about->toysButton()->frame());
+        if (about->websiteButton())
+            printFrame("My website", about->websiteButton()->frame());
+        printFrame("How to play", about->htpButton()->frame());
+        printFrame("footer", about->footer()->frame());
+        std::printf("  content height %g\n", about->scrollView()->contentSize().height);
+    }
+    return scene;
+}
+
+std::shared_ptr<platform::ViewController> makeScreen(const std::string& screen) {
+    if (screen == "settings") {
+        auto settings = QZSettingsViewController::create();
+        auto table = settings->tableView();
+        std::printf("settings: %d sections\n", table->numberOfSections());
+        for (int s = 0; s < table->numberOfSections(); ++s) {
+            auto header = settings->titleForHeaderInSection(*table, s);
+            std::printf("  section %d: %d rows%s%s\n", s, table->numberOfRowsInSection(s),
+                        header ? ", header " : "", header ? header->c_str() : "");
+        }
+        return QZUINavigationController::create(settings);
+    }
+    auto item = std::dynamic_pointer_cast<QZSettingsItemTime>(
+        QZSettingsController::settingForKey(kSettingDailyReminderTime));
+    auto picker = QZSettingsTimePickerViewController::create(item);
+    picker->setIsModalMode(true);
+    std::printf("reminder picker at %s\n", item->getValueString().c_str());
+    return QZUINavigationController::create(picker);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto options = parse(argc, argv);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    platform::ManualClockScope clock;
+    platform::testing::TemporaryHome home;
+    platform::Bundle::setMainPath(options->bundle);
+    platform::DeviceProfile::setCurrent(platform::DeviceProfile(kindOf(*options)));
+    if (options->grid) {
+        auto grid = platform::FileSystem::readFile(*options->grid);
+        if (!grid ||
+            !platform::FileSystem::writeFileAtomically(QZUtils::documentsPath("Grid2.json"), *grid)) {
+            std::fprintf(stderr, "render_screen: cannot read the grid file '%s'\n", options->grid->c_str());
+            return 1;
+        }
+    }
+
+    auto window = platform::Window::create();
+    window->makeKeyAndVisible();
+    std::shared_ptr<platform::ViewController> root;
+    if (options->screen == "about") {
+        root = showAbout(*window);
+    } else if (options->screen == "old-about") {
+        // Presented like the current about screen: a form sheet on a tablet.
+        root = showScene(*window);
+        auto older = QZAboutSettingsViewController::create();
+        auto navigation = QZUINavigationController::create(older);
+        navigation->setNavigationBarHidden(true);
+        navigation->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
+        root->presentViewController(navigation, false);
+        platform::RunLoop::main().runFor(1.0);
+        std::printf("older about screen: facebook %s, twitter %s, newsletter %s\n",
+                    older->facebookButton() ? "shown" : "hidden", older->twitterButton() ? "shown" : "hidden",
+                    older->newsletterButton() ? "shown" : "hidden");
+    } else {
+        root = makeScreen(options->screen);
+        window->setRootViewController(root);
+        platform::RunLoop::main().runFor(1.0);
+    }
+    if (!platform::renderWindowToPng(window, options->out)) {
+        std::fprintf(stderr, "render_screen: cannot write '%s'\n", options->out.c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", options->out.c_str());
+    return 0;
+}
