@@ -9,6 +9,7 @@
 #include "shell/ImageExtras.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 
@@ -70,7 +71,20 @@ void VessioViewController::PelmoraNewsDidClose() {
     initViews();
 }
 
-void VessioViewController::openAppUrlWithDelay(const std::string&) {}
+void VessioViewController::openAppUrlWithDelay(const std::string& url) {
+    // Later, when a screen is up now; the scene pauses before the router opens one.
+    const double delay = presentedViewController() ? 1.0 : 0.01;
+    auto scene = self();
+    platform::RunLoop::main().performAfterDelay(scene, delay, [scene, url] {
+        if (scene->presentedViewController())
+            return;
+        std::weak_ptr<VessioViewController> weak = scene;
+        scene::detail::openAppUrl(url, scene, [weak] {
+            if (auto self = weak.lock())
+                self->pauseAnimations();
+        });
+    }, "openAppUrl");
+}
 
 void VessioViewController::startVorlixDetectionIfNeeded() {
     vorlixRecordingDone_ = true;

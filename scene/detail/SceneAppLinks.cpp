@@ -1,8 +1,11 @@
 #include "scene/detail/SceneAppLinks.h"
 
 #include "marketing/PelmoraNews.h"
+#include "shell/QZAppUrlUtils.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/CharacterStatus.h"
+
+#include "platform/foundation/Url.h"
 
 namespace scene::detail {
 
@@ -15,8 +18,16 @@ void clearStartUrl() {
 }
 
 bool isValidAppUrl(const std::optional<std::string>& url) {
-    // No launch address opens a screen of the app until the app's URL router exists.
-    return url.has_value() && false;
+    if (!url)
+        return false;
+    auto parsed = platform::Url::parse(*url);
+    return parsed && QZAppUrlUtils::isValidAppUrl(*parsed);
+}
+
+bool openAppUrl(const std::string& url, const std::shared_ptr<platform::ViewController>& parent,
+                const std::function<void()>& onWillOpen) {
+    auto parsed = platform::Url::parse(url);
+    return parsed && QZAppUrlUtils::openAppUrl(*parsed, parent, onWillOpen);
 }
 
 bool isChildModeActive() {

@@ -4,6 +4,7 @@
 // services, in one place. Each answers what the application has until the service exists: no
 // start address, no pending news, no rewards to show.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ namespace scene::detail {
 std::optional<std::string> startUrl();
 void clearStartUrl();
 bool isValidAppUrl(const std::optional<std::string>& url);
+// Hands the address to the app's URL router with the parent; onWillOpen runs before a screen opens.
+bool openAppUrl(const std::string& url, const std::shared_ptr<platform::ViewController>& parent,
+                const std::function<void()>& onWillOpen);
 
 bool isChildModeActive();
 bool isSingleSignOnStart();
