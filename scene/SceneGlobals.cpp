@@ -1,8 +1,12 @@
 #include "scene/SceneGlobals.h"
 
+#include "scene/AudioSessionListener.h"
 #include "scene/detail/AnimationClassState.h"
+#include "scene/detail/AudioEngineState.h"
 
-SceneGlobals::SceneGlobals() : animation_(std::make_unique<AnimationClassState>()) {}
+SceneGlobals::SceneGlobals()
+    : animation_(std::make_unique<AnimationClassState>()),
+      audioEngine_(std::make_unique<AudioEngineState>()) {}
 
 SceneGlobals::~SceneGlobals() = default;
 
@@ -18,4 +22,5 @@ void SceneGlobals::resetForTesting() {
     audio.upsampleFactor = fresh.upsampleFactor.load();
     audio.clipMixing = fresh.clipMixing.load();
     shared().animation() = AnimationClassState{};
+    shared().audioEngine().sessionListener.reset();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 struct AnimationClassState; // scene/detail/AnimationClassState.h
+struct AudioEngineState;    // scene/detail/AudioEngineState.h
 
 // The audio engine's settings: written once at launch before any audio object exists, read by
 // the recorder, player, voice processor and file sources (from their audio threads too).
@@ -29,6 +30,11 @@ public:
     // The frame animation engine's class-wide state (main thread).
     AnimationClassState& animation() { return *animation_; }
 
+    // The audio engine's live players and shared session listener. The reset forgets the
+    // listener (and its delegate), never the live players.
+    AudioEngineState& audioEngine() { return *audioEngine_; }
+
 private:
     std::unique_ptr<AnimationClassState> animation_;
+    std::unique_ptr<AudioEngineState> audioEngine_;
 };
