@@ -18,6 +18,7 @@
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/ToolArguments.h"
 #include "scene/AQPlayer.h"
 #include "scene/AQRecorder.h"
 #include "scene/AudioEngineSettings.h"
@@ -33,7 +34,6 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -55,46 +55,31 @@ struct Options {
     int failOutputStart = 0;
 };
 
-template <class T> bool parseNumber(const std::string& text, T& into) {
-    std::istringstream in(text);
-    in >> into;
-    return !in.fail() && in.peek() == std::char_traits<char>::eof();
-}
-
 // Answers an error text, empty when the arguments are fine.
 std::string parse(int argc, char** argv, Options& o) {
     const std::string usage =
         "(usage: --mic IN.wav --speaker OUT.wav --seconds N [--longer-silence] [--mode 1] "
         "[--fail-output-start K])";
     bool haveSeconds = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        std::string v;
-        auto value = [&] {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        if (a == "--mic" && value()) {
-            o.mic = v;
-        } else if (a == "--speaker" && value()) {
-            o.speaker = v;
-        } else if (a == "--seconds" && value()) {
-            if (!parseNumber(v, o.seconds) || !(o.seconds > 0))
+    platform::testing::ToolArguments args(argc, argv);
+    std::string v;
+    while (args.next()) {
+        if (args.option("--mic", o.mic) || args.option("--speaker", o.speaker)) {
+        } else if (args.option("--seconds", v)) {
+            if (!platform::testing::parseNumber(v, o.seconds) || !(o.seconds > 0))
                 return "--seconds takes a positive number, not " + v;
             haveSeconds = true;
-        } else if (a == "--mode" && value()) {
+        } else if (args.option("--mode", v)) {
             if (v != "0" && v != "1")
                 return "--mode takes 0 or 1, not " + v;
             o.mode = v == "1";
-        } else if (a == "--fail-output-start" && value()) {
-            if (!parseNumber(v, o.failOutputStart) || o.failOutputStart < 1)
+        } else if (args.option("--fail-output-start", v)) {
+            if (!platform::testing::parseNumber(v, o.failOutputStart) || o.failOutputStart < 1)
                 return "--fail-output-start takes a count of at least 1, not " + v;
-        } else if (a == "--longer-silence") {
+        } else if (args.flag("--longer-silence")) {
             o.longerSilence = true;
         } else {
-            return "unexpected argument " + a + " " + usage;
+            return "unexpected argument " + args.current() + " " + usage;
         }
     }
     if (o.mic.empty() || o.speaker.empty() || !haveSeconds)
