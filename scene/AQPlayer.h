@@ -10,7 +10,8 @@
 //
 // Threads: the control calls come from the main thread. OutputCallback and IsRunningListener run
 // on the queue's thread, so the two notices are posted there; a restart for waiting file sources
-// is handed to the main run loop and runs only while the player is alive. The file-source list
+// is handed to the main run loop and runs only while the player is alive (and held by a
+// shared_ptr, as players are made: the restart holds it while it runs). The file-source list
 // has its own lock (held for the whole mixing step); it is never held while the queue is
 // disposed or started, since dispose waits for a callback that may be waiting for it. The main
 // source changes only while the queue is torn down. starting, isRunning and done are atomics.

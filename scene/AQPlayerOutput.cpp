@@ -6,6 +6,7 @@
 #include "scene/AQPlayerSource.h"
 #include "scene/AQRecorder.h"
 #include "scene/AudioEngineSettings.h"
+#include "scene/SceneConstants.h"
 #include "scene/SceneGlobals.h"
 #include "scene/SoundProcessing.h"
 #include "scene/detail/AudioEngineState.h"
@@ -156,7 +157,7 @@ void AQPlayer::IsRunningListener(AudioQueue& queue) {
     starting_ = false;
     if (running) {
         platform::NotificationCenter::defaultCenter().post(
-            "playbackQueueStarted",
+            kPlaybackQueueStartedNotification,
             platform::ValueObject::make(platform::Date{platform::Clock::shared().now()}));
         return;
     }
@@ -166,10 +167,11 @@ void AQPlayer::IsRunningListener(AudioQueue& queue) {
 void AQPlayer::ReportStopped() {
     if (auto recorder = recorder_.lock())
         recorder->ResumeListeningAfterBuffers();
-    platform::NotificationCenter::defaultCenter().post("playbackQueueStopped");
+    platform::NotificationCenter::defaultCenter().post(kPlaybackQueueStoppedNotification);
     // The player may be gone by the time the main thread gets to it.
     platform::RunLoop::main().post([id = liveId_] {
-        SceneGlobals::shared().audioEngine().livePlayers.withLive(
-            id, [](AQPlayer& player) { player.RestartIfSourcesQueued(); });
+        // Held for the restart, so an observer that lets the player go cannot pull it away.
+        if (auto player = SceneGlobals::shared().audioEngine().livePlayers.find(id))
+            player->RestartIfSourcesQueued();
     });
 }

@@ -1,6 +1,7 @@
 #include "scene/AQSoundPlayer.h"
 
 #include "scene/AQPlayer.h"
+#include "scene/SceneConstants.h"
 
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/AudioSystem.h"
@@ -47,7 +48,8 @@ void AQSoundPlayer::activateAudioSession(bool active) {
     }
     audioSessionActive_ = active;
     if (active)
-        NotificationCenter::defaultCenter().post("AQInterruptionListenerChanged", shared_from_this());
+        NotificationCenter::defaultCenter().post(kAQInterruptionListenerChangedNotification,
+                                                 shared_from_this());
 }
 
 void AQSoundPlayer::stopPlayQueue() {
@@ -64,7 +66,7 @@ void AQSoundPlayer::startPlayQueue(bool resume) {
         std::fprintf(stderr, "ERROR STARTING AUDIO QUEUE! %d\n", int(status));
         return;
     }
-    NotificationCenter::defaultCenter().post("playbackQueueResumed", shared_from_this());
+    NotificationCenter::defaultCenter().post(kPlaybackQueueResumedNotification, shared_from_this());
 }
 
 void AQSoundPlayer::pausePlayQueue() {
@@ -97,7 +99,7 @@ void AQSoundPlayer::playSoundFromFile(const std::string& path, float volume) {
 void AQSoundPlayer::asInterruptionListener(std::uint32_t state) {
     if (state == platform::kAudioSessionBeginInterruption) {
         if (player_->IsRunning()) {
-            NotificationCenter::defaultCenter().post("playbackQueueStopped", shared_from_this());
+            NotificationCenter::defaultCenter().post(kPlaybackQueueStoppedNotification, shared_from_this());
             playbackWasInterrupted_ = true;
         }
         return;

@@ -3,6 +3,7 @@
 #include "scene/AQPlayer.h"
 #include "scene/AQRecorder.h"
 #include "scene/CAXException.h"
+#include "scene/SceneConstants.h"
 #include "scene/SoundProcessing.h"
 
 #include "shell/QZSettingsController.h"
@@ -166,7 +167,7 @@ void SpeakHereController::play(const std::shared_ptr<platform::Object>&) {
         player_->TearDownQueue(true);
         return;
     }
-    NotificationCenter::defaultCenter().post("playbackQueueResumed", self);
+    NotificationCenter::defaultCenter().post(kPlaybackQueueResumedNotification, self);
 }
 
 void SpeakHereController::stopPlayQueue() {
@@ -218,8 +219,8 @@ void SpeakHereController::asInterruptionListener(std::uint32_t state) {
         }
         if (player_ && player_->IsActive()) {
             player_->TearDownQueue(true);
-            NotificationCenter::defaultCenter().post("playbackQueueStopped", self);
-            NotificationCenter::defaultCenter().post("qzAudioSessionBeginInterruption");
+            NotificationCenter::defaultCenter().post(kPlaybackQueueStoppedNotification, self);
+            NotificationCenter::defaultCenter().post(kQZAudioSessionBeginInterruptionNotification);
             playbackWasInterrupted_ = true;
         }
         return;

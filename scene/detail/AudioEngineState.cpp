@@ -1,5 +1,6 @@
 #include "scene/detail/AudioEngineState.h"
 
+#include "scene/AQPlayer.h"
 #include "scene/AudioSessionListener.h"
 
 std::uint64_t LivePlayers::enter(AQPlayer* player) {
@@ -14,16 +15,10 @@ void LivePlayers::leave(std::uint64_t id) {
     players_.erase(id);
 }
 
-bool LivePlayers::withLive(std::uint64_t id, const std::function<void(AQPlayer&)>& fn) {
+std::shared_ptr<AQPlayer> LivePlayers::find(std::uint64_t id) const {
     std::lock_guard lock(mutex_);
     auto found = players_.find(id);
     if (found == players_.end())
-        return false;
-    fn(*found->second);
-    return true;
-}
-
-bool LivePlayers::contains(std::uint64_t id) const {
-    std::lock_guard lock(mutex_);
-    return players_.count(id) > 0;
+        return nullptr;
+    return std::dynamic_pointer_cast<AQPlayer>(found->second->weak_from_this().lock());
 }

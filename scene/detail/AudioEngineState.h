@@ -3,7 +3,6 @@
 // The audio engine's process-wide state; it lives in SceneGlobals.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,15 +11,15 @@ class AQPlayer;
 class AudioSessionListener;
 
 // The players alive now. A player enters at construction and leaves at destruction, so work
-// posted for a player (a restart after its stop report) runs only while it is still alive. The
-// pointers are never used outside withLive, whose lock a leaving player waits for.
+// posted for a player (a restart after its stop report) finds it only while it is still alive.
+// The pointers are used only under the lock, which a leaving player waits for.
 class LivePlayers {
 public:
     std::uint64_t enter(AQPlayer* player);
     void leave(std::uint64_t id);
-    // Runs fn with the player when it is still alive and answers whether it was.
-    bool withLive(std::uint64_t id, const std::function<void(AQPlayer&)>& fn);
-    bool contains(std::uint64_t id) const;
+    // The player, held, when it is alive and owned by a shared_ptr; else null (also while it is
+    // being destroyed).
+    std::shared_ptr<AQPlayer> find(std::uint64_t id) const;
 
 private:
     mutable std::mutex mutex_;
