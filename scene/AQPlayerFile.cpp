@@ -1,6 +1,7 @@
 #include "scene/AQPlayerFile.h"
 
 #include "scene/AudioEngineSettings.h"
+#include "scene/detail/LoopedRead.h"
 
 #include "platform/audio/AudioFile.h"
 
@@ -67,26 +68,8 @@ bool AQPlayerFile::anyLoopFlag() const {
            loopingGoToStartLoop_;
 }
 
-bool AQPlayerFile::readAt(std::int64_t start, int packets, int offset, int& count) {
-    if (packets <= 0)
-        return true;
-    std::uint32_t io = std::uint32_t(packets);
-    if (mAudioFile_->readPackets(start, io, readBuffer_.data() + offset) != platform::kAudioNoError)
-        return false;
-    count += int(io);
-    return true;
-}
-
-bool AQPlayerFile::plainRead(int packets, int& count) {
-    const int before = count;
-    if (!readAt(mCurrentPacket_, packets, count, count))
-        return false;
-    mCurrentPacket_ += count - before;
-    return true;
-}
-
-// Up to the loop end, then on from the loop start in the same buffer.
-bool AQPlayerFile::readLooping(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count) {
+// The finger's flags first, then the loop: up to its end and on from its start in the same buffer.
+bool AQPlayerFile::readLooping(LoopedRead& read, int packets, std::int64_t loopStart, std::int64_t loopEnd) {
     if (loopingTouchUpTooEarly_ && !(mCurrentPacket_ + packets < loopEnd - packets))
         loopingTouchUpTooEarly_ = false;
     if (loopingGoToStartLoop_) {
@@ -96,28 +79,11 @@ bool AQPlayerFile::readLooping(int packets, std::int64_t loopStart, std::int64_t
         }
         loopingGoToStartLoop_ = false;
     }
-    if (mCurrentPacket_ < loopEnd - packets)
-        return plainRead(packets, count);
-
-    mCurrentPacket_ = std::min(mCurrentPacket_, loopEnd);
-    const int first = int(loopEnd - mCurrentPacket_);
-    const int rest = packets - first;
-    if (!readAt(mCurrentPacket_, first, count, count) || !readAt(loopStart, rest, count, count))
+    bool wrapped = false;
+    if (!read.acrossLoopEnd(packets, loopStart, loopEnd, wrapped))
         return false;
-    mCurrentPacket_ = loopStart + rest;
-    loopingDoOneMoreLoop_ = false;
-    return true;
-}
-
-// The loop was released before its start: the loop section is skipped at the crossing.
-bool AQPlayerFile::readSkippingLoop(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count) {
-    if (packets <= loopStart - mCurrentPacket_)
-        return plainRead(packets, count);
-    const int first = int(loopStart - mCurrentPacket_);
-    const int rest = packets - first;
-    if (!readAt(mCurrentPacket_, first, count, count) || !readAt(loopEnd, rest, count, count))
-        return false;
-    mCurrentPacket_ = loopEnd + rest;
+    if (wrapped)
+        loopingDoOneMoreLoop_ = false;
     return true;
 }
 
@@ -146,14 +112,15 @@ int AQPlayerFile::readSamples(std::int16_t* buffer, int packetsToRead) {
     // at two different values could outgrow the buffer.
     const std::int64_t loopStart = loopingStartSample_;
     const std::int64_t loopEnd = loopingEndSample_;
-    int count = 0;
+    LoopedRead read(*mAudioFile_, mCurrentPacket_, readBuffer_.data());
     bool ok;
     if (anyLoopFlag())
-        ok = readLooping(packets, loopStart, loopEnd, count);
+        ok = readLooping(read, packets, loopStart, loopEnd);
     else if (loopStart >= 1 && mCurrentPacket_ < loopStart)
-        ok = readSkippingLoop(packets, loopStart, loopEnd, count);
+        ok = read.skippingLoop(packets, loopStart, loopEnd);
     else
-        ok = plainRead(packets, count);
+        ok = read.plain(packets);
+    const int count = read.count();
 
     // A failed read ends the source like the end of the file: answering the read's count unmixed
     // would keep it alive, playing nothing, forever.

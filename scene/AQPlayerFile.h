@@ -25,6 +25,7 @@
 namespace platform {
 class AudioFile;
 }
+class LoopedRead;
 
 class AQPlayerFile : public AQPlayerSource {
 public:
@@ -90,13 +91,7 @@ protected:
 
 private:
     bool anyLoopFlag() const;
-    // Reads up to `packets` packets at `start` into the read buffer at `offset`; adds the packets
-    // read to `count`. False when the read failed.
-    bool readAt(std::int64_t start, int packets, int offset, int& count);
-    // A read of `packets` at the position that advances it by what was read.
-    bool plainRead(int packets, int& count);
-    bool readLooping(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count);
-    bool readSkippingLoop(int packets, std::int64_t loopStart, std::int64_t loopEnd, int& count);
+    bool readLooping(LoopedRead& read, int packets, std::int64_t loopStart, std::int64_t loopEnd);
     void scaleAmplitude(int count);
 
     std::unique_ptr<platform::AudioFile> mAudioFile_;

@@ -1,10 +1,13 @@
 #include "scene/SceneGlobals.h"
 
+#include "scene/AudioSessionListener.h"
 #include "scene/detail/AnimationClassState.h"
+#include "scene/detail/AudioEngineState.h"
 #include "scene/detail/ToyState.h"
 
 SceneGlobals::SceneGlobals()
-    : animation_(std::make_unique<AnimationClassState>()), toys_(std::make_unique<ToyState>()) {}
+    : animation_(std::make_unique<AnimationClassState>()), toys_(std::make_unique<ToyState>()),
+      audioEngine_(std::make_unique<AudioEngineState>()) {}
 
 SceneGlobals::~SceneGlobals() = default;
 
@@ -23,4 +26,5 @@ void SceneGlobals::resetForTesting() {
     shared().run = SceneRunFlags{};
     // The shared toy player goes with its queue.
     shared().toys() = ToyState{};
+    shared().audioEngine().sessionListener.reset();
 }

@@ -7,6 +7,7 @@
 
 struct AnimationClassState; // scene/detail/AnimationClassState.h
 struct ToyState;            // scene/detail/ToyState.h
+struct AudioEngineState;    // scene/detail/AudioEngineState.h
 
 // The audio engine's settings: written once at launch before any audio object exists, read by
 // the recorder, player, voice processor and file sources (from their audio threads too).
@@ -40,7 +41,12 @@ public:
     // The toy sound player and its chained codes (main thread).
     ToyState& toys() { return *toys_; }
 
+    // The audio engine's live players and shared session listener. The reset forgets the
+    // listener (and its delegate), never the live players.
+    AudioEngineState& audioEngine() { return *audioEngine_; }
+
 private:
     std::unique_ptr<AnimationClassState> animation_;
     std::unique_ptr<ToyState> toys_;
+    std::unique_ptr<AudioEngineState> audioEngine_;
 };

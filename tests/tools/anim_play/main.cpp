@@ -11,6 +11,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ToolArguments.h"
 #include "scene/AnimationImageTarget.h"
 #include "scene/SoundAnimation.h"
 #include "scene/SoundAnimationDelegate.h"
@@ -20,9 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
+
+using platform::testing::parseNumber;
 
 namespace {
 
@@ -40,43 +42,29 @@ struct Options {
     std::string log;
 };
 
-// The whole text as a number of that type.
-template <class T>
-bool parseNumber(const std::string& text, T& into) {
-    std::istringstream in(text);
-    in >> into;
-    return !in.fail() && in.peek() == std::char_traits<char>::eof();
-}
-
 // Answers an error text, empty when the arguments are fine.
 std::string parse(int argc, char** argv, Options& o) {
     const std::string usage = "(usage: [--folder DIR | --frames N] [--repeat K] [--stall T:D] [--log steps.csv])";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        std::string v;
-        auto value = [&] {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        if (a == "--folder" && value()) {
+    platform::testing::ToolArguments args(argc, argv);
+    std::string v;
+    while (args.next()) {
+        if (args.option("--folder", v)) {
             o.folder = v;
-        } else if (a == "--frames" && value()) {
+        } else if (args.option("--frames", v)) {
             if (!parseNumber(v, o.frames) || o.frames < 1)
                 return "--frames takes a count of at least 1, not " + v;
-        } else if (a == "--repeat" && value()) {
+        } else if (args.option("--repeat", v)) {
             if (!parseNumber(v, o.repeat) || o.repeat < 1)
                 return "--repeat takes a count of at least 1, not " + v;
-        } else if (a == "--stall" && value()) {
+        } else if (args.option("--stall", v)) {
             const auto colon = v.find(':');
             if (colon == std::string::npos || !parseNumber(v.substr(0, colon), o.stallAt) ||
                 !parseNumber(v.substr(colon + 1), o.stallFor) || o.stallAt < 0 || o.stallFor < 0)
                 return "--stall takes T:D, seconds from the start and seconds held, not " + v;
-        } else if (a == "--log" && value()) {
+        } else if (args.option("--log", v)) {
             o.log = v;
         } else {
-            return "unexpected argument " + a + " " + usage;
+            return "unexpected argument " + args.current() + " " + usage;
         }
     }
     if (o.folder.empty() == (o.frames == 0))
