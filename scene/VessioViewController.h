@@ -19,7 +19,7 @@
 #include "scene/QZMicInstructionWebView.h"
 #include "scene/QZMicWarningPopup.h"
 #include "scene/SoundAnimationDelegate.h"
-#include "scene/SpeakHereControllerDelegateStandIn.h"
+#include "scene/SpeakHereController.h"
 #include "shell/QZViewController.h"
 
 #include "platform/core/Random.h"

@@ -110,8 +110,35 @@ void AnimRecording::startRecording() {
     timelines_.clear();
     lastBaseFrameTime_ = 0;
     startTime_ = now;
+    listeningStart_.reset();
     if (lastImageBeforeRecording_)
         append(lastImageBeforeRecording_, 0, kBaseLayer, {}, 1);
+}
+
+void AnimRecording::markListeningStart() {
+    std::lock_guard lock(lock_);
+    if (!recording_ || paused_)
+        return;
+    listeningStart_ = clockTime();
+    listeningStartAudioFrame_ = currentAudioFrame_;
+}
+
+void AnimRecording::markListeningStop() {
+    std::lock_guard lock(lock_);
+    if (!recording_ || paused_ || !listeningStart_)
+        return;
+    startTime_ += std::max(0.0, clockTime() - *listeningStart_);
+    listeningStart_.reset();
+}
+
+bool AnimRecording::isListeningMarked() const {
+    std::lock_guard lock(lock_);
+    return listeningStart_.has_value();
+}
+
+int AnimRecording::listeningStartAudioFrame() const {
+    std::lock_guard lock(lock_);
+    return listeningStartAudioFrame_;
 }
 
 void AnimRecording::stopRecording() {

@@ -91,6 +91,16 @@ public:
     // The recording time moves 0.1 s forward (the start moves back).
     void seekRecordingOneFrameForward();
 
+    // Listening marks: the time the user spends speaking before the character repeats is cut out
+    // of the recording. While recording and not paused, markListeningStart remembers when (and at
+    // which sample of the soundtrack) listening began; markListeningStop, once listening began,
+    // moves the recording's start forward by the listening time and forgets the mark.
+    void markListeningStart();
+    void markListeningStop();
+    bool isListeningMarked() const;
+    // The soundtrack sample at which listening began (44,100 Hz).
+    int listeningStartAudioFrame() const;
+
     // A frame on the base layer at position (0, 0), opacity 1.
     void addImage(const std::optional<std::string>& path);
     void addImage(const std::optional<std::string>& path, double timestampCorrection);
@@ -148,6 +158,8 @@ private:
     bool replaying_ = false;
     bool paused_ = false;
     double startTime_ = 0;          // monotonic
+    std::optional<double> listeningStart_; // monotonic; the listening mark
+    int listeningStartAudioFrame_ = 0;
     std::optional<double> endTime_; // monotonic; the stop mark
     std::map<int, Timeline> timelines_;
     double lastBaseFrameTime_ = 0;

@@ -151,16 +151,17 @@ TEST_F(TouchesTest, ListIsEmptiedAboveFiftyRecords) {
 }
 
 TEST_F(TouchesTest, BordersOfAViewCount) {
-    auto box = platform::View::create(platform::Rect::make(10, 20, 30, 40));
+    auto box = platform::View::create(platform::Rect::make(100, 200, 30, 40));
     scene->view()->addSubview(box);
     struct Case {
         Point at;
         bool inside;
     };
-    const Case cases[] = {{{10, 20}, true}, {{40, 60}, true}, {{40.5, 60}, false}, {{9.5, 30}, false}};
+    const Case cases[] = {{{100, 200}, true}, {{130, 240}, true}, {{130.5, 240}, false}, {{99.5, 210}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at.x);
         down(900, c.at);
+        ASSERT_FALSE(scene->touchesArray().empty());
         auto record = scene->touchesArray().back();
         ASSERT_NE(record->origTouch(), nullptr);
         EXPECT_EQ(scene->isTouchInView(*box, *record->origTouch()), c.inside);

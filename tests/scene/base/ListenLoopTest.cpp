@@ -1,0 +1,190 @@
+#include "SceneTestSupport.h"
+
+#include "scene/AQPlayer.h"
+#include "scene/AQRecorder.h"
+#include "scene/SoundProcessing.h"
+#include "scene/SpeakHereController.h"
+
+#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/testing/TestAudioFiles.h"
+
+#include <cmath>
+
+namespace scene_test {
+namespace {
+
+constexpr int kRate = 22050;
+
+// Harmonics 1-10 of 150 Hz at the given peak, `seconds` long.
+std::vector<std::int16_t> burst(double seconds, double peak) {
+    const auto n = static_cast<std::size_t>(seconds * kRate);
+    std::vector<double> wave(n);
+    double top = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = 0;
+        for (int h = 1; h <= 10; ++h)
+            v += std::sin(2 * M_PI * 150 * h * static_cast<double>(i) / kRate) / h;
+        wave[i] = v;
+        top = std::max(top, std::abs(v));
+    }
+    std::vector<std::int16_t> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(wave[i] / top * peak));
+    return out;
+}
+
+class ListenLoopTest : public SceneTest {
+protected:
+    void TearDown() override {
+        if (scene)
+            scene->pauseAnimations();
+        runUntilIdle();
+        if (device)
+            device->close();
+        platform::AudioSystem::setDevice(nullptr);
+        SceneTest::TearDown();
+    }
+
+    // The microphone hears one burst of `length` seconds at each time given; silence elsewhere.
+    void useMicrophone(const std::vector<double>& bursts, double length = 1.0, double total = 12) {
+        std::vector<std::int16_t> mic(static_cast<std::size_t>(total * kRate), 0);
+        const auto sound = burst(length, 8000);
+        for (double at : bursts)
+            std::copy(sound.begin(), sound.end(), mic.begin() + static_cast<std::ptrdiff_t>(at * kRate));
+        const std::string path = scratch_.file("mic.wav");
+        ASSERT_EQ(platform::testing::writeWav16(path, mic, kRate), 0);
+        platform::VirtualAudioDevice::Options options;
+        options.micPath = path;
+        ASSERT_EQ(platform::VirtualAudioDevice::open(options, device), 0);
+        platform::AudioSystem::setDevice(device);
+    }
+
+    void start() {
+        seedAnsweredPrompt();
+        showScene();
+        ASSERT_NE(scene->audioController(), nullptr);
+        scene->setAppRecordSampleRate();
+    }
+
+    std::shared_ptr<AQRecorder> recorder() const { return scene->audioController()->recorder(); }
+    std::shared_ptr<AQPlayer> player() const { return scene->audioController()->player(); }
+    bool talking() const { return scene->currAnimation() == std::static_pointer_cast<SoundAnimation>(scene->talkAnimation()); }
+    bool listening() const { return scene->currAnimation() && scene->currAnimation() == scene->listeningAnim(); }
+
+    // Runs until the predicate holds, in 0.05 s steps; false when it did not by `limit`.
+    bool runUntilTrue(const std::function<bool()>& predicate, double limit) {
+        for (double t = 0; t < limit; t += 0.05) {
+            if (predicate())
+                return true;
+            runFor(0.05);
+        }
+        return predicate();
+    }
+
+    std::shared_ptr<platform::VirtualAudioDevice> device;
+};
+
+TEST_F(ListenLoopTest, AnUtteranceIsHeardRepeatedAndListeningResumes) {
+    useMicrophone({1.0});
+    start();
+    EXPECT_TRUE(recorder()->IsRunning());
+    ASSERT_TRUE(runUntilTrue([&] { return listening(); }, 1.5));
+    ASSERT_TRUE(runUntilTrue([&] { return talking(); }, 2.5));
+    EXPECT_FALSE(recorder()->IsRunning());
+    EXPECT_TRUE(player()->IsActive());
+    ASSERT_TRUE(runUntilTrue([&] { return !player()->IsActive(); }, 3));
+    runFor(0.2);
+    EXPECT_TRUE(recorder()->IsRunning()) << "listening restarted";
+    EXPECT_EQ(shownFrame(), 0) << "the talk animation was reset";
+}
+
+TEST_F(ListenLoopTest, AnAnimationWithSoundsThatForbidsListeningDropsTheUtterance) {
+    useMicrophone({1.0});
+    start();
+    runFor(0.5);
+    auto meow = SoundAnimation::initWithFolder("talk", SoundList{{"meow"}}, true);
+    meow->setRepeatCount(30);
+    meow->setCanListen(false);
+    meow->setDelegate(scene);
+    scene->playAnimation(meow);
+    ASSERT_EQ(scene->currAnimation(), meow);
+    runFor(3.5);
+    EXPECT_FALSE(std::count(scene->played.begin(), scene->played.end(), "listen"));
+    EXPECT_FALSE(talking());
+    EXPECT_FALSE(player()->IsActive());
+}
+
+TEST_F(ListenLoopTest, SpeechEndingWhilePausedIsNotRepeated) {
+    useMicrophone({1.0});
+    start();
+    ASSERT_TRUE(runUntilTrue([&] { return listening(); }, 1.5));
+    scene->pauseAnimations();
+    runFor(2);
+    scene->resumeAnimations();
+    runFor(3);
+    EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "talk"), 0);
+    EXPECT_TRUE(recorder()->IsRunning());
+}
+
+TEST_F(ListenLoopTest, ATouchAnimationCutsTheListenAnimationShortAndTheRecorderRestartsLater) {
+    useMicrophone({1.0});
+    start();
+    ASSERT_TRUE(runUntilTrue([&] { return listening(); }, 1.5));
+    auto poke = SoundAnimation::initWithFolder("talk", std::nullopt, true);
+    poke->setDelegate(scene);
+    scene->playAnimation(poke);
+    EXPECT_FALSE(recorder()->IsRunning());
+    runFor(1.95);
+    EXPECT_FALSE(recorder()->IsRunning());
+    runFor(0.1);
+    EXPECT_TRUE(recorder()->IsRunning()) << "2.0 s later";
+    runFor(3);
+    EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "talk"), 1) << "only the touch animation";
+}
+
+TEST_F(ListenLoopTest, GatesAndRefusals) {
+    useMicrophone({});
+    start();
+    runFor(0.5);
+    // A wish to listen taken back within 0.3 s: listening stays suspended.
+    scene->setShouldListenFlag(false);
+    scene->setShouldListenFlag(true);
+    runFor(0.2);
+    scene->setShouldListenFlag(false);
+    runFor(1);
+    EXPECT_TRUE(recorder()->listeningSuspended());
+    scene->setShouldListenFlag(true);
+    runFor(0.31);
+    EXPECT_FALSE(recorder()->listeningSuspended());
+
+    // The talk animation cannot start once the recorder has stopped.
+    scene->stopAudioRecording();
+    EXPECT_FALSE(scene->playTalkAnimation());
+
+    // While a recorded performance replays, nothing else starts.
+    auto replay = RecordingAnimation::initWithRecording(AnimRecording::sharedRecording());
+    replay->setImages(std::vector<std::string>(40, scene->getAnimationStartImagePath().value_or("")));
+    scene->setRecAnimation(replay);
+    scene->playAnimation(replay);
+    ASSERT_EQ(scene->currAnimation(), replay);
+    EXPECT_FALSE(scene->canPlayAnimation(scene->listeningAnim()));
+    EXPECT_FALSE(scene->canPlayAnimation(scene->talkAnimation()));
+    auto other = SoundAnimation::initWithFolder("listen", std::nullopt, true);
+    EXPECT_FALSE(scene->canPlayAnimation(other));
+}
+
+TEST_F(ListenLoopTest, TalkDidFinishNoKeepsTheTalkPollRunning) {
+    useMicrophone({1.0});
+    start();
+    scene->talkDidFinish = false;
+    ASSERT_TRUE(runUntilTrue([&] { return talking(); }, 3));
+    ASSERT_TRUE(runUntilTrue([&] { return !player()->IsActive(); }, 3));
+    runFor(3);
+    EXPECT_FALSE(recorder()->IsRunning());
+    scene->talkDidFinish = true;
+    runFor(0.2);
+    EXPECT_TRUE(recorder()->IsRunning());
+}
+
+} // namespace
+} // namespace scene_test
