@@ -54,7 +54,10 @@ void VessioViewController::requestRecordPermissionNotFirstStartDone(bool granted
 void VessioViewController::requestRecordPermissionFirstStartDone(bool granted) {
     if (!granted)
         audioRecordingDisabled_ = true;
-    platform::UserDefaults::standard().setBool(kRecPermPromptKey, true);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(kRecPermPromptKey, true);
+    // Saved now: the question is asked once per installation, however the run ends.
+    defaults.synchronize();
     isShowingMicPopup_ = false;
     initViews();
 }
