@@ -280,9 +280,11 @@ void VessioViewController::checkIfDoneRecording() {
 
     auto recorder = audioController_->recorder();
     const auto& processor = recorder->processor();
+    // Only a listen or talk animation that still plays counts: the talk animation stays current,
+    // paused, after a repeat, and must not keep the next utterance from showing the listening.
     auto current = currAnimation_.lock();
-    const bool listenOrTalk =
-        current && (current == listeningAnim_ || current == std::static_pointer_cast<SoundAnimation>(talkAnimation_));
+    const bool listenOrTalk = isPlaying(current) && (current == listeningAnim_ ||
+                                                     current == std::static_pointer_cast<SoundAnimation>(talkAnimation_));
     if (processor->talkStarted() && !processor->takeEnded() && !listenOrTalk) {
         if (characterWillStartListening()) {
             playListenAnimation();

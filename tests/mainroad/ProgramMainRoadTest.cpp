@@ -16,7 +16,7 @@ protected:
             return;
         folder_ = new platform::testing::ScratchFolder();
         const std::string u1 = folder_->file("u1.wav"), u2 = folder_->file("u2.wav");
-        runCommand("espeak-ng -w " + quoted(u1) + " 'Hello little kitten, how are you'");
+        runCommand("espeak-ng -w " + quoted(u1) + " 'Hello little kitten'");
         runCommand("espeak-ng -w " + quoted(u2) + " 'Tell me a story about the moon'");
         const auto first = readSound(u1, kRate), second = readSound(u2, kRate);
         std::vector<std::int16_t> mic(static_cast<std::size_t>(1.0 * kRate), 0);

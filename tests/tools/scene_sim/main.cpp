@@ -9,7 +9,7 @@
 // elsewhere. Times in the logs are seconds from the start.
 //
 //   --frames     every frame shown on the scene image: time,path
-//   --rec        every frame handed to the performance recorder: time,path
+//   --rec        every frame handed to the performance recorder: time (of its 0.1 s step),path
 //   --queue-log  each output queue's start (the scene starts it), running (its first buffer
 //                played), stop (the scene saw it inactive) and stopped (its stop reported): event,time
 //   --stall T:D  holds the main run loop D seconds at T; the audio device keeps its times
@@ -194,7 +194,7 @@ public:
     void addNewAnimationRecordingImage(const std::string& path) override {
         // The recorder takes no listen frame and nothing marked not to be recorded.
         if (logs && this->imagesFolderName() != "listen" && !this->doNotRecord())
-            logs->rec.addFrame(logs->now(), path);
+            logs->rec.addFrame(logs->now() + this->getTimestampCorrection(), path);
         Base::addNewAnimationRecordingImage(path);
     }
     Logs* logs = nullptr;
