@@ -1,28 +1,17 @@
 #include "MainRoadSupport.h"
 
 #include <algorithm>
+#include "platform/testing/TestSignals.h"
+
 #include <cmath>
 #include <numeric>
 
 namespace mainroad {
 namespace {
 
-// Harmonics 1-10 of 150 Hz (falling as 1/h), scaled so that its loudest sample is `peak`.
+// Harmonics 1-10 of 150 Hz, `seconds` long, at the given peak.
 std::vector<std::int16_t> harmonics(double seconds, double peak) {
-    const auto n = static_cast<std::size_t>(seconds * kRate);
-    std::vector<double> wave(n);
-    double top = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double v = 0;
-        for (int h = 1; h <= 10; ++h)
-            v += std::sin(2 * M_PI * 150 * h * static_cast<double>(i) / kRate) / h;
-        wave[i] = v;
-        top = std::max(top, std::abs(v));
-    }
-    std::vector<std::int16_t> out(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(wave[i] / top * peak));
-    return out;
+    return platform::testing::harmonicBurst(150, 10, seconds, kRate, peak);
 }
 
 std::vector<std::int16_t> join(std::vector<std::vector<std::int16_t>> parts) {

@@ -8,6 +8,8 @@
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/testing/TestAudioFiles.h"
 
+#include "platform/testing/TestSignals.h"
+
 #include <cmath>
 
 namespace scene_test {
@@ -15,22 +17,9 @@ namespace {
 
 constexpr int kRate = 22050;
 
-// Harmonics 1-10 of 150 Hz at the given peak, `seconds` long.
+// Harmonics 1-10 of 150 Hz, `seconds` long, at the given peak.
 std::vector<std::int16_t> burst(double seconds, double peak) {
-    const auto n = static_cast<std::size_t>(seconds * kRate);
-    std::vector<double> wave(n);
-    double top = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double v = 0;
-        for (int h = 1; h <= 10; ++h)
-            v += std::sin(2 * M_PI * 150 * h * static_cast<double>(i) / kRate) / h;
-        wave[i] = v;
-        top = std::max(top, std::abs(v));
-    }
-    std::vector<std::int16_t> out(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(wave[i] / top * peak));
-    return out;
+    return platform::testing::harmonicBurst(150, 10, seconds, kRate, peak);
 }
 
 class ListenLoopTest : public SceneTest {
