@@ -113,7 +113,8 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         audio.micPath = options_.mic;
         audio.speakerPath = options_.speaker;
         if (const OSStatus status = VirtualAudioDevice::open(audio, virtualAudio); status != 0) {
-            std::fprintf(stderr, "tuftin: cannot use the audio files (%s)\n", formatAudioStatus(status).c_str());
+            std::fprintf(stderr, "tuftin: cannot use the audio files (%s)\n",
+                         formatAudioStatus(status).c_str());
             return 2;
         }
         AudioSystem::setDevice(virtualAudio);

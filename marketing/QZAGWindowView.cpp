@@ -14,7 +14,8 @@ std::shared_ptr<QZAGWindowView> QZAGWindowView::initAndAddToKeyWindow() {
     return overlay;
 }
 
-void QZAGWindowView::addSubviewAndCenterIt(const std::shared_ptr<platform::View>& view, std::function<void()> done) {
+void QZAGWindowView::addSubviewAndCenterIt(const std::shared_ptr<platform::View>& view,
+                                           std::function<void()> done) {
     if (!view)
         return;
     const platform::Rect area = bounds();

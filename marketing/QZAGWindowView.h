@@ -17,8 +17,7 @@ public:
     static std::shared_ptr<QZAGWindowView> initAndAddToKeyWindow();
 
     // Adds the view centred in the overlay; it slides up into place and then `done` runs.
-    void addSubviewAndCenterIt(const std::shared_ptr<platform::View>& view,
-                               std::function<void()> done = {});
+    void addSubviewAndCenterIt(const std::shared_ptr<platform::View>& view, std::function<void()> done = {});
 
     std::string className() const override { return "QZAGWindowView"; }
 };

@@ -21,9 +21,13 @@ bool isTablet() {
     return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
 }
 
-std::string deviceWord() { return isTablet() ? "ipad" : "iphone"; }
+std::string deviceWord() {
+    return isTablet() ? "ipad" : "iphone";
+}
 
-std::string localized(const std::string& key) { return platform::Bundle::main().localizedString(key); }
+std::string localized(const std::string& key) {
+    return platform::Bundle::main().localizedString(key);
+}
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with) {
     if (what.empty())
@@ -56,7 +60,8 @@ void QZMicInstructionWebView::viewDidLoad() {
     QZViewController::viewDidLoad();
     auto root = view();
     const Rect bounds = root->bounds();
-    auto weak = std::weak_ptr<QZMicInstructionWebView>(std::static_pointer_cast<QZMicInstructionWebView>(shared_from_this()));
+    auto weak = std::weak_ptr<QZMicInstructionWebView>(
+        std::static_pointer_cast<QZMicInstructionWebView>(shared_from_this()));
 
     auto closeImage = imageNamed(isTablet() ? "about_close_button_ipad.png" : "about_close_button.png");
     const platform::Size closeSize = closeImage ? closeImage->size() : platform::Size{};
@@ -85,10 +90,12 @@ void QZMicInstructionWebView::viewDidLoad() {
 
     // Retains the page until the timeout fires or is cancelled, as a delayed request does.
     auto self = weak.lock();
-    platform::RunLoop::main().performAfterDelay(self, kLoadTimeout, [self] { self->htmlTimeout(); }, "htmlTimeout");
+    platform::RunLoop::main().performAfterDelay(
+        self, kLoadTimeout, [self] { self->htmlTimeout(); }, "htmlTimeout");
 }
 
-std::string QZMicInstructionWebView::fillPlaceholders(const std::string& format, const std::vector<std::string>& args) {
+std::string QZMicInstructionWebView::fillPlaceholders(const std::string& format,
+                                                      const std::vector<std::string>& args) {
     std::string out;
     out.reserve(format.size());
     std::size_t next = 0;
@@ -109,7 +116,8 @@ std::string QZMicInstructionWebView::getDeviceString(const std::string& format) 
     return fillPlaceholders(format, {deviceWord()});
 }
 
-std::string QZMicInstructionWebView::getAppAndDeviceString(const std::string& format, const std::string& appName) {
+std::string QZMicInstructionWebView::getAppAndDeviceString(const std::string& format,
+                                                           const std::string& appName) {
     return fillPlaceholders(format, {appName, deviceWord()});
 }
 
@@ -126,8 +134,8 @@ std::string QZMicInstructionWebView::pageHtml(bool online) {
     for (int i = 0; i < 3; ++i)
         replaceAll(html, steps[i], getDeviceString(online ? localized(steps[i]) : offline[i]));
     replaceAll(html, "mic_instruction_4",
-               getAppAndDeviceString(online ? localized("mic_instruction_4") : "mic_instruction_%@_4_en_%@.png",
-                                     "mirrow"));
+               getAppAndDeviceString(
+                   online ? localized("mic_instruction_4") : "mic_instruction_%@_4_en_%@.png", "mirrow"));
 
     replaceAll(html, "STEP1", localized("STEP 1: Open Settings"));
     if (tablet) {

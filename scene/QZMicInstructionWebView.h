@@ -59,7 +59,9 @@ public:
     static std::string fillPlaceholders(const std::string& format, const std::vector<std::string>& args);
 
     std::shared_ptr<QZMicInstructionWebViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<QZMicInstructionWebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<QZMicInstructionWebViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     const std::shared_ptr<platform::WebView>& web() const { return web_; }
     const std::shared_ptr<platform::ActivityIndicator>& activity() const { return activity_; }
     const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }

@@ -46,8 +46,9 @@ void QZMicWarningPopup::build(int state) {
 
     auto buttonImage = imageNamed("mic_popup_button.png");
     const platform::Size buttonSize = sizeOf(buttonImage);
-    button_ = platform::Button::create(platform::ButtonType::custom,
-                                       Rect{{back.width - buttonSize.width, back.height - buttonSize.height}, buttonSize});
+    button_ = platform::Button::create(
+        platform::ButtonType::custom,
+        Rect{{back.width - buttonSize.width, back.height - buttonSize.height}, buttonSize});
     button_->setBackgroundImage(buttonImage, platform::ControlState::normal);
     button_->setTitle(platform::Bundle::main().localizedString(state == 0 ? "OK" : "FIX IT"),
                       platform::ControlState::normal);
@@ -82,13 +83,15 @@ void QZMicWarningPopup::build(int state) {
     label_->setNumberOfLines(0);
     label_->setTextAlignment(platform::TextAlignment::center);
     label_->setBackgroundColor(platform::Color::clear());
-    label_->setText(platform::Bundle::main().localizedString(state == 0 ? kFirstStartMessage : kDeniedMessage));
+    label_->setText(
+        platform::Bundle::main().localizedString(state == 0 ? kFirstStartMessage : kDeniedMessage));
     label_->adjustFontSizeToFit();
     background_->addSubview(label_);
 
     // Retains the popup until it fires, as a delayed request does.
     auto self = std::static_pointer_cast<QZMicWarningPopup>(shared_from_this());
-    platform::RunLoop::main().performAfterDelay(self, kAutoCloseDelay, [self] { self->closePopup(); }, kCloseKey);
+    platform::RunLoop::main().performAfterDelay(
+        self, kAutoCloseDelay, [self] { self->closePopup(); }, kCloseKey);
 }
 
 void QZMicWarningPopup::buttonPressed() {

@@ -5,9 +5,9 @@
 #include "scene/TalkAnimation.h"
 #include "scene/detail/SceneAppLinks.h"
 #include "sharing/AnimRecording.h"
+#include "shell/ImageExtras.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
-#include "shell/ImageExtras.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
 
@@ -45,21 +45,25 @@ VessioViewController::~VessioViewController() {
 void VessioViewController::setUp() {
     auto& center = platform::NotificationCenter::defaultCenter();
     auto weak = std::weak_ptr<VessioViewController>(self());
-    center.addObserver(weak, kGridHasBeenLoadedNotification, nullptr, [weak](const platform::Notification& n) {
-        if (auto scene = weak.lock())
-            scene->doGridHasBeenLoaded(n);
-    });
-    center.addObserver(weak, kUpdateAppProviderOffersNotification, nullptr, [weak](const platform::Notification& n) {
-        if (auto scene = weak.lock())
-            scene->doUpdateAppProviderOffers(n);
-    });
+    center.addObserver(weak, kGridHasBeenLoadedNotification, nullptr,
+                       [weak](const platform::Notification& n) {
+                           if (auto scene = weak.lock())
+                               scene->doGridHasBeenLoaded(n);
+                       });
+    center.addObserver(weak, kUpdateAppProviderOffersNotification, nullptr,
+                       [weak](const platform::Notification& n) {
+                           if (auto scene = weak.lock())
+                               scene->doUpdateAppProviderOffers(n);
+                       });
     initCharacterController();
 }
 
-void VessioViewController::performAfterDelay(double delay, void (VessioViewController::*method)(), const char* key) {
+void VessioViewController::performAfterDelay(double delay, void (VessioViewController::*method)(),
+                                             const char* key) {
     // The request keeps the scene alive until it runs, as a delayed call does.
     auto scene = self();
-    platform::RunLoop::main().performAfterDelay(scene, delay, [scene, method] { ((*scene).*method)(); }, key);
+    platform::RunLoop::main().performAfterDelay(
+        scene, delay, [scene, method] { ((*scene).*method)(); }, key);
 }
 
 void VessioViewController::cancelPerform(const char* key) {
@@ -90,7 +94,8 @@ void VessioViewController::viewDidLoad() {
     randomAnimationDelayAddedTime_ = 10;
     randomAnimationDelayVariableTime_ = 15;
 
-    auto videos = std::dynamic_pointer_cast<QZSettingsItemBool>(QZSettingsController::settingForKey(kSettingUserRecordedVideos));
+    auto videos = std::dynamic_pointer_cast<QZSettingsItemBool>(
+        QZSettingsController::settingForKey(kSettingUserRecordedVideos));
     mediaPreviewEnabled_ = videos ? videos->value() : true;
 
     QZViewController::viewDidLoad();
@@ -143,7 +148,8 @@ void VessioViewController::navigationControllerDidShowMe() {
     wasShownByNavigationController_ = true;
     if (hasPendingNewsToShowWhenShown_) {
         hasPendingNewsToShowWhenShown_ = false;
-        performAfterDelay(0.5, &VessioViewController::PelmoraNewsNewSplashScreenReady, "PelmoraNewsNewSplashScreenReady");
+        performAfterDelay(0.5, &VessioViewController::PelmoraNewsNewSplashScreenReady,
+                          "PelmoraNewsNewSplashScreenReady");
     }
 }
 
@@ -269,11 +275,13 @@ void VessioViewController::initViewsAfterMic() {
     }
 
     showInitialChildModeAlert();
-    performAfterDelay(0.01, &VessioViewController::PelmoraNewsNewSplashScreenReady, "PelmoraNewsNewSplashScreenReady");
+    performAfterDelay(0.01, &VessioViewController::PelmoraNewsNewSplashScreenReady,
+                      "PelmoraNewsNewSplashScreenReady");
 }
 
 void VessioViewController::buildButtons() {
-    const bool tablet = platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+    const bool tablet =
+        platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
     auto root = view();
     auto weak = std::weak_ptr<VessioViewController>(self());
 
@@ -335,9 +343,12 @@ void VessioViewController::registerBuiltSceneObservers() {
         });
     };
     observePlaybackQueueStarted();
-    observe(platform::kApplicationDidBecomeActiveNotification, &VessioViewController::processNotificationBecameActive);
-    observe(platform::kApplicationWillResignActiveNotification, &VessioViewController::processNotificationResignActive);
-    observe(platform::kApplicationWillTerminateNotification, &VessioViewController::processNotificationWillTerminate);
+    observe(platform::kApplicationDidBecomeActiveNotification,
+            &VessioViewController::processNotificationBecameActive);
+    observe(platform::kApplicationWillResignActiveNotification,
+            &VessioViewController::processNotificationResignActive);
+    observe(platform::kApplicationWillTerminateNotification,
+            &VessioViewController::processNotificationWillTerminate);
     observe(kQZSettingChangedNotification, &VessioViewController::appSettingChange);
     observe("qz_padmngr_dismissed", &VessioViewController::QZPremiumAdManagerAdModalDismissed);
     observe("qz_padmngr_will_show", &VessioViewController::QZPremiumAdManagerAdModalWillShow);

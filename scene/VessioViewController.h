@@ -74,8 +74,7 @@ public:
     static constexpr int kMinMoveDistanceSquared = 26;
     static constexpr std::size_t kMaxTouchRecords = 50;
 
-    template <class T = VessioViewController>
-    static std::shared_ptr<T> create() {
+    template <class T = VessioViewController> static std::shared_ptr<T> create() {
         auto scene = std::make_shared<T>();
         scene->setUp();
         return scene;
@@ -157,9 +156,11 @@ public:
     bool isUpgradePacketActive() const { return isAppUpgradePacketActive(); }
     static std::string getDeviceType();
     static bool isDeviceSlow(int modelCode);
-    template <class T>
-    static void permutateArray(std::vector<T>& items);
-    static bool convertCompressedSoundsToWAVE(bool unused) { (void)unused; return true; }
+    template <class T> static void permutateArray(std::vector<T>& items);
+    static bool convertCompressedSoundsToWAVE(bool unused) {
+        (void)unused;
+        return true;
+    }
     static void initAudioSessionOnStart();
     static std::optional<std::string> getAboutText();
 
@@ -185,12 +186,13 @@ public:
     virtual void playCharacterRandomAnimation(bool idleTimeElapsed) { (void)idleTimeElapsed; }
     virtual void touchesInCharacterEndedAfterMoved(const std::shared_ptr<platform::Touch>&,
                                                    const std::shared_ptr<TouchS>&, platform::Point) {}
-    virtual void touchesInCharacterMoved(const std::shared_ptr<platform::Touch>&, const std::shared_ptr<TouchS>&,
-                                         platform::Point) {}
+    virtual void touchesInCharacterMoved(const std::shared_ptr<platform::Touch>&,
+                                         const std::shared_ptr<TouchS>&, platform::Point) {}
     virtual void processCharacterTouchWithPoint(platform::Point) {}
     virtual void processCharacterTouchWithPoint(platform::Point, const std::shared_ptr<TouchS>&) {}
     virtual bool canPlayCharacterAnimation(const std::shared_ptr<SoundAnimation>&) { return true; }
-    virtual std::shared_ptr<SoundAnimation> playCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) {
+    virtual std::shared_ptr<SoundAnimation>
+    playCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) {
         return animation;
     }
     virtual bool stopCharacterAnimation(const std::shared_ptr<SoundAnimation>&) { return true; }
@@ -299,8 +301,8 @@ public:
     void appLoop();
     bool appLoopIsRootAudioFileRunning() const;
     void playRandomAnimation();
-    void playAnimtionWithTouchS(const std::shared_ptr<SoundAnimation>& animation, const std::shared_ptr<TouchS>& touchS,
-                               platform::Point currentPos);
+    void playAnimtionWithTouchS(const std::shared_ptr<SoundAnimation>& animation,
+                                const std::shared_ptr<TouchS>& touchS, platform::Point currentPos);
     const std::vector<std::shared_ptr<TouchS>>& touchesArray() const { return touchesArray_; }
     double idleAnimTime() const { return idleAnimTime_; }
     int idleNextInterval() const { return idleNextInterval_; }
@@ -342,7 +344,9 @@ public:
     bool basicControlsHidden() const { return basicControlsHidden_; }
     bool startWithNoNewsOrGrid() const { return startWithNoNewsOrGrid_; }
     const std::shared_ptr<RecordingAnimation>& recAnimation() const { return recAnimation_; }
-    void setRecAnimation(std::shared_ptr<RecordingAnimation> animation) { recAnimation_ = std::move(animation); }
+    void setRecAnimation(std::shared_ptr<RecordingAnimation> animation) {
+        recAnimation_ = std::move(animation);
+    }
     const std::vector<std::shared_ptr<SoundAnimation>>& animations() const { return animations_; }
     const std::shared_ptr<AQPlayerFile>& rootSoundFile() const { return rootSoundFile_; }
     void setRootSoundFile(std::shared_ptr<AQPlayerFile> file) { rootSoundFile_ = std::move(file); }
@@ -453,8 +457,7 @@ private:
     bool didRegisterBuiltSceneObservers_ = false;
 };
 
-template <class T>
-void VessioViewController::permutateArray(std::vector<T>& items) {
+template <class T> void VessioViewController::permutateArray(std::vector<T>& items) {
     const std::size_t count = items.size();
     if (count < 2)
         return;

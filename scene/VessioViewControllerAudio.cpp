@@ -283,8 +283,9 @@ void VessioViewController::checkIfDoneRecording() {
     // Only a listen or talk animation that still plays counts: the talk animation stays current,
     // paused, after a repeat, and must not keep the next utterance from showing the listening.
     auto current = currAnimation_.lock();
-    const bool listenOrTalk = isPlaying(current) && (current == listeningAnim_ ||
-                                                     current == std::static_pointer_cast<SoundAnimation>(talkAnimation_));
+    const bool listenOrTalk =
+        isPlaying(current) &&
+        (current == listeningAnim_ || current == std::static_pointer_cast<SoundAnimation>(talkAnimation_));
     if (processor->talkStarted() && !processor->takeEnded() && !listenOrTalk) {
         if (characterWillStartListening()) {
             playListenAnimation();
@@ -316,7 +317,8 @@ void VessioViewController::checkIfDonePlaying() {
         updateStatus();
         return;
     }
-    const bool wasTalking = talkAnimation_ && currAnimation_.lock() == std::static_pointer_cast<SoundAnimation>(talkAnimation_);
+    const bool wasTalking =
+        talkAnimation_ && currAnimation_.lock() == std::static_pointer_cast<SoundAnimation>(talkAnimation_);
     if (talkAnimation_) {
         talkAnimation_->setAnimationPaused(true);
         talkAnimation_->resetAnimation();
@@ -362,7 +364,8 @@ void VessioViewController::setShouldListenFlag(bool listen) {
     cancelPerform(kResumeListeningKey);
     shouldListenFlag_ = listen;
     if (listen) {
-        performAfterDelay(kResumeListeningDelay, &VessioViewController::resumeListeningFlag, kResumeListeningKey);
+        performAfterDelay(kResumeListeningDelay, &VessioViewController::resumeListeningFlag,
+                          kResumeListeningKey);
         return;
     }
     if (audioController_ && audioController_->recorder())
@@ -392,19 +395,22 @@ bool VessioViewController::isPendinglClearSoundProcessingBuffer() const {
     return audioController_->recorder()->processor()->clearRequested();
 }
 
-void VessioViewController::checkForListeningAnimationInteruption(const std::shared_ptr<SoundAnimation>& animation) {
+void VessioViewController::checkForListeningAnimationInteruption(
+    const std::shared_ptr<SoundAnimation>& animation) {
     auto current = currAnimation_.lock();
     if (!listeningAnim_ || current != listeningAnim_)
         return;
     AnimRecording::sharedRecording()->markListeningStop();
     if (animation != listeningAnim_ && recorderRunning()) {
         audioController_->record();
-        performAfterDelay(kRestartRecorderDelay, &VessioViewController::startRecordingAfterInt, kRestartRecorderKey);
+        performAfterDelay(kRestartRecorderDelay, &VessioViewController::startRecordingAfterInt,
+                          kRestartRecorderKey);
     }
 }
 
 bool VessioViewController::didDetectTalk() const {
-    return audioController_ && audioController_->recorder() && audioController_->recorder()->processor()->talkStarted();
+    return audioController_ && audioController_->recorder() &&
+           audioController_->recorder()->processor()->talkStarted();
 }
 
 void VessioViewController::audioControllerShouldStopRecording(bool stop) {
@@ -419,7 +425,8 @@ void VessioViewController::stopListeningUntilNextSoundStops() {
 }
 
 void VessioViewController::resumeListeningAfterDelay() {
-    if (audioController_ && audioController_->recorder() && audioController_->recorder()->listeningSuspended())
+    if (audioController_ && audioController_->recorder() &&
+        audioController_->recorder()->listeningSuspended())
         audioController_->recorder()->ResumeListeningAfterBuffers();
 }
 

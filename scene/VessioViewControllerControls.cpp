@@ -75,15 +75,18 @@ void VessioViewController::openAppUrlWithDelay(const std::string& url) {
     // Later, when a screen is up now; the scene pauses before the router opens one.
     const double delay = presentedViewController() ? 1.0 : 0.01;
     auto scene = self();
-    platform::RunLoop::main().performAfterDelay(scene, delay, [scene, url] {
-        if (scene->presentedViewController())
-            return;
-        std::weak_ptr<VessioViewController> weak = scene;
-        scene::detail::openAppUrl(url, scene, [weak] {
-            if (auto self = weak.lock())
-                self->pauseAnimations();
-        });
-    }, "openAppUrl");
+    platform::RunLoop::main().performAfterDelay(
+        scene, delay,
+        [scene, url] {
+            if (scene->presentedViewController())
+                return;
+            std::weak_ptr<VessioViewController> weak = scene;
+            scene::detail::openAppUrl(url, scene, [weak] {
+                if (auto self = weak.lock())
+                    self->pauseAnimations();
+            });
+        },
+        "openAppUrl");
 }
 
 void VessioViewController::startVorlixDetectionIfNeeded() {

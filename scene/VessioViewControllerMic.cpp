@@ -35,9 +35,11 @@ bool VessioViewController::showMicPopupDialogIfNeeded() {
         return false;
     isShowingMicPopup_ = true;
     if (platform::UserDefaults::standard().boolForKey(kRecPermPromptKey))
-        session.requestRecordPermission(onMainLoop(self(), &VessioViewController::requestRecordPermissionNotFirstStartDone));
+        session.requestRecordPermission(
+            onMainLoop(self(), &VessioViewController::requestRecordPermissionNotFirstStartDone));
     else
-        performAfterDelay(0, &VessioViewController::showMicPopupDialogFirstStart, "showMicPopupDialogFirstStart");
+        performAfterDelay(0, &VessioViewController::showMicPopupDialogFirstStart,
+                          "showMicPopupDialogFirstStart");
     return true;
 }
 

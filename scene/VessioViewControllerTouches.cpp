@@ -1,9 +1,9 @@
 #include "scene/VessioViewController.h"
 
+#include "scene/AQPlayerFile.h"
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
 #include "scene/TouchS.h"
-#include "scene/AQPlayerFile.h"
 #include "sharing/RecordingAnimation.h"
 
 #include "platform/core/Random.h"
@@ -122,7 +122,8 @@ void VessioViewController::doTouchesCleanup() {
     std::erase_if(touchesArray_, [](const std::shared_ptr<TouchS>& record) { return record->removeFlag(); });
 }
 
-std::shared_ptr<TouchS> VessioViewController::getTouchByUITouch(const std::shared_ptr<platform::Touch>& touch) const {
+std::shared_ptr<TouchS>
+VessioViewController::getTouchByUITouch(const std::shared_ptr<platform::Touch>& touch) const {
     for (const auto& record : touchesArray_) {
         if (record->follows(touch) && !record->removeFlag())
             return record;
@@ -135,7 +136,8 @@ void VessioViewController::processTouch(const std::shared_ptr<platform::Touch>& 
     processTouchWithPoint(touch->locationInView(view().get()), touchS);
 }
 
-void VessioViewController::processTouchWithPoint(platform::Point point, const std::shared_ptr<TouchS>& touchS) {
+void VessioViewController::processTouchWithPoint(platform::Point point,
+                                                 const std::shared_ptr<TouchS>& touchS) {
     processCharacterTouchWithPoint(point, touchS);
     processTouchWithPoint(point);
 }
@@ -145,7 +147,8 @@ void VessioViewController::processTouchWithPoint(platform::Point point) {
 }
 
 bool VessioViewController::isTouchInView(const platform::View& inView, const platform::Touch& touch) const {
-    const platform::Point location = touch.locationInView(const_cast<VessioViewController*>(this)->view().get());
+    const platform::Point location =
+        touch.locationInView(const_cast<VessioViewController*>(this)->view().get());
     const platform::Rect frame = inView.frame();
     return location.x >= frame.origin.x && location.x <= frame.origin.x + frame.size.width &&
            location.y >= frame.origin.y && location.y <= frame.origin.y + frame.size.height;
@@ -163,7 +166,8 @@ float VessioViewController::touchDistanceSquared(const platform::Touch& a, const
 }
 
 void VessioViewController::playAnimtionWithTouchS(const std::shared_ptr<SoundAnimation>& animation,
-                                                  const std::shared_ptr<TouchS>& touchS, platform::Point currentPos) {
+                                                  const std::shared_ptr<TouchS>& touchS,
+                                                  platform::Point currentPos) {
     if (touchS->resetStartPositionOnMove()) {
         touchS->setStartPoint(currentPos);
         touchS->setResetStartPositionOnMove(false);

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-std::shared_ptr<RecordingAnimation> RecordingAnimation::initWithRecording(
-    const std::shared_ptr<AnimRecording>& recording) {
+std::shared_ptr<RecordingAnimation>
+RecordingAnimation::initWithRecording(const std::shared_ptr<AnimRecording>& recording) {
     auto animation = std::make_shared<RecordingAnimation>();
     animation->setImagesFolderName(kFolderName);
     animation->setRepeatCount(1);
@@ -22,8 +22,9 @@ std::shared_ptr<RecordingAnimation> RecordingAnimation::initWithRecording(
     return animation;
 }
 
-std::vector<std::string> RecordingAnimation::framesAtSteps(const std::vector<std::pair<double, std::string>>& baseFrames,
-                                                           double duration) {
+std::vector<std::string>
+RecordingAnimation::framesAtSteps(const std::vector<std::pair<double, std::string>>& baseFrames,
+                                  double duration) {
     std::vector<std::string> frames;
     if (baseFrames.empty())
         return frames;

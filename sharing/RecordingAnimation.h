@@ -15,14 +15,15 @@ public:
     static constexpr const char* kFolderName = "Oskel_Recording";
     static constexpr double kSlowDeviceSoundSyncCorrection = 0.2;
 
-    static std::shared_ptr<RecordingAnimation> initWithRecording(const std::shared_ptr<AnimRecording>& recording);
+    static std::shared_ptr<RecordingAnimation>
+    initWithRecording(const std::shared_ptr<AnimRecording>& recording);
 
     // The base correction, plus 0.2 s on the oldest devices (scale-1 phones).
     double getSoundSyncFixedCorrection() override;
 
     // The base-layer frame paths at 0.1 s steps over `duration` seconds of the timeline.
-    static std::vector<std::string> framesAtSteps(const std::vector<std::pair<double, std::string>>& baseFrames,
-                                                  double duration);
+    static std::vector<std::string>
+    framesAtSteps(const std::vector<std::pair<double, std::string>>& baseFrames, double duration);
 
     std::string className() const override { return "RecordingAnimation"; }
 };

@@ -37,7 +37,9 @@ inline RunResult runCommand(const std::string& command) {
     return result;
 }
 
-inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
+inline std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 inline platform::testing::MonoSound readSound(const std::string& path, int rate = 0) {
     platform::testing::MonoSound sound;

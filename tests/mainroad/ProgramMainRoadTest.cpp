@@ -55,8 +55,8 @@ protected:
     static std::string program() { return TUFTIN_PROGRAM; }
     static std::string file(const std::string& name) { return folder_->file(name); }
     RunResult tuftin(const std::string& home, const std::string& arguments) {
-        return runCommand(quoted(program()) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
-                          quoted(home) + " " + arguments);
+        return runCommand(quoted(program()) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
+                          " --home " + quoted(home) + " " + arguments);
     }
     // A home whose user has answered the microphone popup, as a new user does: "OK" tapped.
     std::string answeredHome(const std::string& name) {
@@ -117,8 +117,8 @@ TEST_F(ProgramMainRoadTest, AFreshHomeAnswersThePopupAndThenRepeats) {
     const std::string out = scratch.file("out.wav");
     platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n");
     const auto run = tuftin(scratch.file("fresh"), "--script " + quoted(scratch.file("ok.txt")) + " --mic " +
-                                                       quoted(file("two_utts.wav")) + " --speaker " + quoted(out) +
-                                                       " --seconds 6");
+                                                       quoted(file("two_utts.wav")) + " --speaker " +
+                                                       quoted(out) + " --seconds 6");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto segments = segmentsOf(readSound(out));
     ASSERT_EQ(segments.size(), 1u) << "the first utterance, repeated";
@@ -126,9 +126,10 @@ TEST_F(ProgramMainRoadTest, AFreshHomeAnswersThePopupAndThenRepeats) {
 
 TEST_F(ProgramMainRoadTest, AnyPcmRateAndChannelCountIsAccepted) {
     const std::string stereo = scratch.file("stereo.wav"), out = scratch.file("out.wav");
-    ASSERT_EQ(runCommand("sox " + quoted(file("two_utts.wav")) + " -r 44100 -c 2 " + quoted(stereo)).status, 0);
-    const auto run = tuftin(answeredHome("home"), "--mic " + quoted(stereo) + " --speaker " + quoted(out) +
-                                                      " --seconds 6");
+    ASSERT_EQ(runCommand("sox " + quoted(file("two_utts.wav")) + " -r 44100 -c 2 " + quoted(stereo)).status,
+              0);
+    const auto run = tuftin(answeredHome("home"),
+                            "--mic " + quoted(stereo) + " --speaker " + quoted(out) + " --seconds 6");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(segmentsOf(readSound(out)).size(), 1u);
 }
@@ -139,7 +140,8 @@ TEST_F(ProgramMainRoadTest, BadAudioFilesEndTheRunWithOneLineAndCodeTwo) {
         "--mic " + quoted(scratch.file("missing.wav")),
         "--mic " + quoted(scratch.file("text.wav")),
         "--mic " + quoted(scratch.path().string()),
-        "--mic " + quoted(file("two_utts.wav")) + " --speaker " + quoted(scratch.file("no/such/folder/out.wav")),
+        "--mic " + quoted(file("two_utts.wav")) + " --speaker " +
+            quoted(scratch.file("no/such/folder/out.wav")),
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments);

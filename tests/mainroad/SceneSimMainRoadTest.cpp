@@ -1,7 +1,7 @@
 #include "MainRoadSupport.h"
 
-#include <algorithm>
 #include "platform/testing/TestSignals.h"
+#include <algorithm>
 
 #include <cmath>
 #include <numeric>
@@ -72,12 +72,13 @@ protected:
     }
     SimRun sim(const std::string& arguments, double seconds) {
         SimRun run;
-        const std::string frames = scratch.file("f.csv"), rec = scratch.file("r.csv"), q = scratch.file("q.csv"),
-                          out = scratch.file("out.wav");
+        const std::string frames = scratch.file("f.csv"), rec = scratch.file("r.csv"),
+                          q = scratch.file("q.csv"), out = scratch.file("out.wav");
         char length[32];
         std::snprintf(length, sizeof length, "%g", seconds);
-        run.result = runCommand(quoted(SCENE_SIM) + arguments + " --seconds " + length + " --frames " + quoted(frames) +
-                                " --rec " + quoted(rec) + " --queue-log " + quoted(q) + " --speaker " + quoted(out));
+        run.result = runCommand(quoted(SCENE_SIM) + arguments + " --seconds " + length + " --frames " +
+                                quoted(frames) + " --rec " + quoted(rec) + " --queue-log " + quoted(q) +
+                                " --speaker " + quoted(out));
         EXPECT_EQ(run.result.status, 0) << run.result.output;
         run.frames = readFrames(frames);
         run.rec = readFrames(rec);
@@ -89,7 +90,8 @@ protected:
     }
     static double medianF0(const SimRun& run, std::size_t i) {
         const auto& s = run.segments[i];
-        return platform::testing::medianF0(run.speaker.samples.data() + s.start, s.length(), run.speaker.rate);
+        return platform::testing::medianF0(run.speaker.samples.data() + s.start, s.length(),
+                                           run.speaker.rate);
     }
 
     platform::testing::ScratchFolder scratch;
@@ -171,8 +173,8 @@ TEST_F(SceneSimMainRoadTest, AStallLeavesAGapInTheShownFramesButNotInTheRecordin
     }
     // The frame due during the stall comes 0.35 s late: 0.45 s after the one before.
     EXPECT_NEAR(gap - 0.1, 0.35, 0.06);
-    const auto atOnce = std::count_if(talk.begin(), talk.end(),
-                                      [&](const Frame& f) { return std::abs(f.time - talk[gapAt].time) < 1e-6; });
+    const auto atOnce = std::count_if(
+        talk.begin(), talk.end(), [&](const Frame& f) { return std::abs(f.time - talk[gapAt].time) < 1e-6; });
     EXPECT_EQ(atOnce, 1) << "a single image after the gap, no burst";
 
     // The recording takes every 0.1 s step, the skipped ones too.
@@ -191,7 +193,8 @@ TEST_F(SceneSimMainRoadTest, AStallLeavesAGapInTheShownFramesButNotInTheRecordin
 }
 
 TEST_F(SceneSimMainRoadTest, LongerSilenceKeepsAPausedUtteranceWhole) {
-    const std::string paused = track("paused.wav", join({harmonics(0.8, 8000), silence(1.0), harmonics(0.8, 8000)}));
+    const std::string paused =
+        track("paused.wav", join({harmonics(0.8, 8000), silence(1.0), harmonics(0.8, 8000)}));
     const std::string arguments = " --input-track 1.0:" + quoted(paused);
     const SimRun shortWait = sim(arguments, 9);
     ASSERT_GE(shortWait.segments.size(), 1u);

@@ -57,8 +57,12 @@ protected:
 
     std::shared_ptr<AQRecorder> recorder() const { return scene->audioController()->recorder(); }
     std::shared_ptr<AQPlayer> player() const { return scene->audioController()->player(); }
-    bool talking() const { return scene->currAnimation() == std::static_pointer_cast<SoundAnimation>(scene->talkAnimation()); }
-    bool listening() const { return scene->currAnimation() && scene->currAnimation() == scene->listeningAnim(); }
+    bool talking() const {
+        return scene->currAnimation() == std::static_pointer_cast<SoundAnimation>(scene->talkAnimation());
+    }
+    bool listening() const {
+        return scene->currAnimation() && scene->currAnimation() == scene->listeningAnim();
+    }
 
     // Runs until the predicate holds, in 0.05 s steps; false when it did not by `limit`.
     bool runUntilTrue(const std::function<bool()>& predicate, double limit) {
@@ -128,7 +132,8 @@ TEST_F(ListenLoopTest, ATouchAnimationCutsTheListenAnimationShortAndTheRecorderR
     runFor(0.1);
     EXPECT_TRUE(recorder()->IsRunning()) << "2.0 s later";
     runFor(3);
-    EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "talk"), 1) << "only the touch animation";
+    EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "talk"), 1)
+        << "only the touch animation";
 }
 
 TEST_F(ListenLoopTest, GatesAndRefusals) {

@@ -18,7 +18,9 @@
 namespace scene_test {
 namespace {
 
-class PopupDelegate : public platform::Object, public QZMicWarningPopupDelegate, public QZMicInstructionWebViewDelegate {
+class PopupDelegate : public platform::Object,
+                      public QZMicWarningPopupDelegate,
+                      public QZMicInstructionWebViewDelegate {
 public:
     bool micPopupButtonPressed() override {
         ++buttons;
@@ -108,7 +110,8 @@ TEST_F(MicPopupTest, WarningClosesAtThreeSecondsOrAtATouch) {
 TEST_F(MicPopupTest, ButtonActsOnTouchDownAndCancelsTheTimer) {
     auto popup = showPopup(1);
     const platform::Rect button = popup->button()->frame();
-    const platform::Point inPanel{button.origin.x + button.size.width / 2, button.origin.y + button.size.height / 2};
+    const platform::Point inPanel{button.origin.x + button.size.width / 2,
+                                  button.origin.y + button.size.height / 2};
     const platform::Point inWindow = popup->backgroundView()->convertPointToView(inPanel, window().get());
     platform::TouchInjector fingers(window());
     fingers.touchDown(1, inWindow);

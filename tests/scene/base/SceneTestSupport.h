@@ -19,9 +19,9 @@
 #include "platform/core/Random.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ScratchFolder.h"
@@ -42,7 +42,9 @@
 
 namespace scene_test {
 
-inline int frameIndexOfImage(const platform::Image* image) { return platform::testing::numberedFrameIndex(image); }
+inline int frameIndexOfImage(const platform::Image* image) {
+    return platform::testing::numberedFrameIndex(image);
+}
 
 // The base scene with its character hooks recorded.
 class TestScene : public VessioViewController {
@@ -64,7 +66,8 @@ public:
     }
     bool willInitViewsAndStartAnimations() override { return willInit; }
     void initCharacterViewsFinished() override { ++initCharacterViewsFinishedCalls; }
-    void processCharacterTouchWithPoint(platform::Point point, const std::shared_ptr<TouchS>& record) override {
+    void processCharacterTouchWithPoint(platform::Point point,
+                                        const std::shared_ptr<TouchS>& record) override {
         tapsWithRecord.push_back({point, record != nullptr});
     }
     void processCharacterTouchWithPoint(platform::Point point) override { taps.push_back(point); }
@@ -72,13 +75,11 @@ public:
                                  platform::Point point) override {
         moves.push_back(point);
     }
-    void touchesInCharacterEndedAfterMoved(const std::shared_ptr<platform::Touch>&, const std::shared_ptr<TouchS>&,
-                                           platform::Point point) override {
+    void touchesInCharacterEndedAfterMoved(const std::shared_ptr<platform::Touch>&,
+                                           const std::shared_ptr<TouchS>&, platform::Point point) override {
         movesEnded.push_back(point);
     }
-    void playCharacterRandomAnimation(bool elapsed) override {
-        randomCalls.push_back({clockNow(), elapsed});
-    }
+    void playCharacterRandomAnimation(bool elapsed) override { randomCalls.push_back({clockNow(), elapsed}); }
     bool characterTalkDidFinish() override { return talkDidFinish; }
     bool canPlayCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) override {
         played.push_back(animation->imagesFolderName());
@@ -130,11 +131,14 @@ protected:
 
     // Frames of <animations>/<device folder><name>.
     void makeFrames(const std::string& name, int count) {
-        ASSERT_TRUE(platform::testing::writeNumberedFrames(SoundAnimation::getAnimationsFolderFullPath() + name, count));
+        ASSERT_TRUE(platform::testing::writeNumberedFrames(
+            SoundAnimation::getAnimationsFolderFullPath() + name, count));
     }
 
     // No first-start prompt: the microphone question was answered before.
-    static void seedAnsweredPrompt() { platform::UserDefaults::standard().setBool(VessioViewController::kRecPermPromptKey, true); }
+    static void seedAnsweredPrompt() {
+        platform::UserDefaults::standard().setBool(VessioViewController::kRecPermPromptKey, true);
+    }
 
     // The scene as the window's root; its view loads (and builds, unless something holds it).
     std::shared_ptr<TestScene> showScene(bool willInit = true) {

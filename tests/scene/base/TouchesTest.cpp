@@ -44,7 +44,9 @@ TEST_F(TouchesTest, TapsAndMovesAsATable) {
              t.move(1, {101, 200});
              t.up(1, {101, 200});
          },
-         {{100, 200}}, {}, {}},
+         {{100, 200}},
+         {},
+         {}},
         {"lifted early: a tap at the lift point",
          [](TouchesTest& t) {
              t.down(1, {100, 200});
@@ -53,7 +55,9 @@ TEST_F(TouchesTest, TapsAndMovesAsATable) {
              t.up(1, {103, 201});
              t.wait(0.3);
          },
-         {{103, 201}}, {}, {}},
+         {{103, 201}},
+         {},
+         {}},
         {"5.0 points is no move",
          [](TouchesTest& t) {
              t.down(1, {100, 200});
@@ -62,7 +66,9 @@ TEST_F(TouchesTest, TapsAndMovesAsATable) {
              t.up(1, {105, 200});
              t.wait(0.3);
          },
-         {{105, 200}}, {}, {}},
+         {{105, 200}},
+         {},
+         {}},
         {"5.1 points is a move",
          [](TouchesTest& t) {
              t.down(1, {100, 200});
@@ -71,7 +77,9 @@ TEST_F(TouchesTest, TapsAndMovesAsATable) {
              t.up(1, {105.1, 200});
              t.wait(0.3);
          },
-         {}, {{105.1, 200}}, {{105.1, 200}}},
+         {},
+         {{105.1, 200}},
+         {{105.1, 200}}},
         {"a far move within 0.005 s is ignored",
          [](TouchesTest& t) {
              t.down(1, {100, 200});
@@ -80,7 +88,9 @@ TEST_F(TouchesTest, TapsAndMovesAsATable) {
              t.wait(0.3);
              t.up(1, {200, 300});
          },
-         {{100, 200}}, {}, {}},
+         {{100, 200}},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +126,8 @@ TEST_F(TouchesTest, TwoFingersAreReportedLastFirst) {
 
 TEST_F(TouchesTest, MovesDuringAReplaySendNoMoveHookButEndAfterMove) {
     auto replay = RecordingAnimation::initWithRecording(AnimRecording::sharedRecording());
-    replay->setImages(std::vector<std::string>(50, replay->images().empty() ? std::string("x") : replay->images()[0]));
+    replay->setImages(
+        std::vector<std::string>(50, replay->images().empty() ? std::string("x") : replay->images()[0]));
     scene->setRecAnimation(replay);
     replay->setAnimationPaused(false);
     down(1, {100, 200});
@@ -157,7 +168,8 @@ TEST_F(TouchesTest, BordersOfAViewCount) {
         Point at;
         bool inside;
     };
-    const Case cases[] = {{{100, 200}, true}, {{130, 240}, true}, {{130.5, 240}, false}, {{99.5, 210}, false}};
+    const Case cases[] = {
+        {{100, 200}, true}, {{130, 240}, true}, {{130.5, 240}, false}, {{99.5, 210}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at.x);
         down(900, c.at);
@@ -177,7 +189,8 @@ TEST_F(TouchesTest, IdleTimeDrawsWithTheInjectedRandom) {
     const Case cases[] = {{0, 10}, {14, 24}, {15, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.draw);
-        platform::Random::setShared(std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{c.draw}));
+        platform::Random::setShared(
+            std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{c.draw}));
         scene->resetIdleAnimationTimer(false);
         EXPECT_EQ(scene->idleNextInterval(), c.interval);
     }

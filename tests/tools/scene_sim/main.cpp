@@ -17,8 +17,8 @@
 //
 // Bad arguments or an unreadable track: one error line, exit status 2.
 
-#include "scene/SoundAnimation.h"
 #include "scene/SceneGlobals.h"
+#include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
 #include "scene/VessioViewController.h"
 #include "sharing/AnimRecording.h"
@@ -37,8 +37,8 @@
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/testing/TestFrames.h"
 #include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/TestFrames.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -95,7 +95,8 @@ struct Options {
 std::string parse(const std::vector<std::string>& args, Options& o) {
     const std::string usage =
         "(usage: [--input-track AT:file.wav]... [--seconds N] [--speaker OUT.wav] [--stall T:D] "
-        "[--fail-output-start K] [--longer-silence] [--mode 1] [--frames F.csv] [--rec R.csv] [--queue-log Q.csv])";
+        "[--fail-output-start K] [--longer-silence] [--mode 1] [--frames F.csv] [--rec R.csv] [--queue-log "
+        "Q.csv])";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -118,7 +119,8 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             o.speaker = v;
         } else if (a == "--stall" && value()) {
             std::string held;
-            if (!parsePair(v, o.stallAt, held) || !parseNumber(held, o.stallFor) || o.stallAt < 0 || o.stallFor < 0)
+            if (!parsePair(v, o.stallAt, held) || !parseNumber(held, o.stallFor) || o.stallAt < 0 ||
+                o.stallFor < 0)
                 return "--stall takes T:D, seconds from the start and seconds held, not " + v;
         } else if (a == "--fail-output-start" && value()) {
             if (!parseNumber(v, number) || number < 1 || number != static_cast<int>(number))
@@ -183,8 +185,7 @@ struct Logs {
 };
 
 // The frames the animations take, as the scene shows them and as the recorder gets them.
-template <class Base>
-class Logged : public Base {
+template <class Base> class Logged : public Base {
 public:
     std::shared_ptr<platform::Image> loadImageWithPath(const std::string& path) override {
         if (logs)
@@ -282,7 +283,8 @@ std::string mixTracks(const Options& o, const std::string& path) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (const std::string error = parse(std::vector<std::string>(argv + 1, argv + argc), options); !error.empty())
+    if (const std::string error = parse(std::vector<std::string>(argv + 1, argv + argc), options);
+        !error.empty())
         return fail(error);
 
     platform::testing::ScratchFolder scratch;
@@ -314,10 +316,12 @@ int main(int argc, char** argv) {
     Logs logs;
     logs.start = platform::Clock::shared().monotonic();
     auto& center = platform::NotificationCenter::defaultCenter();
-    const auto running = center.addObserver("playbackQueueStarted", nullptr,
-                                            [&](const platform::Notification&) { logs.queue.add("running", logs.now()); });
-    const auto stopped = center.addObserver("playbackQueueStopped", nullptr,
-                                            [&](const platform::Notification&) { logs.queue.add("stopped", logs.now()); });
+    const auto running =
+        center.addObserver("playbackQueueStarted", nullptr,
+                           [&](const platform::Notification&) { logs.queue.add("running", logs.now()); });
+    const auto stopped =
+        center.addObserver("playbackQueueStopped", nullptr,
+                           [&](const platform::Notification&) { logs.queue.add("stopped", logs.now()); });
 
     auto window = platform::Window::create();
     window->makeKeyAndVisible();
@@ -335,7 +339,8 @@ int main(int argc, char** argv) {
         // A busy main loop: the clock moves on (the audio device's buffers keep their times) while
         // nothing of the main loop runs.
         auto& clock = static_cast<platform::ManualClock&>(platform::Clock::shared());
-        loop.performAfterDelay(stallTarget, options.stallAt, [&clock, d = options.stallFor] { clock.advance(d); });
+        loop.performAfterDelay(stallTarget, options.stallAt,
+                               [&clock, d = options.stallFor] { clock.advance(d); });
     }
     loop.runFor(options.seconds);
 
