@@ -72,13 +72,7 @@ void QZStartupCharacterBarView::build() {
 }
 
 void QZStartupCharacterBarView::setProgressView(std::shared_ptr<QZStartupProgressBarView> view) {
-    if (progressView_ == view)
-        return;
-    if (progressView_)
-        progressView_->removeFromSuperview();
-    progressView_ = std::move(view);
-    if (progressView_)
-        addSubview(progressView_);
+    shell::detail::replaceSubview(*this, progressView_, std::move(view));
 }
 
 void QZStartupCharacterBarView::setProgress(float progress) {

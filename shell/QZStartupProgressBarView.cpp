@@ -68,13 +68,7 @@ void QZStartupProgressBarView::build() {
 }
 
 void QZStartupProgressBarView::setProgressBar(std::shared_ptr<QZProgressBar> bar) {
-    if (progressBar_ == bar)
-        return;
-    if (progressBar_)
-        progressBar_->removeFromSuperview();
-    progressBar_ = std::move(bar);
-    if (progressBar_)
-        addSubview(progressBar_);
+    shell::detail::replaceSubview(*this, progressBar_, std::move(bar));
 }
 
 void QZStartupProgressBarView::setProgress(float progress) {

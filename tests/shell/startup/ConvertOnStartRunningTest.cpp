@@ -20,24 +20,14 @@ protected:
     }
 
     void TearDown() override {
-        for (auto& task : scripted_)
-            task->allowAll();
-        waitFor([&] {
-            for (auto& task : scripted_)
-                if (task->ran() && !task->isFinished())
-                    return false;
-            return true;
-        });
-        scripted_.clear();
+        scripted_.finishAll();
         controller_.reset();
         StartupTest::TearDown();
     }
 
     std::shared_ptr<ScriptedTask> task(std::string name, float weight, std::vector<float> steps = {},
                                        Outcome outcome = Outcome::succeed) {
-        auto made = std::make_shared<ScriptedTask>(std::move(name), weight, std::move(steps), outcome);
-        scripted_.push_back(made);
-        return made;
+        return scripted_.make(std::move(name), weight, std::move(steps), outcome);
     }
 
     void start(std::vector<std::shared_ptr<QZOperation>> tasks) {
@@ -57,7 +47,7 @@ protected:
     std::shared_ptr<RecordingProgressView> shown_ = std::make_shared<RecordingProgressView>();
 
 private:
-    std::vector<std::shared_ptr<ScriptedTask>> scripted_;
+    ScriptedTasks scripted_;
 };
 
 TEST_F(ConvertOnStartRunningTest, ProgressIsTheDoneWeightPlusRunningProgressTimesWeightOverTheTotal) {

@@ -14,30 +14,19 @@ using platform::OperationQueue;
 class QZOperationTest : public StartupTest {
 protected:
     void TearDown() override {
-        // A scripted work still waiting would hold its thread and the background count for ever.
-        for (auto& task : scripted_)
-            task->allowAll();
-        waitFor([&] {
-            for (auto& task : scripted_)
-                if (task->ran() && !task->isFinished())
-                    return false;
-            return true;
-        });
-        scripted_.clear();
+        scripted_.finishAll();
         StartupTest::TearDown();
     }
 
     std::shared_ptr<ScriptedTask> scripted(std::string name, std::vector<float> steps = {},
                                            ScriptedTask::Outcome outcome = ScriptedTask::Outcome::succeed) {
-        auto task = std::make_shared<ScriptedTask>(std::move(name), 1.0f, std::move(steps), outcome);
-        scripted_.push_back(task);
-        return task;
+        return scripted_.make(std::move(name), 1.0f, std::move(steps), outcome);
     }
 
     std::shared_ptr<OperationQueue> queue_ = OperationQueue::create("test queue");
 
 private:
-    std::vector<std::shared_ptr<ScriptedTask>> scripted_;
+    ScriptedTasks scripted_;
 };
 
 TEST_F(QZOperationTest, WorkRunsOnAThreadOfItsOwnAndReportsProgressThere) {

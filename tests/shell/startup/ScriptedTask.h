@@ -7,8 +7,10 @@
 #include "shell/QZOperation.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/MainLoopPump.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -87,4 +89,31 @@ private:
     int taken_ = 0;
     bool ran_ = false;
     std::thread::id thread_;
+};
+
+// The scripted tasks of one test. A work still waiting when the test ends would hold its thread
+// and the background count for ever: finishAll lets every one run out and waits for it.
+class ScriptedTasks {
+public:
+    std::shared_ptr<ScriptedTask> make(std::string name, float weight, std::vector<float> steps = {},
+                                       ScriptedTask::Outcome outcome = ScriptedTask::Outcome::succeed) {
+        auto task = std::make_shared<ScriptedTask>(std::move(name), weight, std::move(steps), outcome);
+        tasks_.push_back(task);
+        return task;
+    }
+
+    void finishAll() {
+        for (auto& task : tasks_)
+            task->allowAll();
+        platform::testing::runMainLoopUntil([&] {
+            for (auto& task : tasks_)
+                if (task->ran() && !task->isFinished())
+                    return false;
+            return true;
+        });
+        tasks_.clear();
+    }
+
+private:
+    std::vector<std::shared_ptr<ScriptedTask>> tasks_;
 };
