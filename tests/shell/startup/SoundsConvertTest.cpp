@@ -149,3 +149,18 @@ TEST_F(SoundsConvertTest, TheUpdateOnlyAddsItsSounds) {
     EXPECT_EQ(info.format.bitsPerChannel, 16u);
     EXPECT_TRUE(QZMirrowUpdateResources::areResourcesUpgraded());
 }
+
+TEST_F(SoundsConvertTest, AnOutputTakesItsNameOnlyOnceItIsWhole) {
+    fixtureBundle({"slap2"});
+    // The decoded file cannot reach its place: it must not stand there half-made either.
+    platform::FileSystem::Faults faults;
+    faults.failUnder = {temporary("tmpSoundConvert")};
+    platform::FileSystem::setFaults(faults);
+    EXPECT_FALSE(std::make_shared<QZSoundsConvertOperation>("sounds", 0.3f)->executeTask());
+    EXPECT_FALSE(FileSystem::exists(temporary("tmpSoundConvert/slap2.wav")));
+    EXPECT_TRUE(FileSystem::contentsOfDirectory(temporary("tmpSoundConvert-partial")).empty());
+
+    platform::FileSystem::resetFaults();
+    EXPECT_TRUE(std::make_shared<QZSoundsConvertOperation>("sounds", 0.3f)->executeTask());
+    EXPECT_GT(wavInfo(sounds("slap2.wav")).frames, 0);
+}
