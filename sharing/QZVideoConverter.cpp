@@ -23,7 +23,8 @@ platform::Interpolation interpolationFor(int quality) {
 } // namespace
 
 std::shared_ptr<platform::Image> QZVideoConverter::resizedImage(const std::shared_ptr<platform::Image>& image,
-                                                                platform::Size newSize, const platform::Rect& newRect,
+                                                                platform::Size newSize,
+                                                                const platform::Rect& newRect,
                                                                 const platform::AffineTransform& transform,
                                                                 int interpolationQuality) {
     if (!image || !(newSize.width > 0) || !(newSize.height > 0) || !std::isfinite(newSize.width) ||

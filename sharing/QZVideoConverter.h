@@ -20,7 +20,8 @@ public:
     // the origin is the bitmap's lower-left corner and y grows upwards, and the image is drawn
     // upright. nullptr for a null image or a size that is not positive.
     static std::shared_ptr<platform::Image> resizedImage(const std::shared_ptr<platform::Image>& image,
-                                                         platform::Size newSize, const platform::Rect& newRect,
+                                                         platform::Size newSize,
+                                                         const platform::Rect& newRect,
                                                          const platform::AffineTransform& transform,
                                                          int interpolationQuality);
 };

@@ -42,11 +42,13 @@ std::string QZAnimationConvertToLowResOperation::sourceDirectory() const {
     return upgradeSrcFolder_ ? *upgradeSrcFolder_ : lowFolder_;
 }
 
-std::shared_ptr<Image> QZAnimationConvertToLowResOperation::normalize(const std::shared_ptr<Image>& image) const {
+std::shared_ptr<Image>
+QZAnimationConvertToLowResOperation::normalize(const std::shared_ptr<Image>& image) const {
     if (!image)
         return nullptr;
     const double scale = image->scale();
-    const platform::Size pixels{std::round(image->size().width * scale), std::round(image->size().height * scale)};
+    const platform::Size pixels{std::round(image->size().width * scale),
+                                std::round(image->size().height * scale)};
     platform::Context bitmap(pixels, 1);
     bitmap.drawImage(*image, Rect{{0, 0}, pixels});
     auto drawn = bitmap.makeImage();
@@ -63,9 +65,9 @@ bool QZAnimationConvertToLowResOperation::convertImageFileFor3GS(const std::stri
 
     platform::Data encoded;
     if (source.find(kToiletFramesMark) == std::string::npos) {
-        auto frame = QZVideoConverter::resizedImage(image, {kFrameWidth, kFrameHeight},
-                                                    Rect::make(0, 0, kFrameWidth, kScaledFrameHeight),
-                                                    platform::AffineTransform::identity(), kInterpolationQuality);
+        auto frame = QZVideoConverter::resizedImage(
+            image, {kFrameWidth, kFrameHeight}, Rect::make(0, 0, kFrameWidth, kScaledFrameHeight),
+            platform::AffineTransform::identity(), kInterpolationQuality);
         if (!frame)
             return false;
         encoded = frame->encodeJpeg(kJpegQuality);
@@ -74,8 +76,8 @@ bool QZAnimationConvertToLowResOperation::convertImageFileFor3GS(const std::stri
         if (!upright)
             return false;
         const platform::Size half{upright->size().width / 2, upright->size().height / 2};
-        auto frame = QZVideoConverter::resizedImage(upright, half, Rect{{0, 0}, half},
-                                                    platform::AffineTransform::identity(), kInterpolationQuality);
+        auto frame = QZVideoConverter::resizedImage(
+            upright, half, Rect{{0, 0}, half}, platform::AffineTransform::identity(), kInterpolationQuality);
         if (!frame)
             return false;
         encoded = frame->encodePng();

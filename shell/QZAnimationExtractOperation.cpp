@@ -27,7 +27,8 @@ QZAnimationExtractOperation::QZAnimationExtractOperation(std::string name, float
       destinationPath_(getExtractDestinationPath()) {}
 
 std::string QZAnimationExtractOperation::getAnimationsFileName() {
-    const bool tablet = platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+    const bool tablet =
+        platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
     return tablet ? kTabletArchiveName : kArchiveName;
 }
 
@@ -48,13 +49,14 @@ std::string QZAnimationExtractOperation::fullResolutionFolder(const std::string&
 bool QZAnimationExtractOperation::executeTask() {
     auto& center = platform::NotificationCenter::defaultCenter();
     // The extractor posts its notices to the main loop: progress reaches the task there.
-    const auto token = center.addObserver(
-        LZMAExtractor::kNotificationProgress, nullptr, [weak = weakAs<QZOperation>()](const platform::Notification& n) {
-            auto self = weak.lock();
-            const platform::Value* progress = n.userInfo.find(LZMAExtractor::kProgressKey);
-            if (self && progress && progress->isNumber())
-                self->updateProgress(static_cast<float>(progress->asDouble()));
-        });
+    const auto token =
+        center.addObserver(LZMAExtractor::kNotificationProgress, nullptr,
+                           [weak = weakAs<QZOperation>()](const platform::Notification& n) {
+                               auto self = weak.lock();
+                               const platform::Value* progress = n.userInfo.find(LZMAExtractor::kProgressKey);
+                               if (self && progress && progress->isNumber())
+                                   self->updateProgress(static_cast<float>(progress->asDouble()));
+                           });
     const int result =
         LZMAExtractor::extract7zArchive(archivePath_, QZUtils::tempPath(kTemporaryFolder), destinationPath_);
     if (result == LZMAExtractor::kErrorNone)

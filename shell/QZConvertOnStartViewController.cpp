@@ -69,8 +69,9 @@ bool QZConvertOnStartViewController::hasTasksToDo() {
 }
 
 void QZConvertOnStartViewController::setNewAnimationsFolderPath() {
-    const std::string folder =
-        hasNative480Res() ? QZAnimationConvertToLowResOperation::getAnimationsLowFolder() : getAnimationsFolder();
+    const std::string folder = hasNative480Res()
+                                   ? QZAnimationConvertToLowResOperation::getAnimationsLowFolder()
+                                   : getAnimationsFolder();
     if (!FileSystem::isDirectory(folder))
         FileSystem::createDirectories(folder);
     SoundAnimation::setAnimationsBasePathOverride(folder);
@@ -85,13 +86,16 @@ void QZConvertOnStartViewController::checkTasks() {
 
     if (!FileSystem::exists(SoundAnimation::getAnimationsFolderFullPath())) {
         if (hasNative480Res()) {
-            auto extract = std::make_shared<QZAnimationExtractOperation>(kExtractTaskName, kLowResExtractTaskWeight);
-            auto lowRes = std::make_shared<QZAnimationConvertToLowResOperation>(kLowResTaskName, kLowResTaskWeight);
+            auto extract =
+                std::make_shared<QZAnimationExtractOperation>(kExtractTaskName, kLowResExtractTaskWeight);
+            auto lowRes =
+                std::make_shared<QZAnimationConvertToLowResOperation>(kLowResTaskName, kLowResTaskWeight);
             lowRes->addDependency(extract);
             tasks_.push_back(std::move(extract));
             tasks_.push_back(std::move(lowRes));
         } else {
-            tasks_.push_back(std::make_shared<QZAnimationExtractOperation>(kExtractTaskName, kExtractTaskWeight));
+            tasks_.push_back(
+                std::make_shared<QZAnimationExtractOperation>(kExtractTaskName, kExtractTaskWeight));
         }
     }
 
@@ -114,12 +118,13 @@ void QZConvertOnStartViewController::startTasks() {
         allTaskWeight_ += task->jobWeight();
 
     operationQueue_ = platform::OperationQueue::create(kQueueName);
-    operationQueue_->addObserver([weak = weakAs<QZConvertOnStartViewController>()](platform::OperationQueue&) {
-        RunLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->operationsChanged();
+    operationQueue_->addObserver(
+        [weak = weakAs<QZConvertOnStartViewController>()](platform::OperationQueue&) {
+            RunLoop::main().post([weak] {
+                if (auto self = weak.lock())
+                    self->operationsChanged();
+            });
         });
-    });
     for (const auto& task : tasks_)
         observe(task);
     for (const auto& task : tasks_)
@@ -129,8 +134,8 @@ void QZConvertOnStartViewController::startTasks() {
 void QZConvertOnStartViewController::observe(const std::shared_ptr<QZOperation>& task) {
     // Notices come on the task's thread; they are handled on the main thread, in the order sent.
     taskObservers_.push_back(task->addObserver(
-        [weak = weakAs<QZConvertOnStartViewController>(), weakTask = std::weak_ptr<QZOperation>(task)](
-            Operation&, Operation::Change change) {
+        [weak = weakAs<QZConvertOnStartViewController>(),
+         weakTask = std::weak_ptr<QZOperation>(task)](Operation&, Operation::Change change) {
             if (change == Operation::Change::Finished) {
                 RunLoop::main().post([weak, weakTask] {
                     auto self = weak.lock();
@@ -231,7 +236,8 @@ void QZConvertOnStartViewController::viewDidLoad() {
 
 void QZConvertOnStartViewController::showPersonalizedProgressScreen() {
     const platform::Rect screen = platform::Screen::mainScreen().bounds();
-    auto characterView = QZStartupCharacterBarView::create(platform::Rect::make(0, 0, screen.width(), screen.height()));
+    auto characterView =
+        QZStartupCharacterBarView::create(platform::Rect::make(0, 0, screen.width(), screen.height()));
     view()->addSubview(characterView);
     progressCharacterView_ = std::move(characterView);
 }

@@ -80,7 +80,9 @@ public:
     const std::shared_ptr<QZStartupProgressBarView>& progressView() const { return progressView_; }
     void setProgressView(std::shared_ptr<QZStartupProgressBarView> view) { progressView_ = std::move(view); }
     // Made by viewDidLoad.
-    const std::shared_ptr<QZStartupProgressView>& progressCharacterView() const { return progressCharacterView_; }
+    const std::shared_ptr<QZStartupProgressView>& progressCharacterView() const {
+        return progressCharacterView_;
+    }
     void setProgressCharacterView(std::shared_ptr<QZStartupProgressView> view) {
         progressCharacterView_ = std::move(view);
     }

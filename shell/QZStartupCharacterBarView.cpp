@@ -76,7 +76,8 @@ void QZStartupCharacterBarView::setProgressView(std::shared_ptr<QZStartupProgres
 }
 
 void QZStartupCharacterBarView::setProgress(float progress) {
-    if (lastProgress_ > 0 && static_cast<double>(progress) - static_cast<double>(lastProgress_) < kMinimumStep)
+    if (lastProgress_ > 0 &&
+        static_cast<double>(progress) - static_cast<double>(lastProgress_) < kMinimumStep)
         return;
     if (progressView_)
         progressView_->setProgress(progress);

@@ -20,7 +20,8 @@ namespace {
 constexpr int kProgressBarStyle = 2;
 constexpr double kMinimumFontSize = 8;
 
-std::shared_ptr<platform::Label> makeLabel(const Rect& frame, const std::string& key, const platform::Font& font) {
+std::shared_ptr<platform::Label> makeLabel(const Rect& frame, const std::string& key,
+                                           const platform::Font& font) {
     auto label = platform::Label::create(frame);
     label->setText(platform::Bundle::main().localizedString(key));
     label->setFont(font);
@@ -54,7 +55,8 @@ void QZStartupProgressBarView::build() {
 
     const double fontSize = byFamily(18.0, 14.0);
     const double lineHeight = std::trunc(fontSize * 1.2);
-    title_ = makeLabel(Rect::make(0, h * 0.5, w, lineHeight), kTitleText, platform::Font::boldSystemFont(fontSize));
+    title_ = makeLabel(Rect::make(0, h * 0.5, w, lineHeight), kTitleText,
+                       platform::Font::boldSystemFont(fontSize));
     addSubview(title_);
     subtitle_ = makeLabel(Rect::make(0, title_->frame().maxY(), w, lineHeight), kSubtitleText,
                           platform::Font::systemFont(fontSize));
@@ -62,8 +64,8 @@ void QZStartupProgressBarView::build() {
 
     auto bar = QZProgressBar::create(Rect{}, kProgressBarStyle);
     const platform::Size barSize = bar->frame().size;
-    bar->setFrame(Rect::make((w - barSize.width) * 0.5, title_->frame().minY() - barSize.height, barSize.width,
-                             barSize.height));
+    bar->setFrame(Rect::make((w - barSize.width) * 0.5, title_->frame().minY() - barSize.height,
+                             barSize.width, barSize.height));
     setProgressBar(std::move(bar));
 }
 

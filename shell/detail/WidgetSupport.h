@@ -17,7 +17,8 @@ template <class T> T byFamily(T tablet, T phone) {
 }
 
 // Puts view in slot, as a subview of parent in place of the view the slot held before.
-template <class T> void replaceSubview(platform::View& parent, std::shared_ptr<T>& slot, std::shared_ptr<T> view) {
+template <class T>
+void replaceSubview(platform::View& parent, std::shared_ptr<T>& slot, std::shared_ptr<T> view) {
     if (slot == view)
         return;
     if (slot)

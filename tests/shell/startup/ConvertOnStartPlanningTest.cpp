@@ -3,13 +3,13 @@
 
 #include "StartupTest.h"
 
+#include "scene/SoundAnimation.h"
 #include "shell/QZAnimationConvertToLowResOperation.h"
 #include "shell/QZAnimationExtractOperation.h"
 #include "shell/QZMirrowUpdateResources.h"
 #include "shell/QZOperation.h"
 #include "shell/QZSoundsConvertOperation.h"
 #include "shell/QZUtils.h"
-#include "scene/SoundAnimation.h"
 
 #include "platform/foundation/FileSystem.h"
 
@@ -38,7 +38,8 @@ std::vector<PlannedTask> planOf(const QZConvertOnStartViewController& controller
 }
 
 float totalWeight(const std::vector<PlannedTask>& plan) {
-    return std::accumulate(plan.begin(), plan.end(), 0.0f, [](float sum, const auto& t) { return sum + t.weight; });
+    return std::accumulate(plan.begin(), plan.end(), 0.0f,
+                           [](float sum, const auto& t) { return sum + t.weight; });
 }
 
 const std::string kSounds = "Sound conversion aac to wav task";
@@ -63,12 +64,16 @@ TEST_F(ConvertOnStartPlanningTest, AFirstLaunchPlansEveryTaskForItsDevice) {
     const std::vector<PlannedTask> retinaPlan{
         {kSounds, 0.3f, {}}, {kExtract, 1.0f, {}}, {kUpgrade, 0.5f, {kSounds, kExtract}}};
     const Case cases[] = {
-        {Kind::Phone, "non-retina phone",
+        {Kind::Phone,
+         "non-retina phone",
          {{kSounds, 0.3f, {}},
           {kExtract, 3.2f, {}},
           {kLowRes, 12.0f, {kExtract}},
           {kUpgrade, 0.5f, {kSounds, kExtract, kLowRes}}},
-         16.0f, "AnimationsTuftinLow", "AnimationsTuftin", "AnimationsTuftin.7z"},
+         16.0f,
+         "AnimationsTuftinLow",
+         "AnimationsTuftin",
+         "AnimationsTuftin.7z"},
         {Kind::RetinaPhone, "retina phone", retinaPlan, 1.8f, "AnimationsTuftin", "AnimationsTuftin",
          "AnimationsTuftin.7z"},
         {Kind::RetinaPhone4Inch, "4-inch phone", retinaPlan, 1.8f, "AnimationsTuftin", "AnimationsTuftin",
@@ -94,7 +99,8 @@ TEST_F(ConvertOnStartPlanningTest, AFirstLaunchPlansEveryTaskForItsDevice) {
         }
         EXPECT_NEAR(totalWeight(plan), c.total, 1e-5);
 
-        EXPECT_EQ(SoundAnimation::getAnimationsFolderFullPath(), documents("Animations/") + c.deviceFolder + "/");
+        EXPECT_EQ(SoundAnimation::getAnimationsFolderFullPath(),
+                  documents("Animations/") + c.deviceFolder + "/");
         EXPECT_TRUE(FileSystem::isDirectory(documents("Animations")));
         auto extract = std::dynamic_pointer_cast<QZAnimationExtractOperation>(controller->tasks()[1]);
         ASSERT_NE(extract, nullptr);
@@ -157,7 +163,8 @@ TEST_F(ConvertOnStartPlanningTest, TheFullResolutionFolderDropsLowFromTheFolderN
         {"/h/Documents/Animations/AnimationsTuftinLow/", "/h/Documents/Animations/AnimationsTuftin"},
         {"/h/Documents/Animations/AnimationsTuftin/", "/h/Documents/Animations/AnimationsTuftin"},
         // A home that happens to hold "Low" stays where it is.
-        {"/tmp/LowSpace.Low/Documents/Animations/AnimationsTuftinLow", "/tmp/LowSpace.Low/Documents/Animations/AnimationsTuftin"},
+        {"/tmp/LowSpace.Low/Documents/Animations/AnimationsTuftinLow",
+         "/tmp/LowSpace.Low/Documents/Animations/AnimationsTuftin"},
         {"AnimationsLowTuftinLow", "AnimationsTuftin"},
     };
     for (const auto& [path, expected] : cases)

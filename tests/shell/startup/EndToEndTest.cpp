@@ -21,7 +21,8 @@ protected:
         ASSERT_TRUE(controller->hasTasksToDo());
         controller->setDelegate(delegate_);
         keyWindow()->setRootViewController(controller);
-        const auto screen = std::dynamic_pointer_cast<QZStartupCharacterBarView>(controller->progressCharacterView());
+        const auto screen =
+            std::dynamic_pointer_cast<QZStartupCharacterBarView>(controller->progressCharacterView());
         ASSERT_NE(screen, nullptr);
         controller->startTasks();
         ASSERT_TRUE(waitFor([&] { return delegate_->doneCount > 0 || !alerts().empty(); }, 120));
@@ -56,7 +57,8 @@ TEST_F(StartupEndToEndTest, ANonRetinaPhoneGetsLowResolutionFrames) {
     expectSounds();
     EXPECT_EQ(FileSystem::contentsOfDirectory(documents("Animations")),
               std::vector<std::string>{"AnimationsTuftinLow"});
-    auto frame = platform::Image::fromFile(documents("Animations/AnimationsTuftinLow/tuftinBlinksD/0000.jpg"));
+    auto frame =
+        platform::Image::fromFile(documents("Animations/AnimationsTuftinLow/tuftinBlinksD/0000.jpg"));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->pixelWidth(), 320);
     EXPECT_EQ(frame->pixelHeight(), 480);

@@ -3,9 +3,9 @@
 
 #include "StartupTest.h"
 
-#include "shell/QZAnimationConvertToLowResOperation.h"
 #include "scene/SoundAnimation.h"
 #include "sharing/QZVideoConverter.h"
+#include "shell/QZAnimationConvertToLowResOperation.h"
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/Image.h"
@@ -169,7 +169,8 @@ TEST_F(LowResConversionTest, NothingToConvertFails) {
 
 TEST_F(LowResConversionTest, ResizingDrawsInBottomUpCoordinatesThroughTheTransform) {
     // A 2 x 2 picture: red, green on top; blue, white below.
-    const std::vector<std::uint32_t> quad{Color::rgb255(255, 0, 0).toPixel(), Color::rgb255(0, 255, 0).toPixel(),
+    const std::vector<std::uint32_t> quad{Color::rgb255(255, 0, 0).toPixel(),
+                                          Color::rgb255(0, 255, 0).toPixel(),
                                           Color::rgb255(0, 0, 255).toPixel(), Color::white().toPixel()};
     auto image = Image::create(2, 2, quad);
     const auto none = platform::AffineTransform::identity();
@@ -188,6 +189,8 @@ TEST_F(LowResConversionTest, ResizingDrawsInBottomUpCoordinatesThroughTheTransfo
     EXPECT_EQ(moved->pixelAt(2, 0), quad[0]);
     EXPECT_EQ(moved->pixelAt(3, 1), quad[3]);
 
-    EXPECT_EQ(QZVideoConverter::resizedImage(nullptr, {4, 4}, platform::Rect::make(0, 0, 2, 2), none, 4), nullptr);
-    EXPECT_EQ(QZVideoConverter::resizedImage(image, {0, 4}, platform::Rect::make(0, 0, 2, 2), none, 4), nullptr);
+    EXPECT_EQ(QZVideoConverter::resizedImage(nullptr, {4, 4}, platform::Rect::make(0, 0, 2, 2), none, 4),
+              nullptr);
+    EXPECT_EQ(QZVideoConverter::resizedImage(image, {0, 4}, platform::Rect::make(0, 0, 2, 2), none, 4),
+              nullptr);
 }

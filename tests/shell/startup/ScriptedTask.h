@@ -21,7 +21,8 @@ class ScriptedTask : public QZOperation {
 public:
     enum class Outcome { succeed, fail, raise };
 
-    ScriptedTask(std::string name, float weight, std::vector<float> steps = {}, Outcome outcome = Outcome::succeed)
+    ScriptedTask(std::string name, float weight, std::vector<float> steps = {},
+                 Outcome outcome = Outcome::succeed)
         : QZOperation(std::move(name), weight), steps_(std::move(steps)), outcome_(outcome) {}
 
     // Lets the work take n more steps.

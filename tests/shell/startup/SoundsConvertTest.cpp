@@ -97,7 +97,8 @@ TEST_F(SoundsConvertTest, EverySoundBecomesA16BitMonoWaveOfItsOwnLength) {
         EXPECT_EQ(static_cast<std::size_t>(info.frames), decodedFrames(bundleSounds + "/" + name + ".m4a"));
     }
     EXPECT_FALSE(FileSystem::exists(temporary("tmpSoundConvert")));
-    EXPECT_FLOAT_EQ(static_cast<float>(task->progress()), static_cast<float>(names.size() - 1) / names.size());
+    EXPECT_FLOAT_EQ(static_cast<float>(task->progress()),
+                    static_cast<float>(names.size() - 1) / names.size());
 }
 
 TEST_F(SoundsConvertTest, ARunCutShortResumesWithOnlyCompleteOutputs) {
@@ -109,12 +110,13 @@ TEST_F(SoundsConvertTest, ARunCutShortResumesWithOnlyCompleteOutputs) {
 
     EXPECT_FALSE(std::make_shared<QZSoundsConvertOperation>("sounds", 0.3f)->executeTask());
     EXPECT_FALSE(FileSystem::exists(sounds()));
-    EXPECT_EQ(FileSystem::contentsOfDirectory(temporary("tmpSoundConvert")), std::vector<std::string>{"haha1_sync.wav"});
+    EXPECT_EQ(FileSystem::contentsOfDirectory(temporary("tmpSoundConvert")),
+              std::vector<std::string>{"haha1_sync.wav"});
 
     // The finished output is kept as it is (marked here by a short stand-in); a file cut off
     // half-way by a killed run is not taken for a finished one.
-    ASSERT_EQ(platform::testing::writeWav16(temporary("tmpSoundConvert/haha1_sync.wav"), std::vector<std::int16_t>(10, 7),
-                                            22050),
+    ASSERT_EQ(platform::testing::writeWav16(temporary("tmpSoundConvert/haha1_sync.wav"),
+                                            std::vector<std::int16_t>(10, 7), 22050),
               0);
     FileSystem::createDirectories(temporary("tmpSoundConvert-partial"));
     ASSERT_TRUE(FileSystem::writeTextAtomically(temporary("tmpSoundConvert-partial/poke6_sync.wav"), "RIFF"));

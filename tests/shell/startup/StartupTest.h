@@ -4,10 +4,10 @@
 // bundle, a device profile and a key window on the manual clock. TearDown puts the shell's and the
 // scene engine's process-wide state back.
 
+#include "scene/SceneGlobals.h"
 #include "shell/QZConvertOnStartViewController.h"
 #include "shell/QZStartupProgressView.h"
 #include "shell/ShellState.h"
-#include "scene/SceneGlobals.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -64,12 +64,17 @@ protected:
         screenWindow_->makeKeyAndVisible();
     }
 
-    std::shared_ptr<platform::Window> keyWindow() const { return platform::Application::shared().keyWindow(); }
+    std::shared_ptr<platform::Window> keyWindow() const {
+        return platform::Application::shared().keyWindow();
+    }
 
     static std::string documents(const std::string& name = {}) {
-        return name.empty() ? platform::Sandbox::documentsPath() : platform::Sandbox::documentsPath() + "/" + name;
+        return name.empty() ? platform::Sandbox::documentsPath()
+                            : platform::Sandbox::documentsPath() + "/" + name;
     }
-    static std::string temporary(const std::string& name) { return platform::Sandbox::temporaryPath() + "/" + name; }
+    static std::string temporary(const std::string& name) {
+        return platform::Sandbox::temporaryPath() + "/" + name;
+    }
 
     // Runs the main loop until the predicate holds, for at most `seconds` of real time.
     static bool waitFor(const std::function<bool()>& predicate, double seconds = 30) {
