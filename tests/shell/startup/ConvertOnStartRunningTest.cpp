@@ -129,8 +129,9 @@ void ConvertOnStartRunningTest::checkFailure(Outcome outcome) {
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
     EXPECT_EQ(alert->delegate(), nullptr);
     EXPECT_TRUE(running->isCancelled());
-    EXPECT_TRUE(dependent->isFinished());
+    ASSERT_TRUE(waitFor([&] { return dependent->isFinished(); }));
     EXPECT_FALSE(dependent->ran());
+    EXPECT_FALSE(dependent->succeded());
 
     // The running task still ends; nothing reports success, and the alert is not repeated.
     running->allowAll();
