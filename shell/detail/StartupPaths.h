@@ -1,0 +1,12 @@
+#pragma once
+
+// Path helpers of the start-up preparation.
+
+#include <string>
+
+namespace shell::detail {
+
+// The path without the slashes at its end (a lone "/" stays).
+std::string withoutTrailingSlashes(std::string path);
+
+} // namespace shell::detail
