@@ -15,6 +15,7 @@
 #include "platform/core/Value.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/LocalNotification.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@
 namespace platform {
 
 class Application;
+class LocalNotificationCenter;
 class Window;
 
 // Notification names, posted with the application as object.
@@ -56,6 +58,10 @@ public:
     virtual void applicationDidEnterBackground(Application& application) { (void)application; }
     virtual void applicationWillEnterForeground(Application& application) { (void)application; }
     virtual void applicationWillTerminate(Application& application) { (void)application; }
+    virtual void didReceiveLocalNotification(Application& application, const LocalNotification& notification) {
+        (void)application;
+        (void)notification;
+    }
     virtual std::optional<bool> openURL(Application& application, const std::string& url,
                                         const std::string& sourceApplication, const Value& annotation) {
         (void)application;
@@ -118,6 +124,14 @@ public:
     // 20 points across the top of the screen in the current orientation; empty when hidden.
     Rect statusBarFrame() const;
 
+    // ---- local notifications (kept across runs; see LocalNotificationCenter)
+    // A notification fires through the delegate's didReceiveLocalNotification while the app runs
+    // in the foreground; in the background, or before launch, the system shows it instead.
+    // Nothing is scheduled where the device offers no local notifications.
+    void scheduleLocalNotification(const LocalNotification& notification);
+    void cancelAllLocalNotifications();
+    std::vector<LocalNotification> scheduledLocalNotifications();
+
     // ---- standard streams
     void silenceStandardStreams();
     // Null: back to reopening the streams onto /dev/null.
@@ -142,6 +156,9 @@ private:
     bool statusBarHidden_ = false;
     InterfaceOrientation statusBarOrientation_ = InterfaceOrientation::portrait;
     std::function<void()> silencer_;
+
+    LocalNotificationCenter& localNotificationCenter();
+    std::shared_ptr<LocalNotificationCenter> localNotifications_;
 };
 
 } // namespace platform
