@@ -116,9 +116,6 @@ public:
     void writeAnaliticsWithHour(bool withHour);
     // One of the 36 reminder texts, localized, chosen by Random::shared().
     std::string getRandomDailyReminderText() const;
-    // The reminder's next firing: the first reminder time strictly after now, in whole calendar
-    // days of the device's zone.
-    platform::Date nextDailyReminderFireDate() const;
     // Cancels every local notification, then schedules the daily reminder (where the device
     // offers local notifications).
     void enableDailyReminder(bool ignored);
@@ -219,6 +216,9 @@ public:
 
 private:
     void init();
+    // The reminder's next firing: the first reminder time strictly after now, in whole calendar
+    // days of the device's zone.
+    platform::Date nextDailyReminderFireDate() const;
     void postBalanceChanged();
     // The catalogue pack with that id and its toothpaste amount (null and 0 when it is missing).
     std::shared_ptr<PurchasePack> freePack(const char* packId, int& amount) const;

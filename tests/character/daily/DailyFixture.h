@@ -34,6 +34,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
+#include "platform/testing/WallTime.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UiState.h"
 
@@ -114,14 +115,7 @@ protected:
 
     // Seconds since 2001 of a wall time in the device's zone.
     static double at(const LocalTime& t) {
-        platform::DateComponents c;
-        c.year = t.year;
-        c.month = t.month;
-        c.day = t.day;
-        c.hour = t.hour;
-        c.minute = t.minute;
-        c.second = t.second;
-        return platform::Calendar().dateFromComponents(c).seconds;
+        return platform::testing::wallTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
     }
     static platform::DateComponents local(double seconds) {
         return platform::Calendar().components(platform::Date{seconds});

@@ -12,6 +12,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
+#include "platform/testing/WallTime.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,7 @@ protected:
         ASSERT_TRUE(profile.setTimeZoneName(zone));
         DeviceProfile::setCurrent(profile);
     }
-    static double wall(int y, int mo, int d, int h, int mi, int s = 0) {
-        DateComponents c;
-        c.year = y;
-        c.month = mo;
-        c.day = d;
-        c.hour = h;
-        c.minute = mi;
-        c.second = s;
-        return Calendar().dateFromComponents(c).seconds;
-    }
+    static double wall(int y, int mo, int d, int h, int mi) { return testing::wallTime(y, mo, d, h, mi); }
     static int hourOf(double t) { return Calendar().components(Date{t}).hour; }
 
     // Launches a new application (a new run on the same home) with a recording delegate.
