@@ -10,5 +10,3 @@ inline constexpr char kDidPurchasePackNotification[] = "didPurchasePack";
 // The status archive: Documents/"characterStatus.plist", root object under "characterStatus".
 inline constexpr char kCharacterStatusFileName[] = "characterStatus.plist";
 inline constexpr char kCharacterStatusRootKey[] = "characterStatus";
-// Where an archive that cannot be read is moved, so that no save overwrites it.
-inline constexpr char kCharacterStatusSetAsideSuffix[] = ".bad";

@@ -3,6 +3,7 @@
 #include "character/CharacterConstants.h"
 
 #include "minigames/QZPuzzleManager.h"
+#include "shell/QZFileLib.h"
 #include "shell/ShellConstants.h"
 #include "store/StatusCoding.h"
 
@@ -86,7 +87,7 @@ std::shared_ptr<TuftinCharacterStatus> TuftinCharacterStatus::loadStatus() {
             }
         // Whatever the file held (bought toothpaste among it) must survive the fresh status's first save.
         if (!status)
-            setAside(path);
+            QZFileLib::setAsideUnreadableFile(path, "character status");
     }
     if (!status)
         status = newStatus();
@@ -94,19 +95,6 @@ std::shared_ptr<TuftinCharacterStatus> TuftinCharacterStatus::loadStatus() {
     status->setPuzzleManager(manager);
     manager->setData(status);
     return status;
-}
-
-void TuftinCharacterStatus::setAside(const std::string& path) {
-    const std::string aside = path + kCharacterStatusSetAsideSuffix;
-    if (platform::FileSystem::exists(aside))
-        platform::FileSystem::removeItem(aside);
-    platform::Error error;
-    if (platform::FileSystem::moveItem(path, aside, &error))
-        platform::Log::warning(
-            platform::format("character status %s cannot be read; moved to %s, starting fresh", path, aside));
-    else
-        platform::Log::error(platform::format("character status %s cannot be read nor moved aside: %s", path,
-                                              error.localizedDescription()));
 }
 
 void TuftinCharacterStatus::saveStatus(const std::shared_ptr<TuftinCharacterStatus>& status) {

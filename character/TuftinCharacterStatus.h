@@ -226,7 +226,6 @@ private:
     // (or none in the table) changes nothing. givenAt, when given, dates the gift.
     void giveFreePack(const char* packId, bool& given, double* givenAt = nullptr);
     void takeBackFreePack(const char* packId, bool& given, double* givenAt = nullptr);
-    static void setAside(const std::string& path);
 
     int pendingToothpasteCount_ = 0;
     int toothpasteCount_ = 0;

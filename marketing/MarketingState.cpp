@@ -1,5 +1,6 @@
 #include "marketing/MarketingState.h"
 
+#include "marketing/AppsGridOffers.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZNews.h"
 #include "marketing/detail/MarketingState.h"

@@ -27,5 +27,12 @@ public:
     static void animStartEvent(const std::string& folderName);
     static void animFinishedEvent(const std::string& folderName);
 
+    // Logs the application's custom statistics; until there are any, it records the call.
+    void logAppStats() { ++appStatsLogCount_; }
+    int appStatsLogCount() const { return appStatsLogCount_; }
+
     std::string className() const override { return "QZAnalitics"; }
+
+private:
+    int appStatsLogCount_ = 0;
 };

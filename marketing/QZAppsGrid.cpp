@@ -25,3 +25,7 @@ platform::Dictionary QZAppsGrid::genericProxyPingParams() {
     params.set("uid", QZUtils::appUUID());
     return params;
 }
+
+void QZAppsGrid::addOptionalUrlParameter(const std::string& value, const std::string& key) {
+    optionalUrlParameters_.set(key, value);
+}

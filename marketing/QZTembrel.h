@@ -2,8 +2,14 @@
 
 // QZTembrel: class-level entry points of the marketing library.
 
+#include <string>
+#include <vector>
+
 class QZTembrel {
 public:
+    // The grid's rewarded-video provider ids, in order; empty when the grid has none.
+    static std::vector<std::string> getAdRewardsProviders();
+
     // Whether screens should size the status bar as zero. The library's status-bar switch is
     // never turned on by this application, so the answer is false.
     static bool statusBarZeroSizeOniOS7();

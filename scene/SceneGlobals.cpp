@@ -1,8 +1,10 @@
 #include "scene/SceneGlobals.h"
 
 #include "scene/detail/AnimationClassState.h"
+#include "scene/detail/ToyState.h"
 
-SceneGlobals::SceneGlobals() : animation_(std::make_unique<AnimationClassState>()) {}
+SceneGlobals::SceneGlobals()
+    : animation_(std::make_unique<AnimationClassState>()), toys_(std::make_unique<ToyState>()) {}
 
 SceneGlobals::~SceneGlobals() = default;
 
@@ -18,4 +20,6 @@ void SceneGlobals::resetForTesting() {
     audio.upsampleFactor = fresh.upsampleFactor.load();
     audio.clipMixing = fresh.clipMixing.load();
     shared().animation() = AnimationClassState{};
+    // The shared toy player goes with its queue.
+    shared().toys() = ToyState{};
 }

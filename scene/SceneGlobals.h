@@ -6,6 +6,7 @@
 #include <memory>
 
 struct AnimationClassState; // scene/detail/AnimationClassState.h
+struct ToyState;            // scene/detail/ToyState.h
 
 // The audio engine's settings: written once at launch before any audio object exists, read by
 // the recorder, player, voice processor and file sources (from their audio threads too).
@@ -29,6 +30,10 @@ public:
     // The frame animation engine's class-wide state (main thread).
     AnimationClassState& animation() { return *animation_; }
 
+    // The toy sound player and its chained codes (main thread).
+    ToyState& toys() { return *toys_; }
+
 private:
     std::unique_ptr<AnimationClassState> animation_;
+    std::unique_ptr<ToyState> toys_;
 };

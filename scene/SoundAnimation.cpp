@@ -304,6 +304,10 @@ std::vector<SoundEntry> SoundAnimation::soundPathList(const SoundList& names) {
 void SoundAnimation::audioQueuePlayFile(const SoundEntry& path) {
     if (!path)
         return;
+    sendSoundRequest([&](SoundAnimationDelegate& delegate) { return delegate.animationPlaySound(*path); });
+}
+
+void SoundAnimation::sendSoundRequest(const std::function<bool(SoundAnimationDelegate&)>& send) {
     auto delegate = delegate_.lock();
     if (!delegate)
         return;
@@ -313,8 +317,8 @@ void SoundAnimation::audioQueuePlayFile(const SoundEntry& path) {
         waitForSoundSync_ = false;
         waitingForSoundSync_ = true;
     }
-    if (!delegate->animationPlaySound(*path)) {
-        // The owner plays no sounds: the request is dropped and a pending wait stays pending.
+    if (!send(*delegate)) {
+        // The owner does not take the request: it is dropped and a pending wait stays pending.
         waitForSoundSync_ = waitFor;
         waitingForSoundSync_ = waiting;
     }

@@ -25,6 +25,7 @@
 #include "platform/graphics/Geometry.h"
 #include "scene/PermutationGenerator.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -288,6 +289,10 @@ protected:
     void selectFrameRange(int fromFrame, int toFrame);
     // The frame at currentFrame; nothing outside the list.
     SoundEntry frameAt(int index) const;
+    // Sends a sound request to the delegate (nothing without one). A pending waitForSoundSync
+    // turns into waiting for the sound, unless `send` answers that the delegate does not implement
+    // the message.
+    void sendSoundRequest(const std::function<bool(SoundAnimationDelegate&)>& send);
     // A uniformly random entry of the list handed to audioQueuePlayFile; nothing for an empty list.
     void playRandomSound(const std::vector<SoundEntry>& sounds);
     // The sound of a segmented kind: a start sound at soundFrameStart, else one of `repeated` at

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class AQPlayerFile;
 class SoundAnimation;
 
 class SoundAnimationDelegate {
@@ -28,6 +29,12 @@ public:
     // Every frame step while the class-wide call-will-play-next-frame flag is set.
     virtual bool animationWillPlayNextFrame(const std::shared_ptr<SoundAnimation>& animation) {
         (void)animation;
+        return false;
+    }
+    // A sound source is due (a talk from a buffer hands over its samples this way): add it to the
+    // owner's player.
+    virtual bool animationPlayAQPlayerFile(const std::shared_ptr<AQPlayerFile>& file) {
+        (void)file;
         return false;
     }
     // Whether the owner's sound still plays: true stands for a non-nil answer, false for nil.

@@ -49,7 +49,7 @@ SoundEntry TalkAnimation::nextFramePath() {
         level = mAudioChunks_[static_cast<std::size_t>(totalFramesPlayed_)];
         ++totalFramesPlayed_;
     }
-    return frameAt(getTalkAnimIndexFromAudioVal(level));
+    return frameAt(talkAnimIndexForLevel(level));
 }
 
 void TalkAnimation::play(const std::shared_ptr<AnimationImageTarget>& view) {

@@ -51,6 +51,10 @@ public:
 
     std::string className() const override { return "TalkAnimation"; }
 
+protected:
+    // The frame nextFramePath shows for a level; kinds with their own level mapping override it.
+    virtual int talkAnimIndexForLevel(int level) { return getTalkAnimIndexFromAudioVal(level); }
+
 private:
     std::recursive_mutex talkLock_; // guards mAudioChunks_ and totalFramesPlayed_
     std::vector<int> mAudioChunks_;

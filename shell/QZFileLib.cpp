@@ -2,6 +2,8 @@
 
 #include "shell/detail/BlockingHttp.h"
 
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/Image.h"
@@ -75,4 +77,18 @@ std::uint64_t QZFileLib::folderSize(const std::string& path) {
             total += static_cast<std::uint64_t>(st.st_size);
     }
     return total;
+}
+
+bool QZFileLib::setAsideUnreadableFile(const std::string& path, const std::string& what) {
+    const std::string aside = path + ".bad";
+    if (platform::FileSystem::exists(aside))
+        platform::FileSystem::removeItem(aside);
+    platform::Error error;
+    if (!platform::FileSystem::moveItem(path, aside, &error)) {
+        platform::Log::error(platform::format("%s %s cannot be read nor moved aside: %s", what, path,
+                                              error.localizedDescription()));
+        return false;
+    }
+    platform::Log::warning(platform::format("%s %s cannot be read; moved to %s, starting fresh", what, path, aside));
+    return true;
 }

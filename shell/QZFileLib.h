@@ -31,6 +31,11 @@ public:
     // A blocking download written atomically to path; false when it fails.
     static bool saveFileFromURL(const std::optional<std::string>& url, const std::string& path);
 
+    // Moves a file that cannot be read to `path` + ".bad" (replacing an older one there), so the
+    // next save cannot overwrite what it held, and logs it; `what` names the record in the log.
+    // False when the file could not be moved.
+    static bool setAsideUnreadableFile(const std::string& path, const std::string& what);
+
     // The sizes of every entry below the folder at any depth, folders' own entries included
     // (links are not followed); 0 when the folder cannot be listed.
     static std::uint64_t folderSize(const std::string& path);

@@ -1,10 +1,7 @@
 #pragma once
 
 // QZUIWindow: a window whose makeKeyAndVisible is done in two explicit steps: it becomes the key
-// window, then it is shown.
-//
-// The platform registers only windows it makes itself in the application's window list, so a
-// QZUIWindow is not listed in Application::windows(); it works as the key window all the same.
+// window, then it is shown. create() lists it in Application::windows() like a plain window.
 
 #include "platform/ui/Window.h"
 
@@ -13,6 +10,7 @@
 class QZUIWindow : public platform::Window {
 public:
     explicit QZUIWindow(const platform::Rect& frame = {}) : Window(frame) {}
+    // Registered with the application. Framed at the screen's bounds when frame is empty.
     static std::shared_ptr<QZUIWindow> create(const platform::Rect& frame = {});
 
     void makeKeyAndVisible();

@@ -19,3 +19,18 @@ inline constexpr char kSettingDevelGae[] = "devel_gae";
 inline constexpr char kSettingBuildInfo[] = "build_info";
 inline constexpr char kSettingSendDevelLogs[] = "send_devel_logs";
 inline constexpr char kSettingClickableButton[] = "clickable_button";
+
+// Posted by the application delegate (no object) after the first grid load of a run, and after
+// every grid load.
+inline constexpr char kUpdateAppProviderOffersNotification[] = "qzn_updateAppProviderOffers";
+inline constexpr char kGridHasBeenLoadedNotification[] = "qzn_gridHasBeenLoaded";
+
+// User-defaults keys of the application delegate.
+// The time of the last full-screen ad, seconds since 2001 (double).
+inline constexpr char kDefaultsFullScreenAdTime[] = "fsats";
+// A like of the maker's page waits for its reward (Boolean).
+inline constexpr char kDefaultsFBLikePending[] = "fblp";
+
+// The settings record: Documents/"appSettings.plist", the record under "settingsKey".
+inline constexpr char kSettingsFileName[] = "appSettings.plist";
+inline constexpr char kSettingsRootKey[] = "settingsKey";

@@ -21,4 +21,7 @@ void resetShellStateForTesting() {
     state.vendorId.reset();
     state.doNotBackupFlagSupported.reset();
     state.appDelegate.reset();
+    state.adsStarted = false;
+    state.adRewardsDelegateSet = false;
+    state.interstitialLoadingStarted = false;
 }

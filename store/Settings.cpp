@@ -27,8 +27,15 @@ void Settings::encodeWithCoder(platform::KeyedArchiver& coder) {
 
 bool Settings::initWithCoder(platform::KeyedUnarchiver& coder) {
     auto entries = coder.decodeObjectDictionaryForKey(kUpgradePackagesKey);
+    // The raw value: a dictionary (coded packets read as nulls in it), something else, or nothing for nil.
+    const auto raw = coder.decodeValueForKey(kUpgradePackagesKey);
     if (!entries)
-        return true;
+        // Nil is a record without upgrades; anything else is not ours to overwrite.
+        return !raw;
+    // A packet that cannot be read may be a bought upgrade: the record fails as a whole, so the
+    // file is kept aside rather than saved again without it.
+    if (!raw || !raw->isDictionary() || raw->dictionary()->size() != entries->size())
+        return false;
     upgradedPackages_.emplace();
     for (auto& [id, object] : *entries)
         if (auto packet = std::dynamic_pointer_cast<UpgradePacket>(object))

@@ -23,6 +23,7 @@ public:
 
     std::string className() const override { return "Settings"; }
     void encodeWithCoder(platform::KeyedArchiver& coder) override;
+    // Fails when "kUpgradePackages" holds anything but nil or a dictionary of readable packets.
     bool initWithCoder(platform::KeyedUnarchiver& coder) override;
 
     // Registers Settings and UpgradePacket with the class registry (again is harmless).

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class AppsGridOffers;
 class QZAppsGrid;
 class QZNews;
 
@@ -12,6 +13,11 @@ namespace marketing::detail {
 struct MarketingState {
     std::shared_ptr<QZAppsGrid> sharedAppsGrid;
     std::shared_ptr<QZNews> sharedNews;
+    std::shared_ptr<AppsGridOffers> sharedOffers;
+    // The grid asked the platform for push permission in this process.
+    bool pushRegistrationDone = false;
+    // QZSessionCounter counted this run's launch.
+    bool sessionCountIncreased = false;
 };
 
 MarketingState& marketingState();

@@ -1,5 +1,8 @@
 #include "platform/analytics/AnalyticsSimulator.h"
 
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Services.h"
 
 namespace platform {
@@ -7,6 +10,16 @@ namespace platform {
 void AnalyticsSimulator::logEvent(const std::string& name, const Dictionary& parameters) {
     std::lock_guard lock(mutex_);
     events_.push_back({name, parameters});
+    Dictionary line;
+    line.set("name", name);
+    line.set("args", parameters);
+    // Under the lock, so lines from several threads never interleave. A failed append loses only
+    // the line: the service reports no failure.
+    FileSystem::appendToFile(logFilePath(), Json::serialize(Value(std::move(line))) + "\n");
+}
+
+std::string AnalyticsSimulator::logFilePath() {
+    return Sandbox::home() + "/analytics.jsonl";
 }
 
 std::vector<AnalyticsSimulator::Event> AnalyticsSimulator::events() const {

@@ -1,7 +1,9 @@
 #pragma once
 
 // AnalyticsSimulator: the analytics service's stand-in. It sends nothing anywhere and keeps every
-// event it was given, in order, for tests and tools to read. Thread-safe.
+// event it was given, in order, for tests and tools to read. It also appends each event as one
+// JSON line, {"name": ..., "args": {...}}, to "analytics.jsonl" at the top of the app home
+// (beside Documents/), so that checks of a whole run can read them. Thread-safe.
 
 #include "platform/analytics/AnalyticsService.h"
 
@@ -21,7 +23,11 @@ public:
     void logEvent(const std::string& name, const Dictionary& parameters) override;
 
     std::vector<Event> events() const;
+    // Forgets the kept events (the file keeps its lines).
     void clear();
+
+    // Sandbox::home() + "/analytics.jsonl".
+    static std::string logFilePath();
 
 private:
     mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/PushNotificationSimulator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
@@ -47,6 +48,8 @@ std::shared_ptr<Application> Application::sharedPtr() {
     if (!globals.application) {
         globals.application = std::make_shared<Application>();
         Services::registerFactory<UrlOpener>([] { return std::make_shared<RecordingUrlOpener>(); });
+        Services::registerFactory<PushNotificationService>(
+            [] { return std::make_shared<PushNotificationSimulator>(); });
     }
     return globals.application;
 }
@@ -122,6 +125,45 @@ void Application::terminate() {
     post(kApplicationWillTerminateNotification);
 }
 
+void Application::receiveMemoryWarning() {
+    const auto self = shared_from_this();
+    if (delegate_)
+        delegate_->applicationDidReceiveMemoryWarning(*this);
+    post(kApplicationDidReceiveMemoryWarningNotification);
+}
+
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+    auto service = Services::get<PushNotificationService>();
+    if (!service)
+        return;
+    // An application replaced meanwhile (tests) drops the answer.
+    service->registerDevice(types, [weak = weak_from_this(), types](PushNotificationService::Answer answer) {
+        auto self = std::static_pointer_cast<Application>(weak.lock());
+        if (!self)
+            return;
+        const auto delegate = self->delegate_;
+        if (const auto* token = std::get_if<Data>(&answer)) {
+            self->enabledRemoteTypes_ = types;
+            if (delegate)
+                delegate->didRegisterForRemoteNotificationsWithDeviceToken(*self, *token);
+        } else if (delegate) {
+            delegate->didFailToRegisterForRemoteNotificationsWithError(*self, std::get<Error>(answer));
+        }
+    });
+}
+
+void Application::receiveRemoteNotification(const Dictionary& payload) {
+    const auto self = shared_from_this();
+    if (delegate_)
+        delegate_->didReceiveRemoteNotification(*this, payload);
+}
+
+void Application::receiveLocalNotification(const LocalNotification& notification) {
+    const auto self = shared_from_this();
+    if (delegate_)
+        delegate_->didReceiveLocalNotification(*this, notification);
+}
+
 bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication) {
     if (!delegate_)
         return false;
@@ -140,7 +182,10 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 
 void Application::registerWindow(const std::shared_ptr<Window>& window) {
     std::erase_if(windows_, [](const auto& weak) { return weak.expired(); });
-    windows_.push_back(window);
+    const bool listed = std::any_of(windows_.begin(), windows_.end(),
+                                    [&](const auto& weak) { return weak.lock() == window; });
+    if (!listed)
+        windows_.push_back(window);
 }
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {

@@ -7,10 +7,17 @@
 // active), resignActive(), enterBackground(), enterForeground(), becomeActive(), terminate().
 // Each change calls the delegate and posts its notification on the default centre.
 //
+// Remote notifications: registerForRemoteNotificationTypes asks the PushNotificationService for a
+// token and hands the answer to the delegate (didRegister... or didFailToRegister...); a
+// successful registration enables the asked types. receiveRemoteNotification,
+// receiveLocalNotification and receiveMemoryWarning deliver what the system would, while the app
+// runs; tests call them directly.
+//
 // openURL hands an address whose scheme is installed (canOpenURL) to the UrlOpener service.
 // silenceStandardStreams() is the launch's reopening of stderr and stdout onto /dev/null; tests
 // install a silencer that records the call instead.
 
+#include "platform/core/Error.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 #include "platform/graphics/Geometry.h"
@@ -43,6 +50,8 @@ inline constexpr const char* kApplicationDidEnterBackgroundNotification =
 inline constexpr const char* kApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
 inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
 
 // Every method is optional; the defaults do nothing (openURL answers "not implemented").
 class ApplicationDelegate {
@@ -58,6 +67,19 @@ public:
     virtual void applicationDidEnterBackground(Application& application) { (void)application; }
     virtual void applicationWillEnterForeground(Application& application) { (void)application; }
     virtual void applicationWillTerminate(Application& application) { (void)application; }
+    virtual void applicationDidReceiveMemoryWarning(Application& application) { (void)application; }
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(Application& application, const Data& token) {
+        (void)application;
+        (void)token;
+    }
+    virtual void didFailToRegisterForRemoteNotificationsWithError(Application& application, const Error& error) {
+        (void)application;
+        (void)error;
+    }
+    virtual void didReceiveRemoteNotification(Application& application, const Dictionary& payload) {
+        (void)application;
+        (void)payload;
+    }
     virtual void didReceiveLocalNotification(Application& application, const LocalNotification& notification) {
         (void)application;
         (void)notification;
@@ -95,6 +117,20 @@ public:
     // An address handed to the app from outside (a link, a sign-on reply): the delegate's openURL.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
     State applicationState() const { return state_; }
+    // The system is short of memory: the delegate's applicationDidReceiveMemoryWarning, then the notice.
+    void receiveMemoryWarning();
+
+    // ---- notifications
+    // Asks the push provider for a token (RemoteNotificationType mask); the answer reaches the
+    // delegate later on the main run loop.
+    void registerForRemoteNotificationTypes(unsigned types);
+    // The types the user allows: those of the last successful registration (tests may set them,
+    // as a user switching them off would).
+    unsigned enabledRemoteNotificationTypes() const { return enabledRemoteTypes_; }
+    void setEnabledRemoteNotificationTypes(unsigned types) { enabledRemoteTypes_ = types; }
+    // A push message (its payload) or a local notification arrives while the app runs.
+    void receiveRemoteNotification(const Dictionary& payload);
+    void receiveLocalNotification(const LocalNotification& notification);
 
     // ---- windows
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
@@ -151,6 +187,7 @@ private:
     std::weak_ptr<Window> keyWindow_;
     std::set<std::string> schemes_{"http", "https", "mailto"};
     std::int64_t badge_ = 0;
+    unsigned enabledRemoteTypes_ = 0;
     bool networkActivity_ = false;
     bool idleTimerDisabled_ = false;
     bool statusBarHidden_ = false;

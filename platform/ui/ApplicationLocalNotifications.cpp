@@ -13,10 +13,8 @@ LocalNotificationCenter& Application::localNotificationCenter() {
         localNotifications_ =
             LocalNotificationCenter::create([weak = weak_from_this()](const LocalNotification& n) {
                 const auto self = std::static_pointer_cast<Application>(weak.lock());
-                if (!self || !self->launched_ || self->terminated_ || self->state_ == State::background)
-                    return;
-                if (const auto delegate = self->delegate_)
-                    delegate->didReceiveLocalNotification(*self, n);
+                if (self && self->launched_ && !self->terminated_ && self->state_ != State::background)
+                    self->receiveLocalNotification(n);
             });
     return *localNotifications_;
 }

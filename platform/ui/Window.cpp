@@ -35,8 +35,13 @@ Window::~Window() = default;
 
 std::shared_ptr<Window> Window::create(const Rect& frame) {
     auto window = std::make_shared<Window>(frame);
-    Application::shared().registerWindow(window);
+    registerWithApplication(window);
     return window;
+}
+
+void Window::registerWithApplication(const std::shared_ptr<Window>& window) {
+    if (window)
+        Application::shared().registerWindow(window);
 }
 
 void Window::makeKeyAndVisible() {

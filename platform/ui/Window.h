@@ -52,6 +52,10 @@ public:
     std::shared_ptr<Responder> nextResponder() const override { return nullptr; }
 
 protected:
+    // Lists a window made by a subclass's own factory in Application::windows(), as create() does
+    // for a plain window. The list holds windows weakly; registering one twice lists it once.
+    static void registerWithApplication(const std::shared_ptr<Window>& window);
+
     virtual void becomeKeyWindow() {}
     virtual void resignKeyWindow() {}
 

@@ -3,6 +3,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/UrlOpener.h"
+#include "platform/ui/Window.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Services.h"
@@ -37,6 +38,17 @@ public:
 };
 
 class ApplicationTest : public UiTest {};
+
+// A window kind with its own factory, as an app's window subclass makes itself.
+class PanelWindow : public Window {
+public:
+    static std::shared_ptr<PanelWindow> create(int registrations) {
+        auto window = std::make_shared<PanelWindow>();
+        for (int i = 0; i < registrations; ++i)
+            registerWithApplication(window);
+        return window;
+    }
+};
 
 TEST_F(ApplicationTest, LifeChangesCallTheDelegateAndPostNotifications) {
     auto delegate = std::make_shared<Recorder>();
@@ -104,3 +116,19 @@ TEST_F(ApplicationTest, FlagsStatusBarAndTheStreamSilencerHook) {
 }
 
 } // namespace
+
+TEST_F(ApplicationTest, WindowSubclassesRegisterThemselvesOnceAndLeaveTheListWhenGone) {
+    auto panel = PanelWindow::create(2);
+    const auto unlisted = PanelWindow::create(0);
+    auto listed = Application::shared().windows();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], window());
+    EXPECT_EQ(listed[1], panel);
+
+    // The list does not keep a window alive.
+    const std::weak_ptr<PanelWindow> weak = panel;
+    listed.clear();
+    panel.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(Application::shared().windows(), (std::vector<std::shared_ptr<Window>>{window()}));
+}

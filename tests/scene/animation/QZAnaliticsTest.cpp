@@ -1,7 +1,9 @@
 #include "marketing/QZAnalitics.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Services.h"
+#include "platform/testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@ protected:
         QZAnalitics::resetForTesting();
         platform::Services::reset();
     }
+    // The simulator writes its lines into the home.
+    platform::testing::TemporaryHome home_;
 };
 
 } // namespace
@@ -46,4 +50,21 @@ TEST_F(QZAnaliticsTest, TheApplicationInstallsItsOwnSharedObject) {
     auto own = std::make_shared<QZAnalitics>();
     QZAnalitics::setSharedQZAnalitics(own);
     EXPECT_EQ(QZAnalitics::sharedQZAnalitics(), own);
+}
+
+TEST_F(QZAnaliticsTest, TheSimulatorAppendsEveryEventAsOneJsonLineAtTheTopOfTheHome) {
+    ASSERT_TRUE(std::dynamic_pointer_cast<AnalyticsSimulator>(AnalyticsService::current()));
+    QZAnalitics::event("AppLaunched");
+    QZAnalitics::event("AboutScreen", Dictionary{{"clicked", "web \"site\""}, {"from", "menu"}});
+    EXPECT_EQ(AnalyticsSimulator::logFilePath(), home_.file("analytics.jsonl"));
+    EXPECT_EQ(platform::FileSystem::readText(AnalyticsSimulator::logFilePath()).value_or(""),
+              "{\"name\":\"AppLaunched\",\"args\":{}}\n"
+              "{\"name\":\"AboutScreen\",\"args\":{\"clicked\":\"web \\\"site\\\"\",\"from\":\"menu\"}}\n");
+}
+
+TEST_F(QZAnaliticsTest, LogAppStatsRecordsItsCall) {
+    auto analitics = QZAnalitics::sharedQZAnalitics();
+    analitics->logAppStats();
+    analitics->logAppStats();
+    EXPECT_EQ(analitics->appStatsLogCount(), 2);
 }

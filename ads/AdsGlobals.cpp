@@ -1,0 +1,13 @@
+#include "ads/AdsGlobals.h"
+
+#include "ads/QZInterstitialAdsController.h"
+#include "ads/QZPremiumAdManager.h"
+
+AdsGlobals& AdsGlobals::shared() {
+    static auto* globals = new AdsGlobals();
+    return *globals;
+}
+
+void AdsGlobals::resetForTesting() {
+    shared() = AdsGlobals();
+}

@@ -1,0 +1,7 @@
+#include "ads/QZConvTracker.h"
+
+#include "ads/AdsGlobals.h"
+
+void QZConvTracker::start() {
+    ++AdsGlobals::shared().convTrackerStartCount;
+}

@@ -1,0 +1,7 @@
+#include "ads/QZVannicAdManager.h"
+
+#include "ads/AdsGlobals.h"
+
+void QZVannicAdManager::initAds() {
+    ++AdsGlobals::shared().adNetworkIdsHandedCount;
+}

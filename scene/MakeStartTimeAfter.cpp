@@ -1,0 +1,9 @@
+#include "scene/MakeStartTimeAfter.h"
+
+#include "platform/foundation/Clock.h"
+
+platform::AudioTimeStamp MakeStartTimeAfter(double seconds) {
+    platform::AudioTimeStamp stamp;
+    stamp.hostTime = platform::Clock::shared().hostTime() + platform::Clock::secondsToHostTime(seconds);
+    return stamp;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// QZToysLog: when each sound-code toy was last heard, kept in the user-defaults store under
+// "character_<name>" as single-precision seconds since 1970, and sent with the grid requests as
+// "toy<name>".
+
+#include <optional>
+#include <string>
+
+class QZAppsGrid;
+
+class QZToysLog {
+public:
+    static constexpr int kToyCount = 3;
+
+    // 0 "Quillo", 1 "Lorrel", 2 "Tuftin"; none for another index.
+    static std::optional<std::string> getToyNameForCharacter(int index);
+    // "character_<name>"; none for another index.
+    static std::optional<std::string> getToyKeyForCharacter(int index);
+
+    // Stores the current time for toy `index` and saves the store; an unknown index is ignored.
+    static void seenToy(int index);
+    // The stored time of toy `index` (0 when never seen).
+    static float lastSeenTime(int index);
+
+    // For each toy seen (a stored time above 0): the grid's optional parameter "toy<name>" with
+    // the time printed "%.0f".
+    static void addToysUsageParams(QZAppsGrid& grid);
+};

@@ -1,0 +1,13 @@
+#include "sharing/SharingGlobals.h"
+
+#include "sharing/AnimRecording.h"
+
+SharingGlobals& SharingGlobals::shared() {
+    static auto* globals = new SharingGlobals();
+    return *globals;
+}
+
+void SharingGlobals::resetForTesting() {
+    shared() = SharingGlobals();
+    AnimRecording::resetForTesting();
+}

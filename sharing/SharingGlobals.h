@@ -1,0 +1,19 @@
+#pragma once
+
+// The sharing library's records of the social-service stand-ins, in one place so that tests can
+// put them back. (The performance recorder keeps its own shared object; resetForTesting puts
+// that back too.)
+
+class SharingGlobals {
+public:
+    static SharingGlobals& shared();
+    // Test-only: nothing recorded, no shared recorder.
+    static void resetForTesting();
+
+    // Calls of the social sign-on manager and the service logouts.
+    int facebookSessionManagersMade = 0;
+    int facebookSessionClears = 0;
+    int tellyAgreementClears = 0;
+    int youTubeLogouts = 0;
+    int renrenLogouts = 0;
+};

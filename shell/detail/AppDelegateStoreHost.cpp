@@ -1,0 +1,47 @@
+#include "shell/detail/AppDelegateStoreHost.h"
+
+#include "shell/VessioAppDelegate.h"
+
+#include "marketing/RiduZoviRido.h"
+
+#include "platform/ui/Application.h"
+
+namespace shell::detail {
+
+std::shared_ptr<Settings> AppDelegateStoreHost::settings() {
+    const auto delegate = delegate_.lock();
+    return delegate ? delegate->settings() : nullptr;
+}
+
+void AppDelegateStoreHost::saveSettings() {
+    if (const auto delegate = delegate_.lock())
+        delegate->saveSettings();
+}
+
+bool AppDelegateStoreHost::didReceivePushNotification() {
+    const auto delegate = delegate_.lock();
+    return delegate && delegate->didReceivePushNotification();
+}
+
+bool AppDelegateStoreHost::isFBLikePending() {
+    const auto delegate = delegate_.lock();
+    return delegate && delegate->isFBLikePending();
+}
+
+unsigned AppDelegateStoreHost::enabledRemoteNotificationTypes() {
+    return platform::Application::shared().enabledRemoteNotificationTypes();
+}
+
+bool AppDelegateStoreHost::shouldCheckForRewardsOnServer() {
+    return RiduZoviRido::sharedRiduZoviRido()->shouldCheckForRewardsOnServer();
+}
+
+std::optional<std::string> AppDelegateStoreHost::newsletterSubscriptionCode() {
+    return RiduZoviRido::sharedRiduZoviRido()->newsletterSubscriptionCode();
+}
+
+std::string AppDelegateStoreHost::gridDataFilePath() {
+    return RiduZoviRido::dataFilePath();
+}
+
+} // namespace shell::detail

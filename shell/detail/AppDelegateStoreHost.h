@@ -1,0 +1,32 @@
+#pragma once
+
+// The store's host in the running app: each answer comes from the application delegate, the
+// platform application, the grid or the newsletter controller. The delegate is not retained (it
+// holds the store's objects, not the other way round); once it is gone the store's defaults answer.
+
+#include "store/StoreHost.h"
+
+#include <memory>
+
+class VessioAppDelegate;
+
+namespace shell::detail {
+
+class AppDelegateStoreHost final : public StoreHost {
+public:
+    explicit AppDelegateStoreHost(std::weak_ptr<VessioAppDelegate> delegate) : delegate_(std::move(delegate)) {}
+
+    std::shared_ptr<Settings> settings() override;
+    void saveSettings() override;
+    bool didReceivePushNotification() override;
+    bool isFBLikePending() override;
+    unsigned enabledRemoteNotificationTypes() override;
+    bool shouldCheckForRewardsOnServer() override;
+    std::optional<std::string> newsletterSubscriptionCode() override;
+    std::string gridDataFilePath() override;
+
+private:
+    std::weak_ptr<VessioAppDelegate> delegate_;
+};
+
+} // namespace shell::detail
