@@ -5,6 +5,7 @@
 
 #include "character/TuftinRewardAchivementBubble.h"
 #include "shell/QZLabel.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/RewardsBubbleHost.h"
 #include "store/RewardsBubbleManager.h"
 
@@ -278,11 +279,17 @@ TEST_F(RewardBubbleTest, WithoutItsPictureTheBubbleHasNoSizeButIsRegistered) {
 TEST_F(RewardBubbleTest, AReminderDeliveredWhileRunningShowsAtTheNextCheck) {
     setNow({2014, 3, 5, 18, 0, 0});
     auto status = freshStatus();
-    auto delegate = launchWithDelegate(status);
+    // The application's own delegate hands the notification to its status.
+    auto& application = platform::Application::shared();
+    application.launch();
+    auto delegate = VessioAppDelegate::create();
+    delegate->setCharacterStatus(status);
+    application.setDelegate(delegate);
     reminderSwitch()->setValue(true);
     analytics_->clear();
-    runFor(3600);
-    ASSERT_EQ(delegate->received.size(), 1u);
+    runFor(3599);
+    EXPECT_EQ(pending(*status), 0);
+    runFor(1);
     EXPECT_EQ(pending(*status), kReminderPackAmount);
     EXPECT_EQ(eventNames(), std::vector<std::string>{"DailyReminderRewarded"});
     // The scene shows pending rewards when it next appears.
