@@ -131,6 +131,10 @@ void CharacterStatus::checkForPendingRewardsToShowInViewController(
     saveNewStatusNow();
 }
 
+void CharacterStatus::checkForPendingRewardsToShowInTopViewController() {
+    checkForPendingRewardsToShowInViewController(StoreGlobals::shared().host->topViewController());
+}
+
 void CharacterStatus::saveNewStatusWithDelay() {
     cancelDelayedSave();
     platform::RunLoop::main().performAfterDelay(

@@ -64,8 +64,8 @@ public:
         (void)rewards;
         (void)viewController;
     }
-    // Shows pending rewards over the top screen; waits for the screens and the reward bubble.
-    virtual void checkForPendingRewardsToShowInTopViewController() {}
+    // The same over the application delegate's top controller.
+    void checkForPendingRewardsToShowInTopViewController();
 
     virtual void awardDailyPack() {}
     virtual void awardReinstallPack() { awardDailyPack(); }

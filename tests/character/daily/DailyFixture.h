@@ -37,6 +37,7 @@
 #include "platform/testing/WallTime.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <optional>
@@ -46,7 +47,9 @@
 class DailyHost : public StoreHost {
 public:
     bool didReceivePushNotification() override { return pushFlag; }
+    std::shared_ptr<platform::ViewController> topViewController() override { return top.lock(); }
     bool pushFlag = false;
+    std::weak_ptr<platform::ViewController> top;
 };
 
 // Stands in for the application delegate's local-notification handling: the running app hands

@@ -38,8 +38,8 @@ class RewardBubbleTest : public DailyFixture {
 protected:
     void SetUp() override {
         DailyFixture::SetUp();
-        host_ = std::make_shared<HostController>();
-        window()->setRootViewController(host_);
+        scene_ = std::make_shared<HostController>();
+        window()->setRootViewController(scene_);
         setNow({2014, 3, 5, 10, 0, 0});
     }
 
@@ -53,14 +53,14 @@ protected:
         return status;
     }
     std::shared_ptr<TuftinRewardAchivementBubble> shownBubble() const {
-        for (const auto& view : host_->view()->subviews())
+        for (const auto& view : scene_->view()->subviews())
             if (auto bubble = std::dynamic_pointer_cast<TuftinRewardAchivementBubble>(view))
                 return bubble;
         return nullptr;
     }
     static std::size_t registered() { return RewardsBubbleManager::sharedManager()->bubbles().size(); }
 
-    std::shared_ptr<HostController> host_;
+    std::shared_ptr<HostController> scene_;
 };
 
 } // namespace
@@ -68,7 +68,7 @@ protected:
 TEST_F(RewardBubbleTest, FreePacksShowThePlusAmountAndFree) {
     auto status = statusWithPending({addPack(kPackNewsletter, PurchasePackTypeNewsletter, 3),
                                      addPack(kPackFBLike, PurchasePackTypeFBLike, 2)});
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     const auto bubble = shownBubble();
     ASSERT_TRUE(bubble);
     EXPECT_EQ(bubble->frame(), Rect::make(40, 224, 240, 140)); // centred, 10 points below the middle
@@ -88,7 +88,7 @@ TEST_F(RewardBubbleTest, FreePacksShowThePlusAmountAndFree) {
     // Shown once: the pending rewards are cleared and saved.
     EXPECT_FALSE(status->getPendingRewards());
     EXPECT_TRUE(platform::FileSystem::exists(TuftinCharacterStatus::statusFilePath()));
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     EXPECT_EQ(registered(), 1u);
 }
 
@@ -155,9 +155,9 @@ TEST_F(RewardBubbleTest, WhatTheAmountAndTheFreeLineShow) {
             else
                 status->didPurchasePack(pack);
         }
-        for (const auto& view : host_->view()->subviews())
+        for (const auto& view : scene_->view()->subviews())
             view->removeFromSuperview();
-        status->checkForPendingRewardsToShowInViewController(host_);
+        status->checkForPendingRewardsToShowInViewController(scene_);
         const auto bubble = shownBubble();
         ASSERT_EQ(bool(bubble), c.amount.has_value());
         if (!bubble)
@@ -168,8 +168,20 @@ TEST_F(RewardBubbleTest, WhatTheAmountAndTheFreeLineShow) {
     }
 }
 
+TEST_F(RewardBubbleTest, TheNewsletterRewardShowsOverTheTopController) {
+    auto status = statusWithPending({});
+    addPack(kPackNewsletter, PurchasePackTypeNewsletter, 4);
+    status->gotNewsletterSubscriptionStatus(true); // no top controller yet: kept pending
+    EXPECT_EQ(pending(*status), 4);
+    host_->top = scene_;
+    status->checkForPendingRewardsToShowInTopViewController();
+    ASSERT_TRUE(shownBubble());
+    EXPECT_EQ(shownBubble()->amountLabel()->text(), "+4");
+    EXPECT_FALSE(status->getPendingRewards());
+}
+
 TEST_F(RewardBubbleTest, AnEmptyListShowsZero) {
-    auto bubble = TuftinRewardAchivementBubble::create(host_);
+    auto bubble = TuftinRewardAchivementBubble::create(scene_);
     bubble->showRewards({});
     EXPECT_EQ(bubble->amountLabel()->text(), "0");
     bubble->showRewards({{kItemToothpaste, 7}, {kItemToothpaste, 100}}); // later entries are not shown
@@ -179,12 +191,12 @@ TEST_F(RewardBubbleTest, AnEmptyListShowsZero) {
 TEST_F(RewardBubbleTest, TheBubbleIsShownOnlyWhereAndWhenAllowed) {
     auto status = statusWithPending({addPack(kPackNewsletter, PurchasePackTypeNewsletter, 5)});
     status->setCanShowRewardsBubble(false);
-    status->checkForPendingRewardsToShowInViewController(host_);
-    host_->visible = false;
+    status->checkForPendingRewardsToShowInViewController(scene_);
+    scene_->visible = false;
     status->setCanShowRewardsBubble(true);
-    status->checkForPendingRewardsToShowInViewController(host_);
-    host_->visible = std::nullopt;
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
+    scene_->visible = std::nullopt;
+    status->checkForPendingRewardsToShowInViewController(scene_);
     auto plain = std::make_shared<PlainController>();
     plain->view();
     status->checkForPendingRewardsToShowInViewController(plain);
@@ -197,52 +209,52 @@ TEST_F(RewardBubbleTest, TheBubbleIsShownOnlyWhereAndWhenAllowed) {
 
 TEST_F(RewardBubbleTest, ATouchClosesItAndTellsTheController) {
     auto status = statusWithPending({addPack(kPackNewsletter, PurchasePackTypeNewsletter, 5)});
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     const std::weak_ptr<TuftinRewardAchivementBubble> bubble = shownBubble();
     ASSERT_FALSE(bubble.expired());
     platform::tapAt(window(), {160, 300});
     EXPECT_FALSE(shownBubble());
-    EXPECT_EQ(host_->hidden, 1);
+    EXPECT_EQ(scene_->hidden, 1);
     EXPECT_EQ(registered(), 0u);
     EXPECT_TRUE(bubble.expired()) << "nothing keeps a closed bubble";
 }
 
 TEST_F(RewardBubbleTest, ResumingAutoHideNeverHidesIt) {
     auto status = statusWithPending({addPack(kPackNewsletter, PurchasePackTypeNewsletter, 5)});
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     auto manager = RewardsBubbleManager::sharedManager();
     manager->cancelRewardsBubblesAutoHide();
     manager->resumeRewardsBubblesAutoHide();
     runFor(3600);
     EXPECT_TRUE(shownBubble());
     EXPECT_EQ(registered(), 1u);
-    EXPECT_EQ(host_->hidden, 0);
+    EXPECT_EQ(scene_->hidden, 0);
 }
 
 TEST_F(RewardBubbleTest, ClosingABubbleNoLongerInAViewUnregistersItSilently) {
     auto status = statusWithPending({addPack(kPackNewsletter, PurchasePackTypeNewsletter, 5)});
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     auto bubble = shownBubble();
     bubble->removeFromSuperview();
     bubble->closeRewardsBubble();
     EXPECT_EQ(registered(), 0u);
-    EXPECT_EQ(host_->hidden, 0);
+    EXPECT_EQ(scene_->hidden, 0);
     EXPECT_FALSE(bubble->delegate());
 }
 
 TEST_F(RewardBubbleTest, SeveralBubblesStayUntilEachIsTouched) {
     auto status = statusWithPending({addPack(kPackNewsletter, PurchasePackTypeNewsletter, 5)});
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     status->didPurchasePack(addPack(kPackFBLike, PurchasePackTypeFBLike, 2));
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     EXPECT_EQ(registered(), 2u);
-    EXPECT_EQ(host_->view()->subviews().size(), 2u);
+    EXPECT_EQ(scene_->view()->subviews().size(), 2u);
     platform::tapAt(window(), {160, 300}); // the top one
     EXPECT_EQ(registered(), 1u);
     EXPECT_EQ(shownBubble()->amountLabel()->text(), "+5");
     platform::tapAt(window(), {160, 300});
     EXPECT_EQ(registered(), 0u);
-    EXPECT_EQ(host_->hidden, 2);
+    EXPECT_EQ(scene_->hidden, 2);
 }
 
 TEST_F(RewardBubbleTest, LanguagesPickTheFreeTextAndTheFont) {
@@ -268,7 +280,7 @@ TEST_F(RewardBubbleTest, LanguagesPickTheFreeTextAndTheFont) {
 
 TEST_F(RewardBubbleTest, WithoutItsPictureTheBubbleHasNoSizeButIsRegistered) {
     platform::Bundle::setMainPath(home_->file("empty-bundle"));
-    auto bubble = TuftinRewardAchivementBubble::create(host_);
+    auto bubble = TuftinRewardAchivementBubble::create(scene_);
     bubble->showRewards({{kItemToothpaste, 5}});
     EXPECT_EQ(bubble->frame(), Rect::make(0, 0, 0, 0));
     EXPECT_EQ(registered(), 1u);
@@ -294,7 +306,7 @@ TEST_F(RewardBubbleTest, AReminderDeliveredWhileRunningShowsAtTheNextCheck) {
     EXPECT_EQ(eventNames(), std::vector<std::string>{"DailyReminderRewarded"});
     // The scene shows pending rewards when it next appears.
     status->setCanShowRewardsBubble(true);
-    status->checkForPendingRewardsToShowInViewController(host_);
+    status->checkForPendingRewardsToShowInViewController(scene_);
     ASSERT_TRUE(shownBubble());
     EXPECT_EQ(shownBubble()->amountLabel()->text(), "+1");
     EXPECT_TRUE(shownBubble()->freeLabel());
