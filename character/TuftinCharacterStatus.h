@@ -94,20 +94,40 @@ public:
     platform::Date dateWithMinutesFromNow(int minutes) const;
     platform::Date dateWithMinutesBeforeNow(int minutes) const;
 
-    // The daily reward and reminder; their rules are filled in with the daily reminder.
+    // The daily wheel and the daily reminder. The reminder follows the settings "local_reminder_e"
+    // (on) and "local_reminder" (its time of day); its notification fires daily at that
+    // wall-clock time in the device's zone, and opening the app from 2 s before that time until
+    // 5 hours after it credits the pack "dailyReminder", at most once per 18 hours.
+    //
+    // Today at the reminder time, in the device's zone.
     platform::Date getReferenceRewardTime(bool ignored) const;
+    // -2 < time - today's reminder time < 18000.
     bool isDateInRewardTimeframe(double time) const;
     bool isDailyReminderEnabled() const;
     void setDailyReminderSettingWithoutChangeEvent(bool enabled);
-    void recalculateDailyReminder() {}
-    void recalculateTimeUse() {}
+    // The reminder reward when due, then the reminder scheduled again with a new text; when the
+    // reminder is off, a reminder the system still holds is adopted instead. Sent on every local
+    // notification the running app receives.
+    void recalculateDailyReminder();
+    // At launch with a stored status: the wheel is due after more than 18 hours since the last
+    // spin, or after a push launch, when both prize lists hold entries; then the reminder.
+    void recalculateTimeUse();
+    // true: "DailyReminderSet" with the reminder's hour; false: "DailyReminderRewarded".
     void writeAnaliticsWithHour(bool withHour);
+    // One of the 36 reminder texts, localized, chosen by Random::shared().
     std::string getRandomDailyReminderText() const;
+    // Cancels every local notification, then schedules the daily reminder (where the device
+    // offers local notifications).
     void enableDailyReminder(bool ignored);
-    void checkAndSaveDailyNotificationStatus() {}
-    void clearAllNotificationsAndChangeText() {}
+    // With the reminder off and a notification still scheduled: adopts its time of day and turns
+    // the reminder on, silently (no change event, no analytics), and schedules it afresh.
+    void checkAndSaveDailyNotificationStatus();
+    void clearAllNotificationsAndChangeText();
+    // Cancels every local notification of the app.
     void cancelDailyReminder(bool ignored);
-    void updateDailyReminderFromSettings() {}
+    // On: schedules and logs "DailyReminderSet"; off: cancels.
+    void updateDailyReminderFromSettings();
+    // "qzsettingchanged" for either reminder setting.
     void appSettingChange(const platform::Notification& notification);
 
     // Sets both prize lists (no save).
@@ -119,7 +139,8 @@ public:
 
     // Pending rewards: nothing while the pending count is 0, else one "toothpaste" entry.
     std::optional<std::vector<AppCircleReward>> getPendingRewards() const override;
-    // Waits for the reward bubble.
+    // The reward bubble over the controller's view, centred across and 10 (tablet 20) points below
+    // the middle; "FREE" when nothing paid is pending and the pending count is above 0.
     void showRewardsBubble(const std::vector<AppCircleReward>& rewards,
                            const std::shared_ptr<platform::Object>& viewController) override;
     void clearPendingRewards() override;
@@ -195,6 +216,9 @@ public:
 
 private:
     void init();
+    // The reminder's next firing: the first reminder time strictly after now, in whole calendar
+    // days of the device's zone.
+    platform::Date nextDailyReminderFireDate() const;
     void postBalanceChanged();
     // The catalogue pack with that id and its toothpaste amount (null and 0 when it is missing).
     std::shared_ptr<PurchasePack> freePack(const char* packId, int& amount) const;

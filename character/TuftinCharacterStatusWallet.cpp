@@ -3,6 +3,8 @@
 #include "character/TuftinCharacterStatus.h"
 
 #include "character/CharacterConstants.h"
+#include "character/TuftinRewardAchivementBubble.h"
+#include "character/detail/DeviceFamily.h"
 
 #include "minigames/QZPuzzleManager.h"
 #include "store/PurchasePack.h"
@@ -12,7 +14,10 @@
 
 #include "platform/core/ValueObject.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -122,8 +127,21 @@ std::optional<std::vector<AppCircleReward>> TuftinCharacterStatus::getPendingRew
 
 void TuftinCharacterStatus::showRewardsBubble(const std::vector<AppCircleReward>& rewards,
                                               const std::shared_ptr<platform::Object>& viewController) {
-    (void)rewards;
-    (void)viewController;
+    const auto controller = std::dynamic_pointer_cast<platform::ViewController>(viewController);
+    if (!controller)
+        return;
+    const auto view = controller->view();
+    auto bubble = TuftinRewardAchivementBubble::create(viewController);
+    const platform::Size size = bubble->bounds().size;
+    const platform::Size room = view->bounds().size;
+    // Centred across, a little below the middle.
+    bubble->setFrame(
+        platform::Rect::make(std::trunc(room.width - size.width) / 2,
+                             std::trunc(room.height - size.height) / 2 + character::detail::byFamily(20, 10),
+                             size.width, size.height));
+    view->addSubview(bubble);
+    bubble->setShowFreeLabel(!pendingRewardsContainsPaidItem() && pendingToothpasteCount_ > 0);
+    bubble->showRewards(rewards);
 }
 
 void TuftinCharacterStatus::clearPendingRewards() {

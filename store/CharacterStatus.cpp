@@ -3,6 +3,7 @@
 #include "store/PurchasePack.h"
 #include "store/PurchasePacks.h"
 #include "store/PurchaseWithOffers.h"
+#include "store/RewardsBubbleHost.h"
 #include "store/StatusCoding.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Error.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ViewController.h"
 
 #include <algorithm>
 
@@ -111,6 +113,26 @@ void CharacterStatus::didPurchasePack(const std::shared_ptr<PurchasePack>& pack)
         pendingRewardsContainsPaidItem_ = true;
     if (pack->packType() == PurchasePackTypeAdReward)
         PurchaseWithOffers::userDidReceivedGoodsViaAdOffer();
+}
+
+void CharacterStatus::checkForPendingRewardsToShowInViewController(
+    const std::shared_ptr<platform::ViewController>& controller) {
+    if (!canShowRewardsBubble_ || !controller)
+        return;
+    auto* host = dynamic_cast<RewardsBubbleHost*>(controller.get());
+    if (!host || host->isViewVisibleForRewards() != true || !controller->isViewLoaded())
+        return;
+    const auto rewards = getPendingRewards();
+    if (!rewards)
+        return;
+    const auto self = shared_from_this();
+    showRewardsBubble(*rewards, controller);
+    clearPendingRewards();
+    saveNewStatusNow();
+}
+
+void CharacterStatus::checkForPendingRewardsToShowInTopViewController() {
+    checkForPendingRewardsToShowInViewController(StoreGlobals::shared().host->topViewController());
 }
 
 void CharacterStatus::saveNewStatusWithDelay() {

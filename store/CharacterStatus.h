@@ -18,6 +18,10 @@
 
 class PurchasePack;
 
+namespace platform {
+class ViewController;
+}
+
 // A pending reward shown in the reward bubble: an item id and an amount.
 struct AppCircleReward {
     std::string rewardType;
@@ -49,14 +53,19 @@ public:
     virtual void didReturnPack(const std::shared_ptr<PurchasePack>& pack) { (void)pack; }
     virtual void clearPendingRewards() { pendingRewardsContainsPaidItem_ = false; }
     virtual std::optional<std::vector<AppCircleReward>> getPendingRewards() const { return std::nullopt; }
+    // When the bubble may be shown (canShowRewardsBubble), the controller is a RewardsBubbleHost
+    // answering isViewVisibleForRewards with true, its view is loaded and rewards are pending:
+    // shows them in the reward bubble over the controller, clears them and saves at once.
+    void
+    checkForPendingRewardsToShowInViewController(const std::shared_ptr<platform::ViewController>& controller);
     // Shows the reward bubble over the controller; the product status draws it.
     virtual void showRewardsBubble(const std::vector<AppCircleReward>& rewards,
                                    const std::shared_ptr<platform::Object>& viewController) {
         (void)rewards;
         (void)viewController;
     }
-    // Shows pending rewards over the top screen; waits for the screens and the reward bubble.
-    virtual void checkForPendingRewardsToShowInTopViewController() {}
+    // The same over the application delegate's top controller.
+    void checkForPendingRewardsToShowInTopViewController();
 
     virtual void awardDailyPack() {}
     virtual void awardReinstallPack() { awardDailyPack(); }

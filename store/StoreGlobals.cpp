@@ -4,6 +4,7 @@
 #include "store/QZAdRewardsController.h"
 #include "store/QZPurchaseManager.h"
 #include "store/QZPurchaseTransaction.h"
+#include "store/RewardsBubbleManager.h"
 #include "store/StoreHost.h"
 
 StoreGlobals::StoreGlobals() : host(std::make_shared<StoreHost>()) {}

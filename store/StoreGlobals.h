@@ -12,6 +12,7 @@ class PurchasePacks;
 class QZAdRewardsController;
 class QZPurchaseManager;
 class QZPurchaseTransaction;
+class RewardsBubbleManager;
 class StoreHost;
 
 // One receipts-and-transactions report as it would be sent to the server.
@@ -32,6 +33,7 @@ public:
     std::shared_ptr<PurchasePacks> sharedPacks;
     std::shared_ptr<QZAdRewardsController> adRewardsController;
     std::shared_ptr<QZPurchaseManager> purchaseManager;
+    std::shared_ptr<RewardsBubbleManager> rewardsBubbleManager;
 
     // Server requests asked for: get-reward requests, and receipt reports.
     int rewardRequestCount = 0;

@@ -13,6 +13,10 @@
 
 class Settings;
 
+namespace platform {
+class ViewController;
+}
+
 class StoreHost {
 public:
     virtual ~StoreHost() = default;
@@ -24,6 +28,9 @@ public:
     virtual bool didReceivePushNotification() { return false; }
     // Application delegate: a like of the maker's page waits for its reward ("fblp").
     virtual bool isFBLikePending() { return false; }
+    // Application delegate: the controller on top, where pending rewards are shown (none before
+    // launch).
+    virtual std::shared_ptr<platform::ViewController> topViewController() { return nullptr; }
 
     // Platform application: the enabled remote-notification types (badge 1, sound 2, alert 4).
     virtual unsigned enabledRemoteNotificationTypes() { return 0; }

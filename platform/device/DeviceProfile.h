@@ -47,6 +47,7 @@ public:
     static constexpr const char* kRecordPermission = "recordPermission";
     static constexpr const char* kSocialFramework = "socialFramework";
     static constexpr const char* kMultitasking = "multitasking";
+    static constexpr const char* kLocalNotifications = "localNotifications";
 
     // System version "7.0", languages ["en"], locale "en_US", the machine's time zone.
     explicit DeviceProfile(Kind kind = Kind::RetinaPhone4Inch);

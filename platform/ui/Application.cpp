@@ -68,6 +68,8 @@ bool Application::launch(const Dictionary& options) {
         answer = delegate_->didFinishLaunchingWithOptions(*this, options);
     post(kApplicationDidFinishLaunchingNotification);
     becomeActive();
+    // The notifications kept from earlier runs fire from now on.
+    localNotificationCenter();
     return answer;
 }
 

@@ -35,6 +35,7 @@
 namespace platform {
 
 class Application;
+class LocalNotificationCenter;
 class Window;
 
 // Notification names, posted with the application as object.
@@ -159,6 +160,14 @@ public:
     // 20 points across the top of the screen in the current orientation; empty when hidden.
     Rect statusBarFrame() const;
 
+    // ---- local notifications (kept across runs; see LocalNotificationCenter)
+    // A notification fires through the delegate's didReceiveLocalNotification while the app runs
+    // in the foreground; in the background, or before launch, the system shows it instead.
+    // Nothing is scheduled where the device offers no local notifications.
+    void scheduleLocalNotification(const LocalNotification& notification);
+    void cancelAllLocalNotifications();
+    std::vector<LocalNotification> scheduledLocalNotifications();
+
     // ---- standard streams
     void silenceStandardStreams();
     // Null: back to reopening the streams onto /dev/null.
@@ -184,6 +193,9 @@ private:
     bool statusBarHidden_ = false;
     InterfaceOrientation statusBarOrientation_ = InterfaceOrientation::portrait;
     std::function<void()> silencer_;
+
+    LocalNotificationCenter& localNotificationCenter();
+    std::shared_ptr<LocalNotificationCenter> localNotifications_;
 };
 
 } // namespace platform

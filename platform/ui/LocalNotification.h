@@ -18,6 +18,18 @@ struct LocalNotification {
     std::string alertAction;
     std::int64_t applicationIconBadgeNumber = 0;
     Dictionary userInfo;
+
+    // How often it fires again; the platform's calendar-unit values.
+    enum class RepeatInterval : unsigned { none = 0, day = 16 };
+
+    // A zone name makes the fire date a wall-clock time: it keeps its time of day in whatever zone
+    // the device is set to when it fires. Empty: the fire date is a fixed instant.
+    std::string timeZone;
+    // A daily repeat moves on by one calendar day in the device's current zone, keeping the time
+    // of day.
+    RepeatInterval repeatInterval = RepeatInterval::none;
+    // A sound file of the bundle; empty for none.
+    std::string soundName;
 };
 
 // The launch-options key under which a launch by a local notification carries it.

@@ -40,6 +40,11 @@ std::optional<std::string> AppDelegateStoreHost::newsletterSubscriptionCode() {
     return RiduZoviRido::sharedRiduZoviRido()->newsletterSubscriptionCode();
 }
 
+std::shared_ptr<platform::ViewController> AppDelegateStoreHost::topViewController() {
+    const auto delegate = delegate_.lock();
+    return delegate ? delegate->topViewController() : nullptr;
+}
+
 std::string AppDelegateStoreHost::gridDataFilePath() {
     return RiduZoviRido::dataFilePath();
 }

@@ -20,6 +20,7 @@ public:
     void saveSettings() override;
     bool didReceivePushNotification() override;
     bool isFBLikePending() override;
+    std::shared_ptr<platform::ViewController> topViewController() override;
     unsigned enabledRemoteNotificationTypes() override;
     bool shouldCheckForRewardsOnServer() override;
     std::optional<std::string> newsletterSubscriptionCode() override;
