@@ -111,6 +111,9 @@ double SoundProcessing::effectiveSpeed() const {
 }
 
 void SoundProcessing::setTalkAnimation(std::weak_ptr<TalkChunkSink> talkAnimation) {
+    // The swap waits for a buffer being processed with the old animation (its lock, then ours, as
+    // the recorder takes them), so once it returns the old animation gets no more levels.
+    Locks locks(*this);
     std::lock_guard lock(talkAnimationMutex_);
     talkAnimation_ = std::move(talkAnimation);
 }

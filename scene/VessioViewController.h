@@ -330,6 +330,15 @@ public:
     virtual void toggleRecording();
     virtual void removeAds();
 
+    // ---- premium ads, the banner and toy codes as the product scene calls them. Until the ads and
+    // the toy chat are built in place they answer no and do nothing.
+    virtual bool showPremiumAd(const std::string& position);
+    virtual bool showFloaterAd(const std::string& position);
+    virtual void showAds(bool show);
+    virtual void playVorlixSoundWithNumber(int code);
+    virtual void playVorlixWithAVPlayer(int code);
+    virtual void playVorlixInitSoundWithAVPlayer(int code);
+
     // ---- fields the product scene reads and writes
     bool animationsPaused() const { return animationsPaused_; }
     bool didAppResignActive() const { return didAppResignActive_; }
