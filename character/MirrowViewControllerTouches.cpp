@@ -218,7 +218,10 @@ bool MirrowViewController::canPlayCharacterAnimation(const std::shared_ptr<Sound
     return true;
 }
 
-std::shared_ptr<SoundAnimation> MirrowViewController::playCharacterAnimation(const std::shared_ptr<SoundAnimation>& a) {
+std::shared_ptr<SoundAnimation>
+MirrowViewController::playCharacterAnimation(const std::shared_ptr<SoundAnimation>& requested) {
+    // A copy: the request may name a mode slot, which the mode change below moves.
+    const std::shared_ptr<SoundAnimation> a = requested;
     if (btnHairdryerZone_)
         btnHairdryerZone_->setEnabled(isDryerAnimation(a));
     if (isPokeHeadWetOrFluffy(a))
