@@ -231,7 +231,7 @@ protected:
         }
     }
 
-    // ---- fingers
+public: // fingers, for the gestures of test tables
     void down(std::int64_t id, Point p) { window()->handleTouches({{id, platform::TouchPhase::began, p}}); }
     void move(std::int64_t id, Point p) { window()->handleTouches({{id, platform::TouchPhase::moved, p}}); }
     void up(std::int64_t id, Point p) { window()->handleTouches({{id, platform::TouchPhase::ended, p}}); }
@@ -240,13 +240,12 @@ protected:
         runFor(0.25);
         up(1, p);
     }
-    static Point centre(const std::shared_ptr<platform::View>& v) {
+    template <class V> static Point centre(const std::shared_ptr<V>& v) {
         const auto f = v->frame();
         return {f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
     }
-    static Point centre(const std::shared_ptr<platform::Button>& v) {
-        return centre(std::static_pointer_cast<platform::View>(v));
-    }
+
+protected:
 
     std::vector<std::string> eventValues(const std::string& name) const {
         std::vector<std::string> values;
