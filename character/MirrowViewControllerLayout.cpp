@@ -32,7 +32,7 @@ platform::Size screenSize() {
 }
 
 // Zone frames on the 480-point phone, where the art sits 32 points higher than on the 568-point
-// one; the tablet's art is twice as large and 64 points further right.
+// one; the tablet's art is twice as large and 64 points further right and down.
 struct ZoneFrames {
     Rect head, body, shower, leftFoot, rightFoot, dryer, toothbrush;
 };
@@ -48,7 +48,7 @@ constexpr ZoneFrames kTallPhoneZones{
 };
 
 Rect onTablet(const Rect& phone) {
-    return Rect::make(phone.origin.x * 2 + 64, phone.origin.y * 2, phone.size.width * 2, phone.size.height * 2);
+    return Rect::make(phone.origin.x * 2 + 64, phone.origin.y * 2 + 64, phone.size.width * 2, phone.size.height * 2);
 }
 
 ZoneFrames layoutZones() {
