@@ -13,6 +13,7 @@
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageName.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -25,6 +26,11 @@ namespace {
 
 bool isTablet() {
     return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+}
+
+// The phone's picture, or its "_ipad" form on tablets.
+std::shared_ptr<platform::Image> familyImage(std::string_view name) {
+    return imageNamed(platform::familyImageName(name, isTablet(), "_ipad"));
 }
 
 platform::Size screenSize() {
@@ -121,7 +127,7 @@ void MirrowViewController::buildLayout() {
 
     const double corner = tablet ? 120 : 60;
     btnWheelScene_ = makeLightButton(root, Rect::make(width - corner, tablet ? 380 : 180, corner, corner));
-    btnWheelScene_->setImage(universalImageNamed("wheel_button.png"), platform::ControlState::normal);
+    btnWheelScene_->setImage(familyImage("wheel_button.png"), platform::ControlState::normal);
     btnGallery_ = QZPuzzleButton::create();
     btnGallery_->setFrame(Rect::make(width - corner, 0, corner, corner));
     root->addSubview(btnGallery_);
@@ -154,7 +160,7 @@ void MirrowViewController::positionButtonsAndTouchZonesForTallerGraphics() {
 void MirrowViewController::initCharacterViews() {
     if (!btnToothBrushTimer_) {
         btnToothBrushTimer_ = platform::Button::create(platform::ButtonType::custom);
-        auto image = universalImageNamed("stopwatch.png");
+        auto image = familyImage("stopwatch.png");
         const platform::Size size = image ? image->size() : platform::Size{50, 50};
         btnToothBrushTimer_->setImage(image, platform::ControlState::normal);
         btnToothBrushTimer_->setFrame(
