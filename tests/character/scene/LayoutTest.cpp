@@ -12,6 +12,21 @@ struct Layout {
     Rect head, body, shower, leftFoot, rightFoot, dryer, toothbrush;
 };
 
+std::string deviceName(Kind kind) {
+    switch (kind) {
+    case Kind::RetinaPhone:
+        return "Phone480";
+    case Kind::RetinaPhone4Inch:
+        return "Phone568";
+    default:
+        return "Tablet";
+    }
+}
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << deviceName(layout.kind);
+}
+
 const Layout kLayouts[] = {
     {Kind::RetinaPhone, "MirrowViewController", Rect::make(59, 121, 180, 153), Rect::make(85, 274, 146, 146),
      Rect::make(109, 0, 98, 89), Rect::make(40, 336, 74, 83), Rect::make(194, 336, 67, 83),
@@ -62,9 +77,10 @@ TEST_P(LayoutTest, TheControlsAreShownAndTheCareButtonsStandAtTheLeftEdge) {
     EXPECT_EQ(scene->btnShower()->audioPlayer(), scene->audioController()->player().get());
 }
 
-TEST_P(LayoutTest, TheButtonsAreClearOfTheZonesWhereTheLayoutPlacesThem) {
-    if (GetParam().kind == Kind::RetinaPhone4Inch)
-        GTEST_SKIP() << "the taller phone's buttons move with its own layout";
+// The taller phone's buttons move with its own layout; here the two layouts built in code.
+class ButtonPlacementTest : public LayoutTest {};
+
+TEST_P(ButtonPlacementTest, TheButtonsAreClearOfTheZones) {
     for (const auto& button : {scene->btnToiletScene(), scene->btnShower(), scene->btnHaridryer(),
                                scene->btnToothbrush(), scene->btnWheelScene()}) {
         for (const auto& zone : {scene->btnHead(), scene->btnLeftFoot(), scene->btnRightFoot(),
@@ -87,17 +103,12 @@ TEST_P(LayoutTest, ATapOnAZoneReachesTheSceneAndTheShowerZoneStartsTheShower) {
     EXPECT_TRUE(scene->animShower()->stopLooping());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, LayoutTest, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<Layout>& info) {
-                             switch (info.param.kind) {
-                             case Kind::RetinaPhone:
-                                 return std::string("Phone480");
-                             case Kind::RetinaPhone4Inch:
-                                 return std::string("Phone568");
-                             default:
-                                 return std::string("Tablet");
-                             }
-                         });
+std::string testName(const ::testing::TestParamInfo<Layout>& info) {
+    return deviceName(info.param.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LayoutTest, ::testing::ValuesIn(kLayouts), testName);
+INSTANTIATE_TEST_SUITE_P(Devices, ButtonPlacementTest, ::testing::Values(kLayouts[0], kLayouts[2]), testName);
 
 class HairdryerZoneTest : public KittenTest {};
 
