@@ -221,7 +221,8 @@ void MirrowViewController::buildToothbrushAnimations() {
     animAutoToothbrushFinish_ = SoundAnimation::initWithFolder("tuftinToothbrushCloseUpFinishD", sounds({"spit_shine"}));
     animAutoToothbrushFinish_->setSoundFrameStart(5);
     auto closeUp = SoundAnimation::initWithFolder("tuftinToothbrushCloseUpD", std::nullopt);
-    animAutoToothbrushFinish_->extendAnimationAtBeginningWithAnimation(*closeUp, 20, 34);
+    // Close-up frames 20 to 34, both shown (the extension's end is exclusive).
+    animAutoToothbrushFinish_->extendAnimationAtBeginningWithAnimation(*closeUp, 20, 35);
     // The shine holds for 4 s.
     if (!animAutoToothbrushFinish_->images().empty())
         animAutoToothbrushFinish_->extendAnimationAtEndWithFrame(animAutoToothbrushFinish_->images().back(), 40);
