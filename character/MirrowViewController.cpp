@@ -130,14 +130,6 @@ void MirrowViewController::loadCharacterAnimations() {
         unlockPuzzleBeep();
         TuftinResourceManager::sharedInstance()->startDownloading();
     }
-    if (!didObserveUpgrade_) {
-        didObserveUpgrade_ = true;
-        // The base's upgradeUserInterface comes with the upgrade screen; until then the notice
-        // has no work to do here.
-        platform::NotificationCenter::defaultCenter().addObserver(
-            std::weak_ptr<VessioViewController>(self()), "upgradePurchasedChangeUI", nullptr,
-            [](const platform::Notification&) {});
-    }
     randomAnimationDelayAddedTime_ = 10;
     randomAnimationDelayVariableTime_ = 10;
 
@@ -372,10 +364,6 @@ void MirrowViewController::stopAnimationRecording(bool userEnded, bool releaseSe
 void MirrowViewController::showAbout() {
     VessioViewController::showAbout();
     cancelTouchActions();
-}
-
-void MirrowViewController::handleRichMediaAdOnResumeAnimations() {
-    VessioViewController::handleRichMediaAdOnResumeAnimations();
 }
 
 void MirrowViewController::vorlixAppStart() {

@@ -126,7 +126,6 @@ public:
     bool characterAnimationDidFinish(const std::shared_ptr<SoundAnimation>& animation) override;
     bool canPlaceInfoButtonOnGridButtonsPlaceIfGridButtonHidden() override { return false; }
     void showAbout() override;
-    void handleRichMediaAdOnResumeAnimations() override;
     void vorlixAppStart() override;
     bool touchDefaultAd() override;
     int getAppAudioUpSampleFactor() override { return 2; }
@@ -397,5 +396,4 @@ private:
     std::shared_ptr<platform::Button> btnHairdryerZone_;
     std::shared_ptr<platform::View> toothburshZone_;
     std::shared_ptr<platform::Button> btnToothBrushTimer_;
-    bool didObserveUpgrade_ = false;
 };

@@ -134,7 +134,7 @@ void MirrowViewController::buildLayout() {
 }
 
 void MirrowViewController::placeTouchZones() {
-    const ZoneFrames zones = layoutZones();
+    const ZoneFrames zones = screenSize().height == 568 ? kTallPhoneZones : layoutZones();
     btnHead_->setFrame(zones.head);
     btnBody_->setFrame(zones.body);
     btnShowerZone_->setFrame(zones.shower);
@@ -145,16 +145,8 @@ void MirrowViewController::placeTouchZones() {
 }
 
 void MirrowViewController::positionButtonsAndTouchZonesForTallerGraphics() {
-    if (screenSize().height != 568 || !btnHead_)
-        return;
-    const ZoneFrames& zones = kTallPhoneZones;
-    btnHead_->setFrame(zones.head);
-    btnBody_->setFrame(zones.body);
-    btnShowerZone_->setFrame(zones.shower);
-    btnLeftFoot_->setFrame(zones.leftFoot);
-    btnRightFoot_->setFrame(zones.rightFoot);
-    btnHairdryerZone_->setFrame(zones.dryer);
-    toothburshZone_->setFrame(zones.toothbrush);
+    if (screenSize().height == 568 && btnHead_)
+        placeTouchZones();
 }
 
 void MirrowViewController::initCharacterViews() {
