@@ -130,6 +130,9 @@ TEST_F(CareShowerSoundTest, TheSpeakerHoldsTheShowerLoopWhileTheFingerIsDownAndI
     ASSERT_EQ(platform::testing::readMono16(QZStorageUtil::storegePath("SoundsTuftin") + "/shower_loop.wav", loop),
               0);
     const double fileLength = double(loop.samples.size()) / loop.rate;
+    const auto fileSegments = platform::testing::nonSilentSegments(loop.samples.data(), loop.samples.size(), loop.rate);
+    ASSERT_FALSE(fileSegments.empty());
+    const double fileLead = double(fileSegments.front().start) / loop.rate;
     platform::testing::MonoSound out;
     ASSERT_EQ(platform::testing::readMono16(speaker, out), 0);
     const auto segments = platform::testing::nonSilentSegments(out.samples.data(), out.samples.size(), out.rate);
@@ -141,10 +144,13 @@ TEST_F(CareShowerSoundTest, TheSpeakerHoldsTheShowerLoopWhileTheFingerIsDownAndI
         sounding += double(s.length()) / out.rate;
     // The loop sounds from the press through the whole hold; after the release it plays out to
     // the file's end, so it stops within one more run of the file.
-    EXPECT_NEAR(start, pressAt, 0.2);
+    // The output queue starts within a few of its buffers after the press.
+    EXPECT_GE(start, pressAt + fileLead - 0.01);
+    EXPECT_LT(start, pressAt + fileLead + 0.35);
+    EXPECT_EQ(segments.size(), 1u) << "the loop has no gap while the finger is down";
     EXPECT_GT(sounding, 4.9);
     EXPECT_GT(end, pressAt + 5.0);
-    EXPECT_LT(end, pressAt + 5.0 + fileLength + 0.2);
+    EXPECT_LT(end, pressAt + 5.0 + fileLength + 0.35);
 }
 
 } // namespace
