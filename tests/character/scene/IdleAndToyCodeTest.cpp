@@ -83,6 +83,15 @@ TEST_F(IdleAndToyCodeTest, ToyCodesPerFrameFollowTheTable) {
     }
 }
 
+TEST_F(IdleAndToyCodeTest, TheFirstResumeSendsOneOfTheThreeStartCodes) {
+    showScene();
+    ASSERT_EQ(scene->initCodes.size(), 1u);
+    EXPECT_TRUE(scene->initCodes[0] == 1 || scene->initCodes[0] == 15 || scene->initCodes[0] == 16);
+    scene->pauseAnimations();
+    scene->resumeAnimations();
+    EXPECT_EQ(scene->initCodes.size(), 1u);
+}
+
 TEST_F(IdleAndToyCodeTest, TheLaughSendsOneOfItsTwoCodesAsTheRandomDraws) {
     showScene();
     settle();

@@ -87,6 +87,7 @@ public:
     void showAds(bool show) override { adsShown.push_back(show); }
     void playVorlixSoundWithNumber(int code) override { toyCodes.push_back(code); }
     void playVorlixWithAVPlayer(int code) override { toyCodes.push_back(1000 + code); }
+    void playVorlixInitSoundWithAVPlayer(int code) override { initCodes.push_back(code); }
     void purchaseToothpaste(bool fromInvite) override { purchases.push_back(fromInvite); }
     bool animationWillPlayNextFrame(const std::shared_ptr<SoundAnimation>& animation) override {
         steps.push_back({animation->imagesFolderName(), animation->currentFrame()});
@@ -112,6 +113,7 @@ public:
     std::vector<std::string> floaterAds;
     std::vector<bool> adsShown;
     std::vector<int> toyCodes; // playVorlixWithAVPlayer codes are recorded as 1000 + code
+    std::vector<int> initCodes;
     std::vector<bool> purchases;
     std::vector<Step> steps;
 };
