@@ -234,7 +234,9 @@ public:
     virtual void updateBeepLabel(int code, int beepStatus) { (void)code, (void)beepStatus; }
     virtual void checkVorlixBeepDidEnd() {}
     virtual void vorlixAppStart() {}
-    virtual void childModeSelectedWithButtonIndex(int index) { (void)index; }
+    // The answer to the first-start child-mode question; the base only resumes the scene, which
+    // the question paused (the product scene overrides it).
+    virtual void childModeSelectedWithButtonIndex(int index);
     virtual void childModeBuyNoAdsSelectedWithButtonIndex(int index) { (void)index; }
 
     // Optional messages: false means the scene does not implement them.

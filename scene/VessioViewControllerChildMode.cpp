@@ -127,6 +127,11 @@ void VessioViewController::clickedButtonAtIndex(platform::AlertView& alert, int 
     }
 }
 
+void VessioViewController::childModeSelectedWithButtonIndex(int) {
+    // Without the product's answer the scene would stay paused for good.
+    resumeAnimations();
+}
+
 bool VessioViewController::showInfoInstructionAlert() {
     shouldShowChildModeInstruction_ = false;
     QZAboutUtils::showInfoInstructionAlertOnView(view());

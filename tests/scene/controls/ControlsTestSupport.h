@@ -88,9 +88,11 @@ public:
         hooks.push_back("didShowMedia");
     }
     void reloadInterstitalAd() override { hooks.push_back("reloadInterstitial"); }
+    bool hasBannerAd() const override { return bannerAd; }
 
     bool placeInfoOnGrid = true;
     bool below = false;
+    bool bannerAd = false;
     std::vector<std::string> hooks;
     std::vector<int> childModeAnswers;
     std::vector<int> buyNoAdsAnswers;

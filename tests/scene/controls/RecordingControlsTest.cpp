@@ -18,6 +18,8 @@
 namespace scene_test {
 namespace {
 
+using K = platform::DeviceProfile::Kind;
+
 class RecordingControlsTest : public ControlsTest {
 protected:
     std::shared_ptr<AnimRecording> recording() const { return AnimRecording::sharedRecording(); }
@@ -75,6 +77,48 @@ TEST_F(RecordingControlsTest, CountDownPlateSlidesInAndTheLimitEndsTheRecording)
     ASSERT_EQ(eventsNamed("VideoRecording").size(), 1u);
     EXPECT_EQ(eventsNamed("VideoRecording")[0].parameters.get("duration").asString(),
               platform::format("%d-%d", int(max) / 5 * 5, int(max) / 5 * 5 + 5));
+}
+
+TEST_F(RecordingControlsTest, CountDownPlateAndLabelSitAtTheRecordButton) {
+    struct Case {
+        K kind;
+        bool upgraded;
+        double plateY, hideY, showY; // the plate's height comes from its picture
+        platform::Rect label;
+    };
+    const Case cases[] = {
+        {K::RetinaPhone4Inch, false, 45, 38, 130, {0, 51, 60, 125}},
+        {K::RetinaPhone4Inch, true, -5, -12, 80, {0, 1, 60, 125}},
+        {K::Pad, false, 85, 70, 240, {0, 95, 120, 250}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tablet " << (c.kind == K::Pad) << " upgraded " << c.upgraded);
+        useDevice(c.kind);
+        setUpgraded(c.upgraded);
+        showControls();
+        auto plate = controls->countDownPlate();
+        auto button = controls->recordVideoButton();
+        const auto picture = imageNamed(c.kind == K::Pad ? "record_tray_ipad.png" : "record_tray.png");
+        ASSERT_NE(picture, nullptr);
+        const double h = picture->size().height;
+        EXPECT_EQ(plate->frame(), (platform::Rect{0, c.plateY, picture->size().width, h}));
+        EXPECT_EQ(controls->resetCountDownPosHide(), int(c.hideY));
+        EXPECT_EQ(controls->resetCountDownPosShow(), int(c.showY - h));
+        EXPECT_TRUE(plate->isHidden());
+        EXPECT_EQ(controls->countDownLabel()->frame(), c.label);
+
+        // Just behind the record button, the label just in front of the plate.
+        const auto& order = controls->view()->subviews();
+        const auto at = [&](const std::shared_ptr<platform::View>& v) { return std::find(order.begin(), order.end(), v) - order.begin(); };
+        EXPECT_EQ(at(plate) + 1, at(controls->countDownLabel()));
+        EXPECT_EQ(at(controls->countDownLabel()) + 1, at(button));
+        controls->pauseAnimations();
+    }
+    const auto label = controls->countDownLabel();
+    EXPECT_EQ(label->font().pointSize(), 20);
+    EXPECT_EQ(label->textColor(), platform::Color::rgba(138 / 255.0, 1 / 255.0, 1 / 255.0, 1));
+    EXPECT_EQ(label->shadowColor(), platform::Color::white());
+    EXPECT_EQ(label->textAlignment(), platform::TextAlignment::center);
 }
 
 TEST_F(RecordingControlsTest, LimitsFollowTheDeviceAndTheApplication) {
@@ -228,7 +272,6 @@ TEST_F(RecordingControlsTest, GalleryButtonFramesFollowDeviceHookAndUpgrade) {
         bool upgraded;
         platform::Rect frame;
     };
-    using K = platform::DeviceProfile::Kind;
     const Case cases[] = {
         {K::RetinaPhone4Inch, false, false, {60, 62, 40, 40}}, {K::RetinaPhone4Inch, true, false, {18, 130, 40, 40}},
         {K::RetinaPhone4Inch, false, true, {60, 12, 40, 40}},  {K::RetinaPhone4Inch, true, true, {60, 12, 40, 40}},

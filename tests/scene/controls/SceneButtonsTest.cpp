@@ -151,6 +151,37 @@ TEST_F(SceneButtonsTest, TogglingControlsHidesAndShowsTheButtonsAndAsksForTheUpd
     EXPECT_FALSE(controls->aboutButton()->isHidden());
 }
 
+TEST_F(SceneButtonsTest, UpdateBannerGoesBelowTheBannerAdAndWaitsForTheMicrophoneFlow) {
+    struct Case {
+        K kind;
+        bool bannerAd;
+        double offset;
+    };
+    const Case cases[] = {{K::RetinaPhone4Inch, false, 0}, {K::RetinaPhone4Inch, true, 50}, {K::Pad, true, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tablet " << (c.kind == K::Pad) << " banner " << c.bannerAd);
+        useDevice(c.kind);
+        configure = [&](ControlsScene& s) { s.bannerAd = c.bannerAd; };
+        showControls();
+        controls->toggleAllControls(true);
+        ASSERT_FALSE(QZUpdateAppBanner::record().showRequests.empty());
+        EXPECT_EQ(QZUpdateAppBanner::record().showRequests.back().topOffset, c.offset);
+        const int removes = QZUpdateAppBanner::record().removeCount;
+        controls->pauseAnimations();
+        EXPECT_EQ(QZUpdateAppBanner::record().removeCount, removes + 1) << "a pause takes the banner away";
+    }
+
+    // While the microphone question is up the banner is not asked for.
+    platform::UserDefaults::standard().removeObject(VessioViewController::kRecPermPromptKey);
+    SceneGlobals::resetForTesting();
+    configure = [](ControlsScene&) {};
+    showControls();
+    ASSERT_TRUE(controls->isShowingMicPopup());
+    const auto requests = QZUpdateAppBanner::record().showRequests.size();
+    controls->showUpdateBanner();
+    EXPECT_EQ(QZUpdateAppBanner::record().showRequests.size(), requests);
+}
+
 TEST_F(SceneButtonsTest, UpgradeUserInterfaceRelaysOutAndKeepsTheControlsState) {
     for (bool hidden : {true, false}) {
         SCOPED_TRACE(hidden);
