@@ -22,6 +22,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"
+#include "platform/testing/ToolArguments.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiState.h"
@@ -94,20 +95,17 @@ bool writeShot(const Shot& shot, const std::string& outDir, std::string& line) {
 int main(int argc, char** argv) {
     std::string outDir;
     std::string bundle = TUFTIN_BUNDLE_DIR;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--bundle" && i + 1 < argc)
-            bundle = argv[++i];
-        else if (!a.empty() && a[0] != '-' && outDir.empty())
-            outDir = a;
-        else
-            return fail("unexpected argument " + a + " (usage: OUT_DIR [--bundle DIR])");
+    platform::testing::ToolArguments args(argc, argv);
+    while (args.next()) {
+        if (args.option("--bundle", bundle))
+            continue;
+        if (args.current().empty() || args.current()[0] == '-' || !outDir.empty())
+            return fail("unexpected argument " + args.current() + " (usage: OUT_DIR [--bundle DIR])");
+        outDir = args.current();
     }
     if (outDir.empty())
         return fail("no output folder (usage: OUT_DIR [--bundle DIR])");
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
-    if (error)
+    if (std::error_code error; !std::filesystem::create_directories(outDir, error) && error)
         return fail("cannot make " + outDir + ": " + error.message());
 
     platform::Log::setWritesToStandardError(false);
