@@ -12,7 +12,8 @@ QZUpdateAppBanner::Record& state() {
 
 void QZUpdateAppBanner::showUpdateBannerOnView(const std::shared_ptr<platform::View>& view,
                                                bool shouldSwapViewSizes, double topOffset, double delay) {
-    state().showRequests.push_back({view, shouldSwapViewSizes, topOffset, delay});
+    state().lastShowRequest = ShowRequest{view, shouldSwapViewSizes, topOffset, delay};
+    ++state().showCount;
 }
 
 void QZUpdateAppBanner::removeUpdateBanner() {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace platform {
 class View;
@@ -21,9 +20,11 @@ public:
         double topOffset = 0;
         double delay = 0;
     };
+    // The last request and counts, so a long run keeps no growing list.
     struct Record {
         std::optional<std::string> updateUrl;
-        std::vector<ShowRequest> showRequests;
+        std::optional<ShowRequest> lastShowRequest;
+        int showCount = 0;
         int removeCount = 0;
     };
 

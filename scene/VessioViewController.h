@@ -430,7 +430,9 @@ public:
     bool wasChildModeActive() const { return wasChildModeActive_; }
     void setWasChildModeActive(bool active) { wasChildModeActive_ = active; }
     const std::shared_ptr<platform::AlertView>& childModeAlert() const { return childModeAlert_; }
-    const std::shared_ptr<platform::AlertView>& childModeBuyNoAdsAlert() const { return childModeBuyNoAdsAlert_; }
+    const std::shared_ptr<platform::AlertView>& childModeBuyNoAdsAlert() const {
+        return childModeBuyNoAdsAlert_;
+    }
     bool shouldShowChildModeInstruction() const { return shouldShowChildModeInstruction_; }
     void setShouldShowChildModeInstruction(bool show) { shouldShowChildModeInstruction_ = show; }
 

@@ -56,9 +56,11 @@ void VessioViewController::positionRecordAndAboutButton() {
         countDownLabel_->setBackgroundColor(platform::Color::clear());
     }
     // Its centred text falls just below the button, on the shown plate.
-    countDownLabel_->setFrame(tablet ? platform::Rect::make(x, y, w, 250) : platform::Rect::make(x, y + 1, w, 125));
+    countDownLabel_->setFrame(tablet ? platform::Rect::make(x, y, w, 250)
+                                     : platform::Rect::make(x, y + 1, w, 125));
     if (!countDownPlate_)
-        countDownPlate_ = platform::ImageView::createWithImage(imageNamed(byDevice("record_tray_ipad.png", "record_tray.png")));
+        countDownPlate_ = platform::ImageView::createWithImage(
+            imageNamed(byDevice("record_tray_ipad.png", "record_tray.png")));
     const auto image = countDownPlate_->image();
     const double plateWidth = image ? image->size().width : 0;
     const double plateHeight = image ? image->size().height : 0;
@@ -73,7 +75,8 @@ void VessioViewController::positionRecordAndAboutButton() {
     }
 }
 
-void VessioViewController::positionAboutAndRecordButtonUpgradeActive(bool upgradeActive, bool childModeActive) {
+void VessioViewController::positionAboutAndRecordButtonUpgradeActive(bool upgradeActive,
+                                                                     bool childModeActive) {
     const bool tablet = isTablet();
     const double width = screenWidth();
     if (recordVideoButton_) {

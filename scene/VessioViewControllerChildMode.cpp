@@ -62,7 +62,8 @@ void VessioViewController::cancelPendingGridAnimation() {
 void VessioViewController::showAboutChildModeBubble() {
     if (!aboutButton_)
         return;
-    childModeBubbleBlockingButton_ = QZAboutUtils::showAboutChildModeBubbleOnController(self(), aboutButton_->frame());
+    childModeBubbleBlockingButton_ =
+        QZAboutUtils::showAboutChildModeBubbleOnController(self(), aboutButton_->frame());
     positionRecordAndAboutButton();
 }
 
@@ -101,7 +102,8 @@ void VessioViewController::showInitialChildModeAlert() {
     auto& bundle = platform::Bundle::main();
     childModeAlert_ = platform::AlertView::create(
         "", bundle.localizedString(kChildModeQuestion),
-        std::weak_ptr<platform::AlertViewDelegate>(std::static_pointer_cast<platform::AlertViewDelegate>(self())),
+        std::weak_ptr<platform::AlertViewDelegate>(
+            std::static_pointer_cast<platform::AlertViewDelegate>(self())),
         std::nullopt, {bundle.localizedString("YES"), bundle.localizedString("NO")});
     childModeAlert_->setTag(kChildModeAlertTag);
     childModeAlert_->show();
@@ -109,10 +111,11 @@ void VessioViewController::showInitialChildModeAlert() {
 
 void VessioViewController::showBuyNoAdsAlert() {
     auto& bundle = platform::Bundle::main();
-    childModeBuyNoAdsAlert_ = platform::AlertView::create(
-        "", bundle.localizedString(kBuyNoAdsQuestion),
-        std::weak_ptr<platform::AlertViewDelegate>(std::static_pointer_cast<platform::AlertViewDelegate>(self())),
-        bundle.localizedString("NO"), {bundle.localizedString("YES")});
+    childModeBuyNoAdsAlert_ =
+        platform::AlertView::create("", bundle.localizedString(kBuyNoAdsQuestion),
+                                    std::weak_ptr<platform::AlertViewDelegate>(
+                                        std::static_pointer_cast<platform::AlertViewDelegate>(self())),
+                                    bundle.localizedString("NO"), {bundle.localizedString("YES")});
     childModeBuyNoAdsAlert_->setTag(kBuyNoAdsAlertTag);
     childModeBuyNoAdsAlert_->show();
 }

@@ -188,7 +188,8 @@ void VessioViewController::stopAnimationRecording(bool, bool releaseSession) {
         const double time = recording->recordingTime();
         if (time > 0) {
             const int from = int(std::floor(time)) / 5 * 5;
-            QZAnalitics::event(kVideoRecordingEvent, {{"duration", platform::format("%d-%d", from, from + 5)}});
+            QZAnalitics::event(kVideoRecordingEvent,
+                               {{"duration", platform::format("%d-%d", from, from + 5)}});
         }
     }
     stopCharacterAnimationRecording();
@@ -196,7 +197,8 @@ void VessioViewController::stopAnimationRecording(bool, bool releaseSession) {
     resetCountDown();
 }
 
-void VessioViewController::processBufferedAnimationRecording(const std::shared_ptr<SoundAnimation>& animation) {
+void VessioViewController::processBufferedAnimationRecording(
+    const std::shared_ptr<SoundAnimation>& animation) {
     if (!animation || !talkAnimation_)
         return;
     const bool listening = animation == listeningAnim_;
@@ -254,7 +256,8 @@ void VessioViewController::createMediaView() {
     if (!btnMedia_) {
         btnMedia_ = platform::Button::create(platform::ButtonType::custom);
         btnMedia_->setExclusiveTouch(true);
-        btnMedia_->setImage(imageNamed(byDevice("video_ipad.png", "video.png")), platform::ControlState::normal);
+        btnMedia_->setImage(imageNamed(byDevice("video_ipad.png", "video.png")),
+                            platform::ControlState::normal);
         btnMedia_->setHidden(true);
         std::weak_ptr<VessioViewController> weak = self();
         btnMedia_->addAction(platform::ControlEvent::touchDown, [weak] {
@@ -267,10 +270,12 @@ void VessioViewController::createMediaView() {
     platform::Rect frame;
     if (tablet)
         frame = upgraded ? platform::Rect::make(130, 23, 80, 80)
-                         : (below ? platform::Rect::make(40, 240, 80, 80) : platform::Rect::make(130, 118, 80, 80));
+                         : (below ? platform::Rect::make(40, 240, 80, 80)
+                                  : platform::Rect::make(130, 118, 80, 80));
     else
-        frame = upgraded ? platform::Rect::make(60, 12, 40, 40)
-                         : (below ? platform::Rect::make(18, 130, 40, 40) : platform::Rect::make(60, 62, 40, 40));
+        frame = upgraded
+                    ? platform::Rect::make(60, 12, 40, 40)
+                    : (below ? platform::Rect::make(18, 130, 40, 40) : platform::Rect::make(60, 62, 40, 40));
     btnMedia_->setFrame(frame);
     auto root = view();
     if (myAnimatedView_ && myAnimatedView_->superview() == root)
@@ -301,8 +306,9 @@ void VessioViewController::showMedia(bool animated) {
     auto keepAlive = self();
     const bool animate = willShowMediaPreview(animated);
     stopRecAndPauseAnimations();
-    mediaView_ = MediaPreviewViewController::initWithDelegate(
-        std::weak_ptr<MediaPreviewViewControllerDelegate>(std::static_pointer_cast<MediaPreviewViewControllerDelegate>(keepAlive)));
+    mediaView_ =
+        MediaPreviewViewController::initWithDelegate(std::weak_ptr<MediaPreviewViewControllerDelegate>(
+            std::static_pointer_cast<MediaPreviewViewControllerDelegate>(keepAlive)));
     if (auto navigation = navigationController())
         navigation->pushViewController(mediaView_, animate);
     didShowMediaPreview(mediaView_);

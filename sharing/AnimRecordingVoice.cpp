@@ -12,7 +12,8 @@
 int AnimRecording::addAudioFromSoundProcessingBufferToSoundStartMark(const SoundProcessing& processor) {
     // Read before taking the recorder's lock: nothing is called out while it is held.
     std::vector<std::int16_t> voice(std::size_t(std::max(processor.takeLength(), 0)));
-    const int read = voice.empty() ? 0 : processor.ReadProcessedSamplesFrom(voice.data(), 0, int(voice.size()));
+    const int read =
+        voice.empty() ? 0 : processor.ReadProcessedSamplesFrom(voice.data(), 0, int(voice.size()));
     const int factor = std::max(UpsampleFactor(), 1);
 
     std::lock_guard lock(lock_);

@@ -23,7 +23,8 @@ void MediaPreviewViewController::loadView() {
     auto root = platform::View::create({0, 0, size.width, size.height});
     root->setBackgroundColor(platform::Color::black());
     closeButton_ = platform::Button::create(platform::ButtonType::roundedRect, {10, 10, 80, 40});
-    closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle), platform::ControlState::normal);
+    closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle),
+                           platform::ControlState::normal);
     std::weak_ptr<MediaPreviewViewController> weak =
         std::static_pointer_cast<MediaPreviewViewController>(shared_from_this());
     closeButton_->addAction(platform::ControlEvent::touchUpInside, [weak] {

@@ -25,7 +25,8 @@ void Upgrade::loadView() {
     auto root = platform::View::create({0, 0, size.width, size.height});
     root->setBackgroundColor(platform::Color::white());
     closeButton_ = platform::Button::create(platform::ButtonType::roundedRect, {10, 10, 80, 40});
-    closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle), platform::ControlState::normal);
+    closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle),
+                           platform::ControlState::normal);
     std::weak_ptr<Upgrade> weak = std::static_pointer_cast<Upgrade>(shared_from_this());
     closeButton_->addAction(platform::ControlEvent::touchUpInside, [weak] {
         if (auto self = weak.lock())

@@ -20,7 +20,8 @@ bool hasInternetReachability() {
 
 void showMessageAlert(const std::string& message) {
     auto& bundle = platform::Bundle::main();
-    platform::AlertView::create("", bundle.localizedString(message), {}, bundle.localizedString("OK"))->show();
+    platform::AlertView::create("", bundle.localizedString(message), {}, bundle.localizedString("OK"))
+        ->show();
 }
 
 } // namespace scene::detail

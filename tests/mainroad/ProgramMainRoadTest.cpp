@@ -62,7 +62,8 @@ protected:
     // user does: "OK" tapped, then "NO".
     std::string answeredHome(const std::string& name) {
         const std::string home = scratch.file(name);
-        platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n1.0 tap-title NO\n");
+        platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"),
+                                                  "0.5 tap-title OK\n1.0 tap-title NO\n");
         const auto answer = tuftin(home, "--script " + quoted(scratch.file("ok.txt")) + " --seconds 3");
         EXPECT_EQ(answer.status, 0) << answer.output;
         return home;

@@ -9,10 +9,10 @@
 
 #include "scene/SoundProcessing.h"
 
-#include "shell/NetworkStateTesting.h"
-#include "shell/VessioAppDelegate.h"
 #include "sharing/MediaList.h"
 #include "sharing/SharingGlobals.h"
+#include "shell/NetworkStateTesting.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/Settings.h"
 #include "store/UpgradePacket.h"
 
@@ -54,7 +54,8 @@ template <class T> int countDescendants(const std::shared_ptr<platform::View>& v
 }
 
 // Two pictures with the same pixels.
-inline bool samePicture(const std::shared_ptr<platform::Image>& a, const std::shared_ptr<platform::Image>& b) {
+inline bool samePicture(const std::shared_ptr<platform::Image>& a,
+                        const std::shared_ptr<platform::Image>& b) {
     if (!a || !b)
         return a == b;
     if (a->pixelWidth() != b->pixelWidth() || a->pixelHeight() != b->pixelHeight())
@@ -70,7 +71,8 @@ inline void speakInto(SoundProcessing& processor, double seconds = 1.0) {
     const auto voice = platform::testing::harmonicBurst(150, 10, seconds, 22050, 8000);
     input.insert(input.end(), voice.begin(), voice.end());
     for (std::size_t off = 0; off < input.size(); off += 2206)
-        processor.ProcessInputBuffer(input.data() + off, int(std::min<std::size_t>(2206, input.size() - off)));
+        processor.ProcessInputBuffer(input.data() + off,
+                                     int(std::min<std::size_t>(2206, input.size() - off)));
 }
 
 // The base scene with the controls' hooks recorded and answered as the test says.
@@ -79,7 +81,9 @@ public:
     void startCharacterAnimationRecording() override { hooks.push_back("startRecording"); }
     void stopCharacterAnimationRecording() override { hooks.push_back("stopRecording"); }
     void closeCharacterAboutBubble() override { hooks.push_back("closeBubble"); }
-    void toggleCharacterControls(bool show) override { hooks.push_back(show ? "showControls" : "hideControls"); }
+    void toggleCharacterControls(bool show) override {
+        hooks.push_back(show ? "showControls" : "hideControls");
+    }
     void childModeSelectedWithButtonIndex(int index) override { childModeAnswers.push_back(index); }
     void childModeBuyNoAdsSelectedWithButtonIndex(int index) override { buyNoAdsAnswers.push_back(index); }
     bool canPlaceInfoButtonOnGridButtonsPlaceIfGridButtonHidden() override { return placeInfoOnGrid; }
@@ -139,7 +143,9 @@ protected:
     std::function<void(ControlsScene&)> configure = [](ControlsScene&) {};
 
     // A replay animation that is not playing, so the record button works.
-    void allowRecording() { controls->setRecAnimation(RecordingAnimation::initWithRecording(AnimRecording::sharedRecording())); }
+    void allowRecording() {
+        controls->setRecAnimation(RecordingAnimation::initWithRecording(AnimRecording::sharedRecording()));
+    }
     static std::shared_ptr<VessioAppDelegate> delegate() { return VessioAppDelegate::getDelegate(); }
     static void setUpgraded(bool upgraded) {
         delegate()->setSettings(std::make_shared<Settings>());
@@ -164,7 +170,8 @@ protected:
         return found;
     }
 
-    std::shared_ptr<platform::AnalyticsSimulator> analytics = std::make_shared<platform::AnalyticsSimulator>();
+    std::shared_ptr<platform::AnalyticsSimulator> analytics =
+        std::make_shared<platform::AnalyticsSimulator>();
     std::shared_ptr<platform::StoreSimulator> store = std::make_shared<platform::StoreSimulator>();
     std::shared_ptr<platform::FakeReachabilityBackend> reach =
         std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi);

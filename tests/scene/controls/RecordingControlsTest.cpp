@@ -24,8 +24,9 @@ class RecordingControlsTest : public ControlsTest {
 protected:
     std::shared_ptr<AnimRecording> recording() const { return AnimRecording::sharedRecording(); }
     bool showsImage(const char* name) const {
-        return samePicture(controls->recordVideoButton()->backgroundImageForState(platform::ControlState::normal),
-                           imageNamed(name));
+        return samePicture(
+            controls->recordVideoButton()->backgroundImageForState(platform::ControlState::normal),
+            imageNamed(name));
     }
     std::string label() const { return controls->countDownLabel()->text(); }
 };
@@ -109,7 +110,9 @@ TEST_F(RecordingControlsTest, CountDownPlateAndLabelSitAtTheRecordButton) {
 
         // Just behind the record button, the label just in front of the plate.
         const auto& order = controls->view()->subviews();
-        const auto at = [&](const std::shared_ptr<platform::View>& v) { return std::find(order.begin(), order.end(), v) - order.begin(); };
+        const auto at = [&](const std::shared_ptr<platform::View>& v) {
+            return std::find(order.begin(), order.end(), v) - order.begin();
+        };
         EXPECT_EQ(at(plate) + 1, at(controls->countDownLabel()));
         EXPECT_EQ(at(controls->countDownLabel()) + 1, at(button));
         controls->pauseAnimations();
@@ -223,7 +226,8 @@ TEST_F(RecordingControlsTest, EndingWhileListeningAddsTheRepeatToTheVideo) {
     ASSERT_EQ(timeline.size() - framesBefore, chunks.size() + 2);
     for (std::size_t i = 0; i < chunks.size(); ++i)
         EXPECT_EQ(timeline[framesBefore + i].path,
-                  controls->talkAnimation()->getImageAtIndex(TalkAnimation::getTalkAnimIndexFromAudioVal(chunks[i])));
+                  controls->talkAnimation()->getImageAtIndex(
+                      TalkAnimation::getTalkAnimIndexFromAudioVal(chunks[i])));
     EXPECT_EQ(timeline.back().path, controls->talkAnimation()->getImageAtIndex(0));
     EXPECT_GT(recording()->audioFrameCount(), 0) << "the voice went into the soundtrack";
     EXPECT_FALSE(recording()->isListeningMarked());
@@ -273,14 +277,18 @@ TEST_F(RecordingControlsTest, GalleryButtonFramesFollowDeviceHookAndUpgrade) {
         platform::Rect frame;
     };
     const Case cases[] = {
-        {K::RetinaPhone4Inch, false, false, {60, 62, 40, 40}}, {K::RetinaPhone4Inch, true, false, {18, 130, 40, 40}},
-        {K::RetinaPhone4Inch, false, true, {60, 12, 40, 40}},  {K::RetinaPhone4Inch, true, true, {60, 12, 40, 40}},
-        {K::Pad, false, false, {130, 118, 80, 80}},            {K::Pad, true, false, {40, 240, 80, 80}},
-        {K::Pad, false, true, {130, 23, 80, 80}},              {K::Pad, true, true, {130, 23, 80, 80}},
+        {K::RetinaPhone4Inch, false, false, {60, 62, 40, 40}},
+        {K::RetinaPhone4Inch, true, false, {18, 130, 40, 40}},
+        {K::RetinaPhone4Inch, false, true, {60, 12, 40, 40}},
+        {K::RetinaPhone4Inch, true, true, {60, 12, 40, 40}},
+        {K::Pad, false, false, {130, 118, 80, 80}},
+        {K::Pad, true, false, {40, 240, 80, 80}},
+        {K::Pad, false, true, {130, 23, 80, 80}},
+        {K::Pad, true, true, {130, 23, 80, 80}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "tablet " << (c.kind == K::Pad) << " below " << c.below << " upgraded "
-                                        << c.upgraded);
+        SCOPED_TRACE(testing::Message() << "tablet " << (c.kind == K::Pad) << " below " << c.below
+                                        << " upgraded " << c.upgraded);
         useDevice(c.kind);
         setUpgraded(c.upgraded);
         configure = [&](ControlsScene& s) { s.below = c.below; };

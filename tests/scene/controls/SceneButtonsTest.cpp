@@ -30,7 +30,8 @@ protected:
         return values;
     }
     std::shared_ptr<QZAboutViewController> aboutScreen() const {
-        auto presented = std::dynamic_pointer_cast<platform::NavigationController>(controls->presentedViewController());
+        auto presented =
+            std::dynamic_pointer_cast<platform::NavigationController>(controls->presentedViewController());
         if (!presented || presented->viewControllers().empty())
             return nullptr;
         return std::dynamic_pointer_cast<QZAboutViewController>(presented->viewControllers().front());
@@ -39,7 +40,8 @@ protected:
     void giveGridButtonImage() {
         auto grid = controls->btnGrid();
         ASSERT_NE(grid, nullptr);
-        grid->setBackgroundImage(platform::Image::filled(60, 60, platform::Color::white()), platform::ControlState::normal);
+        grid->setBackgroundImage(platform::Image::filled(60, 60, platform::Color::white()),
+                                 platform::ControlState::normal);
     }
 };
 
@@ -123,7 +125,7 @@ TEST_F(SceneButtonsTest, TogglingControlsHidesAndShowsTheButtonsAndAsksForTheUpd
     ASSERT_FALSE(controls->basicControlsHidden());
     EXPECT_FALSE(controls->recordVideoButton()->isHidden());
     EXPECT_FALSE(controls->aboutButton()->isHidden());
-    const auto requests = QZUpdateAppBanner::record().showRequests.size();
+    const auto requests = QZUpdateAppBanner::record().showCount;
 
     controls->hooks.clear();
     controls->toggleAllControls(false);
@@ -132,14 +134,15 @@ TEST_F(SceneButtonsTest, TogglingControlsHidesAndShowsTheButtonsAndAsksForTheUpd
     EXPECT_TRUE(controls->aboutButton()->isHidden());
     EXPECT_TRUE(controls->countDownPlate()->isHidden());
     EXPECT_EQ(controls->hooks, std::vector<std::string>({"hideControls"}));
-    EXPECT_EQ(QZUpdateAppBanner::record().showRequests.size(), requests);
+    EXPECT_EQ(QZUpdateAppBanner::record().showCount, requests);
 
     controls->updateControls();
     EXPECT_TRUE(controls->aboutButton()->isHidden()) << "updateControls keeps the state";
     controls->toggleAllControls(true);
     EXPECT_FALSE(controls->aboutButton()->isHidden());
-    ASSERT_EQ(QZUpdateAppBanner::record().showRequests.size(), requests + 1);
-    const auto& request = QZUpdateAppBanner::record().showRequests.back();
+    ASSERT_EQ(QZUpdateAppBanner::record().showCount, requests + 1);
+    ASSERT_TRUE(QZUpdateAppBanner::record().lastShowRequest);
+    const auto& request = *QZUpdateAppBanner::record().lastShowRequest;
     EXPECT_EQ(request.view.lock(), controls->view());
     EXPECT_FALSE(request.swapViewSizes);
     EXPECT_EQ(request.topOffset, 0) << "no banner ad";
@@ -157,15 +160,16 @@ TEST_F(SceneButtonsTest, UpdateBannerGoesBelowTheBannerAdAndWaitsForTheMicrophon
         bool bannerAd;
         double offset;
     };
-    const Case cases[] = {{K::RetinaPhone4Inch, false, 0}, {K::RetinaPhone4Inch, true, 50}, {K::Pad, true, 100}};
+    const Case cases[] = {
+        {K::RetinaPhone4Inch, false, 0}, {K::RetinaPhone4Inch, true, 50}, {K::Pad, true, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "tablet " << (c.kind == K::Pad) << " banner " << c.bannerAd);
         useDevice(c.kind);
         configure = [&](ControlsScene& s) { s.bannerAd = c.bannerAd; };
         showControls();
         controls->toggleAllControls(true);
-        ASSERT_FALSE(QZUpdateAppBanner::record().showRequests.empty());
-        EXPECT_EQ(QZUpdateAppBanner::record().showRequests.back().topOffset, c.offset);
+        ASSERT_TRUE(QZUpdateAppBanner::record().lastShowRequest);
+        EXPECT_EQ(QZUpdateAppBanner::record().lastShowRequest->topOffset, c.offset);
         const int removes = QZUpdateAppBanner::record().removeCount;
         controls->pauseAnimations();
         EXPECT_EQ(QZUpdateAppBanner::record().removeCount, removes + 1) << "a pause takes the banner away";
@@ -177,9 +181,9 @@ TEST_F(SceneButtonsTest, UpdateBannerGoesBelowTheBannerAdAndWaitsForTheMicrophon
     configure = [](ControlsScene&) {};
     showControls();
     ASSERT_TRUE(controls->isShowingMicPopup());
-    const auto requests = QZUpdateAppBanner::record().showRequests.size();
+    const auto requests = QZUpdateAppBanner::record().showCount;
     controls->showUpdateBanner();
-    EXPECT_EQ(QZUpdateAppBanner::record().showRequests.size(), requests);
+    EXPECT_EQ(QZUpdateAppBanner::record().showCount, requests);
 }
 
 TEST_F(SceneButtonsTest, UpgradeUserInterfaceRelaysOutAndKeepsTheControlsState) {
@@ -193,7 +197,8 @@ TEST_F(SceneButtonsTest, UpgradeUserInterfaceRelaysOutAndKeepsTheControlsState) 
         EXPECT_EQ(controls->basicControlsHidden(), hidden);
         EXPECT_EQ(controls->aboutButton()->isHidden(), hidden);
         EXPECT_EQ(controls->recordVideoButton()->isHidden(), hidden);
-        EXPECT_EQ(controls->recordVideoButton()->frame(), (platform::Rect{0, 0, 60, 60})) << "the upgraded layout";
+        EXPECT_EQ(controls->recordVideoButton()->frame(), (platform::Rect{0, 0, 60, 60}))
+            << "the upgraded layout";
         controls->pauseAnimations();
     }
 }
@@ -279,8 +284,10 @@ TEST_F(SceneButtonsTest, FirstStartQuestionComesOncePerInstallationAndNeverInChi
         bool mic;
         bool shows;
     };
-    const Case cases[] = {
-        {false, false, false, true}, {true, false, false, false}, {false, true, false, false}, {false, false, true, false}};
+    const Case cases[] = {{false, false, false, true},
+                          {true, false, false, false},
+                          {false, true, false, false},
+                          {false, false, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.asked << c.childMode << c.mic);
         auto& defaults = platform::UserDefaults::standard();
@@ -354,8 +361,9 @@ TEST_F(SceneButtonsTest, UpgradeScreenPausesAndItsCloseShowsTheInstructionOnce) 
         ASSERT_NE(upgrade, nullptr);
         EXPECT_TRUE(upgrade->shouldShowChildModeInstruction());
         EXPECT_TRUE(upgrade->openedViaAlertView());
-        EXPECT_EQ(upgrade->modalPresentationStyle(), kind == K::Pad ? platform::ModalPresentationStyle::formSheet
-                                                                    : platform::ModalPresentationStyle::fullScreen);
+        EXPECT_EQ(upgrade->modalPresentationStyle(), kind == K::Pad
+                                                         ? platform::ModalPresentationStyle::formSheet
+                                                         : platform::ModalPresentationStyle::fullScreen);
         EXPECT_TRUE(controls->animationsPaused());
         EXPECT_EQ(eventsNamed("UpgradeStarted").size(), 1u);
 
@@ -400,7 +408,8 @@ TEST_F(SceneButtonsTest, CanMakePurchaseNeedsPaymentsAndInternet) {
 
 TEST_F(SceneButtonsTest, SettingsChangesReachTheGalleryAndTheSignInData) {
     showControls();
-    auto videos = std::dynamic_pointer_cast<QZSettingsItemBool>(QZSettingsController::settingForKey(kSettingUserRecordedVideos));
+    auto videos = std::dynamic_pointer_cast<QZSettingsItemBool>(
+        QZSettingsController::settingForKey(kSettingUserRecordedVideos));
     ASSERT_NE(videos, nullptr);
     videos->setValue(false);
     EXPECT_FALSE(controls->mediaPreviewEnabled());
