@@ -18,6 +18,7 @@
 #include "sharing/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
 #include "shell/VessioAppDelegate.h"
+#include "store/StoreConstants.h"
 
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
@@ -129,6 +130,16 @@ void MirrowViewController::loadCharacterAnimations() {
         }
         unlockPuzzleBeep();
         TuftinResourceManager::sharedInstance()->startDownloading();
+    }
+    if (!didObserveUpgrade_) {
+        didObserveUpgrade_ = true;
+        std::weak_ptr<MirrowViewController> weak = kitten();
+        platform::NotificationCenter::defaultCenter().addObserver(
+            std::weak_ptr<VessioViewController>(self()), kUpgradePurchasedChangeUINotification, nullptr,
+            [weak](const platform::Notification&) {
+                if (auto scene = weak.lock())
+                    scene->upgradeUserInterface();
+            });
     }
     randomAnimationDelayAddedTime_ = 10;
     randomAnimationDelayVariableTime_ = 10;
@@ -306,11 +317,7 @@ void MirrowViewController::pauseForMainSceneExit() {
     cancelAutoToothbrushStuff();
     cancelDryerStuff();
     cancelShowerStuff();
-    // A running performance recording ends; otherwise the scene pauses.
-    if (AnimRecording::sharedRecording()->isRecording())
-        stopAnimationRecording(false);
-    else
-        pauseAnimations();
+    stopRecAndPauseAnimations();
     showAds(false);
 }
 
@@ -364,6 +371,18 @@ void MirrowViewController::stopAnimationRecording(bool userEnded, bool releaseSe
 void MirrowViewController::showAbout() {
     VessioViewController::showAbout();
     cancelTouchActions();
+}
+
+void MirrowViewController::showMedia() {
+    VessioViewController::showMedia();
+    cancelTouchActions();
+}
+
+void MirrowViewController::showAboutChildModeBubble() {
+    VessioViewController::showAboutChildModeBubble();
+    cancelTouchActions();
+    if (currAnimation() == std::static_pointer_cast<SoundAnimation>(animToothbrush_))
+        playAnimation(animBlink_);
 }
 
 void MirrowViewController::vorlixAppStart() {

@@ -126,6 +126,9 @@ public:
     bool characterAnimationDidFinish(const std::shared_ptr<SoundAnimation>& animation) override;
     bool canPlaceInfoButtonOnGridButtonsPlaceIfGridButtonHidden() override { return false; }
     void showAbout() override;
+    void showMedia() override;
+    using VessioViewController::showMedia;
+    void showAboutChildModeBubble() override;
     void vorlixAppStart() override;
     bool touchDefaultAd() override;
     int getAppAudioUpSampleFactor() override { return 2; }
@@ -396,4 +399,5 @@ private:
     std::shared_ptr<platform::Button> btnHairdryerZone_;
     std::shared_ptr<platform::View> toothburshZone_;
     std::shared_ptr<platform::Button> btnToothBrushTimer_;
+    bool didObserveUpgrade_ = false;
 };

@@ -436,11 +436,10 @@ public:
     bool shouldShowChildModeInstruction() const { return shouldShowChildModeInstruction_; }
     void setShouldShowChildModeInstruction(bool show) { shouldShowChildModeInstruction_ = show; }
 
-    // ---- premium ads, the banner and toy codes as the product scene calls them. Until the ads and
+    // ---- premium ads and toy codes as the product scene calls them. Until the ads and
     // the toy chat are built in place they answer no and do nothing.
     virtual bool showPremiumAd(const std::string& position);
     virtual bool showFloaterAd(const std::string& position);
-    virtual void showAds(bool show);
     virtual void playVorlixSoundWithNumber(int code);
     virtual void playVorlixWithAVPlayer(int code);
     virtual void playVorlixInitSoundWithAVPlayer(int code);

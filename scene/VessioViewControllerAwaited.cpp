@@ -1,4 +1,4 @@
-// Premium ads, the banner and toy codes as the product scene calls them. Their bodies answer no
+// Premium ads and toy codes as the product scene calls them. Their bodies answer no
 // and do nothing until the ads and the toy chat grow in place behind the same members.
 
 #include "scene/VessioViewController.h"
@@ -10,8 +10,6 @@ bool VessioViewController::showPremiumAd(const std::string&) {
 bool VessioViewController::showFloaterAd(const std::string&) {
     return false;
 }
-
-void VessioViewController::showAds(bool) {}
 
 void VessioViewController::playVorlixSoundWithNumber(int) {}
 

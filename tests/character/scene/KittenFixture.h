@@ -153,7 +153,9 @@ protected:
         analytics_ = std::make_shared<platform::AnalyticsSimulator>();
         platform::Services::install<platform::AnalyticsService>(analytics_);
         platform::Random::setShared(std::make_shared<platform::DefaultRandom>(7));
+        // The microphone and child-mode questions were answered at an earlier start.
         platform::UserDefaults::standard().setBool(VessioViewController::kRecPermPromptKey, true);
+        platform::UserDefaults::standard().setBool(VessioViewController::kDidAskForChildModeKey, true);
         clock().setNow(415706400); // 2014-03-05 10:00:00 UTC
     }
 

@@ -88,6 +88,17 @@ TEST_F(KittenLifeCycleTest, ResigningActiveCancelsEveryCareActivity) {
     expectNoCare();
 }
 
+TEST_F(KittenLifeCycleTest, TheChildModeBubbleEndsABrushingWithABlink) {
+    showScene();
+    settle();
+    status->addToothpastes(2);
+    scene->touchTuftinToothbrush();
+    ASSERT_EQ(scene->currentFolder(), "tuftinToothbrushD");
+    scene->showAboutChildModeBubble();
+    EXPECT_FALSE(scene->isInToothbrushMode());
+    EXPECT_EQ(scene->currentFolder(), "tuftinBlinksD");
+}
+
 TEST_F(KittenLifeCycleTest, TheIdlePoolAndTheListeningGatesFollowTheTables) {
     showScene();
     EXPECT_FALSE(scene->shouldResetIdleAnimationTimer(scene->animBlink()));

@@ -133,6 +133,7 @@ int runDevice(const Options& o) {
         return fail("cannot open the audio device");
     platform::AudioSystem::setDevice(device);
     platform::UserDefaults::standard().setBool(VessioViewController::kRecPermPromptKey, true);
+    platform::UserDefaults::standard().setBool(VessioViewController::kDidAskForChildModeKey, true);
     auto status = TuftinCharacterStatus::loadStatus();
     auto delegate = VessioAppDelegate::create();
     delegate->setCharacterStatus(status);
