@@ -1,5 +1,5 @@
-// The scene's buttons, ads, prompts, news, recording and toy-chat operations that the set-up and
-// the life cycle call. Their bodies here are what the scene needs to build and run; the controls,
+// The scene's buttons, ads, prompts, news and recording operations that the set-up and the life
+// cycle call. Their bodies here are what the scene needs to build and run; the controls,
 // ads, news and recording behaviour grows in place behind the same members.
 
 #include "scene/VessioViewController.h"
@@ -87,10 +87,6 @@ void VessioViewController::openAppUrlWithDelay(const std::string& url) {
             });
         },
         "openAppUrl");
-}
-
-void VessioViewController::startVorlixDetectionIfNeeded() {
-    vorlixRecordingDone_ = true;
 }
 
 void VessioViewController::stopAnimationRecording(bool, bool releaseSession) {

@@ -13,6 +13,7 @@
 #include "scene/VessioViewController.h"
 #include "sharing/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
+#include "shell/ShellConstants.h"
 #include "shell/ShellState.h"
 
 #include "platform/audio/AudioSystem.h"
@@ -113,6 +114,9 @@ protected:
         makeFrames("listen", 6);
         makeFrames("talk", 16);
         platform::Random::setShared(std::make_shared<platform::DefaultRandom>(11));
+        // The user's toys are known: the scene listens from its start instead of first recording
+        // the toys' answers (the toy chat's tests switch this off).
+        platform::UserDefaults::standard().setBool(kSettingGlendorToys, true);
     }
     void TearDown() override {
         scene.reset();
