@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +161,16 @@ protected:
         made->willInit = configured->willInit;
         made->talkDidFinish = configured->talkDidFinish;
         return made;
+    }
+
+    // Runs until the predicate holds, in 0.05 s steps; false when it did not by `limit`.
+    bool runUntilTrue(const std::function<bool()>& predicate, double limit) {
+        for (double t = 0; t < limit; t += 0.05) {
+            if (predicate())
+                return true;
+            runFor(0.05);
+        }
+        return predicate();
     }
 
     int shownFrame() const {

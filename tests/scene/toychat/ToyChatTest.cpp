@@ -100,15 +100,6 @@ protected:
         ASSERT_TRUE(toy->shouldPlayVorlixBeeps());
     }
 
-    bool runUntilTrue(const std::function<bool()>& predicate, double limit) {
-        for (double t = 0; t < limit; t += 0.05) {
-            if (predicate())
-                return true;
-            runFor(0.05);
-        }
-        return predicate();
-    }
-
     std::shared_ptr<AQPlayer> player() const { return toy->audioController()->player(); }
 
     std::shared_ptr<platform::VirtualAudioDevice> device;
