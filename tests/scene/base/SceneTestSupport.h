@@ -115,6 +115,9 @@ protected:
         makeFrames("listen", 6);
         makeFrames("talk", 16);
         platform::Random::setShared(std::make_shared<platform::DefaultRandom>(11));
+        // The first-start child-mode question was answered before: it pauses the scene and is
+        // the subject of the controls' own tests.
+        platform::UserDefaults::standard().setBool(VessioViewController::kDidAskForChildModeKey, true);
         // The user's toys are known: the scene listens from its start instead of first recording
         // the toys' answers (the toy chat's tests switch this off).
         platform::UserDefaults::standard().setBool(kSettingGlendorToys, true);

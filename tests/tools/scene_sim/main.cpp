@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
 
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(VessioViewController::kRecPermPromptKey, true);
+    defaults.setBool(VessioViewController::kDidAskForChildModeKey, true);
     defaults.setBool(kSettingLongerListen, options.longerSilence);
     // The user's toys are known: the scene listens from its start instead of first recording the
     // toys' answers.
