@@ -1,5 +1,5 @@
-// Premium ads and toy codes as the product scene calls them. Their bodies answer no
-// and do nothing until the ads and the toy chat grow in place behind the same members.
+// Premium ads as the product scene calls them. Their bodies answer no and do nothing until the
+// ads grow in place behind the same members.
 
 #include "scene/VessioViewController.h"
 
@@ -10,9 +10,3 @@ bool VessioViewController::showPremiumAd(const std::string&) {
 bool VessioViewController::showFloaterAd(const std::string&) {
     return false;
 }
-
-void VessioViewController::playVorlixSoundWithNumber(int) {}
-
-void VessioViewController::playVorlixWithAVPlayer(int) {}
-
-void VessioViewController::playVorlixInitSoundWithAVPlayer(int) {}

@@ -115,8 +115,12 @@ TEST_F(CareShowerSoundTest, TheSpeakerHoldsTheShowerLoopWhileTheFingerIsDownAndI
     const std::string speaker = home_->file("speaker.wav");
     const double opened = platform::Clock::shared().monotonic();
     showScene(speaker);
+    // The start-up's toy detection plays its own sounds first.
+    for (int i = 0; i < 200 && !scene->isVorlixRecordingDone(); ++i)
+        runFor(0.1);
+    ASSERT_TRUE(scene->isVorlixRecordingDone());
     settle();
-    runFor(0.5);
+    runFor(1.5);
     const double pressAt = platform::Clock::shared().monotonic() - opened;
     scene->btnShower()->sendActionsForControlEvents(ControlEvent::touchDown);
     runFor(5);
@@ -135,7 +139,12 @@ TEST_F(CareShowerSoundTest, TheSpeakerHoldsTheShowerLoopWhileTheFingerIsDownAndI
     const double fileLead = double(fileSegments.front().start) / loop.rate;
     platform::testing::MonoSound out;
     ASSERT_EQ(platform::testing::readMono16(speaker, out), 0);
-    const auto segments = platform::testing::nonSilentSegments(out.samples.data(), out.samples.size(), out.rate);
+    // What sounds from the press on (the start-up's toy detection may play before it).
+    std::vector<platform::testing::Segment> segments;
+    for (const auto& segment : platform::testing::nonSilentSegments(out.samples.data(), out.samples.size(), out.rate)) {
+        if (double(segment.end) / out.rate > pressAt)
+            segments.push_back(segment);
+    }
     ASSERT_FALSE(segments.empty());
     const double start = double(segments.front().start) / out.rate;
     const double end = double(segments.back().end) / out.rate;
