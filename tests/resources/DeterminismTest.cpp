@@ -2,6 +2,7 @@
 
 #include "resources/Generator.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace resgen::testing {
@@ -48,7 +49,12 @@ TEST(Generator, TwoOnlyRunsOfEveryPainterGiveIdenticalBytes)
     for (const auto& [name, bytes] : first) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(second.count(name));
-        EXPECT_TRUE(bytes == second[name]);
+        const auto& other = second[name];
+        if (bytes != other) {
+            const auto diff = std::mismatch(bytes.begin(), bytes.end(), other.begin(), other.end());
+            ADD_FAILURE() << "sizes " << bytes.size() << " and " << other.size() << ", first difference at byte "
+                          << (diff.first - bytes.begin());
+        }
     }
 }
 
