@@ -68,8 +68,8 @@ SoundList sounds(std::initializer_list<const char*> names) {
 
 std::shared_ptr<InfiniteRepeatedAnimation> makeCareLoop(const char* folder, const LoopSettings& loop,
                                                         const TalkAnimation& talk) {
-    auto animation =
-        InfiniteRepeatedAnimation::animationWithFolder(folder, sounds({loop.sound}), std::nullopt, std::nullopt);
+    auto animation = InfiniteRepeatedAnimation::animationWithFolder(folder, sounds({loop.sound}),
+                                                                    std::nullopt, std::nullopt);
     animation->setSoundFrameStart(0);
     animation->setRepeatStartFrame(loop.repeatStart);
     animation->setRepeatEndFrame(loop.repeatEnd);
@@ -86,7 +86,8 @@ std::shared_ptr<InfiniteRepeatedAnimation> makeCareLoop(const char* folder, cons
 MirrowViewController::MirrowViewController() = default;
 
 MirrowViewController::~MirrowViewController() {
-    for (auto* timer : {&showerProgressTimer_, &dryerProgressTimer_, &toothBrushTimer_, &autoToothBrushTimer_}) {
+    for (auto* timer :
+         {&showerProgressTimer_, &dryerProgressTimer_, &toothBrushTimer_, &autoToothBrushTimer_}) {
         if (*timer)
             (*timer)->invalidate();
     }
@@ -150,18 +151,24 @@ void MirrowViewController::loadCharacterAnimations() {
     recAnimation_ = RecordingAnimation::initWithRecording(AnimRecording::sharedRecording());
 
     auto scene = self();
-    std::vector<std::shared_ptr<SoundAnimation>> all = {animLeftFoot_,        animRightFoot_,
-                                                        animLOL_,             animPokeBody_,
-                                                        animSwipeD_,          animFaceStretchLeftD_,
-                                                        animFaceStretchRightD_, animToothbrush_,
-                                                        animToothbrushAutoMode_, animToothbrushFinish_,
-                                                        animAutoToothbrushFinish_, recAnimation_};
+    std::vector<std::shared_ptr<SoundAnimation>> all = {animLeftFoot_,
+                                                        animRightFoot_,
+                                                        animLOL_,
+                                                        animPokeBody_,
+                                                        animSwipeD_,
+                                                        animFaceStretchLeftD_,
+                                                        animFaceStretchRightD_,
+                                                        animToothbrush_,
+                                                        animToothbrushAutoMode_,
+                                                        animToothbrushFinish_,
+                                                        animAutoToothbrushFinish_,
+                                                        recAnimation_};
     for (std::size_t mode = 0; mode < 3; ++mode) {
-        for (const auto& animation : {std::static_pointer_cast<SoundAnimation>(animTalk_[mode]), animListen_[mode],
-                                      animBlinkSet_[mode], animHeadFallSet_[mode], animMoveTipsSet_[mode],
-                                      animPokeHeadSet_[mode],
-                                      std::static_pointer_cast<SoundAnimation>(animShowerSet_[mode]),
-                                      std::static_pointer_cast<SoundAnimation>(animHairdryerSet_[mode])})
+        for (const auto& animation :
+             {std::static_pointer_cast<SoundAnimation>(animTalk_[mode]), animListen_[mode],
+              animBlinkSet_[mode], animHeadFallSet_[mode], animMoveTipsSet_[mode], animPokeHeadSet_[mode],
+              std::static_pointer_cast<SoundAnimation>(animShowerSet_[mode]),
+              std::static_pointer_cast<SoundAnimation>(animHairdryerSet_[mode])})
             all.push_back(animation);
     }
     for (const auto& animation : all) {
@@ -201,7 +208,8 @@ void MirrowViewController::buildModeSet(int mode) {
     animHairdryerSet_[i] = makeCareLoop(folders.dryer, kDryerLoop, *animTalk_[i]);
     if (mode != kModeDry)
         return;
-    animSwipeD_ = PettingAnimation::initWithFolder("tuftinSwipeD", std::nullopt, sounds({"swipe_loop"}), std::nullopt);
+    animSwipeD_ =
+        PettingAnimation::initWithFolder("tuftinSwipeD", std::nullopt, sounds({"swipe_loop"}), std::nullopt);
     animSwipeD_->setRepeatStartFrame(2);
     animSwipeD_->setRepeatEndFrame(28);
     animSwipeD_->setSoundFrameStart(0);
@@ -209,26 +217,29 @@ void MirrowViewController::buildModeSet(int mode) {
     animSwipeD_->setEndedSoundFrameStart(30);
     animSwipeD_->setLoopStartFrame(2);
     animSwipeD_->setLoopEndFrame(28);
-    animFaceStretchLeftD_ =
-        SoundAnimation::initWithFolder<FaceStretchAnimation>("tuftinFaceStretchLeftD", sounds({"stretch_2", "slap2"}));
-    animFaceStretchRightD_ = SoundAnimation::initWithFolder<FaceStretchAnimation>("tuftinFaceStretchRightD",
-                                                                                  sounds({"stretch_2", "slap2"}));
+    animFaceStretchLeftD_ = SoundAnimation::initWithFolder<FaceStretchAnimation>(
+        "tuftinFaceStretchLeftD", sounds({"stretch_2", "slap2"}));
+    animFaceStretchRightD_ = SoundAnimation::initWithFolder<FaceStretchAnimation>(
+        "tuftinFaceStretchRightD", sounds({"stretch_2", "slap2"}));
 }
 
 void MirrowViewController::buildToothbrushAnimations() {
-    animToothbrush_ = ToothbrushAnimation::animationWithFolder("tuftinToothbrushD", sounds({"toothbrush_loop3"}));
+    animToothbrush_ =
+        ToothbrushAnimation::animationWithFolder("tuftinToothbrushD", sounds({"toothbrush_loop3"}));
     animToothbrushAutoMode_ =
         ToothbrushAnimation::animationWithFolder("tuftinToothbrushCloseUpD", sounds({"tb_timer_loop"}));
     animToothbrushFinish_ = SoundAnimation::initWithFolder("tuftinToothbrushD", 20, 33, sounds({"spit3"}));
     animToothbrushFinish_->setSoundFrameStart(5);
-    animAutoToothbrushFinish_ = SoundAnimation::initWithFolder("tuftinToothbrushCloseUpFinishD", sounds({"spit_shine"}));
+    animAutoToothbrushFinish_ =
+        SoundAnimation::initWithFolder("tuftinToothbrushCloseUpFinishD", sounds({"spit_shine"}));
     animAutoToothbrushFinish_->setSoundFrameStart(5);
     auto closeUp = SoundAnimation::initWithFolder("tuftinToothbrushCloseUpD", std::nullopt);
     // Close-up frames 20 to 34, both shown (the extension's end is exclusive).
     animAutoToothbrushFinish_->extendAnimationAtBeginningWithAnimation(*closeUp, 20, 35);
     // The shine holds for 4 s.
     if (!animAutoToothbrushFinish_->images().empty())
-        animAutoToothbrushFinish_->extendAnimationAtEndWithFrame(animAutoToothbrushFinish_->images().back(), 40);
+        animAutoToothbrushFinish_->extendAnimationAtEndWithFrame(animAutoToothbrushFinish_->images().back(),
+                                                                 40);
     animAutoToothbrushFinish_->setDelegate(self());
 }
 

@@ -136,12 +136,13 @@ public:
     // ---- touch zones
     void processCharacterTouchWithPoint(platform::Point point) override;
     using VessioViewController::processCharacterTouchWithPoint;
-    void touchesInCharacterMoved(const std::shared_ptr<platform::Touch>& touch, const std::shared_ptr<TouchS>& t,
-                                 platform::Point point) override;
+    void touchesInCharacterMoved(const std::shared_ptr<platform::Touch>& touch,
+                                 const std::shared_ptr<TouchS>& t, platform::Point point) override;
     bool canHadleStretchMove(const std::shared_ptr<platform::Touch>& touch, const std::shared_ptr<TouchS>& t,
                              platform::Point point) const;
     bool canPlayCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) override;
-    std::shared_ptr<SoundAnimation> playCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) override;
+    std::shared_ptr<SoundAnimation>
+    playCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) override;
     void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
@@ -215,20 +216,36 @@ public:
     const std::shared_ptr<TalkAnimation>& animTalk(int mode) const { return animTalk_[slot(mode)]; }
     const std::shared_ptr<SoundAnimation>& animListen(int mode) const { return animListen_[slot(mode)]; }
     const std::shared_ptr<SoundAnimation>& animBlink(int mode) const { return animBlinkSet_[slot(mode)]; }
-    const std::shared_ptr<SoundAnimation>& animHeadFall(int mode) const { return animHeadFallSet_[slot(mode)]; }
-    const std::shared_ptr<SoundAnimation>& animMoveTips(int mode) const { return animMoveTipsSet_[slot(mode)]; }
-    const std::shared_ptr<SoundAnimation>& animPokeHead(int mode) const { return animPokeHeadSet_[slot(mode)]; }
-    const std::shared_ptr<InfiniteRepeatedAnimation>& animShower(int mode) const { return animShowerSet_[slot(mode)]; }
+    const std::shared_ptr<SoundAnimation>& animHeadFall(int mode) const {
+        return animHeadFallSet_[slot(mode)];
+    }
+    const std::shared_ptr<SoundAnimation>& animMoveTips(int mode) const {
+        return animMoveTipsSet_[slot(mode)];
+    }
+    const std::shared_ptr<SoundAnimation>& animPokeHead(int mode) const {
+        return animPokeHeadSet_[slot(mode)];
+    }
+    const std::shared_ptr<InfiniteRepeatedAnimation>& animShower(int mode) const {
+        return animShowerSet_[slot(mode)];
+    }
     const std::shared_ptr<InfiniteRepeatedAnimation>& animHairdryer(int mode) const {
         return animHairdryerSet_[slot(mode)];
     }
     const std::shared_ptr<PettingAnimation>& animSwipeD() const { return animSwipeD_; }
-    const std::shared_ptr<FaceStretchAnimation>& animFaceStretchLeftD() const { return animFaceStretchLeftD_; }
-    const std::shared_ptr<FaceStretchAnimation>& animFaceStretchRightD() const { return animFaceStretchRightD_; }
+    const std::shared_ptr<FaceStretchAnimation>& animFaceStretchLeftD() const {
+        return animFaceStretchLeftD_;
+    }
+    const std::shared_ptr<FaceStretchAnimation>& animFaceStretchRightD() const {
+        return animFaceStretchRightD_;
+    }
     const std::shared_ptr<ToothbrushAnimation>& animToothbrush() const { return animToothbrush_; }
-    const std::shared_ptr<ToothbrushAnimation>& animToothbrushAutoMode() const { return animToothbrushAutoMode_; }
+    const std::shared_ptr<ToothbrushAnimation>& animToothbrushAutoMode() const {
+        return animToothbrushAutoMode_;
+    }
     const std::shared_ptr<SoundAnimation>& animToothbrushFinish() const { return animToothbrushFinish_; }
-    const std::shared_ptr<SoundAnimation>& animAutoToothbrushFinish() const { return animAutoToothbrushFinish_; }
+    const std::shared_ptr<SoundAnimation>& animAutoToothbrushFinish() const {
+        return animAutoToothbrushFinish_;
+    }
     // The current-mode slots.
     const std::shared_ptr<SoundAnimation>& animBlink() const { return animBlink_; }
     const std::shared_ptr<SoundAnimation>& animHeadFall() const { return animHeadFall_; }
@@ -260,7 +277,9 @@ public:
     bool hasAutoToothBrushTimer() const { return autoToothBrushTimer_ != nullptr; }
     const std::shared_ptr<QZTuftinWorkProgressBar>& showerProgressBar() const { return showerProgressBar_; }
     const std::shared_ptr<QZTuftinWorkProgressBar>& dryerProgressBar() const { return dryerProgressBar_; }
-    const std::shared_ptr<QZTuftinWorkProgressBar>& toothwashProgressBar() const { return toothwashProgressBar_; }
+    const std::shared_ptr<QZTuftinWorkProgressBar>& toothwashProgressBar() const {
+        return toothwashProgressBar_;
+    }
     const std::shared_ptr<QZTuftinMeterProgressBar>& autoToothwashProgressBar() const {
         return autoToothwashProgressBar_;
     }

@@ -18,8 +18,8 @@
 #include "sharing/AnimRecording.h"
 #include "shell/ShellConstants.h"
 
-#include "platform/core/Random.h"
 #include "platform/core/Format.h"
+#include "platform/core/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
@@ -240,7 +240,8 @@ bool MirrowViewController::isToothbrushAnimationInProgress() const {
     return !animToothbrush_->animationPaused() && !animToothbrush_->animationFrozen();
 }
 
-void MirrowViewController::drawDirectionLimit(int& count, int& limit, const std::shared_ptr<ToothbrushAnimation>& brush) {
+void MirrowViewController::drawDirectionLimit(int& count, int& limit,
+                                              const std::shared_ptr<ToothbrushAnimation>& brush) {
     ++count;
     if (limit == 0)
         limit = getAutoToothbrushDurationLimit();
@@ -259,13 +260,15 @@ void MirrowViewController::checkToothWash() {
     }
     toggleToothbrushProgressBar(true);
     if (autoToothBrushModeEnabled_ || (btnToothbrush_ && btnToothbrush_->isTouchInside()))
-        drawDirectionLimit(autoToothBrushSameModeDuration_, toothbrushSameModeDurationLimit_, animToothbrush_);
+        drawDirectionLimit(autoToothBrushSameModeDuration_, toothbrushSameModeDurationLimit_,
+                           animToothbrush_);
     auto status = getTuftinCharacterStatus();
     if (status && status->didTuftinWashTeeth())
         gameTeethWashDuration_ = kTeethDone;
     if (isToothbrushAnimationInProgress()) {
         gameTeethWashDuration_ += kCareStep;
-        if (status && gameTeethWashDuration_ > kTeethDone && !status->didTuftinWashTeeth() && !allPuzzlesUnlocked()) {
+        if (status && gameTeethWashDuration_ > kTeethDone && !status->didTuftinWashTeeth() &&
+            !allPuzzlesUnlocked()) {
             status->setDidTuftinWashTeeth(true);
             status->saveNewStatusWithDelay();
             toggleAllControls(true);
@@ -307,7 +310,8 @@ void MirrowViewController::startTimedBrushing() {
     autoToothBrushModeEnabled_ = true;
     toggleAllControls(false);
     toggleAutoToothbrushProgressBar(true);
-    autoToothwashProgressBar_->setProgressAndTimeRemaining(0, static_cast<float>(autoTeethWashDurationSetting_));
+    autoToothwashProgressBar_->setProgressAndTimeRemaining(0,
+                                                           static_cast<float>(autoTeethWashDurationSetting_));
     toothbrushMode_ = ToothbrushAnimation::kMiddle;
     playAnimation(animToothbrushAutoMode_);
     dropTimer(autoToothBrushTimer_);
@@ -321,7 +325,8 @@ void MirrowViewController::endTimedBrushing() {
     application.setIdleTimerDisabled(false);
     touchUp();
     std::string value;
-    if (autoTeethWashDurationSetting_ <= autoTeethWashDuration_ && currAnimation() != animAutoToothbrushFinish_) {
+    if (autoTeethWashDurationSetting_ <= autoTeethWashDuration_ &&
+        currAnimation() != animAutoToothbrushFinish_) {
         dropTimer(autoToothBrushTimer_);
         if (autoToothwashProgressBar_)
             autoToothwashProgressBar_->toggleTimer(false);
@@ -370,7 +375,9 @@ bool MirrowViewController::characterAnimationDidFinish(const std::shared_ptr<Sou
         cancelDryerStuff();
     }
     if (shower || dryer || a == animToothbrushFinish_) {
-        const char* position = shower ? "qz_ad_pos_shower" : dryer ? "qz_ad_pos_hairdryer" : "qz_ad_pos_toothbrush";
+        const char* position = shower  ? "qz_ad_pos_shower"
+                               : dryer ? "qz_ad_pos_hairdryer"
+                                       : "qz_ad_pos_toothbrush";
         if (showGalleryIfTuftinReady() || showPremiumAd(position))
             return false;
     }

@@ -140,7 +140,8 @@ void MirrowViewController::touchHairdryer(const std::shared_ptr<platform::Button
     if (gameDryerDuration_ >= kDryerDone && (!done || allPuzzlesUnlocked()))
         gameDryerDuration_ = 0;
     addDryerTimer();
-    if (isCurrentRunning(animHairdryer_) && animHairdryer_->currentFrame() < animHairdryer_->repeatEndFrame()) {
+    if (isCurrentRunning(animHairdryer_) &&
+        animHairdryer_->currentFrame() < animHairdryer_->repeatEndFrame()) {
         animHairdryer_->setStopLooping(false);
         animHairdryer_->setDoOneMore(true);
         touchDownRestartSoundLoop();

@@ -7,8 +7,8 @@
 
 bool MirrowViewController::isTuftinReady4Bed() const {
     auto status = getTuftinCharacterStatus();
-    return status && status->didTuftinWashTeeth() && status->didTuftinShower() && status->didTuftinDriedHair() &&
-           status->didTuftinUnrollPaper();
+    return status && status->didTuftinWashTeeth() && status->didTuftinShower() &&
+           status->didTuftinDriedHair() && status->didTuftinUnrollPaper();
 }
 
 bool MirrowViewController::showGalleryIfTuftinReady() {

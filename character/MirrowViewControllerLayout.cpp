@@ -44,17 +44,18 @@ struct ZoneFrames {
 };
 
 constexpr ZoneFrames kPhoneZones{
-    {{59, 121}, {180, 153}}, {{85, 274}, {146, 146}}, {{109, 0}, {98, 89}},     {{40, 336}, {74, 83}},
+    {{59, 121}, {180, 153}}, {{85, 274}, {146, 146}},  {{109, 0}, {98, 89}},    {{40, 336}, {74, 83}},
     {{194, 336}, {67, 83}},  {{196, 256}, {108, 166}}, {{59, 109}, {245, 274}},
 };
 
 constexpr ZoneFrames kTallPhoneZones{
-    {{48, 170}, {200, 170}}, {{77, 340}, {162, 162}},  {{103, 0}, {109, 134}},   {{27, 408}, {82, 92}},
+    {{48, 170}, {200, 170}}, {{77, 340}, {162, 162}},  {{103, 0}, {109, 134}},  {{27, 408}, {82, 92}},
     {{198, 408}, {74, 92}},  {{200, 320}, {120, 184}}, {{48, 156}, {272, 304}},
 };
 
 Rect onTablet(const Rect& phone) {
-    return Rect::make(phone.origin.x * 2 + 64, phone.origin.y * 2 + 64, phone.size.width * 2, phone.size.height * 2);
+    return Rect::make(phone.origin.x * 2 + 64, phone.origin.y * 2 + 64, phone.size.width * 2,
+                      phone.size.height * 2);
 }
 
 ZoneFrames layoutZones() {
@@ -73,7 +74,8 @@ std::shared_ptr<platform::Button> makeZone(const std::shared_ptr<platform::View>
     return zone;
 }
 
-std::shared_ptr<QZButtonWithLight> makeLightButton(const std::shared_ptr<platform::View>& root, const Rect& frame) {
+std::shared_ptr<QZButtonWithLight> makeLightButton(const std::shared_ptr<platform::View>& root,
+                                                   const Rect& frame) {
     auto button = std::make_shared<QZButtonWithLight>();
     button->setFrame(frame);
     root->addSubview(button);
@@ -189,8 +191,8 @@ void MirrowViewController::initViews() {
 
 void MirrowViewController::wireControls() {
     using platform::ControlEvent;
-    const ControlEvent up =
-        ControlEvent::touchUpInside | ControlEvent::touchUpOutside | ControlEvent::touchCancel | ControlEvent::touchDragExit;
+    const ControlEvent up = ControlEvent::touchUpInside | ControlEvent::touchUpOutside |
+                            ControlEvent::touchCancel | ControlEvent::touchDragExit;
     std::weak_ptr<MirrowViewController> weak = kitten();
     using Handler = void (MirrowViewController::*)(const std::shared_ptr<platform::Button>&);
     auto wire = [&](const std::shared_ptr<platform::Button>& button, Handler down, Handler lift) {
@@ -239,8 +241,9 @@ void MirrowViewController::updateCareLights() {
     if (btnToiletScene_)
         btnToiletScene_->setLightOn(lit(status && status->didTuftinUnrollPaper()));
     if (btnGallery_ && status) {
-        const unsigned done = unsigned(status->didTuftinWashTeeth()) + unsigned(status->didTuftinDriedHair()) +
-                              unsigned(status->didTuftinShower()) + unsigned(status->didTuftinUnrollPaper());
+        const unsigned done = unsigned(status->didTuftinWashTeeth()) +
+                              unsigned(status->didTuftinDriedHair()) + unsigned(status->didTuftinShower()) +
+                              unsigned(status->didTuftinUnrollPaper());
         btnGallery_->setOpenedPuzzles(unlocked ? 0 : done);
     }
 }
@@ -258,7 +261,8 @@ void MirrowViewController::toggleCharacterControls(bool show) {
 }
 
 void MirrowViewController::viewDidUnload() {
-    for (auto* button : {&btnToiletScene_, &btnShower_, &btnHaridryer_, &btnToothbrush_, &btnBody_, &btnWheelScene_}) {
+    for (auto* button :
+         {&btnToiletScene_, &btnShower_, &btnHaridryer_, &btnToothbrush_, &btnBody_, &btnWheelScene_}) {
         if (*button)
             (*button)->removeFromSuperview();
         button->reset();

@@ -41,7 +41,8 @@ std::string_view lastComponent(std::string_view path) {
 
 } // namespace
 
-std::optional<MirrowViewController::SoundLoop> MirrowViewController::loopForSound(const std::string& fileName) {
+std::optional<MirrowViewController::SoundLoop>
+MirrowViewController::loopForSound(const std::string& fileName) {
     for (const auto& named : kSoundLoops) {
         if (named.file == lastComponent(fileName))
             return named.loop;

@@ -36,7 +36,8 @@ bool frameContains(const std::shared_ptr<platform::Button>& zone, platform::Poin
 } // namespace
 
 bool MirrowViewController::isPokeAnim(const std::shared_ptr<SoundAnimation>& animation) const {
-    return animation && (animation == animPokeBody_ || animation == animLeftFoot_ || animation == animRightFoot_);
+    return animation &&
+           (animation == animPokeBody_ || animation == animLeftFoot_ || animation == animRightFoot_);
 }
 
 bool MirrowViewController::isPokeHeadWetOrFluffy(const std::shared_ptr<SoundAnimation>& animation) const {
@@ -150,7 +151,8 @@ void MirrowViewController::faceStretchMove(const std::shared_ptr<TouchS>& t, pla
     t->setLastPoint(p);
 }
 
-void MirrowViewController::pettingMove(const std::shared_ptr<platform::Touch>& touch, const std::shared_ptr<TouchS>&) {
+void MirrowViewController::pettingMove(const std::shared_ptr<platform::Touch>& touch,
+                                       const std::shared_ptr<TouchS>&) {
     auto current = currAnimation();
     const bool currentDone = !current || current->animationPaused();
     if (currentMode() != kModeDry) {

@@ -102,12 +102,12 @@ TEST_F(CareBrushingTest, TheFingerSteersAroundACentrePlacedOffTheFirstTouch) {
         int direction;
     };
     const Case moves[] = {
-        {{170, 310}, 0},  // inside the circle
-        {{200, 310}, 2},  // right
-        {{120, 300}, 1},  // left
-        {{160, 340}, 4},  // down
-        {{160, 260}, 3},  // up
-        {{190, 330}, 4},  // a tie counts as vertical
+        {{170, 310}, 0}, // inside the circle
+        {{200, 310}, 2}, // right
+        {{120, 300}, 1}, // left
+        {{160, 340}, 4}, // down
+        {{160, 260}, 3}, // up
+        {{190, 330}, 4}, // a tie counts as vertical
     };
     for (const auto& c : moves) {
         runFor(0.01);

@@ -35,7 +35,10 @@ TEST_F(CarePremiumAdTest, EachCareAnimationAsksForItsOwnPositionWhenItEnds) {
         {"dryer", [](TestKitten& s) { return s.btnHaridryer(); }, 1, {"qz_ad_pos_hairdryer"}},
         // Brushing that washed nothing asks at the freeze; one that washed the teeth spits first.
         {"brushing", [](TestKitten& s) { return s.btnToothbrush(); }, 1, {"qz_ad_pos_toothbrush"}},
-        {"brushing to the flag", [](TestKitten& s) { return s.btnToothbrush(); }, 8, {"qz_ad_pos_toothbrush"}},
+        {"brushing to the flag",
+         [](TestKitten& s) { return s.btnToothbrush(); },
+         8,
+         {"qz_ad_pos_toothbrush"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -131,17 +131,20 @@ TEST_F(CareShowerSoundTest, TheSpeakerHoldsTheShowerLoopWhileTheFingerIsDownAndI
     ASSERT_EQ(device_->close(), 0);
 
     platform::testing::MonoSound loop;
-    ASSERT_EQ(platform::testing::readMono16(QZStorageUtil::storegePath("SoundsTuftin") + "/shower_loop.wav", loop),
-              0);
+    ASSERT_EQ(
+        platform::testing::readMono16(QZStorageUtil::storegePath("SoundsTuftin") + "/shower_loop.wav", loop),
+        0);
     const double fileLength = double(loop.samples.size()) / loop.rate;
-    const auto fileSegments = platform::testing::nonSilentSegments(loop.samples.data(), loop.samples.size(), loop.rate);
+    const auto fileSegments =
+        platform::testing::nonSilentSegments(loop.samples.data(), loop.samples.size(), loop.rate);
     ASSERT_FALSE(fileSegments.empty());
     const double fileLead = double(fileSegments.front().start) / loop.rate;
     platform::testing::MonoSound out;
     ASSERT_EQ(platform::testing::readMono16(speaker, out), 0);
     // What sounds from the press on (the start-up's toy detection may play before it).
     std::vector<platform::testing::Segment> segments;
-    for (const auto& segment : platform::testing::nonSilentSegments(out.samples.data(), out.samples.size(), out.rate)) {
+    for (const auto& segment :
+         platform::testing::nonSilentSegments(out.samples.data(), out.samples.size(), out.rate)) {
         if (double(segment.end) / out.rate > pressAt)
             segments.push_back(segment);
     }

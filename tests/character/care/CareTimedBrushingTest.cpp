@@ -15,7 +15,9 @@ protected:
         showScene();
         settle();
     }
-    void stopwatch() { scene->btnToothBrushTimer()->sendActionsForControlEvents(platform::ControlEvent::touchDown); }
+    void stopwatch() {
+        scene->btnToothBrushTimer()->sendActionsForControlEvents(platform::ControlEvent::touchDown);
+    }
 };
 
 TEST_F(CareTimedBrushingTest, ClosingEarlyReportsTheBrushedTimeAsATable) {

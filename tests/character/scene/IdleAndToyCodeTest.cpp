@@ -96,7 +96,8 @@ TEST_F(IdleAndToyCodeTest, TheLaughSendsOneOfItsTwoCodesAsTheRandomDraws) {
     showScene();
     settle();
     for (std::uint64_t draw : {0u, 1u}) {
-        platform::Random::setShared(std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{draw}));
+        platform::Random::setShared(
+            std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{draw}));
         scene->animLOL()->setCurrentFrame(0);
         scene->toyCodes.clear();
         scene->animationWillPlayNextFrame(scene->animLOL());

@@ -130,8 +130,8 @@ inline std::string preparedHome(DeviceProfile::Kind kind) {
         return found->second;
     const std::string home = folder->file(device == "ipad" ? "ipad" : "iphone");
     std::filesystem::create_directories(home);
-    const std::string command = std::string("'") + PREPARE_HOME + "' --home '" + home + "' --device " + device +
-                                " > /dev/null 2>&1";
+    const std::string command =
+        std::string("'") + PREPARE_HOME + "' --home '" + home + "' --device " + device + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
     prepared[device] = home;
@@ -250,7 +250,6 @@ public: // fingers, for the gestures of test tables
     }
 
 protected:
-
     std::vector<std::string> eventValues(const std::string& name) const {
         std::vector<std::string> values;
         for (const auto& event : analytics_->events()) {

@@ -31,9 +31,9 @@ const Layout kLayouts[] = {
     {Kind::RetinaPhone, "MirrowViewController", Rect::make(59, 121, 180, 153), Rect::make(85, 274, 146, 146),
      Rect::make(109, 0, 98, 89), Rect::make(40, 336, 74, 83), Rect::make(194, 336, 67, 83),
      Rect::make(196, 256, 108, 166), Rect::make(59, 109, 245, 274)},
-    {Kind::RetinaPhone4Inch, "MirrowViewController", Rect::make(48, 170, 200, 170), Rect::make(77, 340, 162, 162),
-     Rect::make(103, 0, 109, 134), Rect::make(27, 408, 82, 92), Rect::make(198, 408, 74, 92),
-     Rect::make(200, 320, 120, 184), Rect::make(48, 156, 272, 304)},
+    {Kind::RetinaPhone4Inch, "MirrowViewController", Rect::make(48, 170, 200, 170),
+     Rect::make(77, 340, 162, 162), Rect::make(103, 0, 109, 134), Rect::make(27, 408, 82, 92),
+     Rect::make(198, 408, 74, 92), Rect::make(200, 320, 120, 184), Rect::make(48, 156, 272, 304)},
     {Kind::Pad, "MirrowViewControllerIpad", Rect::make(182, 306, 360, 306), Rect::make(234, 612, 292, 292),
      Rect::make(282, 64, 196, 178), Rect::make(144, 736, 148, 166), Rect::make(452, 736, 134, 166),
      Rect::make(456, 576, 216, 332), Rect::make(182, 282, 490, 548)},
@@ -61,8 +61,8 @@ TEST_P(LayoutTest, TheZonesLieWhereTheArtDrawsTheKitten) {
 }
 
 TEST_P(LayoutTest, TheControlsAreShownAndTheCareButtonsStandAtTheLeftEdge) {
-    for (const auto& button : {scene->btnToiletScene(), scene->btnShower(), scene->btnHaridryer(),
-                               scene->btnToothbrush()}) {
+    for (const auto& button :
+         {scene->btnToiletScene(), scene->btnShower(), scene->btnHaridryer(), scene->btnToothbrush()}) {
         EXPECT_EQ(button->frame().origin.x, 0);
         EXPECT_FALSE(button->isHidden());
         EXPECT_EQ(button->superview(), scene->view());

@@ -48,7 +48,11 @@ TEST_F(TouchZoneTest, ScriptedTapsAndDragsAsATable) {
         {"right foot", [](TouchZoneTest& t) { t.tap(t.rightFoot()); }, {"tuftinPokeLfLeg"}},
         {"body", [](TouchZoneTest& t) { t.tap(t.body()); }, {"tuftinPokeHead"}},
         {"head", [](TouchZoneTest& t) { t.tap(t.head()); }, {"tuftinPokeD"}},
-        {"outside every zone", [](TouchZoneTest& t) { t.tap({300, 40}); }, {}},
+        {"outside every zone",
+         [](TouchZoneTest& t) {
+             t.tap({300, 40});
+         },
+         {}},
         {"a 30-point drag on the head does not stretch",
          [](TouchZoneTest& t) {
              t.drag(1, t.head(), 30, 0);
@@ -61,7 +65,8 @@ TEST_F(TouchZoneTest, ScriptedTapsAndDragsAsATable) {
         {"31 points to the left stretches the right side",
          [](TouchZoneTest& t) { t.drag(1, t.head(), -31, 0); },
          {"tuftinFaceStretchRightD"}},
-        {"a mostly vertical drag on the head pets", [](TouchZoneTest& t) { t.drag(1, t.head(), 8, 40); },
+        {"a mostly vertical drag on the head pets",
+         [](TouchZoneTest& t) { t.drag(1, t.head(), 8, 40); },
          {"tuftinSwipeD"}},
         {"a drag on the body pets", [](TouchZoneTest& t) { t.drag(1, t.body(), 40, 0); }, {"tuftinSwipeD"}},
     };
@@ -81,8 +86,9 @@ TEST_F(TouchZoneTest, ScriptedTapsAndDragsAsATable) {
 TEST_F(TouchZoneTest, TheFifthQuickPokeLaughsAndPokesAreRefusedWhileItRuns) {
     for (int i = 0; i < 5; ++i)
         tap(i % 2 ? rightFoot() : leftFoot());
-    EXPECT_EQ(scene->started(), (std::vector<std::string>{"tuftinPokeRtLeg", "tuftinPokeLfLeg", "tuftinPokeRtLeg",
-                                                          "tuftinPokeLfLeg", "tuftinPokeLaughs"}));
+    EXPECT_EQ(scene->started(),
+              (std::vector<std::string>{"tuftinPokeRtLeg", "tuftinPokeLfLeg", "tuftinPokeRtLeg",
+                                        "tuftinPokeLfLeg", "tuftinPokeLaughs"}));
     ASSERT_EQ(scene->currentFolder(), "tuftinPokeLaughs");
     quickTap(leftFoot());
     quickTap(body());

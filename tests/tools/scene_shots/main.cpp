@@ -110,8 +110,8 @@ int runDevice(const Options& o) {
     platform::testing::ScratchFolder home;
     platform::Sandbox::setHome(home.path().string());
     platform::Bundle::setMainPath(o.bundle);
-    DeviceProfile::setCurrent(DeviceProfile(o.device == "ipad" ? DeviceProfile::Kind::Pad
-                                                               : DeviceProfile::Kind::RetinaPhone4Inch));
+    DeviceProfile::setCurrent(
+        DeviceProfile(o.device == "ipad" ? DeviceProfile::Kind::Pad : DeviceProfile::Kind::RetinaPhone4Inch));
     auto window = platform::Window::create();
     window->makeKeyAndVisible();
 
@@ -147,7 +147,8 @@ int runDevice(const Options& o) {
 
     Shots shots(window, o.out + "/" + (o.device == "ipad" ? "tablet" : "phone-568"));
     const char* names[] = {"rest-dry", "rest-wet", "rest-fluffy"};
-    for (int mode : {MirrowViewController::kModeDry, MirrowViewController::kModeWet, MirrowViewController::kModeFluffy}) {
+    for (int mode : {MirrowViewController::kModeDry, MirrowViewController::kModeWet,
+                     MirrowViewController::kModeFluffy}) {
         scene->pauseAnimations();
         scene->changeTuftinMode(mode);
         scene->resetAnimatedViewWithAnimationStartImage();
@@ -192,8 +193,8 @@ int main(int argc, char** argv) {
         return runDevice(options);
     // One process per device: each starts from a fresh platform.
     for (const char* device : {"iphone5", "ipad"}) {
-        const std::string command = shellQuoted(argv[0]) + " " + shellQuoted(options.out) + " --device " + device +
-                                    " --bundle " + shellQuoted(options.bundle);
+        const std::string command = shellQuoted(argv[0]) + " " + shellQuoted(options.out) + " --device " +
+                                    device + " --bundle " + shellQuoted(options.bundle);
         std::fflush(stdout);
         if (std::system(command.c_str()) != 0)
             return fail(std::string("the ") + device + " pictures failed");
