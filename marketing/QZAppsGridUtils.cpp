@@ -1,9 +1,16 @@
 #include "marketing/QZAppsGridUtils.h"
 
+#include "marketing/QZAppsGrid.h"
+#include "marketing/QZAppsGridViewController.h"
+#include "marketing/QZChildModeLinkControl.h"
+
 #include "shell/ImageExtras.h"
 #include "shell/QZTapAlertView.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 
 std::shared_ptr<QZTapAlertView>
 QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
@@ -21,4 +28,41 @@ QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
             a->setAlpha(1);
     });
     return alert;
+}
+
+std::shared_ptr<QZTapAlertView>
+QZAppsGridUtils::showAppGridDidFailToLoadTapAlert(const std::shared_ptr<platform::View>& view) {
+    return showAppGridTapAlertView(platform::Bundle::main().localizedString("Sorry, the page cannot be loaded."), view);
+}
+
+bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform::ViewController>& parent,
+                                                 bool canShowExternalLinks,
+                                                 const std::function<void()>& onGridWillShow) {
+    if (!parent || parent->presentedViewController())
+        return false;
+    if (QZAppsGrid::sharedAppsGrid()->gridItems().empty())
+        return false;
+    if (onGridWillShow)
+        onGridWillShow();
+    auto grid = QZAppsGridViewController::create(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent),
+                                                 canShowExternalLinks);
+    parent->presentViewController(grid, true);
+    return true;
+}
+
+std::shared_ptr<QZChildModeLinkControl>
+QZAppsGridUtils::showChildModeLinkOpenWithUrl(const std::string& url,
+                                              const std::shared_ptr<QZAppsGridViewController>& grid) {
+    if (!grid)
+        return nullptr;
+    auto view = grid->view();
+    auto control = QZChildModeLinkControl::create(view->bounds(), [url] { platform::Application::shared().openURL(url); },
+                                                  nullptr);
+    control->setAlpha(0);
+    view->addSubview(control);
+    platform::View::animate(kFadeInDuration, [weak = std::weak_ptr<QZChildModeLinkControl>(control)] {
+        if (auto c = weak.lock())
+            c->setAlpha(1);
+    });
+    return control;
 }

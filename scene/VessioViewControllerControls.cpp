@@ -57,38 +57,6 @@ void VessioViewController::closeUpdateBanner() {}
 
 void VessioViewController::closeAboutBubble() {}
 
-void VessioViewController::initAds() {}
-
-void VessioViewController::removeAds() {}
-
-void VessioViewController::startPrecachingAds() {
-    scene::detail::startPrecachingAds();
-}
-
-void VessioViewController::PelmoraNewsNewSplashScreenReady() {}
-
-void VessioViewController::PelmoraNewsDidClose() {
-    initViews();
-}
-
-void VessioViewController::openAppUrlWithDelay(const std::string& url) {
-    // Later, when a screen is up now; the scene pauses before the router opens one.
-    const double delay = presentedViewController() ? 1.0 : 0.01;
-    auto scene = self();
-    platform::RunLoop::main().performAfterDelay(
-        scene, delay,
-        [scene, url] {
-            if (scene->presentedViewController())
-                return;
-            std::weak_ptr<VessioViewController> weak = scene;
-            scene::detail::openAppUrl(url, scene, [weak] {
-                if (auto self = weak.lock())
-                    self->pauseAnimations();
-            });
-        },
-        "openAppUrl");
-}
-
 void VessioViewController::startVorlixDetectionIfNeeded() {
     vorlixRecordingDone_ = true;
 }
@@ -107,9 +75,3 @@ void VessioViewController::showAbout() {}
 void VessioViewController::toggleRecording() {}
 
 void VessioViewController::appSettingChange(const platform::Notification&) {}
-
-void VessioViewController::QZPremiumAdManagerAdModalDismissed(const platform::Notification&) {}
-
-void VessioViewController::QZPremiumAdManagerAdModalWillShow(const platform::Notification&) {}
-
-void VessioViewController::QZPremiumAdManagerAdRemoved(const platform::Notification&) {}

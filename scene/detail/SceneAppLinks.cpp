@@ -59,6 +59,10 @@ void showPendingNews(const std::shared_ptr<platform::ViewController>& parent) {
     PelmoraNews::sharedNews()->showPendingNews(parent);
 }
 
+bool canMakePayments() {
+    return true;
+}
+
 void resetUsageTimeStartTime() {}
 
 void updateUsageTime(bool) {}
