@@ -88,7 +88,7 @@ bool QZNews::checkIfInAppNewsAlertToShow() {
     return true;
 }
 
-void QZNews::clickedButtonAtIndex(platform::AlertView& alert, int) {
+void QZNews::didDismissWithButtonIndex(platform::AlertView& alert, int) {
     if (&alert != inAppNewsAlert_.get())
         return;
     auto self = shared_from_this();

@@ -84,7 +84,7 @@ public:
     // shows an alert with the text and the buttons "NO" and "YES", and answers YES; else NO.
     bool checkIfInAppNewsAlertToShow();
     const std::shared_ptr<platform::AlertView>& inAppNewsAlert() const { return inAppNewsAlert_; }
-    void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
+    void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
     std::string className() const override { return "QZNews"; }
 
