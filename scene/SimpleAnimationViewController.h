@@ -15,11 +15,13 @@
 
 #include "scene/SoundAnimationDelegate.h"
 #include "shell/QZViewController.h"
+#include "store/RewardsBubbleHost.h"
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Responder.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,9 @@ class AQSoundPlayer;
 class SoundAnimation;
 class TouchS;
 
-class SimpleAnimationViewController : public QZViewController, public SoundAnimationDelegate {
+class SimpleAnimationViewController : public QZViewController,
+                                      public SoundAnimationDelegate,
+                                      public RewardsBubbleHost {
 public:
     static constexpr float kRandomAnimationDelay = 2.0f;
     static constexpr int kRandomAnimationDelayAddedTime = 10;
@@ -90,7 +94,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    bool isViewVisibleForRewards() const { return isViewControllerVisible_; }
+    std::optional<bool> isViewVisibleForRewards() override { return isViewControllerVisible_; }
     void loadAnimations();
     void pauseAnimations();
     void resumeAnimations();

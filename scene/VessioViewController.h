@@ -29,6 +29,7 @@
 #include "scene/SpeakHereController.h"
 #include "shell/QZAppUrlUtils.h"
 #include "shell/QZViewController.h"
+#include "store/RewardsBubbleHost.h"
 
 #include "platform/core/Random.h"
 #include "platform/foundation/Notification.h"
@@ -75,7 +76,8 @@ class VessioViewController : public QZViewController,
                              public QZAdViewDelegate,
                              public QZInterstitialAdsControllerDelegate,
                              public QZPremiumAdsDelegate,
-                             public QZAppUrlPurchaseTarget {
+                             public QZAppUrlPurchaseTarget,
+                             public RewardsBubbleHost {
 public:
     // User-defaults keys of the first start and of the microphone question.
     static constexpr const char* kCompletedFirstPurchaseKey = "completedFirstPurchase";
@@ -117,7 +119,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    bool isViewVisibleForRewards() const { return isViewControllerVisible_; }
+    // Asked by the character status before it shows the reward bubble over the scene.
+    std::optional<bool> isViewVisibleForRewards() override { return isViewControllerVisible_; }
     bool canMakeAction() const { return !isDisappearing_; }
     platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
         return platform::InterfaceOrientation::portrait;
@@ -387,7 +390,7 @@ public:
     void logEventReportingIntroAnim(const std::optional<std::string>& desc);
     bool didReceivePushNotification() override;
     bool isSingleSignOnStart() override;
-    void didHideRewardsBubble();
+    bool didHideRewardsBubble() override;
     void clearDidReceivePushNotification();
     void clearDidReceiveLocalNotification();
     // Whether a prompt is now up (the scene is then paused).

@@ -114,9 +114,10 @@ void VessioViewController::clearDidReceiveLocalNotification() {
     VessioAppDelegate::getDelegate()->setDidReceiveLocalNotification(false);
 }
 
-void VessioViewController::didHideRewardsBubble() {
+bool VessioViewController::didHideRewardsBubble() {
     clearDidReceivePushNotification();
     PelmoraNewsNewSplashScreenReady();
+    return true;
 }
 
 bool VessioViewController::isSingleSignOnStart() {

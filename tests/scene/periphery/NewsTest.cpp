@@ -183,14 +183,17 @@ TEST_P(NewsRuleTest, TheFirstMatchingRuleDecides) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, NewsRuleTest, ::testing::Range(0, static_cast<int>(std::size(kRuleCases)) + 1));
 
-TEST_F(NewsTest, APushOpenedRunCountsOnlyWithThePushRewardPending) {
+TEST_F(NewsTest, AHiddenRewardBubbleClearsThePushFlagAndOffersTheNews) {
     showPeripheryScene();
     auto delegate = VessioAppDelegate::getDelegate();
     EXPECT_FALSE(periphery->didReceivePushNotification());
     delegate->setDidReceivePushNotification(true);
     EXPECT_FALSE(periphery->didReceivePushNotification()) << "no status, no push reward";
-    periphery->didHideRewardsBubble();
+    makeNewsPending();
+    RewardsBubbleHost& host = *periphery;
+    EXPECT_TRUE(host.didHideRewardsBubble());
     EXPECT_FALSE(delegate->didReceivePushNotification()) << "a hidden bubble clears the flag";
+    EXPECT_NE(std::dynamic_pointer_cast<QZNewsViewController>(presented()), nullptr) << "and offers the news again";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/TouchInjector.h"
 
 #include <set>
+#include <thread>
 
 namespace scene_test {
 namespace {
@@ -220,6 +221,19 @@ TEST_F(SimpleAnimationTest, ARootSoundStillPlayingBlocksTheIdleLoopButAnUnopenab
         EXPECT_EQ(simple->finished, 1) << c.name;
         EXPECT_EQ(simple->randomCalls.size(), c.randomAfter) << c.name;
     }
+}
+
+TEST_F(SimpleAnimationTest, ThePlayersStartTimeReachesTheAnimationOnTheMainLoop) {
+    showSimple();
+    auto animation = simple->animations().front();
+    simple->playAnimation(animation);
+    animation->setWaitingForSoundSync(true);
+    const double started = platform::Clock::shared().now();
+    std::thread player([this, started] { simple->playbackQueueStarted(started); });
+    player.join();
+    EXPECT_TRUE(animation->waitingForSoundSync()) << "nothing is done on the player's thread";
+    runFor(0.01);
+    EXPECT_FALSE(animation->waitingForSoundSync());
 }
 
 TEST_F(SimpleAnimationTest, StoppingTheAudioKeepsTheQueueForAdditionalSounds) {
