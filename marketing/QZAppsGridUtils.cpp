@@ -12,6 +12,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
+namespace {
+
+// Adds the overlay over the whole view and fades it in.
+void fadeInOver(const std::shared_ptr<platform::View>& view, const std::shared_ptr<platform::View>& overlay) {
+    overlay->setAlpha(0);
+    view->addSubview(overlay);
+    platform::View::animate(QZAppsGridUtils::kFadeInDuration, [weak = std::weak_ptr<platform::View>(overlay)] {
+        if (auto shown = weak.lock())
+            shown->setAlpha(1);
+    });
+}
+
+} // namespace
+
 std::shared_ptr<QZTapAlertView>
 QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
                                          const std::shared_ptr<platform::View>& view) {
@@ -21,12 +35,7 @@ QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
         platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
     auto art = imageNamed(tablet ? "updatebanner_bg_ipad.png" : "updatebanner_bg.png");
     auto alert = QZTapAlertView::create(view->bounds(), message, art, platform::Color::white(), {0, 0});
-    alert->setAlpha(0);
-    view->addSubview(alert);
-    platform::View::animate(kFadeInDuration, [weak = std::weak_ptr<QZTapAlertView>(alert)] {
-        if (auto a = weak.lock())
-            a->setAlpha(1);
-    });
+    fadeInOver(view, alert);
     return alert;
 }
 
@@ -58,11 +67,6 @@ QZAppsGridUtils::showChildModeLinkOpenWithUrl(const std::string& url,
     auto view = grid->view();
     auto control = QZChildModeLinkControl::create(view->bounds(), [url] { platform::Application::shared().openURL(url); },
                                                   nullptr);
-    control->setAlpha(0);
-    view->addSubview(control);
-    platform::View::animate(kFadeInDuration, [weak = std::weak_ptr<QZChildModeLinkControl>(control)] {
-        if (auto c = weak.lock())
-            c->setAlpha(1);
-    });
+    fadeInOver(view, control);
     return control;
 }

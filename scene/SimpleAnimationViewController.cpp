@@ -412,13 +412,8 @@ void SimpleAnimationViewController::playbackQueueStarted(double referenceDateSec
 void SimpleAnimationViewController::playAnimtionWithTouchS(const std::shared_ptr<SoundAnimation>& animation,
                                                            const std::shared_ptr<TouchS>& touchS,
                                                            platform::Point currentPos) {
-    if (touchS->resetStartPositionOnMove()) {
-        touchS->setStartPoint(currentPos);
-        touchS->setResetStartPositionOnMove(false);
-        return;
-    }
-    playAnimation(animation);
-    touchS->setResetStartPositionOnMove(true);
+    if (touchS->takeAnimationStep(currentPos))
+        playAnimation(animation);
 }
 
 void SimpleAnimationViewController::processTouchWithPoint(platform::Point point) {
@@ -488,20 +483,13 @@ void SimpleAnimationViewController::touchesCancelled(const platform::TouchSet& t
 }
 
 std::shared_ptr<TouchS> SimpleAnimationViewController::getTouchByUITouch(const std::shared_ptr<platform::Touch>& touch) const {
-    for (const auto& record : touchesArray_)
-        if (record->follows(touch) && !record->removeFlag())
-            return record;
-    return nullptr;
+    return TouchS::recordFor(touchesArray_, touch);
 }
 
 float SimpleAnimationViewController::pointDistanceSquared(platform::Point a, platform::Point b) {
-    const auto dx = static_cast<float>(a.x - b.x);
-    const auto dy = static_cast<float>(a.y - b.y);
-    return dx * dx + dy * dy;
+    return TouchS::distanceSquared(a, b);
 }
 
 void SimpleAnimationViewController::doTouchesCleanup() {
-    for (std::size_t i = touchesArray_.size(); i-- > 0;)
-        if (touchesArray_[i]->removeFlag())
-            touchesArray_.erase(touchesArray_.begin() + static_cast<std::ptrdiff_t>(i));
+    TouchS::removeFlagged(touchesArray_);
 }
