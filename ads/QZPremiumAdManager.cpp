@@ -2,6 +2,7 @@
 
 #include "ads/AdsGlobals.h"
 #include "ads/QZPremiumAdsDelegate.h"
+#include "sharing/AnimRecording.h"
 
 #include "platform/ads/AdService.h"
 #include "platform/foundation/Clock.h"
@@ -29,7 +30,8 @@ bool QZPremiumAdManager::displayRichMediaAdForPosition(const std::string& positi
     ++displayRequestCount_;
     auto root = std::dynamic_pointer_cast<QZPremiumAdsDelegate>(rootController);
     auto service = platform::AdService::current();
-    if (!root || adShown_ || !service->isReady(platform::AdKind::premium, position))
+    if (!root || adShown_ || AnimRecording::sharedRecording()->isRecording() ||
+        !service->isReady(platform::AdKind::premium, position))
         return false;
     const auto shown = service->show(platform::AdKind::premium, position, root->isRichMediaFloaterAdPos(position));
     if (!shown.shown)

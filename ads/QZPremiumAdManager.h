@@ -32,7 +32,8 @@ public:
     void initAndLoadNewAd() { ++loadRequestCount_; }
     bool isAdShown() const { return adShown_; }
     bool isFloaterShown() const { return adShown_ && floater_; }
-    // NO when no ad is ready for the position. Otherwise shows it over the root (as a floater
+    // NO while an ad is shown, while a performance is recorded or when no ad is ready for the
+    // position. Otherwise shows it over the root (as a floater
     // when the root says the position is one), makes the root the last root, restarts the time
     // gate, stores the position in the root and tells it; YES.
     bool displayRichMediaAdForPosition(const std::string& position,

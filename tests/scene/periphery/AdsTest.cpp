@@ -158,6 +158,9 @@ TEST_F(AdsTest, APremiumAdPausesAndHidesTheControlsAndItsDismissalResumes) {
     EXPECT_FALSE(periphery->animationsPaused());
 
     ads->setReady(AdKind::premium, true);
+    AnimRecording::sharedRecording()->startRecording();
+    EXPECT_FALSE(periphery->showPremiumAd("main")) << "not while a performance is recorded";
+    AnimRecording::sharedRecording()->stopRecording();
     ASSERT_TRUE(periphery->showPremiumAd("main"));
     EXPECT_TRUE(periphery->animationsPaused());
     EXPECT_TRUE(periphery->basicControlsHidden());
