@@ -40,6 +40,13 @@ void QZNews::setLoadedNewsItem(std::shared_ptr<QZNewsItem> item) {
     shownInThisRun_ = false;
 }
 
+bool QZNews::hasPendingNewsToShow() const {
+    if (!loadedItem_ || shownInThisRun_)
+        return false;
+    auto delegate = delegate_.lock();
+    return !delegate || (!delegate->didReceivePushNotification() && !delegate->isSingleSignOnStart());
+}
+
 void QZNews::notifySplashScreenReady() {
     auto self = shared_from_this();
     if (auto delegate = delegate_.lock())

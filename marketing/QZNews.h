@@ -71,8 +71,9 @@ public:
     std::shared_ptr<QZNewsDelegate> delegate() const { return delegate_.lock(); }
     // Tells the delegate that a splash is ready.
     void notifySplashScreenReady();
-    // A loaded item waits that was not shown in this run.
-    virtual bool hasPendingNewsToShow() const { return loadedItem_ && !shownInThisRun_; }
+    // A loaded item waits that was not shown in this run, and the delegate says the run was
+    // opened neither by a push message nor by a sign-on return.
+    virtual bool hasPendingNewsToShow() const;
     // Shows the loaded item's screen over the parent, which becomes the delegate (when it is a
     // QZNewsDelegate), and marks the news shown; without a loaded item it only reports why.
     virtual void showPendingNews(const std::shared_ptr<platform::ViewController>& parent);

@@ -196,5 +196,17 @@ TEST_F(NewsTest, AHiddenRewardBubbleClearsThePushFlagAndOffersTheNews) {
     EXPECT_NE(std::dynamic_pointer_cast<QZNewsViewController>(presented()), nullptr) << "and offers the news again";
 }
 
+TEST_F(NewsTest, NoNewsWaitsInARunOpenedByASignOnReturn) {
+    showPeripheryScene();
+    makeNewsPending();
+    PelmoraNews::sharedNews()->setDelegate(periphery);
+    VessioAppDelegate::getDelegate()->setIsSingleSignOnStart(true);
+    periphery->PelmoraNewsNewSplashScreenReady();
+    EXPECT_EQ(presented(), nullptr);
+    VessioAppDelegate::getDelegate()->setIsSingleSignOnStart(false);
+    periphery->PelmoraNewsNewSplashScreenReady();
+    EXPECT_NE(presented(), nullptr);
+}
+
 } // namespace
 } // namespace scene_test
