@@ -9,6 +9,8 @@
 #include <string>
 
 namespace platform {
+class Button;
+class Image;
 class View;
 class ViewController;
 } // namespace platform
@@ -36,4 +38,15 @@ public:
     // Fades in over the grid screen's view a confirmation whose confirm opens the link.
     static std::shared_ptr<QZChildModeLinkControl>
     showChildModeLinkOpenWithUrl(const std::string& url, const std::shared_ptr<QZAppsGridViewController>& grid);
+
+    // The grid button (QZAppsGridUtilsButton.cpp). The grid's button image; none until the grid
+    // gives one.
+    static std::shared_ptr<platform::Image> getGridButtonImage();
+    // Square (60 points on a phone, 120 on a tablet, origin kept), aspect-fit and clipped, no
+    // title, the image as the normal background and no foreground image, exclusive touch; hidden
+    // without an image.
+    static void setGridButtonStyle(const std::shared_ptr<platform::Button>& button,
+                                   const std::shared_ptr<platform::Image>& image);
+    // The grid button hides in child mode when the HTML grid cannot be shown.
+    static bool shouldHideGridButtonIfChildMode();
 };

@@ -15,6 +15,7 @@
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Format.h"
+#include "platform/store/StoreService.h"
 #include "platform/ui/Application.h"
 
 #include <algorithm>
@@ -83,6 +84,10 @@ void VessioViewController::removeAds() {
     banner->setRootViewController({});
     banner->setDelegate({});
     banner->pauseAutorefresh();
+}
+
+bool VessioViewController::hasBannerAd() const {
+    return bannerAd_ != nullptr;
 }
 
 void VessioViewController::showAds(bool show) {
@@ -162,7 +167,8 @@ void VessioViewController::QZAdClickWithAppLink(const std::string& link, QZAdVie
 platform::Dictionary VessioViewController::QZAdRequestParameters(QZAdView&) {
     platform::Dictionary parameters;
     parameters.set("cm", platform::format("%d", isChildModeActive() ? 1 : 0));
-    parameters.set("iape", RiduZoviRido::makeBooleanString(scene::detail::canMakePayments()));
+    auto store = platform::StoreService::current();
+    parameters.set("iape", RiduZoviRido::makeBooleanString(store && store->canMakePayments()));
     return parameters;
 }
 

@@ -3,6 +3,7 @@
 // The process-wide state of the marketing library (see marketing/MarketingState.h). Main thread only.
 
 #include "marketing/QZEventReporting.h"
+#include "marketing/QZUpdateAppBanner.h"
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ struct MarketingState {
     std::shared_ptr<QZRateApp> sharedRateApp;
     // The no-impression events waiting to be sent.
     std::vector<QZEventReporting::Event> telemetry;
+    // What the update banner was asked.
+    QZUpdateAppBanner::Record updateAppBanner;
 };
 
 MarketingState& marketingState();

@@ -59,10 +59,6 @@ void showPendingNews(const std::shared_ptr<platform::ViewController>& parent) {
     PelmoraNews::sharedNews()->showPendingNews(parent);
 }
 
-bool canMakePayments() {
-    return true;
-}
-
 void resetUsageTimeStartTime() {}
 
 void updateUsageTime(bool) {}

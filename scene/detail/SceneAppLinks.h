@@ -36,9 +36,6 @@ bool hasPendingNews();
 // Shows the pending news over the scene; the scene is built when the news closes.
 void showPendingNews(const std::shared_ptr<platform::ViewController>& parent);
 
-// The store allows payments. YES until the store's payment queue answers it.
-bool canMakePayments();
-
 // The grid's usage-time count (the grid does not count usage time yet).
 void resetUsageTimeStartTime();
 void updateUsageTime(bool save);
