@@ -1,7 +1,9 @@
 #pragma once
 
-// QZInterstitialAdsController: the interstitial mediation controller. Until the ad networks are
-// built it has no ad to show (isAdReady is NO) and records what it is asked. Main thread only.
+// QZInterstitialAdsController: the interstitial mediation controller, over the outside ad
+// networks (platform AdService): an ad is ready when the networks have one loaded. It records what
+// it is asked. Its delegate, when it is a QZInterstitialAdsControllerDelegate, hears about an ad
+// on screen. Main thread only.
 
 #include "platform/core/Object.h"
 
@@ -24,9 +26,12 @@ public:
     // The main scene, not retained.
     void setDelegate(std::weak_ptr<platform::Object> delegate) { delegate_ = std::move(delegate); }
     void startLoadingNewAd() { ++loadRequestCount_; }
-    bool isAdReady() const { return false; }
-    // False: no ad is ready.
+    bool isAdReady() const;
+    // When an ad is ready, shows it over the parent (the delegate pauses) and answers YES.
     bool displayLoadedAd(const std::shared_ptr<platform::Object>& parent);
+    // The shown ad was closed: the delegate resumes.
+    void adDidClose();
+    bool isAdShown() const { return adShown_; }
 
     const std::vector<std::string>& adProviders() const { return adProviders_; }
     const std::weak_ptr<platform::Object>& delegate() const { return delegate_; }
@@ -40,4 +45,5 @@ private:
     int setAdProvidersCount_ = 0;
     int loadRequestCount_ = 0;
     int displayRequestCount_ = 0;
+    bool adShown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "marketing/NewsletterController.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZNews.h"
+#include "marketing/QZRateApp.h"
 #include "marketing/detail/MarketingState.h"
 
 #include <utility>

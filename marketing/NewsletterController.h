@@ -1,7 +1,8 @@
 #pragma once
 
-// NewsletterController: the newsletter subscription. So far the subscribe dialog only records
-// that it was asked (with its delegate and ask count), for the screens that open it.
+// NewsletterController: the newsletter subscription. The subscribe dialog is recorded (with its
+// delegate and ask count) and stays up until closeSubscribeDialog; the subscription flow itself
+// is not built yet.
 
 #include "platform/core/Object.h"
 
@@ -30,8 +31,22 @@ public:
     void showNewsletterSubscribeDialog(std::weak_ptr<NewsletterControllerDelegate> delegate, int askCount);
     const std::vector<SubscribeDialogRequest>& subscribeDialogRequests() const { return requests_; }
 
+    // Whether there is nothing to ask: YES when the user has subscribed (the grid carries the
+    // subscription code), cannot subscribe (the grid gives no subscription address) or was asked
+    // once in this run already. Otherwise shows the subscribe dialog with the parent as delegate
+    // and answers NO.
+    bool checkIfUserHasSubscribedToNewsletter(const std::shared_ptr<platform::Object>& parent);
+    // The subscribe dialog was shown in this run.
+    bool didShowNewsletterAlert() const { return didShowNewsletterAlert_; }
+    bool isSubscribeDialogShown() const { return dialogShown_; }
+    // The dialog closes: its delegate gets didCloseNewsletterSubscription.
+    void closeSubscribeDialog();
+
     std::string className() const override { return "NewsletterController"; }
 
 private:
     std::vector<SubscribeDialogRequest> requests_;
+    bool didShowNewsletterAlert_ = false;
+    bool dialogShown_ = false;
+    int askCount_ = 0;
 };

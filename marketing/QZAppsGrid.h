@@ -74,6 +74,17 @@ public:
     // "pnp": where push tokens are registered; push registration works only while it is set.
     std::optional<std::string> pushNotificationsURL();
 
+    // ---- values the main scene's ads, prompts and grid screen read
+    // "adProviders": the banner's provider names in order.
+    std::optional<std::vector<std::string>> adProvidersList();
+    // "childModeAdsEnabled" and "adLabelEnabled" ("true" or "false"); nothing when missing.
+    std::optional<bool> childModeAdsEnabled();
+    std::optional<bool> qzAdsAdLabelEnabled();
+    // "inAppNewsText": the in-app news alert's text.
+    std::optional<std::string> inAppNewsText();
+    // "apps": the applications the native grid screen lists.
+    std::vector<std::string> gridItems();
+
     bool inAppPurchaseUpgrade() const { return inAppPurchaseUpgrade_; }
     void setInAppPurchaseUpgrade(bool upgraded) { inAppPurchaseUpgrade_ = upgraded; }
 

@@ -1,9 +1,30 @@
 #include "marketing/QZAppsGridUtils.h"
 
+#include "marketing/QZAppsGrid.h"
+#include "marketing/QZAppsGridViewController.h"
+#include "marketing/QZChildModeLinkControl.h"
+
 #include "shell/ImageExtras.h"
 #include "shell/QZTapAlertView.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+// Adds the overlay over the whole view and fades it in.
+void fadeInOver(const std::shared_ptr<platform::View>& view, const std::shared_ptr<platform::View>& overlay) {
+    overlay->setAlpha(0);
+    view->addSubview(overlay);
+    platform::View::animate(QZAppsGridUtils::kFadeInDuration, [weak = std::weak_ptr<platform::View>(overlay)] {
+        if (auto shown = weak.lock())
+            shown->setAlpha(1);
+    });
+}
+
+} // namespace
 
 std::shared_ptr<QZTapAlertView>
 QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
@@ -14,11 +35,38 @@ QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
         platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
     auto art = imageNamed(tablet ? "updatebanner_bg_ipad.png" : "updatebanner_bg.png");
     auto alert = QZTapAlertView::create(view->bounds(), message, art, platform::Color::white(), {0, 0});
-    alert->setAlpha(0);
-    view->addSubview(alert);
-    platform::View::animate(kFadeInDuration, [weak = std::weak_ptr<QZTapAlertView>(alert)] {
-        if (auto a = weak.lock())
-            a->setAlpha(1);
-    });
+    fadeInOver(view, alert);
     return alert;
+}
+
+std::shared_ptr<QZTapAlertView>
+QZAppsGridUtils::showAppGridDidFailToLoadTapAlert(const std::shared_ptr<platform::View>& view) {
+    return showAppGridTapAlertView(platform::Bundle::main().localizedString("Sorry, the page cannot be loaded."), view);
+}
+
+bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform::ViewController>& parent,
+                                                 bool canShowExternalLinks,
+                                                 const std::function<void()>& onGridWillShow) {
+    if (!parent || parent->presentedViewController())
+        return false;
+    if (QZAppsGrid::sharedAppsGrid()->gridItems().empty())
+        return false;
+    if (onGridWillShow)
+        onGridWillShow();
+    auto grid = QZAppsGridViewController::create(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent),
+                                                 canShowExternalLinks);
+    parent->presentViewController(grid, true);
+    return true;
+}
+
+std::shared_ptr<QZChildModeLinkControl>
+QZAppsGridUtils::showChildModeLinkOpenWithUrl(const std::string& url,
+                                              const std::shared_ptr<QZAppsGridViewController>& grid) {
+    if (!grid)
+        return nullptr;
+    auto view = grid->view();
+    auto control = QZChildModeLinkControl::create(view->bounds(), [url] { platform::Application::shared().openURL(url); },
+                                                  nullptr);
+    fadeInOver(view, control);
+    return control;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// QZAppsGridUtils: the marketing library's helpers for the screens. So far the tap alert shown
-// over a view. Main thread only.
+// QZAppsGridUtils: the marketing library's helpers for the screens: tap alerts over a view, the
+// grid screen shown over a controller and the child-mode confirmation before a grid link opens.
+// Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,8 +12,11 @@ namespace platform {
 class Button;
 class Image;
 class View;
+class ViewController;
 } // namespace platform
 
+class QZAppsGridViewController;
+class QZChildModeLinkControl;
 class QZTapAlertView;
 
 class QZAppsGridUtils {
@@ -22,6 +27,17 @@ public:
     // background, fading in. Nothing for a null view.
     static std::shared_ptr<QZTapAlertView>
     showAppGridTapAlertView(const std::string& message, const std::shared_ptr<platform::View>& view);
+    // "Sorry, the page cannot be loaded." (localized) over the view.
+    static std::shared_ptr<QZTapAlertView> showAppGridDidFailToLoadTapAlert(const std::shared_ptr<platform::View>& view);
+
+    // Whether a grid screen was presented over the parent: NO when the parent already presents a
+    // screen or the grid has no applications. Otherwise onGridWillShow runs, then the native grid
+    // screen is presented with animation, its delegate the parent.
+    static bool showQZGridOnViewController(const std::shared_ptr<platform::ViewController>& parent,
+                                           bool canShowExternalLinks, const std::function<void()>& onGridWillShow);
+    // Fades in over the grid screen's view a confirmation whose confirm opens the link.
+    static std::shared_ptr<QZChildModeLinkControl>
+    showChildModeLinkOpenWithUrl(const std::string& url, const std::shared_ptr<QZAppsGridViewController>& grid);
 
     // The grid button (QZAppsGridUtilsButton.cpp). The grid's button image; none until the grid
     // gives one.

@@ -1,11 +1,16 @@
 #include "marketing/QZNews.h"
 
+#include "marketing/QZAppsGrid.h"
+#include "marketing/QZEventReporting.h"
+#include "marketing/QZNewsDelegate.h"
+#include "marketing/QZNewsViewController.h"
 #include "marketing/detail/MarketingState.h"
 
 #include "shell/QZFileLib.h"
 #include "shell/QZLocalizationLib.h"
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 
 std::shared_ptr<QZNews> QZNews::sharedNews() {
     auto& news = marketing::detail::marketingState().sharedNews;
@@ -24,4 +29,77 @@ std::string QZNews::newsFilePath() {
 
 void QZNews::invalidateLastCheckDate() {
     QZFileLib::setOldFileDate(newsFilePath());
+}
+
+std::shared_ptr<QZNewsItem> QZNews::getNewsSplashItem() {
+    return sharedNews()->loadedItem_;
+}
+
+void QZNews::setLoadedNewsItem(std::shared_ptr<QZNewsItem> item) {
+    loadedItem_ = std::move(item);
+    shownInThisRun_ = false;
+}
+
+bool QZNews::hasPendingNewsToShow() const {
+    if (!loadedItem_ || shownInThisRun_)
+        return false;
+    auto delegate = delegate_.lock();
+    return !delegate || (!delegate->didReceivePushNotification() && !delegate->isSingleSignOnStart());
+}
+
+void QZNews::notifySplashScreenReady() {
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock())
+        delegate->PelmoraNewsNewSplashScreenReady();
+}
+
+void QZNews::showPendingNews(const std::shared_ptr<platform::ViewController>& parent) {
+    if (!loadedItem_) {
+        QZEventReporting::logEventNoImpForCacheNews("no-news-loaded");
+        return;
+    }
+    if (!parent)
+        return;
+    if (auto delegate = std::dynamic_pointer_cast<QZNewsDelegate>(parent))
+        delegate_ = delegate;
+    shownInThisRun_ = true;
+    auto screen = QZNewsViewController::create(loadedItem_);
+    newsScreen_ = screen;
+    parent->presentViewController(screen, false);
+}
+
+void QZNews::newsScreenDidClose() {
+    auto self = shared_from_this();
+    newsScreen_.reset();
+    if (auto delegate = delegate_.lock())
+        delegate->PelmoraNewsDidClose();
+}
+
+bool QZNews::checkIfInAppNewsAlertToShow() {
+    auto grid = QZAppsGrid::sharedAppsGrid();
+    const auto text = grid->inAppNewsText();
+    const auto link = grid->inAppNewsAlertURL();
+    if (!text || !link)
+        return false;
+    auto& defaults = platform::UserDefaults::standard();
+    platform::Array shown;
+    if (auto stored = defaults.objectForKey(kShownInAppNewsKey); stored && stored->array())
+        shown = *stored->array();
+    for (const auto& value : shown)
+        if (value.string() && *value.string() == *link)
+            return false;
+    shown.emplace_back(*link);
+    defaults.setObject(kShownInAppNewsKey, platform::Value(std::move(shown)));
+    inAppNewsAlert_ = platform::AlertView::create("", *text, weakAs<QZNews>(), std::string("NO"), {"YES"});
+    inAppNewsAlert_->show();
+    return true;
+}
+
+void QZNews::didDismissWithButtonIndex(platform::AlertView& alert, int) {
+    if (&alert != inAppNewsAlert_.get())
+        return;
+    auto self = shared_from_this();
+    inAppNewsAlert_.reset();
+    if (auto delegate = delegate_.lock())
+        delegate->didCloseNewsAlert();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// QZNews: the marketing library's news object. So far its debug switch, which the application
-// never turns on (tests may), and the text-message offer of the about screens.
+// QZNews: the marketing library's news object: its debug switch, which the application never
+// turns on (tests may), the text-message offer of the about screens, the loaded news item and its
+// screen, and the in-app news alert. News is not fetched yet: the loader (or a test) hands the
+// loaded item over with setLoadedNewsItem. Main thread only.
 
 #include "platform/core/Object.h"
+#include "platform/ui/AlertView.h"
 
 #include <memory>
 #include <optional>
@@ -14,8 +17,28 @@ class MessageComposeViewControllerDelegate;
 class ViewController;
 } // namespace platform
 
-class QZNews : public platform::Object {
+class QZNewsDelegate;
+
+// A loaded news item: what the news screen shows.
+class QZNewsItem : public platform::Object {
 public:
+    QZNewsItem(std::string identifier, std::string title) : identifier_(std::move(identifier)), title_(std::move(title)) {}
+    const std::string& identifier() const { return identifier_; }
+    const std::string& title() const { return title_; }
+    std::string className() const override { return "QZNewsItem"; }
+
+private:
+    std::string identifier_;
+    std::string title_;
+};
+
+class QZNews : public platform::Object, public platform::AlertViewDelegate {
+public:
+    // Grid key of the in-app news alert's text; the alert's link is the grid's inAppNewsAlertURL.
+    static constexpr const char* kInAppNewsTextKey = "inAppNewsText";
+    // User-defaults key of the in-app news links already shown.
+    static constexpr const char* kShownInAppNewsKey = "qzn_shown_inapp_news";
+
     // Made on first use (a plain news object when the application installed none).
     static std::shared_ptr<QZNews> sharedNews();
     static void setSharedNews(std::shared_ptr<QZNews> news);
@@ -38,8 +61,39 @@ public:
                                const std::string& analyticsSource,
                                const std::optional<std::string>& originalUrl);
 
+    // ---- news
+    // The current splash item (the loaded one), the subject of no-impression reports.
+    static std::shared_ptr<QZNewsItem> getNewsSplashItem();
+    void setLoadedNewsItem(std::shared_ptr<QZNewsItem> item);
+    const std::shared_ptr<QZNewsItem>& loadedNewsItem() const { return loadedItem_; }
+    // The news delegate (not retained).
+    void setDelegate(std::weak_ptr<QZNewsDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<QZNewsDelegate> delegate() const { return delegate_.lock(); }
+    // Tells the delegate that a splash is ready.
+    void notifySplashScreenReady();
+    // A loaded item waits that was not shown in this run, and the delegate says the run was
+    // opened neither by a push message nor by a sign-on return.
+    virtual bool hasPendingNewsToShow() const;
+    // Shows the loaded item's screen over the parent, which becomes the delegate (when it is a
+    // QZNewsDelegate), and marks the news shown; without a loaded item it only reports why.
+    virtual void showPendingNews(const std::shared_ptr<platform::ViewController>& parent);
+    // The news screen on top, while shown.
+    std::shared_ptr<platform::ViewController> newsScreen() const { return newsScreen_.lock(); }
+    // The news screen closed: the delegate gets PelmoraNewsDidClose.
+    void newsScreenDidClose();
+    // When the grid gives an in-app news text and a link not shown before: records the link,
+    // shows an alert with the text and the buttons "NO" and "YES", and answers YES; else NO.
+    bool checkIfInAppNewsAlertToShow();
+    const std::shared_ptr<platform::AlertView>& inAppNewsAlert() const { return inAppNewsAlert_; }
+    void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
+
     std::string className() const override { return "QZNews"; }
 
 private:
     bool debugMode_ = false;
+    std::shared_ptr<QZNewsItem> loadedItem_;
+    bool shownInThisRun_ = false;
+    std::weak_ptr<QZNewsDelegate> delegate_;
+    std::weak_ptr<platform::ViewController> newsScreen_;
+    std::shared_ptr<platform::AlertView> inAppNewsAlert_;
 };

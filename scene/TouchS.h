@@ -10,6 +10,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Touch;
@@ -54,6 +55,18 @@ public:
     void setLastDirectionStartPoint(platform::Point point) { lastDirectionStartPoint_ = point; }
 
     std::string className() const override { return "TouchS"; }
+
+    // Helpers both scene controllers track touches with.
+    // The first record following the touch that is not flagged for removal; null when none.
+    static std::shared_ptr<TouchS> recordFor(const std::vector<std::shared_ptr<TouchS>>& records,
+                                             const std::shared_ptr<platform::Touch>& touch);
+    // Removes the records flagged for removal.
+    static void removeFlagged(std::vector<std::shared_ptr<TouchS>>& records);
+    // (dx * dx + dy * dy) in single precision.
+    static float distanceSquared(platform::Point a, platform::Point b);
+    // A drag that plays an animation: every other step moves the start point to the finger
+    // (false) instead of asking for the animation (true).
+    bool takeAnimationStep(platform::Point currentPos);
 
 private:
     double startTime_ = 0;

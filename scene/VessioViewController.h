@@ -16,6 +16,13 @@
 // answers (any thread), which both hand their work to the main run loop. Pausing cancels every
 // delayed call aimed at the scene.
 
+#include "ads/QZAdViewDelegate.h"
+#include "ads/QZInterstitialAdsControllerDelegate.h"
+#include "ads/QZPremiumAdsDelegate.h"
+#include "marketing/NewsletterController.h"
+#include "marketing/QZAppsGridViewController.h"
+#include "marketing/QZNewsDelegate.h"
+#include "marketing/QZRateApp.h"
 #include "scene/QZMicInstructionWebView.h"
 #include "scene/QZMicWarningPopup.h"
 #include "scene/QZVorlixDetection.h"
@@ -23,8 +30,10 @@
 #include "scene/SpeakHereController.h"
 #include "sharing/MediaPreviewViewController.h"
 #include "shell/QZAboutViewController.h"
+#include "shell/QZAppUrlUtils.h"
 #include "shell/QZChildModeBubble.h"
 #include "shell/QZViewController.h"
+#include "store/RewardsBubbleHost.h"
 #include "store/Upgrade.h"
 
 #include "platform/core/Random.h"
@@ -34,6 +43,7 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +61,8 @@ class View;
 class AQPlayerBuffer;
 class AQPlayerFile;
 class QZAGWindowView;
+class QZAdView;
+class QZNewsItem;
 class RecordingAnimation;
 class SoundAnimation;
 class SpeakHereController;
@@ -70,7 +82,16 @@ class VessioViewController : public QZViewController,
                              public QZChildModeBubbleDelegate,
                              public MediaPreviewViewControllerDelegate,
                              public UpgradeDelegate,
-                             public QZVorlixDetectionDelegate {
+                             public QZVorlixDetectionDelegate,
+                             public QZNewsDelegate,
+                             public NewsletterControllerDelegate,
+                             public QZRateAppDelegate,
+                             public QZAppsGridViewControllerDelegate,
+                             public QZAdViewDelegate,
+                             public QZInterstitialAdsControllerDelegate,
+                             public QZPremiumAdsDelegate,
+                             public QZAppUrlPurchaseTarget,
+                             public RewardsBubbleHost {
 public:
     // User-defaults keys of the first start and of the microphone question.
     static constexpr const char* kCompletedFirstPurchaseKey = "completedFirstPurchase";
@@ -112,7 +133,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    bool isViewVisibleForRewards() const { return isViewControllerVisible_; }
+    // Asked by the character status before it shows the reward bubble over the scene.
+    std::optional<bool> isViewVisibleForRewards() override { return isViewControllerVisible_; }
     bool canMakeAction() const { return !isDisappearing_; }
     platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
         return platform::InterfaceOrientation::portrait;
@@ -242,7 +264,7 @@ public:
     virtual void childModeBuyNoAdsSelectedWithButtonIndex(int index) { (void)index; }
 
     // Optional messages: false means the scene does not implement them.
-    virtual bool gridHasBeenLoaded() { return false; }
+    virtual bool gridHasBeenLoaded();
     virtual bool updateAppProviderOffers() { return false; }
     virtual bool touchDefaultAd() { return false; }
     void doGridHasBeenLoaded(const platform::Notification& notification);
@@ -411,7 +433,7 @@ public:
     void upgradeVannicCharacterClose(const std::shared_ptr<Upgrade>& upgrade) override;
     // Payments allowed and the internet reachable.
     bool canMakePurchase() const;
-    // What the controls ask of the ads (VessioViewControllerAdHooks.cpp until the ads land).
+    // What the controls ask of the ads (VessioViewControllerAds.cpp).
     virtual void showAds(bool show);
     virtual void refreshAdProvidersFromGrid();
     virtual void removePremiumAds();
@@ -437,11 +459,6 @@ public:
     }
     bool shouldShowChildModeInstruction() const { return shouldShowChildModeInstruction_; }
     void setShouldShowChildModeInstruction(bool show) { shouldShowChildModeInstruction_ = show; }
-
-    // ---- premium ads as the product scene calls them. Until the ads are built in place they
-    // answer no and do nothing.
-    virtual bool showPremiumAd(const std::string& position);
-    virtual bool showFloaterAd(const std::string& position);
 
     // ---- toy chat: the one-time detection of the user's sound-code toys at start-up (it owns the
     // microphone while it runs) and the codes played to them, mixed into the scene's player or
@@ -510,6 +527,84 @@ public:
     bool mediaPreviewEnabled() const { return mediaPreviewEnabled_; }
     const std::shared_ptr<platform::AlertView>& noInputAlert() const { return noInputAlert_; }
 
+    // ---- news, prompts, grid screen and app links (VessioViewControllerNews.cpp)
+    void PelmoraNewsUpdateWithNewsItem(const std::shared_ptr<QZNewsItem>& item) override { (void)item; }
+    // Reports the splash item as held back by the intro animation ("desc": desc, or "main").
+    void logEventReportingIntroAnim(const std::optional<std::string>& desc);
+    bool didReceivePushNotification() override;
+    bool isSingleSignOnStart() override;
+    bool didHideRewardsBubble() override;
+    void clearDidReceivePushNotification();
+    void clearDidReceiveLocalNotification();
+    // Whether a prompt is now up (the scene is then paused).
+    bool showNewsletterOrNewsAlert(bool newsletterAllowed, bool rateAllowed);
+    bool showNewsletterOrNewsAlert(bool newsletterAllowed) { return showNewsletterOrNewsAlert(newsletterAllowed, false); }
+    bool showNewsletterOrNewsAlert() { return showNewsletterOrNewsAlert(true); }
+    void userFinishedRatingApp() override;
+    bool didCloseNewsletterSubscription() override;
+    void didCloseNewsAlert() override;
+    virtual void showGrid();
+    void showAppsGrid();
+    void appGridDidClose() override;
+    void appGridDidFailToLoad(const std::shared_ptr<QZAppsGridViewController>& grid) override;
+    void appGridDidPreventLinkOpenWithUrl(const std::string& url,
+                                          const std::shared_ptr<QZAppsGridViewController>& grid) override;
+    void appGridNoInternetConnection();
+    void shopAppGridTapAlertView(const std::string& message, const std::shared_ptr<platform::View>& onView);
+    void gridIconIsAvailable();
+    // Not paused and presenting no screen.
+    bool canPresentNewModalView() const;
+    bool openAppUrl(const std::string& url);
+    void openNewsLinkInApp(const std::string& url);
+    // The router's "purchase" host: nothing here; the completion is not called.
+    void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) override;
+
+    // ---- ads in the scene (VessioViewControllerAds.cpp)
+    void initAdsWithProviders(const std::optional<std::vector<std::string>>& providers);
+    // The grid's banner providers without "adam" (in any letter case).
+    std::optional<std::vector<std::string>> getAdProvidersList();
+    void setAdParentViewVisible(bool visible);
+    void updateBannerAdVisibility();
+    void repositionTheBannerAd();
+    void QZAdDidLoad(QZAdView& adView) override;
+    void QZAdDidFailToLoad(QZAdView& adView, const std::string& error) override;
+    void QZAdWillPresentModalView(QZAdView& adView) override;
+    void QZAdDidDismissModalView(QZAdView& adView) override;
+    std::optional<std::vector<std::string>> QZAdDefaultImageNames(QZAdView& adView) override;
+    void QZAdDefaultAction(QZAdView& adView) override;
+    void QZAdClickWithAppLink(const std::string& link, QZAdView& adView) override;
+    platform::Dictionary QZAdRequestParameters(QZAdView& adView) override;
+    bool QZAdIsChildDirected(QZAdView& adView) override;
+    bool QZAdShouldShowAdLabel(QZAdView& adView) override;
+    void QZAdWillAppear(QZAdView& adView) override;
+    void prepareForQZAdWillPresentModalView(bool hideBanner);
+    void resumeAfterQZAdDidDismissModalView(bool showBanner);
+    bool childModeAdsEnabled();
+    bool displayInterstitalAd(const std::shared_ptr<platform::ViewController>& parent,
+                              const std::shared_ptr<platform::Object>& delegate);
+    bool displayInterstitalAd(const std::shared_ptr<platform::ViewController>& parent) {
+        return displayInterstitalAd(parent, nullptr);
+    }
+    bool displayInterstitalAdCheck();
+    void resetInterstitalAdDelegateToSelf();
+    void pauseForQZInterstitialAdDisplay() override;
+    void resumeAfterQZInterstitialAdDisplay() override;
+    bool QZInterstitialIsChildDirected() override;
+    bool displayRichMediaAdForPosition(const std::string& position);
+    // Pauses the scene when shown; a floater leaves it running.
+    virtual bool showPremiumAd(const std::string& position);
+    virtual bool showFloaterAd(const std::string& position);
+    bool QZPremiumAdManagerWillShowAd(bool floater) override;
+    const std::optional<std::string>& lastRichMediaAdPos() const override { return lastRichMediaAdPos_; }
+    void setLastRichMediaAdPos(std::optional<std::string> position) override {
+        lastRichMediaAdPos_ = std::move(position);
+    }
+    const std::shared_ptr<QZAdView>& bannerAd() const { return bannerAd_; }
+    bool shouldShowBannerAd() const { return shouldShowBannerAd_; }
+    bool didLoadBannerAd() const { return didLoadBannerAd_; }
+    bool isRichMediaAdDisplayed() const { return isRichMediaAdDisplayed_; }
+    void setIsRichMediaAdDisplayed(bool displayed) { isRichMediaAdDisplayed_ = displayed; }
+
     std::string className() const override { return "VessioViewController"; }
 
 protected:
@@ -576,6 +671,12 @@ protected:
     std::shared_ptr<QZAGWindowView> micPopup_;
     std::shared_ptr<QZMicInstructionWebView> webInstructions_;
     std::shared_ptr<platform::AlertView> noInputAlert_;
+    // Ads in the scene.
+    std::shared_ptr<QZAdView> bannerAd_;
+    bool shouldShowBannerAd_ = false;
+    bool didLoadBannerAd_ = false;
+    bool isRichMediaAdDisplayed_ = false;
+    std::optional<std::string> lastRichMediaAdPos_;
 
     // Recording controls, buttons and child mode.
     std::shared_ptr<platform::Timer> recTimer_;

@@ -119,16 +119,12 @@ void VessioViewController::touchesCancelled(const platform::TouchSet& touches, c
 }
 
 void VessioViewController::doTouchesCleanup() {
-    std::erase_if(touchesArray_, [](const std::shared_ptr<TouchS>& record) { return record->removeFlag(); });
+    TouchS::removeFlagged(touchesArray_);
 }
 
 std::shared_ptr<TouchS>
 VessioViewController::getTouchByUITouch(const std::shared_ptr<platform::Touch>& touch) const {
-    for (const auto& record : touchesArray_) {
-        if (record->follows(touch) && !record->removeFlag())
-            return record;
-    }
-    return nullptr;
+    return TouchS::recordFor(touchesArray_, touch);
 }
 
 void VessioViewController::processTouch(const std::shared_ptr<platform::Touch>& touch,
@@ -155,9 +151,7 @@ bool VessioViewController::isTouchInView(const platform::View& inView, const pla
 }
 
 float VessioViewController::pointDistanceSquared(platform::Point a, platform::Point b) {
-    const auto dx = static_cast<float>(a.x - b.x);
-    const auto dy = static_cast<float>(a.y - b.y);
-    return dx * dx + dy * dy;
+    return TouchS::distanceSquared(a, b);
 }
 
 float VessioViewController::touchDistanceSquared(const platform::Touch& a, const platform::Touch& b) const {
@@ -168,13 +162,8 @@ float VessioViewController::touchDistanceSquared(const platform::Touch& a, const
 void VessioViewController::playAnimtionWithTouchS(const std::shared_ptr<SoundAnimation>& animation,
                                                   const std::shared_ptr<TouchS>& touchS,
                                                   platform::Point currentPos) {
-    if (touchS->resetStartPositionOnMove()) {
-        touchS->setStartPoint(currentPos);
-        touchS->setResetStartPositionOnMove(false);
-        return;
-    }
-    playAnimation(animation);
-    touchS->setResetStartPositionOnMove(true);
+    if (touchS->takeAnimationStep(currentPos))
+        playAnimation(animation);
 }
 
 // ---- idle loop

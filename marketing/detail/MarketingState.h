@@ -2,14 +2,17 @@
 
 // The process-wide state of the marketing library (see marketing/MarketingState.h). Main thread only.
 
+#include "marketing/QZEventReporting.h"
 #include "marketing/QZUpdateAppBanner.h"
 
 #include <memory>
+#include <vector>
 
 class AppsGridOffers;
 class NewsletterController;
 class QZAppsGrid;
 class QZNews;
+class QZRateApp;
 
 namespace marketing::detail {
 
@@ -22,6 +25,9 @@ struct MarketingState {
     // QZSessionCounter counted this run's launch.
     bool sessionCountIncreased = false;
     std::shared_ptr<NewsletterController> sharedNewsletter;
+    std::shared_ptr<QZRateApp> sharedRateApp;
+    // The no-impression events waiting to be sent.
+    std::vector<QZEventReporting::Event> telemetry;
     // What the update banner was asked.
     QZUpdateAppBanner::Record updateAppBanner;
 };

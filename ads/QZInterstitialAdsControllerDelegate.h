@@ -1,0 +1,16 @@
+#pragma once
+
+// QZInterstitialAdsControllerDelegate: what the interstitial controller tells its delegate (the
+// main scene). Every message is optional.
+
+class QZInterstitialAdsControllerDelegate {
+public:
+    virtual ~QZInterstitialAdsControllerDelegate() = default;
+
+    // Around an ad on screen.
+    virtual void pauseForQZInterstitialAdDisplay() {}
+    virtual void resumeAfterQZInterstitialAdDisplay() {}
+    virtual void QZInterstitialAdReady() {}
+    virtual void QZInterstitialAdFailed() {}
+    virtual bool QZInterstitialIsChildDirected() { return true; }
+};

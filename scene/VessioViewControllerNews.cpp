@@ -1,0 +1,262 @@
+// News, the newsletter, rate and in-app news prompts, the grid screen and the app's own links
+// over the main scene. The scene decides whether pending news may show now (reporting every
+// refusal), and pauses and resumes around every screen and prompt.
+
+#include "scene/VessioViewController.h"
+
+#include "ads/QZPremiumAdManager.h"
+#include "marketing/NewsletterController.h"
+#include "marketing/PelmoraNews.h"
+#include "marketing/QZAnalitics.h"
+#include "marketing/QZAppsGrid.h"
+#include "marketing/QZAppsGridUtils.h"
+#include "marketing/QZEventReporting.h"
+#include "marketing/QZRateApp.h"
+#include "scene/detail/SceneAppLinks.h"
+#include "sharing/AnimRecording.h"
+#include "shell/VessioAppDelegate.h"
+#include "store/CharacterStatus.h"
+#include "store/RewardsBubbleManager.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+constexpr const char* kShowAppsGridKey = "showAppsGrid";
+constexpr const char* kOpenAppUrlKey = "openAppUrl";
+constexpr double kOpenAppUrlDelay = 0.01;
+constexpr double kOpenAppUrlRetryDelay = 1.0;
+
+bool isRecordingPerformance() {
+    return AnimRecording::sharedRecording()->isRecording();
+}
+
+} // namespace
+
+// ---- news
+
+void VessioViewController::PelmoraNewsNewSplashScreenReady() {
+    auto keepAlive = self();
+    if (isRecordingPerformance()) {
+        QZEventReporting::logEventNoImpForCacheNews("recording-video");
+        return;
+    }
+    if (!wasShownByNavigationController_) {
+        QZEventReporting::logEventNoImpForCacheNews("not-wasShownByNavigationController");
+        return;
+    }
+    if (QZPremiumAdManager::sharedManager()->isAdShown()) {
+        QZEventReporting::logEventNoImpForCacheNews("richmedia-ad-shown");
+        return;
+    }
+    if (introAnimationInProgress()) {
+        logEventReportingIntroAnim(std::nullopt);
+        return;
+    }
+    auto top = VessioAppDelegate::getDelegate()->topViewController();
+    if (top && top.get() != this) {
+        std::string name = top->className();
+        if (name.empty())
+            name = "unknown";
+        QZEventReporting::logEventNoImpForNewsItem(QZNews::getNewsSplashItem(),
+                                                   {{"reason", "not-main-screen"}, {"desc", name}});
+        return;
+    }
+    if (VessioAppDelegate::doesAlertViewExist()) {
+        QZEventReporting::logEventNoImpForCacheNews("alert-view-shown");
+        return;
+    }
+    auto news = PelmoraNews::sharedNews();
+    if (!news->hasPendingNewsToShow())
+        return;
+    if (isShowingMicPopup_ || micPopup_) {
+        QZEventReporting::logEventNoImpForCacheNews("mic-popup-shown");
+        return;
+    }
+    cancelPerform(kShowAppsGridKey);
+    if (!animationsPaused_)
+        pauseAnimations(false);
+    RewardsBubbleManager::sharedManager()->cancelRewardsBubblesAutoHide();
+    PelmoraNewsWillShow();
+    news->showPendingNews(self());
+}
+
+void VessioViewController::logEventReportingIntroAnim(const std::optional<std::string>& desc) {
+    QZEventReporting::logEventNoImpForNewsItem(QZNews::getNewsSplashItem(),
+                                               {{"reason", "intro-animation"}, {"desc", desc.value_or("main")}});
+}
+
+void VessioViewController::PelmoraNewsDidClose() {
+    auto keepAlive = self();
+    initViews();
+    if (animationsPaused_)
+        resumeAnimations();
+    RewardsBubbleManager::sharedManager()->resumeRewardsBubblesAutoHide();
+}
+
+bool VessioViewController::didReceivePushNotification() {
+    auto delegate = VessioAppDelegate::getDelegate();
+    if (!delegate->didReceivePushNotification())
+        return false;
+    auto status = delegate->characterStatus();
+    if (!status || !status->didGivePushReward())
+        return false;
+    auto rewards = status->getPendingRewards();
+    return rewards && !rewards->empty();
+}
+
+void VessioViewController::clearDidReceivePushNotification() {
+    VessioAppDelegate::getDelegate()->setDidReceivePushNotification(false);
+}
+
+void VessioViewController::clearDidReceiveLocalNotification() {
+    VessioAppDelegate::getDelegate()->setDidReceiveLocalNotification(false);
+}
+
+bool VessioViewController::didHideRewardsBubble() {
+    clearDidReceivePushNotification();
+    PelmoraNewsNewSplashScreenReady();
+    return true;
+}
+
+bool VessioViewController::isSingleSignOnStart() {
+    return VessioAppDelegate::getDelegate()->isSingleSignOnStart();
+}
+
+// ---- prompts
+
+bool VessioViewController::showNewsletterOrNewsAlert(bool newsletterAllowed, bool rateAllowed) {
+    if (isChildModeActive() || !VessioAppDelegate::canShowPopUpAlert() || isRecordingPerformance())
+        return false;
+    auto keepAlive = self();
+    auto newsletter = NewsletterController::sharedNewsletter();
+    const bool newsletterUp = newsletterAllowed && !newsletter->checkIfUserHasSubscribedToNewsletter(keepAlive);
+    if (!newsletterUp) {
+        if (rateAllowed && !QZRateApp::hasUserRatedApplication() &&
+            QZAppsGrid::sharedAppsGrid()->didStartWithCachedGrid()) {
+            pauseAnimations();
+            VessioAppDelegate::resetPopUpAlertTime();
+            QZRateApp::sharedRateApp()->showUserApplicationRateDialog(weakAs<QZRateAppDelegate>());
+            return true;
+        }
+        if (newsletterAllowed && newsletter->didShowNewsletterAlert())
+            return false;
+        if (!PelmoraNews::sharedNews()->checkIfInAppNewsAlertToShow())
+            return false;
+    }
+    pauseAnimations();
+    VessioAppDelegate::resetPopUpAlertTime();
+    return true;
+}
+
+void VessioViewController::userFinishedRatingApp() {
+    QZRateApp::sharedRateApp()->setDelegate({});
+    resumeAnimations();
+}
+
+bool VessioViewController::didCloseNewsletterSubscription() {
+    resumeAnimations();
+    return true;
+}
+
+void VessioViewController::didCloseNewsAlert() {
+    resumeAnimations();
+}
+
+// ---- grid screen
+
+void VessioViewController::showGrid() {
+    QZAnalitics::event("GridShow");
+    showAppsGrid();
+}
+
+void VessioViewController::showAppsGrid() {
+    auto keepAlive = self();
+    std::weak_ptr<VessioViewController> weak = keepAlive;
+    const bool shown = QZAppsGridUtils::showQZGridOnViewController(keepAlive, !isChildModeActive(), [weak] {
+        auto scene = weak.lock();
+        if (!scene)
+            return;
+        scene->showAds(false);
+        QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
+        scene->stopRecAndPauseAnimations();
+    });
+    if (!shown)
+        initViews();
+}
+
+void VessioViewController::appGridDidClose() {
+    auto keepAlive = self();
+    initViews();
+    if (animationsPaused_)
+        resumeAnimations();
+    showAds(true);
+}
+
+void VessioViewController::appGridDidFailToLoad(const std::shared_ptr<QZAppsGridViewController>&) {
+    QZAppsGridUtils::showAppGridDidFailToLoadTapAlert(view());
+}
+
+void VessioViewController::appGridDidPreventLinkOpenWithUrl(const std::string& url,
+                                                            const std::shared_ptr<QZAppsGridViewController>& grid) {
+    QZAppsGridUtils::showChildModeLinkOpenWithUrl(url, grid);
+}
+
+void VessioViewController::appGridNoInternetConnection() {
+    QZAppsGridUtils::showAppGridTapAlertView(platform::Bundle::main().localizedString("No internet connection"),
+                                             view());
+}
+
+void VessioViewController::shopAppGridTapAlertView(const std::string& message,
+                                                   const std::shared_ptr<platform::View>& onView) {
+    QZAppsGridUtils::showAppGridTapAlertView(message, onView);
+}
+
+bool VessioViewController::gridHasBeenLoaded() {
+    auto keepAlive = self();
+    showBtnMediaPreview(!basicControlsHidden_);
+    if (isViewControllerVisible_)
+        showUpdateBanner();
+    setGridButton();
+    refreshAdProvidersFromGrid();
+    return true;
+}
+
+void VessioViewController::gridIconIsAvailable() {
+    setGridButton();
+    refreshAdProvidersFromGrid();
+}
+
+// ---- links
+
+bool VessioViewController::canPresentNewModalView() const {
+    return !animationsPaused_ && !presentedViewController();
+}
+
+bool VessioViewController::openAppUrl(const std::string& url) {
+    if (!canPresentNewModalView())
+        return false;
+    auto keepAlive = self();
+    std::weak_ptr<VessioViewController> weak = keepAlive;
+    return scene::detail::openAppUrl(url, keepAlive, [weak] {
+        if (auto scene = weak.lock()) {
+            scene->pauseAnimations();
+            scene->showAds(false);
+        }
+    });
+}
+
+void VessioViewController::openAppUrlWithDelay(const std::string& url) {
+    // A link that still cannot open after the longer wait is dropped.
+    const double delay = canPresentNewModalView() ? kOpenAppUrlDelay : kOpenAppUrlRetryDelay;
+    auto scene = self(); // the delayed call keeps the scene alive, as a delayed perform does
+    platform::RunLoop::main().performAfterDelay(
+        scene, delay, [scene, url] { scene->openAppUrl(url); }, kOpenAppUrlKey);
+}
+
+void VessioViewController::openNewsLinkInApp(const std::string& url) {
+    openAppUrlWithDelay(url);
+}
+
+void VessioViewController::openPurchaseAndBuyPack(const std::optional<std::string>&, std::function<void()>) {}

@@ -1,0 +1,219 @@
+#include "PeripheryTestSupport.h"
+
+#include "ads/QZInterstitialAdsController.h"
+#include "marketing/RiduZoviRido.h"
+#include "shell/QZBaseViewController.h"
+#include "shell/ShellConstants.h"
+#include "store/Settings.h"
+#include "store/UpgradePacket.h"
+
+namespace scene_test {
+namespace {
+
+using platform::AdKind;
+
+class AdsTest : public PeripheryTest {
+protected:
+    static void buyNoAds() {
+        auto delegate = VessioAppDelegate::getDelegate();
+        if (!delegate->settings())
+            delegate->setSettings(std::make_shared<Settings>());
+        delegate->settings()->addUpgradePacket(
+            std::make_shared<UpgradePacket>(UpgradePacket::getUpgradeIdentifier(), std::nullopt));
+    }
+    static void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
+};
+
+TEST_F(AdsTest, ABannerThatNeverLoadsStaysHiddenEvenWhenWanted) {
+    showPeripheryScene();
+    runFor(5);
+    auto banner = periphery->bannerAd();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->superview(), periphery->view());
+    EXPECT_TRUE(periphery->shouldShowBannerAd());
+    EXPECT_FALSE(periphery->didLoadBannerAd());
+    EXPECT_TRUE(banner->isHidden());
+    periphery->showAds(true);
+    periphery->setAdParentViewVisible(true);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_EQ(ads->calls("load").size(), 1u);
+}
+
+TEST_F(AdsTest, ALoadedBannerIsCentredAtTheTopAndShownOnlyWhileWanted) {
+    ads->setFill(AdKind::banner, true);
+    ads->setDelay(AdKind::banner, 2.0);
+    showPeripheryScene();
+    auto banner = periphery->bannerAd();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isHidden()) << "hidden until it loads";
+    runFor(2.1);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(banner->frame(), platform::Rect::make(0, 0, 320, 50));
+    EXPECT_TRUE(banner->defaultAdHasNoAdLabel());
+
+    periphery->showAds(false);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(banner->isAutorefreshPaused());
+    periphery->setAdParentViewVisible(true);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_TRUE(banner->isAutorefreshPaused()) << "the parent's visibility leaves the refresh alone";
+
+    banner->setBottomAdPosition(true);
+    banner->setFrame(platform::Rect::make(0, 0, 301, 50));
+    periphery->QZAdWillAppear(*banner);
+    const double height = QZBaseViewController::currentOrientationScreenSize().height;
+    EXPECT_EQ(banner->frame(), platform::Rect::make(10, height - 50, 301, 50)) << "x rounded, y at the bottom";
+}
+
+TEST_F(AdsTest, AfterTheNoAdsPurchaseTheBannerIsRemovedAndNeverMadeAgain) {
+    ads->setFill(AdKind::banner, true);
+    showPeripheryScene();
+    runFor(0.1);
+    auto banner = periphery->bannerAd();
+    ASSERT_NE(banner, nullptr);
+    buyNoAds();
+    periphery->showAds(true);
+    EXPECT_EQ(periphery->bannerAd(), nullptr);
+    EXPECT_EQ(banner->superview(), nullptr);
+    EXPECT_EQ(banner->delegate(), nullptr);
+    EXPECT_EQ(banner->rootViewController(), nullptr);
+    periphery->initAds();
+    EXPECT_EQ(periphery->bannerAd(), nullptr);
+}
+
+TEST_F(AdsTest, TheGridsProvidersLoseAdamInAnyCaseAndOtherListsPassUnchanged) {
+    struct Case {
+        std::optional<std::vector<std::string>> grid;
+        std::optional<std::vector<std::string>> expected;
+    };
+    const Case cases[] = {
+        {std::vector<std::string>{"ADAM", "net1", "adam", "AdAm", "net2"}, std::vector<std::string>{"net1", "net2"}},
+        {std::vector<std::string>{"net1", "net2"}, std::vector<std::string>{"net1", "net2"}},
+        {std::vector<std::string>{"adamant", "madam"}, std::vector<std::string>{"adamant", "madam"}},
+        {std::vector<std::string>{"adam"}, std::vector<std::string>{}},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        resetMarketingStateForTesting();
+        platform::Dictionary grid;
+        if (c.grid) {
+            platform::Array names;
+            for (const auto& name : *c.grid)
+                names.emplace_back(name);
+            grid.set("adProviders", platform::Value(names));
+        }
+        writeGrid(grid);
+        auto scene = VessioViewController::create<PeripheryScene>();
+        EXPECT_EQ(scene->getAdProvidersList(), c.expected);
+    }
+    resetMarketingStateForTesting();
+    writeGrid({{"adProviders", platform::Array{platform::Value("Adam")}}});
+    showPeripheryScene();
+    EXPECT_EQ(periphery->bannerAd()->adProviders(), (std::vector<std::string>{QZAdView::kOfflineProvider}))
+        << "the emptied list, with the offline default ads";
+}
+
+TEST_F(AdsTest, BannerRequestsCarryChildModeAndPaymentsAndTheGridsAnswers) {
+    writeGrid({{"childModeAdsEnabled", "false"}, {"adLabelEnabled", "true"}});
+    VessioAppDelegate::getDelegate()->setChildMode(true);
+    showPeripheryScene();
+    auto banner = periphery->bannerAd();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->requestParameters(), (platform::Dictionary{{"cm", "1"}, {"iape", "true"}}));
+    EXPECT_FALSE(periphery->QZAdIsChildDirected(*banner));
+    EXPECT_FALSE(periphery->QZInterstitialIsChildDirected());
+    EXPECT_TRUE(periphery->QZAdShouldShowAdLabel(*banner));
+
+    resetMarketingStateForTesting();
+    writeGrid({});
+    EXPECT_TRUE(periphery->childModeAdsEnabled()) << "YES when the grid has no value";
+    EXPECT_FALSE(periphery->QZAdShouldShowAdLabel(*banner)) << "NO when the grid has no value";
+}
+
+TEST_F(AdsTest, AFloaterHidesTheBannerButNotTheControlsAndTheSceneRuns) {
+    ads->setFill(AdKind::banner, true);
+    ads->setReady(AdKind::premium, true);
+    showPeripheryScene();
+    runFor(0.1);
+    ASSERT_TRUE(bannerVisible());
+
+    ASSERT_TRUE(periphery->showFloaterAd("floater"));
+    EXPECT_FALSE(bannerVisible());
+    EXPECT_FALSE(periphery->basicControlsHidden());
+    EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_TRUE(periphery->isRichMediaAdDisplayed());
+    EXPECT_EQ(periphery->lastRichMediaAdPos(), "floater");
+    EXPECT_TRUE(QZPremiumAdManager::sharedManager()->isFloaterShown());
+
+    ASSERT_TRUE(QZPremiumAdManager::closeRichMediaFloaterAdIfShown());
+    EXPECT_TRUE(bannerVisible()) << "the removed ad gives the banner back";
+    EXPECT_FALSE(QZPremiumAdManager::closeRichMediaFloaterAdIfShown());
+}
+
+TEST_F(AdsTest, APremiumAdPausesAndHidesTheControlsAndItsDismissalResumes) {
+    ads->setFill(AdKind::banner, true);
+    showPeripheryScene();
+    runFor(0.1);
+    EXPECT_FALSE(periphery->showPremiumAd("main")) << "no ad ready";
+    EXPECT_FALSE(periphery->animationsPaused());
+
+    ads->setReady(AdKind::premium, true);
+    AnimRecording::sharedRecording()->startRecording();
+    EXPECT_FALSE(periphery->showPremiumAd("main")) << "not while a performance is recorded";
+    AnimRecording::sharedRecording()->stopRecording();
+    ASSERT_TRUE(periphery->showPremiumAd("main"));
+    EXPECT_TRUE(periphery->animationsPaused());
+    EXPECT_TRUE(periphery->basicControlsHidden());
+    EXPECT_FALSE(bannerVisible());
+
+    QZPremiumAdManager::sharedManager()->expandAd();
+    EXPECT_TRUE(periphery->bannerAd()->isAutorefreshPaused()) << "the full-screen view hides the banner";
+
+    makeNewsPending();
+    QZPremiumAdManager::sharedManager()->dismissAd();
+    EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_TRUE(bannerVisible());
+    EXPECT_EQ(presented(), nullptr);
+    runFor(1.01);
+    EXPECT_NE(presented(), nullptr) << "pending news is offered 1 s after the ad closed";
+}
+
+TEST_F(AdsTest, APremiumAdOfAnotherRootDoesNotResumeTheScene) {
+    ads->setReady(AdKind::premium, true);
+    showPeripheryScene();
+    auto other = VessioViewController::create<PeripheryScene>();
+    ASSERT_TRUE(QZPremiumAdManager::sharedManager()->displayRichMediaAdForPosition("other", other));
+    periphery->pauseAnimations();
+    QZPremiumAdManager::sharedManager()->expandAd();
+    QZPremiumAdManager::sharedManager()->dismissAd();
+    EXPECT_TRUE(periphery->animationsPaused());
+    EXPECT_EQ(other->lastRichMediaAdPos(), "other");
+    EXPECT_FALSE(periphery->lastRichMediaAdPos());
+}
+
+TEST_F(AdsTest, AnInterstitialWaitsForTheTimeGateAndRestartsBothGates) {
+    writeGrid({{"adFullScreenTimespan", "30"}});
+    ads->setReady(AdKind::interstitial, true);
+    showPeripheryScene();
+    runFor(100);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setDouble(kDefaultsFullScreenAdTime, platform::Clock::shared().now());
+    EXPECT_FALSE(periphery->displayInterstitalAd(periphery, periphery));
+    EXPECT_FALSE(periphery->displayInterstitalAdCheck());
+    EXPECT_TRUE(ads->calls("show").empty()) << "the gate is asked first";
+
+    runFor(31);
+    const double now = platform::Clock::shared().now();
+    EXPECT_TRUE(periphery->displayInterstitalAdCheck());
+    ASSERT_TRUE(periphery->displayInterstitalAd(periphery, periphery));
+    EXPECT_TRUE(periphery->animationsPaused()) << "the delegate paused for the ad";
+    EXPECT_EQ(defaults.doubleForKey(kDefaultsFullScreenAdTime), now);
+    EXPECT_EQ(defaults.doubleForKey(QZPremiumAdManager::kRichMediaAdTimeKey), now);
+    EXPECT_FALSE(periphery->displayInterstitalAd(periphery, periphery)) << "the gate closed again";
+
+    QZInterstitialAdsController::sharedController()->adDidClose();
+    EXPECT_FALSE(periphery->animationsPaused());
+}
+
+} // namespace
+} // namespace scene_test

@@ -1,0 +1,90 @@
+#pragma once
+
+// The scene fixture with what news, prompts, links and ads need: the scene as the application
+// delegate's main scene, an ad simulator installed in Services, a grid document the test writes,
+// and the telemetry queue to read.
+
+#include "SceneTestSupport.h"
+
+#include "ads/AdsGlobals.h"
+#include "ads/QZAdView.h"
+#include "ads/QZPremiumAdManager.h"
+#include "marketing/PelmoraNews.h"
+#include "marketing/QZAppsGrid.h"
+#include "marketing/QZEventReporting.h"
+#include "shell/VessioAppDelegate.h"
+
+#include "platform/ads/AdSimulator.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Services.h"
+#include "platform/ui/ViewController.h"
+
+namespace scene_test {
+
+// The base scene with the state the news rules look at made reachable.
+class PeripheryScene : public TestScene {
+public:
+    bool introAnimationInProgress() override { return introAnimation; }
+    bool isRichMediaFloaterAdPos(const std::string& position) override { return position == "floater"; }
+    void PelmoraNewsWillShow() override { ++newsWillShowCalls; }
+    void setShownByNavigationController(bool shown) { wasShownByNavigationController_ = shown; }
+    void setShowingMicPopup(bool showing) { isShowingMicPopup_ = showing; }
+
+    bool introAnimation = false;
+    int newsWillShowCalls = 0;
+};
+
+// A screen with a class name of its own, such as the info screen.
+class NamedScreen : public platform::ViewController {
+public:
+    std::string className() const override { return "QZInfoViewController"; }
+};
+
+class PeripheryTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        platform::Services::install<platform::AdService>(ads);
+        seedAnsweredPrompt();
+    }
+    void TearDown() override {
+        scene.reset();
+        periphery.reset();
+        AdsGlobals::resetForTesting();
+        platform::Services::reset();
+        SceneTest::TearDown();
+    }
+
+    // The scene built, shown by the navigation controller and the delegate's main scene.
+    std::shared_ptr<PeripheryScene> showPeripheryScene(bool shownByNavigation = true) {
+        periphery = VessioViewController::create<PeripheryScene>();
+        scene = periphery;
+        VessioAppDelegate::getDelegate()->setAppViewController(periphery);
+        if (shownByNavigation)
+            periphery->navigationControllerDidShowMe();
+        window()->setRootViewController(periphery);
+        runFor(0.05);
+        return periphery;
+    }
+
+    static void writeGrid(const platform::Dictionary& document) {
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                                              platform::Json::serialize(platform::Value(document))));
+    }
+    static void makeNewsPending(const std::string& id = "n1") {
+        PelmoraNews::sharedNews()->setLoadedNewsItem(std::make_shared<QZNewsItem>(id, "Hello"));
+    }
+    static std::vector<QZEventReporting::Event> telemetry() { return QZEventReporting::queuedEvents(); }
+    std::shared_ptr<platform::ViewController> presented() const {
+        return periphery ? periphery->presentedViewController() : nullptr;
+    }
+    bool bannerVisible() const {
+        auto banner = periphery ? periphery->bannerAd() : nullptr;
+        return banner && !banner->isHidden() && banner->superview();
+    }
+
+    std::shared_ptr<platform::AdSimulator> ads = std::make_shared<platform::AdSimulator>();
+    std::shared_ptr<PeripheryScene> periphery;
+};
+
+} // namespace scene_test

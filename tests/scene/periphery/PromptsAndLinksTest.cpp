@@ -1,0 +1,227 @@
+#include "PeripheryTestSupport.h"
+
+#include "marketing/MarketingConstants.h"
+#include "marketing/NewsletterController.h"
+#include "marketing/QZAppsGridViewController.h"
+#include "marketing/QZChildModeLinkControl.h"
+#include "marketing/QZRateApp.h"
+#include "marketing/RiduZoviRido.h"
+#include "shell/QZTapAlertView.h"
+
+#include "platform/analytics/AnalyticsSimulator.h"
+#include "platform/testing/TouchTesting.h"
+#include "platform/ui/AlertView.h"
+
+namespace scene_test {
+namespace {
+
+class PromptsTest : public PeripheryTest {
+protected:
+    // A grid that offers the newsletter and an in-app news alert.
+    static void writePromptGrid() {
+        writeGrid({{"subscriptionEmail", "news@example.org"},
+                   {"inAppNewsText", "See what is new"},
+                   {"promoVideoUrl", "http://example.org/new"}});
+    }
+    static void startFromCachedGrid() { RiduZoviRido::sharedRiduZoviRido()->startUpGridLoadSequence(); }
+    static double popUpTime() { return platform::UserDefaults::standard().doubleForKey(kDefaultsPopUpTime); }
+};
+
+TEST_F(PromptsTest, NoPromptInChildModeWithTheGateClosedOrWhileRecording) {
+    writePromptGrid();
+    runFor(200); // a pop-up time below 100 s counts as never shown
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"child mode", [] { VessioAppDelegate::getDelegate()->setChildMode(true); }},
+        {"pop-up gate closed", [] { VessioAppDelegate::resetPopUpAlertTime(); }},
+        {"recording", [] { AnimRecording::sharedRecording()->startRecording(); }},
+    };
+    for (const auto& c : cases) {
+        resetMarketingStateForTesting();
+        startFromCachedGrid();
+        showPeripheryScene();
+        c.setUp();
+        const double gate = popUpTime();
+        EXPECT_FALSE(periphery->showNewsletterOrNewsAlert(true, true)) << c.name;
+        EXPECT_FALSE(periphery->animationsPaused()) << c.name;
+        EXPECT_FALSE(NewsletterController::sharedNewsletter()->isSubscribeDialogShown()) << c.name;
+        EXPECT_FALSE(QZRateApp::sharedRateApp()->isRateDialogShown()) << c.name;
+        EXPECT_EQ(PelmoraNews::sharedNews()->inAppNewsAlert(), nullptr) << c.name;
+        EXPECT_EQ(popUpTime(), gate) << c.name;
+        VessioAppDelegate::getDelegate()->setChildMode(false);
+        platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
+        AnimRecording::resetForTesting();
+    }
+}
+
+TEST_F(PromptsTest, NewsletterThenRateThenInAppNewsEachPausingAndResumingOnClose) {
+    writePromptGrid();
+    startFromCachedGrid();
+    showPeripheryScene();
+    auto newsletter = NewsletterController::sharedNewsletter();
+    auto rate = QZRateApp::sharedRateApp();
+
+    // The newsletter comes first, even with rate allowed.
+    ASSERT_TRUE(periphery->showNewsletterOrNewsAlert(true, true));
+    EXPECT_TRUE(newsletter->isSubscribeDialogShown());
+    EXPECT_FALSE(rate->isRateDialogShown());
+    EXPECT_TRUE(periphery->animationsPaused());
+    EXPECT_EQ(popUpTime(), platform::Clock::shared().now()) << "the pop-up gate restarts";
+    newsletter->closeSubscribeDialog();
+    EXPECT_FALSE(periphery->animationsPaused());
+
+    // Asked once: next the rate dialog, while the run started from the cached grid.
+    platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
+    ASSERT_TRUE(periphery->showNewsletterOrNewsAlert(true, true));
+    EXPECT_TRUE(rate->isRateDialogShown());
+    EXPECT_TRUE(periphery->animationsPaused());
+    rate->finishRating(true);
+    EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_EQ(rate->delegate(), nullptr) << "the finished rate dialog lets go of the scene";
+
+    // Rated, and the newsletter already asked: with the newsletter allowed nothing more.
+    platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
+    EXPECT_FALSE(periphery->showNewsletterOrNewsAlert(true, true));
+    EXPECT_FALSE(periphery->animationsPaused());
+
+    // Without the newsletter the in-app news alert shows, once.
+    ASSERT_TRUE(periphery->showNewsletterOrNewsAlert(false, true));
+    auto alert = PelmoraNews::sharedNews()->inAppNewsAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "See what is new");
+    EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "NO");
+    EXPECT_EQ(alert->buttonTitleAtIndex(alert->firstOtherButtonIndex()), "YES");
+    EXPECT_TRUE(periphery->animationsPaused());
+    PelmoraNews::sharedNews()->setDelegate(periphery);
+    runFor(0.5);
+    ASSERT_TRUE(platform::tapButtonTitled(window(), "NO"));
+    runFor(0.5);
+    EXPECT_FALSE(periphery->animationsPaused());
+    platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
+    EXPECT_FALSE(periphery->showNewsletterOrNewsAlert(false, false)) << "the same link is not shown again";
+}
+
+TEST_F(PromptsTest, RateWaitsForARunStartedFromTheCachedGrid) {
+    showPeripheryScene();
+    EXPECT_FALSE(periphery->showNewsletterOrNewsAlert(false, true));
+    EXPECT_FALSE(QZRateApp::sharedRateApp()->isRateDialogShown());
+    EXPECT_FALSE(periphery->animationsPaused());
+}
+
+class LinksTest : public PeripheryTest {
+protected:
+    void SetUp() override {
+        PeripheryTest::SetUp();
+        ads->setFill(platform::AdKind::banner, true);
+    }
+};
+
+TEST_F(LinksTest, ALinkWhileThePausedSceneIsTriedOnceAfterASecondAndThenDropped) {
+    showPeripheryScene();
+    periphery->pauseAnimations();
+    periphery->openAppUrlWithDelay("tuftin://info/web");
+    runFor(0.99);
+    EXPECT_EQ(presented(), nullptr);
+    runFor(0.02);
+    EXPECT_EQ(presented(), nullptr) << "still paused: dropped";
+    periphery->resumeAnimations();
+    runFor(3);
+    EXPECT_EQ(presented(), nullptr) << "never tried again";
+
+    periphery->openNewsLinkInApp("tuftin://info/web");
+    runFor(0.011);
+    EXPECT_NE(presented(), nullptr) << "a running scene opens it 0.01 s later";
+}
+
+TEST_F(LinksTest, OpeningALinkPausesAndHidesTheBannerBeforeTheScreenOpens) {
+    showPeripheryScene();
+    runFor(0.1);
+    ASSERT_TRUE(bannerVisible());
+    EXPECT_FALSE(periphery->openAppUrl("tuftin://unknown")) << "the router knows no such host";
+    EXPECT_FALSE(periphery->animationsPaused());
+
+    ASSERT_TRUE(periphery->openAppUrl("tuftin://info/web"));
+    EXPECT_TRUE(periphery->animationsPaused());
+    EXPECT_FALSE(bannerVisible());
+    EXPECT_NE(presented(), nullptr);
+    EXPECT_FALSE(periphery->canPresentNewModalView());
+    EXPECT_FALSE(periphery->openAppUrl("tuftin://info/web")) << "a screen is up";
+}
+
+class GridTest : public LinksTest {
+protected:
+    void SetUp() override {
+        LinksTest::SetUp();
+        analytics = std::make_shared<platform::AnalyticsSimulator>();
+        platform::Services::install<platform::AnalyticsService>(analytics);
+    }
+    std::shared_ptr<platform::AnalyticsSimulator> analytics;
+};
+
+TEST_F(GridTest, TheGridScreenHidesTheBannerAndPausesBeforeItShowsAndResumesWhenItCloses) {
+    writeGrid({{"apps", platform::Array{platform::Value("one"), platform::Value("two")}}});
+    showPeripheryScene();
+    runFor(0.1);
+    ASSERT_TRUE(bannerVisible());
+    periphery->showGrid();
+    auto grid = std::dynamic_pointer_cast<QZAppsGridViewController>(presented());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->items(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(grid->canShowExternalLinks());
+    EXPECT_FALSE(bannerVisible());
+    EXPECT_TRUE(periphery->bannerAd()->isAutorefreshPaused());
+    EXPECT_TRUE(periphery->animationsPaused());
+    ASSERT_FALSE(analytics->events().empty());
+    EXPECT_EQ(analytics->events().back().name, "GridShow");
+
+    runFor(0.5);
+    grid->close();
+    runFor(0.5);
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_TRUE(bannerVisible());
+    EXPECT_FALSE(periphery->bannerAd()->isAutorefreshPaused());
+}
+
+TEST_F(GridTest, TheGridEndsARecordingAndInChildModeHoldsLinksForTheConfirmation) {
+    writeGrid({{"apps", platform::Value("one")}});
+    showPeripheryScene();
+    AnimRecording::sharedRecording()->startRecording();
+    VessioAppDelegate::getDelegate()->setChildMode(true);
+    periphery->showAppsGrid();
+    auto grid = std::dynamic_pointer_cast<QZAppsGridViewController>(presented());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(AnimRecording::sharedRecording()->isRecording()) << "the recording ended first";
+    EXPECT_TRUE(periphery->animationsPaused());
+    EXPECT_FALSE(grid->canShowExternalLinks());
+    runFor(0.5);
+
+    grid->openLink("http://example.org/app");
+    std::shared_ptr<QZChildModeLinkControl> control;
+    for (const auto& view : grid->view()->subviews())
+        if (auto found = std::dynamic_pointer_cast<QZChildModeLinkControl>(view))
+            control = found;
+    ASSERT_NE(control, nullptr) << "the child-mode confirmation is over the grid";
+    runFor(0.6);
+    EXPECT_EQ(control->alpha(), 1);
+
+    grid->didFailToLoad();
+    bool tapAlert = false;
+    for (const auto& view : periphery->view()->subviews())
+        tapAlert = tapAlert || std::dynamic_pointer_cast<QZTapAlertView>(view) != nullptr;
+    EXPECT_TRUE(tapAlert) << "a failed grid page shows the tap alert over the scene";
+}
+
+TEST_F(GridTest, AGridWithNothingToShowBuildsTheSceneInstead) {
+    showPeripheryScene(false);
+    periphery->showAppsGrid();
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_NE(periphery->myAnimatedView(), nullptr);
+}
+
+} // namespace
+} // namespace scene_test
