@@ -33,6 +33,9 @@ bool QZPremiumAdManager::displayRichMediaAdForPosition(const std::string& positi
     if (!root || adShown_ || AnimRecording::sharedRecording()->isRecording() ||
         !service->isReady(platform::AdKind::premium, position))
         return false;
+    // The ad's page is told the positions the screen names and its default one.
+    pageSearchQueries_ = root->getRichMediaAdHtmlSearchQueries();
+    pageDefaultPosition_ = root->getRichMediaAdHtmlDefaultPos();
     const auto shown = service->show(platform::AdKind::premium, position, root->isRichMediaFloaterAdPos(position));
     if (!shown.shown)
         return false;

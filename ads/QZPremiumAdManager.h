@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QZPremiumAdManager : public platform::Object {
 public:
@@ -51,6 +52,9 @@ public:
     void resetRichMediaAdTime();
 
     const std::optional<std::string>& shownPosition() const { return position_; }
+    // What the root screen answered for the ad's page at the last show.
+    const std::optional<std::vector<std::string>>& pageSearchQueries() const { return pageSearchQueries_; }
+    const std::optional<std::string>& pageDefaultPosition() const { return pageDefaultPosition_; }
     int loadRequestCount() const { return loadRequestCount_; }
     int displayRequestCount() const { return displayRequestCount_; }
 
@@ -59,6 +63,8 @@ private:
 
     std::weak_ptr<platform::Object> lastRoot_;
     std::optional<std::string> position_;
+    std::optional<std::vector<std::string>> pageSearchQueries_;
+    std::optional<std::string> pageDefaultPosition_;
     bool adShown_ = false;
     bool floater_ = false;
     bool expanded_ = false;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QZPremiumAdsDelegate {
 public:
@@ -15,7 +16,9 @@ public:
         (void)position;
         return false;
     }
-    virtual std::optional<std::string> getRichMediaAdHtmlSearchQueries() { return std::nullopt; }
+    // The positions the ad's page may name, in order; nothing: the screen names none.
+    virtual std::optional<std::vector<std::string>> getRichMediaAdHtmlSearchQueries() { return std::nullopt; }
+    // The position the ad's page uses when it names none.
     virtual std::optional<std::string> getRichMediaAdHtmlDefaultPos() { return std::nullopt; }
     virtual const std::optional<std::string>& lastRichMediaAdPos() const = 0;
     virtual void setLastRichMediaAdPos(std::optional<std::string> position) = 0;

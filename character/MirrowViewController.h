@@ -33,7 +33,10 @@ class FaceStretchAnimation;
 class InfiniteRepeatedAnimation;
 class PettingAnimation;
 class QZButtonWithLight;
+class QZChildModeInstructionsControl;
 class QZPuzzleButton;
+class QZSmallStatusView;
+class QZTuftinPurchaseViewController;
 class QZTuftinWorkProgressBar;
 class SoundAnimation;
 class TalkAnimation;
@@ -198,6 +201,54 @@ public:
 
     // ---- layout
     void positionButtonsAndTouchZonesForTallerGraphics();
+
+    // ---- controls built in code, toothpaste counts (MirrowViewControllerControls.cpp)
+    void fixButtonHighlights(const std::shared_ptr<platform::Button>& button);
+    void updateToothpasteCountStatus();
+    void repositionBtnToothBrushTimer();
+    void showGridButton(bool show) override;
+    using VessioViewController::showGridButton;
+
+    // ---- store, child mode, rewarded videos, premium-ad positions (MirrowViewControllerStore.cpp)
+    static constexpr int kNoInternetAlertTag = 1051;
+    static constexpr double kAdRewardsCheckDelay = 0.2;
+    static constexpr double kTutorialFadeIn = 0.5;
+    static constexpr const char* kPurchasesDisabledMessage = "You do not have in app purchases enabled.";
+    static constexpr const char* kChildModePurchaseMessage =
+        "You cannot purchase toothpastes! Press 'i' on the main screen and disable Child Mode.";
+    static constexpr const char* kNoInternetTitle = "No internet connection";
+    static constexpr const char* kNoInternetPurchaseMessage =
+        "You cannot make a purchase because you are currently not connected to the internet. Please make "
+        "sure you have an internet connection and try again.";
+    static constexpr const char* kTutorialQuestion = "Want more toothpaste?";
+    static constexpr const char* kTutorialSwitchText = "Switch this to ON:";
+    static constexpr const char* kAdPosIdleAnims = "qz_ad_pos_idle_anims";
+    void touchPurchase();
+    void closePurchaseAndShowInstructions(bool removeAdsMode);
+    void showChildModeTutorial();
+    void childModeSelectedWithButtonIndex(int index) override;
+    void childModeBuyNoAdsSelectedWithButtonIndex(int index) override;
+    void addAdRewardsObservers();
+    void updateBtnAdRewardsVisibility();
+    void touchAdRewards();
+    void adRewardsAdDissmised(const platform::Notification& notification);
+    void adRewardsStateChanged(const platform::Notification& notification);
+    std::optional<std::vector<std::string>> getRichMediaAdHtmlSearchQueries() override;
+    std::optional<std::string> getRichMediaAdHtmlDefaultPos() override;
+    bool isRichMediaFloaterAdPos(const std::string& position) override;
+    const std::shared_ptr<QZButtonWithLight>& btnPurchase() const { return btnPurchase_; }
+    const std::shared_ptr<platform::Button>& btnAdRewards() const { return btnAdRewards_; }
+    const std::shared_ptr<QZSmallStatusView>& btnPurchaseStatusView() const { return btnPurchaseStatusView_; }
+    const std::shared_ptr<QZSmallStatusView>& btnToothBrushStatusView() const {
+        return btnToothBrushStatusView_;
+    }
+    const std::shared_ptr<QZTuftinPurchaseViewController>& purchaseViewController() const {
+        return purchaseViewController_;
+    }
+    const std::shared_ptr<QZChildModeInstructionsControl>& childModeTutorial() const {
+        return childModeTutorial_;
+    }
+    bool isAdRewardsAdShown() const { return isAdRewardsAdShown_; }
 
     // ---- entries to other screens; their full bodies come with those screens
     virtual bool showGalleryIfTuftinReady();
@@ -418,5 +469,21 @@ private:
     std::shared_ptr<platform::Button> btnHairdryerZone_;
     std::shared_ptr<platform::View> toothburshZone_;
     std::shared_ptr<platform::Button> btnToothBrushTimer_;
+
+    // Controls built in code, the store and rewarded videos.
+    void buildPurchaseButton();
+    void buildAdRewardsButton();
+    std::shared_ptr<QZTuftinPurchaseViewController> makeStore(bool removeAdsMode);
+    void switchChildModeOn();
+    std::shared_ptr<QZButtonWithLight> btnPurchase_;
+    std::shared_ptr<platform::Button> btnAdRewards_;
+    std::shared_ptr<QZSmallStatusView> btnPurchaseStatusView_;
+    std::shared_ptr<QZSmallStatusView> btnToothBrushStatusView_;
+    std::shared_ptr<QZTuftinPurchaseViewController> purchaseViewController_;
+    std::shared_ptr<QZChildModeInstructionsControl> childModeTutorial_;
+    bool isAdRewardsAdShown_ = false;
+    bool didAddAdRewardsObservers_ = false;
+    bool didMoveButtonsForTallerGraphics_ = false;
+    bool didObserveBalance_ = false;
     bool didObserveUpgrade_ = false;
 };

@@ -15,8 +15,6 @@ bool MirrowViewController::showGalleryIfTuftinReady() {
     return false;
 }
 
-void MirrowViewController::purchaseToothpaste(bool) {}
-
 void MirrowViewController::openSharing() {}
 
 void MirrowViewController::unlockPuzzleBeep() {}

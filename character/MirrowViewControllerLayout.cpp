@@ -146,47 +146,27 @@ void MirrowViewController::placeTouchZones() {
     toothburshZone_->setFrame(zones.toothbrush);
 }
 
-void MirrowViewController::positionButtonsAndTouchZonesForTallerGraphics() {
-    if (screenSize().height == 568 && btnHead_)
-        placeTouchZones();
-}
-
-void MirrowViewController::initCharacterViews() {
-    if (!btnToothBrushTimer_) {
-        btnToothBrushTimer_ = platform::Button::create(platform::ButtonType::custom);
-        auto image = familyImage("stopwatch.png");
-        const platform::Size size = image ? image->size() : platform::Size{50, 50};
-        btnToothBrushTimer_->setImage(image, platform::ControlState::normal);
-        btnToothBrushTimer_->setFrame(
-            Rect::make(screenSize().width - size.width, isTablet() ? 240 : 110, size.width, size.height));
-        btnToothBrushTimer_->setExclusiveTouch(true);
-        std::weak_ptr<MirrowViewController> weak = kitten();
-        btnToothBrushTimer_->addAction(platform::ControlEvent::touchDown, [weak] {
-            if (auto scene = weak.lock())
-                scene->autoToothBrush();
-        });
-        view()->addSubview(btnToothBrushTimer_);
-    }
-    positionButtonsAndTouchZonesForTallerGraphics();
-}
-
 void MirrowViewController::initViews() {
     if (btnGallery_)
         btnGallery_->setPartCount(4);
     const bool built = myAnimatedView() != nullptr;
     VessioViewController::initViews();
-    if (built || !myAnimatedView())
-        return;
-    btnToothbrush_->setType(0);
-    btnHaridryer_->setType(1);
-    btnShower_->setType(2);
-    btnToiletScene_->setType(3);
-    updateCareLights();
-    wireControls();
-    if (audioController_ && audioController_->player()) {
-        for (const auto& button : {btnToothbrush_, btnToiletScene_, btnShower_, btnHaridryer_})
-            button->setAudioPlayer(audioController_->player().get());
+    if (!built && myAnimatedView()) {
+        btnToothbrush_->setType(0);
+        btnHaridryer_->setType(1);
+        btnShower_->setType(2);
+        btnToiletScene_->setType(3);
+        updateCareLights();
+        wireControls();
+        if (audioController_ && audioController_->player()) {
+            for (const auto& button : {btnToothbrush_, btnToiletScene_, btnShower_, btnHaridryer_})
+                button->setAudioPlayer(audioController_->player().get());
+        }
     }
+    // A sign-on started from the store's invite comes back to the store.
+    auto status = getTuftinCharacterStatus();
+    if (status && status->returnToFacebookInvite() && isSingleSignOnStart())
+        purchaseToothpaste(false);
 }
 
 void MirrowViewController::wireControls() {
@@ -228,38 +208,6 @@ void MirrowViewController::wireControls() {
     });
 }
 
-void MirrowViewController::updateCareLights() {
-    auto status = getTuftinCharacterStatus();
-    const bool unlocked = allPuzzlesUnlocked();
-    auto lit = [&](bool done) { return status && done && !unlocked; };
-    if (btnToothbrush_)
-        btnToothbrush_->setLightOn(lit(status && status->didTuftinWashTeeth()));
-    if (btnHaridryer_)
-        btnHaridryer_->setLightOn(lit(status && status->didTuftinDriedHair()));
-    if (btnShower_)
-        btnShower_->setLightOn(lit(status && status->didTuftinShower()));
-    if (btnToiletScene_)
-        btnToiletScene_->setLightOn(lit(status && status->didTuftinUnrollPaper()));
-    if (btnGallery_ && status) {
-        const unsigned done = unsigned(status->didTuftinWashTeeth()) +
-                              unsigned(status->didTuftinDriedHair()) + unsigned(status->didTuftinShower()) +
-                              unsigned(status->didTuftinUnrollPaper());
-        btnGallery_->setOpenedPuzzles(unlocked ? 0 : done);
-    }
-}
-
-void MirrowViewController::toggleCharacterControls(bool show) {
-    for (const auto& button : {btnToiletScene_, btnShower_, btnHaridryer_, btnToothbrush_, btnWheelScene_}) {
-        if (button)
-            button->setHidden(!show);
-    }
-    if (btnGallery_)
-        btnGallery_->setHidden(!show);
-    if (btnToothBrushTimer_)
-        btnToothBrushTimer_->setHidden(!show);
-    updateCareLights();
-}
-
 void MirrowViewController::viewDidUnload() {
     for (auto* button :
          {&btnToiletScene_, &btnShower_, &btnHaridryer_, &btnToothbrush_, &btnBody_, &btnWheelScene_}) {
@@ -267,6 +215,11 @@ void MirrowViewController::viewDidUnload() {
             (*button)->removeFromSuperview();
         button->reset();
     }
+    if (btnPurchase_)
+        btnPurchase_->removeFromSuperview();
+    btnPurchase_.reset();
+    btnPurchaseStatusView_.reset();
+    didMoveButtonsForTallerGraphics_ = false;
     for (auto* zone : {&btnHead_, &btnShowerZone_, &btnLeftFoot_, &btnRightFoot_, &btnHairdryerZone_,
                        &btnToothBrushTimer_}) {
         if (*zone)

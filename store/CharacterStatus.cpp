@@ -135,6 +135,11 @@ void CharacterStatus::checkForPendingRewardsToShowInTopViewController() {
     checkForPendingRewardsToShowInViewController(StoreGlobals::shared().host->topViewController());
 }
 
+void CharacterStatus::checkForPendingAdRewards() {
+    ++StoreGlobals::shared().adRewardChecks;
+    checkForPendingRewardsToShowInTopViewController();
+}
+
 void CharacterStatus::saveNewStatusWithDelay() {
     cancelDelayedSave();
     platform::RunLoop::main().performAfterDelay(

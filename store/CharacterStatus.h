@@ -66,6 +66,9 @@ public:
     }
     // The same over the application delegate's top controller.
     void checkForPendingRewardsToShowInTopViewController();
+    // The same after a rewarded video closed: the video's reward may be waiting (counted in
+    // StoreGlobals::adRewardChecks).
+    void checkForPendingAdRewards();
 
     virtual void awardDailyPack() {}
     virtual void awardReinstallPack() { awardDailyPack(); }

@@ -42,4 +42,6 @@ public:
     std::vector<std::string> loggedRewards;
     // The shop was told goods were received through an ad offer.
     int goodsReceivedViaAdOfferCount = 0;
+    // Checks for pending rewards after a rewarded video (CharacterStatus::checkForPendingAdRewards).
+    int adRewardChecks = 0;
 };
