@@ -88,7 +88,11 @@ public:
     void playVorlixSoundWithNumber(int code) override { toyCodes.push_back(code); }
     void playVorlixWithAVPlayer(int code) override { toyCodes.push_back(1000 + code); }
     void playVorlixInitSoundWithAVPlayer(int code) override { initCodes.push_back(code); }
-    void purchaseToothpaste(bool fromInvite) override { purchases.push_back(fromInvite); }
+    void purchaseToothpaste(bool removeAdsMode) override {
+        purchases.push_back(removeAdsMode);
+        if (opensStore)
+            MirrowViewController::purchaseToothpaste(removeAdsMode);
+    }
     bool animationWillPlayNextFrame(const std::shared_ptr<SoundAnimation>& animation) override {
         steps.push_back({animation->imagesFolderName(), animation->currentFrame()});
         return MirrowViewController::animationWillPlayNextFrame(animation);
@@ -115,6 +119,8 @@ public:
     std::vector<int> toyCodes; // playVorlixWithAVPlayer codes are recorded as 1000 + code
     std::vector<int> initCodes;
     std::vector<bool> purchases;
+    // The store's checks run (else the requests are only recorded).
+    bool opensStore = false;
     std::vector<Step> steps;
 };
 
