@@ -25,8 +25,8 @@ bool QZPremiumAdManager::isThisLastRootController(const std::shared_ptr<platform
     return root && root == controller;
 }
 
-bool QZPremiumAdManager::displayRichMediaAdForPosition(const std::string& position,
-                                                       const std::shared_ptr<platform::Object>& rootController) {
+bool QZPremiumAdManager::displayRichMediaAdForPosition(
+    const std::string& position, const std::shared_ptr<platform::Object>& rootController) {
     ++displayRequestCount_;
     auto root = std::dynamic_pointer_cast<QZPremiumAdsDelegate>(rootController);
     auto service = platform::AdService::current();
@@ -36,7 +36,8 @@ bool QZPremiumAdManager::displayRichMediaAdForPosition(const std::string& positi
     // The ad's page is told the positions the screen names and its default one.
     pageSearchQueries_ = root->getRichMediaAdHtmlSearchQueries();
     pageDefaultPosition_ = root->getRichMediaAdHtmlDefaultPos();
-    const auto shown = service->show(platform::AdKind::premium, position, root->isRichMediaFloaterAdPos(position));
+    const auto shown =
+        service->show(platform::AdKind::premium, position, root->isRichMediaFloaterAdPos(position));
     if (!shown.shown)
         return false;
     auto self = shared_from_this();

@@ -56,8 +56,8 @@ void MirrowViewController::initCharacterViews() {
         auto image = familyImage("stopwatch.png");
         const platform::Size size = imageSize(image);
         btnToothBrushTimer_->setImage(image, platform::ControlState::normal);
-        btnToothBrushTimer_->setFrame(
-            Rect::make(view()->bounds().size.width - size.width, isTablet() ? 240 : 110, size.width, size.height));
+        btnToothBrushTimer_->setFrame(Rect::make(view()->bounds().size.width - size.width,
+                                                 isTablet() ? 240 : 110, size.width, size.height));
         btnToothBrushTimer_->setExclusiveTouch(true);
         std::weak_ptr<MirrowViewController> weak = kitten();
         btnToothBrushTimer_->addAction(platform::ControlEvent::touchDown, [weak] {
@@ -86,7 +86,8 @@ void MirrowViewController::initCharacterViews() {
         std::weak_ptr<MirrowViewController> weak = kitten();
         for (const char* name : {kDidPurchasePackNotification, kBalanceChangedNotification}) {
             platform::NotificationCenter::defaultCenter().addObserver(
-                std::weak_ptr<VessioViewController>(self()), name, nullptr, [weak](const platform::Notification&) {
+                std::weak_ptr<VessioViewController>(self()), name, nullptr,
+                [weak](const platform::Notification&) {
                     if (auto scene = weak.lock())
                         scene->updateControls();
                 });
@@ -145,8 +146,8 @@ void MirrowViewController::positionButtonsAndTouchZonesForTallerGraphics() {
     if (didMoveButtonsForTallerGraphics_)
         return;
     didMoveButtonsForTallerGraphics_ = true;
-    const std::shared_ptr<platform::View> moved[] = {btnGallery_, btnPurchase_,   btnAdRewards_,  btnToiletScene_,
-                                                     btnShower_,  btnHaridryer_, btnToothbrush_};
+    const std::shared_ptr<platform::View> moved[] = {
+        btnGallery_, btnPurchase_, btnAdRewards_, btnToiletScene_, btnShower_, btnHaridryer_, btnToothbrush_};
     for (const auto& button : moved) {
         if (!button)
             continue;
@@ -205,8 +206,9 @@ void MirrowViewController::updateCareLights() {
     if (btnToiletScene_)
         btnToiletScene_->setLightOn(lit(status && status->didTuftinUnrollPaper()));
     if (btnGallery_ && status) {
-        const unsigned done = unsigned(status->didTuftinWashTeeth()) + unsigned(status->didTuftinDriedHair()) +
-                              unsigned(status->didTuftinShower()) + unsigned(status->didTuftinUnrollPaper());
+        const unsigned done = unsigned(status->didTuftinWashTeeth()) +
+                              unsigned(status->didTuftinDriedHair()) + unsigned(status->didTuftinShower()) +
+                              unsigned(status->didTuftinUnrollPaper());
         btnGallery_->setOpenedPuzzles(unlocked ? 0 : done);
     }
 }

@@ -4,10 +4,11 @@
 
 #include "character/MirrowViewController.h"
 
+#include "ads/QZPremiumAdManager.h"
 #include "character/QZButtonWithLight.h"
 #include "character/QZChildModeInstructionsControl.h"
 #include "character/TuftinCharacterStatus.h"
-#include "ads/QZPremiumAdManager.h"
+#include "scene/SoundAnimation.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZReachabilityObserver.h"
 #include "shell/QZSettingsController.h"
@@ -16,7 +17,6 @@
 #include "store/QZAdRewardsController.h"
 #include "store/QZTuftinPurchaseViewController.h"
 #include "store/TuftinPurchaseWithOffers.h"
-#include "scene/SoundAnimation.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -70,8 +70,8 @@ void MirrowViewController::purchaseToothpaste(bool removeAdsMode) {
     } else if (childMode && status && status->toothpasteCount() > 0) {
         refusal = platform::AlertView::create("", localized(kChildModePurchaseMessage), {}, localized("OK"));
     } else if (!hasInternetReachability()) {
-        refusal = platform::AlertView::create(localized(kNoInternetTitle), localized(kNoInternetPurchaseMessage), {},
-                                              localized("OK"));
+        refusal = platform::AlertView::create(localized(kNoInternetTitle),
+                                              localized(kNoInternetPurchaseMessage), {}, localized("OK"));
         refusal->setTag(kNoInternetAlertTag);
     } else if (childMode) {
         pauseForMainSceneExit();
@@ -124,8 +124,10 @@ void MirrowViewController::switchChildModeOn() {
 }
 
 void MirrowViewController::showChildModeTutorial() {
-    const bool tablet = platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
-    auto image = imageNamed(platform::familyImageName("childmode_instructions_toothpaste.png", tablet, "_ipad"));
+    const bool tablet =
+        platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+    auto image =
+        imageNamed(platform::familyImageName("childmode_instructions_toothpaste.png", tablet, "_ipad"));
     auto tutorial = QZChildModeInstructionsControl::initWithCornerImage(
         image, localized(kTutorialQuestion) + "\n" + localized(kTutorialSwitchText));
     if (childModeTutorial_)
@@ -189,13 +191,15 @@ void MirrowViewController::addAdRewardsObservers() {
     didAddAdRewardsObservers_ = true;
     std::weak_ptr<MirrowViewController> weak = kitten();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(std::weak_ptr<VessioViewController>(self()), QZAdRewardsController::kAdDismissedNotification,
-                       nullptr, [weak](const platform::Notification& notification) {
+    center.addObserver(std::weak_ptr<VessioViewController>(self()),
+                       QZAdRewardsController::kAdDismissedNotification, nullptr,
+                       [weak](const platform::Notification& notification) {
                            if (auto scene = weak.lock())
                                scene->adRewardsAdDissmised(notification);
                        });
-    center.addObserver(std::weak_ptr<VessioViewController>(self()), QZAdRewardsController::kStateChangeNotification,
-                       nullptr, [weak](const platform::Notification& notification) {
+    center.addObserver(std::weak_ptr<VessioViewController>(self()),
+                       QZAdRewardsController::kStateChangeNotification, nullptr,
+                       [weak](const platform::Notification& notification) {
                            if (auto scene = weak.lock())
                                scene->adRewardsStateChanged(notification);
                        });

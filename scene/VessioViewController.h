@@ -245,7 +245,9 @@ public:
     virtual bool areMediaAndInfoButtonBelowRecAndGridButton() { return false; }
     virtual int getRecordSampleRate() { return 22050; }
     virtual int getAppAudioUpSampleFactor() { return 1; }
-    std::optional<std::vector<std::string>> getRichMediaAdHtmlSearchQueries() override { return std::nullopt; }
+    std::optional<std::vector<std::string>> getRichMediaAdHtmlSearchQueries() override {
+        return std::nullopt;
+    }
     std::optional<std::string> getRichMediaAdHtmlDefaultPos() override { return std::nullopt; }
     bool isRichMediaFloaterAdPos(const std::string&) override { return false; }
     virtual void handleRichMediaAdOnResumeAnimations() {}

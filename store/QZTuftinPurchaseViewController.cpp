@@ -22,8 +22,9 @@ QZTuftinPurchaseViewController::initWithPurchaseButtonsView(std::shared_ptr<Tuft
 
 int QZTuftinPurchaseViewController::toothpasteBalance() {
     auto delegate = VessioAppDelegate::getDelegate();
-    auto status = delegate ? std::dynamic_pointer_cast<QZCharacterStatusWithRewards>(delegate->characterStatus())
-                           : nullptr;
+    auto status = delegate
+                      ? std::dynamic_pointer_cast<QZCharacterStatusWithRewards>(delegate->characterStatus())
+                      : nullptr;
     return status ? status->getVCBalance(kItemToothpaste) : 0;
 }
 
@@ -78,7 +79,8 @@ void QZTuftinPurchaseViewController::updateTexts() {
     if (balanceLabel_)
         balanceLabel_->setText(platform::format("%d", toothpasteBalance()));
     if (removeAdsLabel_) {
-        removeAdsLabel_->setText(removeAdsMode_ ? platform::Bundle::main().localizedString(kRemoveAdsText) : "");
+        removeAdsLabel_->setText(removeAdsMode_ ? platform::Bundle::main().localizedString(kRemoveAdsText)
+                                                : "");
         removeAdsLabel_->setHidden(!removeAdsMode_);
     }
 }

@@ -6,7 +6,8 @@ std::shared_ptr<TuftinPurchaseWithOffers> TuftinPurchaseWithOffers::initWithType
     return panel;
 }
 
-void TuftinPurchaseWithOffers::initPurchasePacksWithOffers(bool showInstructions, bool unlockAllPuzzlesPackFirst) {
+void TuftinPurchaseWithOffers::initPurchasePacksWithOffers(bool showInstructions,
+                                                           bool unlockAllPuzzlesPackFirst) {
     showInstructions_ = showInstructions;
     unlockAllPuzzlesPackFirst_ = unlockAllPuzzlesPackFirst;
     hasPacks_ = true;

@@ -65,7 +65,8 @@ protected:
     std::vector<std::shared_ptr<platform::AlertView>> alerts() const {
         std::vector<std::shared_ptr<platform::AlertView>> found;
         for (const auto& view : window()->subviews())
-            if (auto alert = std::dynamic_pointer_cast<platform::AlertView>(view); alert && alert->isVisible())
+            if (auto alert = std::dynamic_pointer_cast<platform::AlertView>(view);
+                alert && alert->isVisible())
                 found.push_back(alert);
         return found;
     }

@@ -18,7 +18,8 @@ bool isLightOn(const std::shared_ptr<QZButtonWithLight>& button) {
     const auto on = imageNamed(QZButtonWithLight::lightImageName(button->type(), true));
     if (!shown || !on || shown->pixelWidth() != on->pixelWidth() || shown->pixelHeight() != on->pixelHeight())
         return false;
-    return std::equal(on->pixels(), on->pixels() + std::size_t(on->pixelWidth()) * std::size_t(on->pixelHeight()),
+    return std::equal(on->pixels(),
+                      on->pixels() + std::size_t(on->pixelWidth()) * std::size_t(on->pixelHeight()),
                       shown->pixels());
 }
 
@@ -33,13 +34,15 @@ TEST_F(KittenControlsTest, WithAllPuzzlesUnlockedNoLightIsOnAndThePuzzleShowsNoP
     status->setDidTuftinDriedHair(true);
     status->setDidTuftinUnrollPaper(true);
     scene->toggleAllControls(true);
-    for (const auto& button : {scene->btnToothbrush(), scene->btnShower(), scene->btnHaridryer(), scene->btnToiletScene()})
+    for (const auto& button :
+         {scene->btnToothbrush(), scene->btnShower(), scene->btnHaridryer(), scene->btnToiletScene()})
         EXPECT_TRUE(isLightOn(button));
     EXPECT_EQ(scene->btnGallery()->openedPuzzles(), 4u);
 
     status->puzzleManager()->unlockAllPuzzles();
     scene->toggleAllControls(true);
-    for (const auto& button : {scene->btnToothbrush(), scene->btnShower(), scene->btnHaridryer(), scene->btnToiletScene()})
+    for (const auto& button :
+         {scene->btnToothbrush(), scene->btnShower(), scene->btnHaridryer(), scene->btnToiletScene()})
         EXPECT_FALSE(isLightOn(button));
     EXPECT_EQ(scene->btnGallery()->openedPuzzles(), 0u);
 }
@@ -104,7 +107,8 @@ TEST_F(KittenControlsTest, TheStopwatchFollowsTheRecordButtonOrTheGridButton) {
     scene->repositionBtnToothBrushTimer();
     const auto width = scene->view()->bounds().size.width;
     EXPECT_EQ(scene->btnToothBrushTimer()->frame().origin.y, 71);
-    EXPECT_EQ(scene->btnToothBrushTimer()->frame().origin.x, width - scene->btnToothBrushTimer()->frame().size.width);
+    EXPECT_EQ(scene->btnToothBrushTimer()->frame().origin.x,
+              width - scene->btnToothBrushTimer()->frame().size.width);
 
     // A grid button: below it, higher with the no-ads upgrade.
     scene->gridButton()->setHidden(false);
@@ -154,7 +158,8 @@ TEST_P(KittenButtonRowsTest, TheTallerPhoneMovesSevenButtonsDownButNotTheStopwat
     EXPECT_EQ(video.origin.x, purchase.origin.x);
     EXPECT_EQ(video.origin.y, purchase.origin.y - video.size.height - 10);
     // The stopwatch keeps the place of its own rule.
-    EXPECT_EQ(scene->btnToothBrushTimer()->frame().origin.y, std::trunc(scene->recordVideoButton()->frame().origin.y));
+    EXPECT_EQ(scene->btnToothBrushTimer()->frame().origin.y,
+              std::trunc(scene->recordVideoButton()->frame().origin.y));
 
     // The views built again: no button moves twice.
     scene->initCharacterViews();
@@ -164,7 +169,8 @@ TEST_P(KittenButtonRowsTest, TheTallerPhoneMovesSevenButtonsDownButNotTheStopwat
 
 INSTANTIATE_TEST_SUITE_P(Phones, KittenButtonRowsTest,
                          ::testing::Values(ButtonRows{Kind::RetinaPhone, 0, 346, 110, 166, 222, 278, 180},
-                                           ButtonRows{Kind::RetinaPhone4Inch, 80, 426, 190, 246, 302, 358, 180}));
+                                           ButtonRows{Kind::RetinaPhone4Inch, 80, 426, 190, 246, 302, 358,
+                                                      180}));
 
 class KittenTabletControlsTest : public KittenControlsTest {
 protected:

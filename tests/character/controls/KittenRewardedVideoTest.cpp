@@ -7,17 +7,19 @@ namespace {
 
 using platform::AdKind;
 
-TEST_F(KittenControlsTest, TheVideoButtonShowsOnlyWithAReadyVideoShownControlsNoChildModeAndLimitedToothpaste) {
+TEST_F(KittenControlsTest,
+       TheVideoButtonShowsOnlyWithAReadyVideoShownControlsNoChildModeAndLimitedToothpaste) {
     struct Case {
         bool ready, controlsShown, childMode, unlimited, shown;
     } const cases[] = {
-        {true, true, false, false, true},  {false, true, false, false, false}, {true, false, false, false, false},
-        {true, true, true, false, false},  {true, true, false, true, false},
+        {true, true, false, false, true},   {false, true, false, false, false},
+        {true, false, false, false, false}, {true, true, true, false, false},
+        {true, true, false, true, false},
     };
     showKitten();
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "ready " << c.ready << ", controls " << c.controlsShown << ", child "
-                                          << c.childMode << ", unlimited " << c.unlimited);
+        SCOPED_TRACE(::testing::Message() << "ready " << c.ready << ", controls " << c.controlsShown
+                                          << ", child " << c.childMode << ", unlimited " << c.unlimited);
         ads->setReady(AdKind::rewardedVideo, c.ready);
         setChildMode(c.childMode);
         setToothpaste(c.unlimited ? 1000000 : 3);
@@ -65,8 +67,9 @@ TEST_F(KittenControlsTest, AfterAShownVideoTheSceneResumesAndPendingRewardsAreCh
 
 TEST_F(KittenControlsTest, ThePremiumAdPageIsToldTheFivePositionsAndOnlyIdleIsAFloater) {
     showKitten();
-    const std::vector<std::string> positions = {"qz_ad_pos_shower", "qz_ad_pos_hairdryer", "qz_ad_pos_aftertoilet",
-                                                "qz_ad_pos_toothbrush", "qz_ad_pos_idle_anims"};
+    const std::vector<std::string> positions = {"qz_ad_pos_shower", "qz_ad_pos_hairdryer",
+                                                "qz_ad_pos_aftertoilet", "qz_ad_pos_toothbrush",
+                                                "qz_ad_pos_idle_anims"};
     EXPECT_EQ(scene->getRichMediaAdHtmlSearchQueries(), positions);
     EXPECT_EQ(scene->getRichMediaAdHtmlDefaultPos(), std::nullopt);
     for (const auto& position : positions) {

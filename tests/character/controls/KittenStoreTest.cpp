@@ -1,7 +1,7 @@
 #include "KittenControlsFixture.h"
 
-#include "platform/ui/Switch.h"
 #include "platform/testing/TouchTesting.h"
+#include "platform/ui/Switch.h"
 
 namespace kitten_test {
 namespace {
@@ -43,9 +43,9 @@ TEST_F(KittenControlsTest, TheStoreButtonAnswersWithTheRightAlertTheOverlayOrThe
     };
     showKitten();
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "pay " << c.canPay << ", child " << c.childMode << ", toothpaste "
-                                          << c.toothpaste << ", internet " << c.internet << ": "
-                                          << outcomeName(c.outcome));
+        SCOPED_TRACE(::testing::Message()
+                     << "pay " << c.canPay << ", child " << c.childMode << ", toothpaste " << c.toothpaste
+                     << ", internet " << c.internet << ": " << outcomeName(c.outcome));
         store->setCanMakePayments(c.canPay);
         setChildMode(c.childMode);
         setToothpaste(c.toothpaste);
@@ -63,7 +63,9 @@ TEST_F(KittenControlsTest, TheStoreButtonAnswersWithTheRightAlertTheOverlayOrThe
             EXPECT_EQ(message, "You do not have in app purchases enabled.");
             break;
         case Outcome::childModeRefusal:
-            EXPECT_EQ(message, "You cannot purchase toothpastes! Press 'i' on the main screen and disable Child Mode.");
+            EXPECT_EQ(
+                message,
+                "You cannot purchase toothpastes! Press 'i' on the main screen and disable Child Mode.");
             break;
         case Outcome::noInternet:
             ASSERT_EQ(shown.size(), 1u);
@@ -160,8 +162,8 @@ TEST_F(KittenControlsTest, TheChildModeOverlayOpensTheStoreWhenSwitchedOrResumes
 // The first-start question, answered as the test says; then the remove-ads question if it came.
 struct ChildModeAnswers {
     const char* name;
-    int childModeAnswer;                  // 0 YES, 1 NO
-    std::optional<int> buyNoAdsAnswer;    // 0 NO, 1 YES; nothing: the question must not come
+    int childModeAnswer;               // 0 YES, 1 NO
+    std::optional<int> buyNoAdsAnswer; // 0 NO, 1 YES; nothing: the question must not come
     bool upgraded = false;
     bool internetAtStore = true;
     bool storeOpens = false;

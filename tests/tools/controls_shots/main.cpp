@@ -12,16 +12,16 @@
 
 #include "character/MirrowViewController.h"
 #include "character/TuftinCharacterStatus.h"
-#include "shell/QZConvertOnStartViewController.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
-#include "shell/VessioAppDelegate.h"
 #include "scene/SceneGlobals.h"
 #include "scene/VessioViewController.h"
 #include "sharing/AnimRecording.h"
 #include "sharing/MediaList.h"
 #include "sharing/RecordingAnimation.h"
 #include "sharing/SharingGlobals.h"
+#include "shell/QZConvertOnStartViewController.h"
+#include "shell/QZSettingsController.h"
+#include "shell/QZSettingsItemBool.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/audio/AudioSystem.h"
@@ -173,7 +173,8 @@ int runKitten(const std::string& outDir, const std::string& device) {
         std::string name;
         KittenStage stage;
     };
-    std::vector<KittenShot> shots = {{tablet ? "kitten-tablet" : "kitten-phone-568", kittenWithLightsAndCounts}};
+    std::vector<KittenShot> shots = {
+        {tablet ? "kitten-tablet" : "kitten-phone-568", kittenWithLightsAndCounts}};
     if (!tablet)
         shots.push_back({"childmode-overlay-phone-568", childModeOverlay});
     int result = 0;
@@ -186,8 +187,9 @@ int runKitten(const std::string& outDir, const std::string& device) {
             continue;
         }
         const auto size = scene->view()->bounds().size;
-        std::printf("%s\n", platform::format("%s %s %gx%g points, %s", shot.name, path, size.width, size.height,
-                                             note).c_str());
+        std::printf("%s\n",
+                    platform::format("%s %s %gx%g points, %s", shot.name, path, size.width, size.height, note)
+                        .c_str());
     }
     scene->pauseAnimations();
     platform::RunLoop::main().runUntilIdle();
