@@ -74,6 +74,10 @@ public:
     // "pnp": where push tokens are registered; push registration works only while it is set.
     std::optional<std::string> pushNotificationsURL();
 
+    // The payload of the push message that opened the app, for the grid requests to report.
+    const std::optional<platform::Dictionary>& pushNotificationPayload() const { return pushNotificationPayload_; }
+    void setPushNotificationPayload(platform::Dictionary payload) { pushNotificationPayload_ = std::move(payload); }
+
     bool inAppPurchaseUpgrade() const { return inAppPurchaseUpgrade_; }
     void setInAppPurchaseUpgrade(bool upgraded) { inAppPurchaseUpgrade_ = upgraded; }
 
@@ -102,6 +106,7 @@ private:
     std::optional<platform::Dictionary> document_;
     bool didStartWithCachedGrid_ = false;
     bool inAppPurchaseUpgrade_ = false;
+    std::optional<platform::Dictionary> pushNotificationPayload_;
     std::optional<std::string> pushDeviceToken_;
     int pushTokenRegistrationCount_ = 0;
 };

@@ -151,6 +151,15 @@ public:
     // Plays the sound at path as the player's one file source, through play().
     void play();
 
+    // ---- set by the application delegate when it builds the scene
+    // The launch came with an application URL.
+    bool didStartViaOpenURL() const { return didStartViaOpenURL_; }
+    void setDidStartViaOpenURL(bool started) { didStartViaOpenURL_ = started; }
+    // The layout the scene builds in code: "MirrowViewController" on a phone,
+    // "MirrowViewControllerIpad" on a tablet; empty when the scene was made without one.
+    const std::string& interfaceName() const { return interfaceName_; }
+    void setInterfaceName(std::string name) { interfaceName_ = std::move(name); }
+
     // ---- class-level helpers
     static bool isAppUpgradePacketActive();
     bool isUpgradePacketActive() const { return isAppUpgradePacketActive(); }
@@ -455,6 +464,10 @@ private:
 
     bool animationsLoaded_ = false;
     bool didRegisterBuiltSceneObservers_ = false;
+
+    // Set by the application delegate.
+    bool didStartViaOpenURL_ = false;
+    std::string interfaceName_;
 };
 
 template <class T> void VessioViewController::permutateArray(std::vector<T>& items) {
