@@ -205,6 +205,9 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     }
     runner.reset();
     Application::shared().terminate();
+    // The delegate holds the scene and its audio objects: they go with the program, before the
+    // process-wide state they reach at their end is torn down.
+    Application::shared().setDelegate(nullptr);
     if (virtualAudio && virtualAudio->close() != 0) {
         std::fprintf(stderr, "tuftin: cannot write speaker file '%s'\n", options_.speaker.c_str());
         code = 1;

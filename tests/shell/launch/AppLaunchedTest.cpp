@@ -24,6 +24,7 @@ struct Case {
     Upgrade upgrade;
     // Nothing: no event at all.
     std::optional<platform::Dictionary> event;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 platform::Dictionary dict(std::initializer_list<std::pair<const char*, platform::Value>> entries) {

@@ -22,6 +22,7 @@ struct Case {
     bool displayChanged;
     bool gridDeleted;
     bool refreshForced;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class LaunchFilesTest : public LaunchFixture, public ::testing::WithParamInterface<Case> {
