@@ -21,6 +21,8 @@ struct AudioEngineSettings {
 struct SceneRunFlags {
     bool micPopupConsidered = false;     // the microphone flow ran once this run
     bool vorlixDetectionConsidered = false;
+    // Handed from upgradeVannicCharacterViaAlertView to the next upgrade screen, then cleared.
+    bool upgradeOpenedViaAlertView = false;
 };
 
 class SceneGlobals {

@@ -10,6 +10,9 @@
 #include "shell/QZSettingsItemBool.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
+#include "shell/VessioAppDelegate.h"
+#include "store/Settings.h"
+#include "store/UpgradePacket.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -477,7 +480,8 @@ void VessioViewController::setListeningAnim(std::shared_ptr<SoundAnimation> anim
 // ---- class-level helpers
 
 bool VessioViewController::isAppUpgradePacketActive() {
-    return false;
+    const auto& settings = VessioAppDelegate::getDelegate()->settings();
+    return settings && settings->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier());
 }
 
 std::string VessioViewController::getDeviceType() {

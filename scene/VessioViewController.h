@@ -20,7 +20,11 @@
 #include "scene/QZMicWarningPopup.h"
 #include "scene/SoundAnimationDelegate.h"
 #include "scene/SpeakHereController.h"
+#include "sharing/MediaPreviewViewController.h"
+#include "shell/QZAboutViewController.h"
+#include "shell/QZChildModeBubble.h"
 #include "shell/QZViewController.h"
+#include "store/Upgrade.h"
 
 #include "platform/core/Random.h"
 #include "platform/foundation/Notification.h"
@@ -51,12 +55,20 @@ class SoundAnimation;
 class SpeakHereController;
 class TalkAnimation;
 class TouchS;
+namespace platform {
+class Timer;
+}
 
 class VessioViewController : public QZViewController,
                              public SoundAnimationDelegate,
                              public QZMicWarningPopupDelegate,
                              public QZMicInstructionWebViewDelegate,
-                             public SpeakHereControllerDelegate {
+                             public SpeakHereControllerDelegate,
+                             public platform::AlertViewDelegate,
+                             public QZAboutViewControllerDelegate,
+                             public QZChildModeBubbleDelegate,
+                             public MediaPreviewViewControllerDelegate,
+                             public UpgradeDelegate {
 public:
     // User-defaults keys of the first start and of the microphone question.
     static constexpr const char* kCompletedFirstPurchaseKey = "completedFirstPurchase";
@@ -231,7 +243,9 @@ public:
     virtual void updateBeepLabel(int code, int beepStatus) { (void)code, (void)beepStatus; }
     virtual void checkVorlixBeepDidEnd() {}
     virtual void vorlixAppStart() {}
-    virtual void childModeSelectedWithButtonIndex(int index) { (void)index; }
+    // The answer to the first-start child-mode question; the base only resumes the scene, which
+    // the question paused (the product scene overrides it).
+    virtual void childModeSelectedWithButtonIndex(int index);
     virtual void childModeBuyNoAdsSelectedWithButtonIndex(int index) { (void)index; }
 
     // Optional messages: false means the scene does not implement them.
@@ -318,26 +332,118 @@ public:
 
     // ---- operations of the scene's controls, ads, prompts and toy chat; their full bodies
     // grow in place.
-    virtual void positionRecordAndAboutButton();
-    virtual void setGridButton();
-    virtual void toggleAllControls(bool show);
-    void toggleControls(bool show) { toggleAllControls(show); }
-    virtual void createMediaView();
-    virtual void setRecButtonImage(const std::string& imageName, bool animated);
-    virtual void showInitialChildModeAlert();
-    virtual void closeUpdateBanner();
-    virtual void closeAboutBubble();
     virtual void initAds();
     virtual void startPrecachingAds();
     virtual void PelmoraNewsNewSplashScreenReady();
     virtual void PelmoraNewsDidClose();
     virtual void openAppUrlWithDelay(const std::string& url);
     virtual void startVorlixDetectionIfNeeded();
+    virtual void removeAds();
+
+    // ---- recording controls (VessioViewControllerRecording.cpp)
+    static constexpr double kRecordingLoopInterval = 0.5;
+    static constexpr const char* kCountDownAnimation = "countDown";
+    static constexpr const char* kNoInternetMessage = "No internet connection";
+    static constexpr const char* kVideoRecordingEvent = "VideoRecording";
+    // The record button's action: only while no recorded performance is being replayed.
+    virtual void toggleRecording();
+    void startAnimationRecording();
+    // The first argument is not used; the second releases the audio session. The product scene
+    // overrides and calls it.
     virtual void stopAnimationRecording(bool unused, bool releaseSession);
     void stopAnimationRecording(bool unused) { stopAnimationRecording(unused, true); }
+    void stopAnimationRecording() { stopAnimationRecording(true); }
+    // Ends a recording keeping the audio session; the second also pauses when none runs.
+    void stopRecording();
+    void stopRecAndPauseAnimations();
+    void animationRecordingLoop();
+    virtual void setRecButtonImage(const std::string& imageName, bool animated);
+    void animateRecButtonImage();
+    void startRecButtonAnimation();
+    void stopRecButtonAnimation();
+    void showCountDown();
+    void resetCountDown();
+    bool isCountDownPlateVisible() const;
+    // Completes the repeat that was under way when the recording ended: the processed voice goes
+    // into the soundtrack and the talk frames to its end (plus three) into the video.
+    void processBufferedAnimationRecording(const std::shared_ptr<SoundAnimation>& animation);
+    int handleAnimationRecordingExtraImages();
+    virtual void createMediaView();
+    bool canShowMediaPreview() const;
+    void showBtnMediaPreview(bool show);
+    // The gallery button's action (the product scene overrides it).
+    virtual void showMedia();
+    void showMedia(bool animated);
+    void closeMediaView() override;
+
+    // ---- buttons, info screen, child mode and upgrade (VessioViewControllerButtons.cpp,
+    // VessioViewControllerChildMode.cpp)
+    static constexpr int kChildModeAlertTag = 34;
+    static constexpr int kBuyNoAdsAlertTag = 35;
+    static constexpr const char* kDidAskForChildModeKey = "qz_did_ask_for_child_mode";
+    static constexpr const char* kChildModeQuestion = "Do you want to use this app in Child Mode?";
+    static constexpr const char* kBuyNoAdsQuestion = "Want to remove ads too?";
+    static constexpr const char* kChildModeEvent = "ChildMode";
+    static constexpr const char* kUpgradeStartedEvent = "UpgradeStarted";
+    static constexpr double kUpdateBannerDelay = 0.2;
+    virtual void positionRecordAndAboutButton();
+    void positionAboutAndRecordButtonUpgradeActive(bool upgradeActive, bool childModeActive);
+    virtual void setGridButton();
+    void showGridButton() { showGridButton(true); }
+    // The product scene overrides and calls it.
+    virtual void showGridButton(bool show);
+    bool isGridButtonHidden();
+    bool isGridButtonHidden(bool childMode);
+    virtual void toggleAllControls(bool show);
+    void toggleControls(bool show);
+    void updateControls();
+    void upgradeUserInterface();
+    void showUpdateBanner();
+    virtual void closeUpdateBanner();
+    // The info button's action (the product scene overrides it).
     virtual void showAbout();
-    virtual void toggleRecording();
-    virtual void removeAds();
+    void showPelmoraAbout();
+    bool closePelmoraAbout() override;
+    void cancelPendingGridAnimation();
+    // The product scene overrides it.
+    virtual void showAboutChildModeBubble();
+    bool closeAboutBubble() override;
+    void logChildModeFlurryEventSwitch(const std::string& value);
+    virtual void showInitialChildModeAlert();
+    void showBuyNoAdsAlert();
+    bool showInfoInstructionAlert() override;
+    void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
+    void upgradeVannicCharacterViaAlertView();
+    void upgradeVannicCharacter();
+    void upgradeVannicCharacterClose(const std::shared_ptr<Upgrade>& upgrade) override;
+    // Payments allowed and the internet reachable.
+    bool canMakePurchase() const;
+    // What the controls ask of the ads (VessioViewControllerAdHooks.cpp until the ads land).
+    virtual void showAds(bool show);
+    virtual void refreshAdProvidersFromGrid();
+    virtual void removePremiumAds();
+    virtual bool hasBannerAd() const;
+
+    const std::shared_ptr<platform::Button>& btnGrid() const { return btnGrid_; }
+    const std::shared_ptr<platform::Button>& btnMedia() const { return btnMedia_; }
+    const std::shared_ptr<platform::ImageView>& countDownPlate() const { return countDownPlate_; }
+    const std::shared_ptr<platform::Label>& countDownLabel() const { return countDownLabel_; }
+    const std::shared_ptr<platform::Timer>& recTimer() const { return recTimer_; }
+    const std::shared_ptr<MediaPreviewViewController>& mediaView() const { return mediaView_; }
+    int recButtonAnimImageIndex() const { return recButtonAnimImageIndex_; }
+    int resetCountDownPosHide() const { return resetCountDownPosHide_; }
+    int resetCountDownPosShow() const { return resetCountDownPosShow_; }
+    const std::shared_ptr<platform::Button>& childModeBubbleBlockingButton() const {
+        return childModeBubbleBlockingButton_;
+    }
+    bool wasChildModeActive() const { return wasChildModeActive_; }
+    void setWasChildModeActive(bool active) { wasChildModeActive_ = active; }
+    const std::shared_ptr<platform::AlertView>& childModeAlert() const { return childModeAlert_; }
+    const std::shared_ptr<platform::AlertView>& childModeBuyNoAdsAlert() const {
+        return childModeBuyNoAdsAlert_;
+    }
+    bool shouldShowChildModeInstruction() const { return shouldShowChildModeInstruction_; }
+    void setShouldShowChildModeInstruction(bool show) { shouldShowChildModeInstruction_ = show; }
 
     // ---- fields the product scene reads and writes
     bool animationsPaused() const { return animationsPaused_; }
@@ -437,6 +543,18 @@ protected:
     std::shared_ptr<QZAGWindowView> micPopup_;
     std::shared_ptr<QZMicInstructionWebView> webInstructions_;
     std::shared_ptr<platform::AlertView> noInputAlert_;
+
+    // Recording controls, buttons and child mode.
+    std::shared_ptr<platform::Timer> recTimer_;
+    int recButtonAnimImageIndex_ = 0;
+    int resetCountDownPosHide_ = 0;
+    int resetCountDownPosShow_ = 0;
+    std::shared_ptr<MediaPreviewViewController> mediaView_;
+    std::shared_ptr<platform::Button> childModeBubbleBlockingButton_;
+    bool wasChildModeActive_ = false;
+    std::shared_ptr<platform::AlertView> childModeAlert_;
+    std::shared_ptr<platform::AlertView> childModeBuyNoAdsAlert_;
+    bool shouldShowChildModeInstruction_ = false;
 
     // Notices observed while the scene is built; their full bodies grow in place.
     virtual void appSettingChange(const platform::Notification& notification);

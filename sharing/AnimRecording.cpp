@@ -111,6 +111,7 @@ void AnimRecording::startRecording() {
     lastBaseFrameTime_ = 0;
     startTime_ = now;
     listeningStart_.reset();
+    hasListeningStartAudioFrame_ = false;
     if (lastImageBeforeRecording_)
         append(lastImageBeforeRecording_, 0, kBaseLayer, {}, 1);
 }
@@ -121,6 +122,7 @@ void AnimRecording::markListeningStart() {
         return;
     listeningStart_ = clockTime();
     listeningStartAudioFrame_ = currentAudioFrame_;
+    hasListeningStartAudioFrame_ = true;
 }
 
 void AnimRecording::markListeningStop() {

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+class SoundProcessing;
+
 class AnimRecording : public platform::Object {
 public:
     static constexpr int kBaseLayer = 0;
@@ -98,6 +100,11 @@ public:
     void markListeningStart();
     void markListeningStop();
     bool isListeningMarked() const;
+    // Copies the processor's processed voice into the soundtrack from the sample at which
+    // listening began, each sample repeated by the engine's upsample factor when it is 2 or more,
+    // as far as the buffer holds. Answers the samples written; 0 when this recording has no
+    // listening start.
+    int addAudioFromSoundProcessingBufferToSoundStartMark(const SoundProcessing& processor);
     // The soundtrack sample at which listening began (44,100 Hz).
     int listeningStartAudioFrame() const;
 
@@ -160,6 +167,7 @@ private:
     double startTime_ = 0;          // monotonic
     std::optional<double> listeningStart_; // monotonic; the listening mark
     int listeningStartAudioFrame_ = 0;
+    bool hasListeningStartAudioFrame_ = false; // a listening start was marked in this recording
     std::optional<double> endTime_; // monotonic; the stop mark
     std::map<int, Timeline> timelines_;
     double lastBaseFrameTime_ = 0;

@@ -1,6 +1,7 @@
 #include "sharing/SharingGlobals.h"
 
 #include "sharing/AnimRecording.h"
+#include "sharing/MediaList.h"
 
 SharingGlobals& SharingGlobals::shared() {
     static auto* globals = new SharingGlobals();

@@ -1,8 +1,12 @@
 #pragma once
 
 // The sharing library's records of the social-service stand-ins, in one place so that tests can
-// put them back. (The performance recorder keeps its own shared object; resetForTesting puts
-// that back too.)
+// put them back, and the gallery's shared lists. (The performance recorder keeps its own shared
+// object; resetForTesting puts that back too.)
+
+#include <memory>
+
+class MediaList;
 
 class SharingGlobals {
 public:
@@ -16,4 +20,6 @@ public:
     int tellyAgreementClears = 0;
     int youTubeLogouts = 0;
     int renrenLogouts = 0;
+
+    std::shared_ptr<MediaList> mediaList;
 };

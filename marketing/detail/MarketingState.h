@@ -2,6 +2,8 @@
 
 // The process-wide state of the marketing library (see marketing/MarketingState.h). Main thread only.
 
+#include "marketing/QZUpdateAppBanner.h"
+
 #include <memory>
 
 class AppsGridOffers;
@@ -20,6 +22,8 @@ struct MarketingState {
     // QZSessionCounter counted this run's launch.
     bool sessionCountIncreased = false;
     std::shared_ptr<NewsletterController> sharedNewsletter;
+    // What the update banner was asked.
+    QZUpdateAppBanner::Record updateAppBanner;
 };
 
 MarketingState& marketingState();

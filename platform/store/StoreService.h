@@ -1,8 +1,8 @@
 #pragma once
 
-// StoreService: the outside store the app sells its packs through. So far it answers whether the
-// user may make payments. The default backend is a StoreSimulator; the program or a test
-// installs another through Services. Thread-safe.
+// StoreService: the outside store through which purchases are paid. So far the question whether
+// this device may make payments; products and payments grow in place. The default backend is a
+// StoreSimulator; the program or a test installs another through Services. Thread-safe.
 //
 //   if (StoreService::current()->canMakePayments()) ...
 
@@ -14,7 +14,7 @@ class StoreService {
 public:
     virtual ~StoreService() = default;
 
-    // Payments are allowed on this device (parental restrictions switch them off).
+    // The user may make payments (no restriction on the device).
     virtual bool canMakePayments() const = 0;
 
     // The installed backend; a StoreSimulator until one is installed.

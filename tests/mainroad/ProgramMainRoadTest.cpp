@@ -58,10 +58,12 @@ protected:
         return runCommand(quoted(program()) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
                           " --home " + quoted(home) + " " + arguments);
     }
-    // A home whose user has answered the microphone popup, as a new user does: "OK" tapped.
+    // A home whose user has answered the microphone popup and the child-mode question, as a new
+    // user does: "OK" tapped, then "NO".
     std::string answeredHome(const std::string& name) {
         const std::string home = scratch.file(name);
-        platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n");
+        platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"),
+                                                  "0.5 tap-title OK\n1.0 tap-title NO\n");
         const auto answer = tuftin(home, "--script " + quoted(scratch.file("ok.txt")) + " --seconds 3");
         EXPECT_EQ(answer.status, 0) << answer.output;
         return home;
@@ -115,7 +117,7 @@ TEST_F(ProgramMainRoadTest, TwoUtterancesAreRepeatedInARaisedVoice) {
 
 TEST_F(ProgramMainRoadTest, AFreshHomeAnswersThePopupAndThenRepeats) {
     const std::string out = scratch.file("out.wav");
-    platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n");
+    platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n1.0 tap-title NO\n");
     const auto run = tuftin(scratch.file("fresh"), "--script " + quoted(scratch.file("ok.txt")) + " --mic " +
                                                        quoted(file("two_utts.wav")) + " --speaker " +
                                                        quoted(out) + " --seconds 6");

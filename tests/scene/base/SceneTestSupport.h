@@ -113,6 +113,9 @@ protected:
         makeFrames("listen", 6);
         makeFrames("talk", 16);
         platform::Random::setShared(std::make_shared<platform::DefaultRandom>(11));
+        // The first-start child-mode question was answered before: it pauses the scene and is
+        // the subject of the controls' own tests.
+        platform::UserDefaults::standard().setBool(VessioViewController::kDidAskForChildModeKey, true);
     }
     void TearDown() override {
         scene.reset();

@@ -303,6 +303,7 @@ int main(int argc, char** argv) {
 
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(VessioViewController::kRecPermPromptKey, true);
+    defaults.setBool(VessioViewController::kDidAskForChildModeKey, true);
     defaults.setBool(kSettingLongerListen, options.longerSilence);
 
     platform::VirtualAudioDevice::Options audio;

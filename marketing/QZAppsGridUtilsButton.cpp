@@ -1,0 +1,35 @@
+// The grid button's look, from the grid.
+
+#include "marketing/QZAppsGridUtils.h"
+
+#include "marketing/QZHTMLAppsGridViewController.h"
+
+#include "platform/device/DeviceProfile.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+
+std::shared_ptr<platform::Image> QZAppsGridUtils::getGridButtonImage() {
+    return nullptr;
+}
+
+void QZAppsGridUtils::setGridButtonStyle(const std::shared_ptr<platform::Button>& button,
+                                         const std::shared_ptr<platform::Image>& image) {
+    if (!button)
+        return;
+    const bool tablet =
+        platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+    const double side = tablet ? 120 : 60;
+    const auto origin = button->frame().origin;
+    button->setFrame({origin.x, origin.y, side, side});
+    button->setContentMode(platform::ContentMode::scaleAspectFit);
+    button->setClipsToBounds(true);
+    button->setTitle(std::string(), platform::ControlState::normal);
+    button->setBackgroundImage(image, platform::ControlState::normal);
+    button->setImage(nullptr, platform::ControlState::normal);
+    button->setExclusiveTouch(true);
+    button->setHidden(image == nullptr);
+}
+
+bool QZAppsGridUtils::shouldHideGridButtonIfChildMode() {
+    return !QZHTMLAppsGridViewController::canShowHTMLGrid();
+}

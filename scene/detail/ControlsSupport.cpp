@@ -1,0 +1,27 @@
+#include "scene/detail/ControlsSupport.h"
+
+#include "shell/QZReachabilityObserver.h"
+#include "shell/VessioAppDelegate.h"
+
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/AlertView.h"
+
+namespace scene::detail {
+
+bool isTablet() {
+    return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+}
+
+bool hasInternetReachability() {
+    auto observer = VessioAppDelegate::getDelegate()->reachObserver();
+    return observer && observer->hasInternetReachability();
+}
+
+void showMessageAlert(const std::string& message) {
+    auto& bundle = platform::Bundle::main();
+    platform::AlertView::create("", bundle.localizedString(message), {}, bundle.localizedString("OK"))
+        ->show();
+}
+
+} // namespace scene::detail

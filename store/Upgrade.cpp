@@ -1,0 +1,37 @@
+#include "store/Upgrade.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Color.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+
+std::shared_ptr<Upgrade> Upgrade::initWithDelegate(std::weak_ptr<UpgradeDelegate> delegate) {
+    auto screen = std::make_shared<Upgrade>();
+    screen->delegate_ = std::move(delegate);
+    return screen;
+}
+
+void Upgrade::close() {
+    if (closed_)
+        return;
+    closed_ = true;
+    auto self = std::static_pointer_cast<Upgrade>(shared_from_this());
+    if (auto d = delegate())
+        d->upgradeVannicCharacterClose(self);
+}
+
+void Upgrade::loadView() {
+    const auto size = platform::Screen::mainScreen().bounds().size;
+    auto root = platform::View::create({0, 0, size.width, size.height});
+    root->setBackgroundColor(platform::Color::white());
+    closeButton_ = platform::Button::create(platform::ButtonType::roundedRect, {10, 10, 80, 40});
+    closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle),
+                           platform::ControlState::normal);
+    std::weak_ptr<Upgrade> weak = std::static_pointer_cast<Upgrade>(shared_from_this());
+    closeButton_->addAction(platform::ControlEvent::touchUpInside, [weak] {
+        if (auto self = weak.lock())
+            self->close();
+    });
+    root->addSubview(closeButton_);
+    setView(root);
+}
