@@ -178,8 +178,7 @@ bool VessioAppDelegate::launchTheApp(platform::Application& application, const p
         args.set("launchedVia", didReceivePushNotification_ ? "notification"
                                 : didStartViaOpenUrl_      ? "grid"
                                                            : "homescreen");
-        // The scene's upgrade rule: the settings record holds the no-ads upgrade.
-        if (didBuyAnything())
+        if (VessioViewController::isAppUpgradePacketActive())
             args.set("childMode", childMode() ? "on" : "off");
         QZAnalitics::event(kAppLaunchedEvent, args);
     }
