@@ -122,6 +122,9 @@ void QZTuftinMeterProgressBar::buildMeter(double width, double height) {
     timer_ = platform::Label::create(
         Rect::make(left + byFamily(28.0, 14.0), top + byFamily(22.0, 10.0) + drop, side, side));
     timer_->setFont(platform::Font::withName("DS-Digital", byFamily(53.0, 28.0)));
+    // Our digital face is wider than the narrow clock face the window was sized for: "1:30"
+    // shrinks rather than being cut to "1:...".
+    timer_->setAdjustsFontSizeToFitWidth(true);
     timer_->setTextAlignment(platform::TextAlignment::center);
     timer_->setBackgroundColor(platform::Color::clear());
     timer_->setTextColor(platform::Color::rgba(0, 1, 0));

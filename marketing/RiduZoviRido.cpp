@@ -15,3 +15,7 @@ std::shared_ptr<RiduZoviRido> RiduZoviRido::sharedRiduZoviRido() {
 bool RiduZoviRido::shouldCheckForRewardsOnServer() {
     return marketing::detail::gridBoolean(gridDocument(), "checkReward", true);
 }
+
+std::optional<std::vector<std::string>> RiduZoviRido::shareVideoPriorityList() {
+    return marketing::detail::gridStrings(gridDocument(), "iosVideoShare");
+}

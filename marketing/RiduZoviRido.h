@@ -9,7 +9,9 @@
 #include "marketing/QZAppsGrid.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class RiduZoviRido : public QZAppsGrid {
 public:
@@ -29,6 +31,8 @@ public:
 
     // "checkReward" ("true" in any case): the server is asked for rewards.
     bool shouldCheckForRewardsOnServer();
+    // "iosVideoShare": the video share destinations by flow id, in the order to offer them.
+    std::optional<std::vector<std::string>> shareVideoPriorityList();
 
 private:
     bool sendRewardedPushParam_ = false;

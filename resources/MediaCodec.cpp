@@ -367,8 +367,9 @@ Bytes MediaCodec::encodeMovie(int width, int height, int fps, int frameCount,
     for (int i = 0; i < frameCount && ok; ++i) {
         frame(i, bgra);
         av_frame_make_writable(yuv);
-        const uint8_t* src[] = {bgra.data()};
-        const int stride[] = {width * 4};
+        // The scaler reads four plane pointers and strides whatever the format.
+        const uint8_t* src[4] = {bgra.data(), nullptr, nullptr, nullptr};
+        const int stride[4] = {width * 4, 0, 0, 0};
         sws_scale(sws, src, stride, 0, height, yuv->data, yuv->linesize);
         yuv->pts = i;
         ok = muxer.send(yuv);

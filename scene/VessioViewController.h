@@ -18,6 +18,7 @@
 
 #include "scene/QZMicInstructionWebView.h"
 #include "scene/QZMicWarningPopup.h"
+#include "scene/QZVorlixDetection.h"
 #include "scene/SoundAnimationDelegate.h"
 #include "scene/SpeakHereController.h"
 #include "sharing/MediaPreviewViewController.h"
@@ -68,7 +69,8 @@ class VessioViewController : public QZViewController,
                              public QZAboutViewControllerDelegate,
                              public QZChildModeBubbleDelegate,
                              public MediaPreviewViewControllerDelegate,
-                             public UpgradeDelegate {
+                             public UpgradeDelegate,
+                             public QZVorlixDetectionDelegate {
 public:
     // User-defaults keys of the first start and of the microphone question.
     static constexpr const char* kCompletedFirstPurchaseKey = "completedFirstPurchase";
@@ -445,6 +447,41 @@ public:
     bool shouldShowChildModeInstruction() const { return shouldShowChildModeInstruction_; }
     void setShouldShowChildModeInstruction(bool show) { shouldShowChildModeInstruction_ = show; }
 
+    // ---- toy chat: the one-time detection of the user's sound-code toys at start-up (it owns the
+    // microphone while it runs) and the codes played to them, mixed into the scene's player or
+    // through the toy sound player. Statuses reported to updateBeepLabel with a code:
+    static constexpr int kBeepStarted = 0;
+    static constexpr int kBeepNotStarted = -1; // handed to the toy sound player, or refused as it is busy
+    static constexpr int kBeepFinished = 1;    // the previous code ended
+    static constexpr int kBeepCutOff = 2;      // the previous code was still playing
+    // The start-up code plays through the scene's player at most once in this many seconds.
+    static constexpr double kVorlixInitInterval = 30;
+    // Bytes of the buffer a code is synthesised into.
+    static constexpr int kVorlixFileBytes = 105840;
+
+    void startVorlixDetection();
+    void vorlixRecordingDone(const platform::Notification& notification);
+    void recognized(int toyIndex) override;
+    // Drops the detector, switches "glendor_toys" on when a toy answered and lets the scene listen.
+    void recognitionComplete() override;
+    // NO while the detector exists, else the setting "glendor_toys".
+    bool shouldPlayVorlixBeeps() const;
+    // Code n through the scene's player; -1 stops the code playing, except the start-up code. A
+    // code the player cannot take is reported as not started.
+    void playVorlixSoundWithNumber(int n);
+    void playVorlixWithAVPlayer(int n);
+    void playVorlixInitSoundWithAVPlayer(int n);
+    // Code n synthesised as a player source; null for a number outside 0..255.
+    std::shared_ptr<AQPlayerBuffer> getVorlixFile(int n) const;
+    bool isVorlixRecordingDone() const { return vorlixRecordingDone_; }
+    bool vorlixDetected() const { return vorlixDetected_; }
+    const std::shared_ptr<QZVorlixDetection>& vorlixDetection() const { return vorlixDetection_; }
+    int vorlixCurrentSoundNumber() const { return vorlixCurrentSoundNumber_; }
+    const std::shared_ptr<AQPlayerBuffer>& vorlixSoundFile() const { return vorlixSoundFile_; }
+    // Set by the application delegate when a URL launched the application: no detection then.
+    bool didStartViaOpenURL() const { return didStartViaOpenURL_; }
+    void setDidStartViaOpenURL(bool started) { didStartViaOpenURL_ = started; }
+
     // ---- fields the product scene reads and writes
     bool animationsPaused() const { return animationsPaused_; }
     bool didAppResignActive() const { return didAppResignActive_; }
@@ -555,6 +592,11 @@ protected:
     std::shared_ptr<platform::AlertView> childModeAlert_;
     std::shared_ptr<platform::AlertView> childModeBuyNoAdsAlert_;
     bool shouldShowChildModeInstruction_ = false;
+
+    // The toy chat's own fields.
+    std::shared_ptr<QZVorlixDetection> vorlixDetection_;
+    bool vorlixDetected_ = false;
+    bool didStartViaOpenURL_ = false;
 
     // Notices observed while the scene is built; their full bodies grow in place.
     virtual void appSettingChange(const platform::Notification& notification);

@@ -1,6 +1,6 @@
-// The scene's ads, prompts, news and toy-chat operations that the set-up and the life cycle call.
-// Their bodies here are what the scene needs to build and run; the ads and news behaviour grows in
-// place behind the same members.
+// The scene's ads, prompts and news operations that the set-up and the life cycle call. Their
+// bodies here are what the scene needs to build and run; the ads and news behaviour grows in place
+// behind the same members.
 
 #include "scene/VessioViewController.h"
 
@@ -43,10 +43,6 @@ void VessioViewController::openAppUrlWithDelay(const std::string& url) {
             });
         },
         "openAppUrl");
-}
-
-void VessioViewController::startVorlixDetectionIfNeeded() {
-    vorlixRecordingDone_ = true;
 }
 
 void VessioViewController::QZPremiumAdManagerAdModalDismissed(const platform::Notification&) {}

@@ -82,6 +82,7 @@ public:
 
     bool isRecording() const { return recording_; }
     bool isReplaying() const { return replaying_; }
+    bool isAnimationReplay() const { return replaying_; }
     bool recordingPaused() const { return paused_; }
     void setRecordingPaused(bool paused);
 

@@ -1,6 +1,8 @@
 #include "MainRoadSupport.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <cmath>
 
@@ -69,6 +71,18 @@ protected:
         return home;
     }
 
+    // The user's toys are known (the toy chat switched on in the home's defaults): the program
+    // listens from its start instead of first recording the toys' answers.
+    static void knowToys(const std::string& home) {
+        const std::string previous = platform::Sandbox::home();
+        platform::Sandbox::setHome(home);
+        platform::UserDefaults::resetStandard();
+        platform::UserDefaults::standard().setBool("glendor_toys", true);
+        EXPECT_TRUE(platform::UserDefaults::standard().synchronize());
+        platform::Sandbox::setHome(previous);
+        platform::UserDefaults::resetStandard();
+    }
+
     static platform::testing::ScratchFolder* folder_;
     static double end1_, start2_, end2_;
     static double lengths_[2];
@@ -81,6 +95,7 @@ double ProgramMainRoadTest::lengths_[2] = {0, 0};
 
 TEST_F(ProgramMainRoadTest, TwoUtterancesAreRepeatedInARaisedVoice) {
     const std::string home = answeredHome("home");
+    knowToys(home);
     const std::string out = scratch.file("out.wav"), shot = scratch.file("end.png");
     const auto run = tuftin(home, "--mic " + quoted(file("two_utts.wav")) + " --speaker " + quoted(out) +
                                       " --seconds 14 --screenshot " + quoted(shot));
@@ -118,12 +133,34 @@ TEST_F(ProgramMainRoadTest, TwoUtterancesAreRepeatedInARaisedVoice) {
 TEST_F(ProgramMainRoadTest, AFreshHomeAnswersThePopupAndThenRepeats) {
     const std::string out = scratch.file("out.wav");
     platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n1.0 tap-title NO\n");
+    knowToys(scratch.file("fresh"));
     const auto run = tuftin(scratch.file("fresh"), "--script " + quoted(scratch.file("ok.txt")) + " --mic " +
                                                        quoted(file("two_utts.wav")) + " --speaker " +
                                                        quoted(out) + " --seconds 6");
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto segments = segmentsOf(readSound(out));
+    const auto sound = readSound(out);
+    const auto segments = segmentsOf(sound);
     ASSERT_EQ(segments.size(), 1u) << "the first utterance, repeated";
+    EXPECT_GT(static_cast<double>(segments[0].start) / sound.rate, end1_);
+}
+
+TEST_F(ProgramMainRoadTest, WithTheToysUnknownALaunchFirstAsksTheToysAndDoesNotListenMeanwhile) {
+    const std::string home = answeredHome("home");
+    const std::string out = scratch.file("out.wav");
+    const auto run = tuftin(home, "--mic " + quoted(file("two_utts.wav")) + " --speaker " + quoted(out) +
+                                      " --seconds 12");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto sound = readSound(out);
+    const auto segments = segmentsOf(sound);
+    ASSERT_GE(segments.size(), 2u) << run.output;
+    // The toy query code goes out 0.8 s after the start and lasts 1.09 s; the first utterance,
+    // spoken while the toys' answers are recorded, is not repeated; the second one is.
+    EXPECT_NEAR(static_cast<double>(segments.front().start) / sound.rate, 0.8, 0.05);
+    for (std::size_t i = 0; i + 1 < segments.size(); ++i)
+        EXPECT_LT(static_cast<double>(segments[i].end) / sound.rate, 2.0) << i;
+    const double lastStart = static_cast<double>(segments.back().start) / sound.rate;
+    EXPECT_GE(lastStart - end2_, 0.5);
+    EXPECT_LE(lastStart - end2_, 0.9);
 }
 
 TEST_F(ProgramMainRoadTest, AnyPcmRateAndChannelCountIsAccepted) {

@@ -5,11 +5,13 @@
 
 #include "character/QZTuftinMeterProgressBar.h"
 
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TouchInjector.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/Window.h"
 
 #include <limits>
@@ -80,6 +82,12 @@ TEST_F(MeterProgressBarTest, TheTextsUseTheAppsFonts) {
     EXPECT_TRUE(panel->titleLabel()->adjustsFontSizeToFitWidth());
     EXPECT_EQ(panel->titleLabel()->shadowOffset(), (platform::Size{0, 1}));
     EXPECT_EQ(panel->timer()->font(), platform::Font::withName("DS-Digital", 53));
+    // With the installed faces the longest usual time fits the clock window whole.
+    platform::setUiTextMeasurer(nullptr);
+    panel->setProgressAndTimeRemaining(0, 599);
+    EXPECT_EQ(panel->timer()->text(), "9:59");
+    EXPECT_LE(platform::TextMeasurer::standard().lineWidth("9:59", panel->timer()->fittedFont()),
+              panel->timer()->bounds().size.width);
     EXPECT_EQ(panel->timer()->textColor(), platform::Color::rgba(0, 1, 0));
     EXPECT_EQ(panel->timer()->shadowOffset(), (platform::Size{1, 1}));
     EXPECT_EQ(platform::Font::withName("GROBOLD", 1).face(), platform::resolveFontAlias("GROBOLD"));

@@ -64,16 +64,6 @@ protected:
         return scene->currAnimation() && scene->currAnimation() == scene->listeningAnim();
     }
 
-    // Runs until the predicate holds, in 0.05 s steps; false when it did not by `limit`.
-    bool runUntilTrue(const std::function<bool()>& predicate, double limit) {
-        for (double t = 0; t < limit; t += 0.05) {
-            if (predicate())
-                return true;
-            runFor(0.05);
-        }
-        return predicate();
-    }
-
     std::shared_ptr<platform::VirtualAudioDevice> device;
 };
 

@@ -13,6 +13,7 @@
 #include "scene/VessioViewController.h"
 #include "sharing/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
+#include "shell/ShellConstants.h"
 #include "shell/ShellState.h"
 
 #include "platform/audio/AudioSystem.h"
@@ -35,6 +36,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +118,9 @@ protected:
         // The first-start child-mode question was answered before: it pauses the scene and is
         // the subject of the controls' own tests.
         platform::UserDefaults::standard().setBool(VessioViewController::kDidAskForChildModeKey, true);
+        // The user's toys are known: the scene listens from its start instead of first recording
+        // the toys' answers (the toy chat's tests switch this off).
+        platform::UserDefaults::standard().setBool(kSettingGlendorToys, true);
     }
     void TearDown() override {
         scene.reset();
@@ -159,6 +164,16 @@ protected:
         made->willInit = configured->willInit;
         made->talkDidFinish = configured->talkDidFinish;
         return made;
+    }
+
+    // Runs until the predicate holds, in 0.05 s steps; false when it did not by `limit`.
+    bool runUntilTrue(const std::function<bool()>& predicate, double limit) {
+        for (double t = 0; t < limit; t += 0.05) {
+            if (predicate())
+                return true;
+            runFor(0.05);
+        }
+        return predicate();
     }
 
     int shownFrame() const {

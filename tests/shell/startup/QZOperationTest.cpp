@@ -80,7 +80,8 @@ TEST_F(QZOperationTest, OnlyAWorkThatReturnedSuccessSucceeds) {
         });
         queue_->addOperation(task);
         task->allowAll();
-        ASSERT_TRUE(waitFor([&] { return task->isFinished(); }));
+        // Observers hear of the end on the task's thread, just after it reads as finished.
+        ASSERT_TRUE(waitFor([&] { return task->isFinished() && succeededWhenFinished.load() != -1; }));
         EXPECT_EQ(task->succeded(), c.succeeds);
         EXPECT_EQ(succeededWhenFinished.load(), c.succeeds ? 1 : 0);
     }

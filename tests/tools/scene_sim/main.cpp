@@ -4,9 +4,10 @@
 //
 // The base scene's listen-and-repeat loop end to end: a scene with 6 "listen" and 16 "talk"
 // frames made here (talk frame 0 the resting image), the processed voice upsampled by 2, record
-// permission granted, on the virtual audio device and the manual clock, as fast as it can. The
-// microphone hears each input track from its time on (seconds from the start) and silence
-// elsewhere. Times in the logs are seconds from the start.
+// permission granted, the toy chat known (so no toy detection holds the microphone at the start),
+// on the virtual audio device and the manual clock, as fast as it can. The microphone hears each
+// input track from its time on (seconds from the start) and silence elsewhere. Times in the logs
+// are seconds from the start.
 //
 //   --frames     every frame shown on the scene image: time,path
 //   --rec        every frame handed to the performance recorder: time (of its 0.1 s step),path
@@ -305,6 +306,9 @@ int main(int argc, char** argv) {
     defaults.setBool(VessioViewController::kRecPermPromptKey, true);
     defaults.setBool(VessioViewController::kDidAskForChildModeKey, true);
     defaults.setBool(kSettingLongerListen, options.longerSilence);
+    // The user's toys are known: the scene listens from its start instead of first recording the
+    // toys' answers.
+    defaults.setBool(kSettingGlendorToys, true);
 
     platform::VirtualAudioDevice::Options audio;
     audio.micPath = micPath;

@@ -1,0 +1,15 @@
+#pragma once
+
+// QZSharingEditTitleAndMessageView: the share screen's editor of a video's title and message. The opener makes it and hands it to QZSharingViewController, which shows it
+// at its step of the share.
+
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+class QZSharingEditTitleAndMessageView : public platform::View {
+public:
+    static std::shared_ptr<QZSharingEditTitleAndMessageView> create() { return std::make_shared<QZSharingEditTitleAndMessageView>(); }
+    std::string className() const override { return "QZSharingEditTitleAndMessageView"; }
+};

@@ -1,0 +1,28 @@
+#include "sharing/QZVideoSharingFlowsFactory.h"
+
+#include "sharing/QZSharingFlow.h"
+#include "sharing/detail/SharingAvailability.h"
+
+#include "marketing/RiduZoviRido.h"
+
+std::vector<std::shared_ptr<QZSharingFlow>> QZVideoSharingFlowsFactory::createStandardVideoSharingFlowsWithNiceVideoFileName(
+    const std::string& niceVideoFileName, const std::string& youTubeKeywords,
+    const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager) {
+    auto order = RiduZoviRido::sharedRiduZoviRido()->shareVideoPriorityList();
+    if (!order || order->empty())
+        order = std::vector<std::string>{QZSharingFlow::kPhotos, QZSharingFlow::kMail, QZSharingFlow::kFacebook,
+                                         QZSharingFlow::kTwitter, QZSharingFlow::kYouTube};
+    std::vector<std::shared_ptr<QZSharingFlow>> flows;
+    for (const std::string& id : *order) {
+        if (id == QZSharingFlow::kSinaWeibo || !sharing::detail::isFlowAvailable(id, facebookSsoManager != nullptr))
+            continue; // Sina Weibo shares links only
+        auto flow = QZSharingFlow::create(id);
+        flow->setVideoTitle(kDefaultVideoTitle);
+        if (id == QZSharingFlow::kMail)
+            flow->setNiceShareFileName(niceVideoFileName);
+        if (id == QZSharingFlow::kYouTube)
+            flow->setKeywords(youTubeKeywords);
+        flows.push_back(flow);
+    }
+    return flows;
+}

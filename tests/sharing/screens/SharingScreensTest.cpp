@@ -1,0 +1,235 @@
+// The share screen and its flow lists as the kitten's scene uses them.
+
+#include "marketing/MarketingState.h"
+#include "marketing/QZAppsGrid.h"
+#include "sharing/AnimRecording.h"
+#include "sharing/QZFacebookSsoManager.h"
+#include "sharing/QZSharingAfterPublishView.h"
+#include "sharing/QZSharingAuthorizingView.h"
+#include "sharing/QZSharingConvertingView.h"
+#include "sharing/QZSharingEditTitleAndMessageView.h"
+#include "sharing/QZSharingFlow.h"
+#include "sharing/QZSharingMainView.h"
+#include "sharing/QZSharingPlaybackViewController.h"
+#include "sharing/QZSharingPublishingView.h"
+#include "sharing/QZSharingViewController.h"
+#include "sharing/QZTextSharingFlowsFactory.h"
+#include "sharing/QZVideoSharingFlowsFactory.h"
+#include "sharing/SharingGlobals.h"
+
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Services.h"
+#include "platform/graphics/Image.h"
+#include "platform/messageui/MailComposerSimulator.h"
+#include "platform/testing/TemporaryHome.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+Ids idsOf(const std::vector<std::shared_ptr<QZSharingFlow>>& flows) {
+    Ids ids;
+    for (const auto& flow : flows)
+        ids.push_back(flow->id());
+    return ids;
+}
+
+class SharingScreensTest : public platform::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        home_.emplace();
+        mail_ = std::make_shared<platform::MailComposerSimulator>();
+        platform::Services::install<platform::MailComposerBackend>(mail_);
+    }
+    void TearDown() override {
+        runUntilIdle();
+        resetMarketingStateForTesting();
+        SharingGlobals::resetForTesting();
+        platform::Services::reset();
+        platform::DeviceProfile::resetCurrent();
+        home_.reset();
+        UiTest::TearDown();
+    }
+
+    static void setSocialFramework(bool offered) {
+        auto profile = platform::DeviceProfile::current();
+        profile.setOffers(platform::DeviceProfile::kSocialFramework, offered);
+        platform::DeviceProfile::setCurrent(profile);
+    }
+    static void writeGrid(const platform::Dictionary& document) {
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                                              platform::Json::serialize(platform::Value(document))));
+    }
+
+    std::optional<platform::testing::TemporaryHome> home_;
+    std::shared_ptr<platform::MailComposerSimulator> mail_;
+};
+
+TEST_F(SharingScreensTest, VideoFlowsFollowTheGridOrderElseTheDefaultAndKeepTheAvailableOnes) {
+    struct Case {
+        const char* name;
+        std::optional<platform::Array> gridOrder;
+        bool social;
+        bool mail;
+        bool signOnManager;
+        Ids expected;
+    };
+    using platform::Array;
+    const Case cases[] = {
+        {"default order, everything available", std::nullopt, true, true, true, {"PHOTOS", "MAIL", "FB", "TW", "YT"}},
+        {"an empty grid list", Array{}, true, true, true, {"PHOTOS", "MAIL", "FB", "TW", "YT"}},
+        {"no social framework: Facebook through the sign-on manager", std::nullopt, false, true, true,
+         {"PHOTOS", "MAIL", "FB", "YT"}},
+        {"no social framework, no manager, no mail", std::nullopt, false, false, false, {"PHOTOS", "YT"}},
+        {"the grid's order with a repeat and an unknown id", Array{"YT", "RR", "XX", "MAIL", "YT"}, true, false,
+         true, {"YT", "RR", "YT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMarketingStateForTesting();
+        platform::Dictionary grid;
+        if (c.gridOrder)
+            grid.set("iosVideoShare", platform::Value(*c.gridOrder));
+        writeGrid(grid);
+        setSocialFramework(c.social);
+        mail_->setCanSendMail(c.mail);
+        auto manager = c.signOnManager ? QZFacebookSsoManager::create() : nullptr;
+        const auto flows = QZVideoSharingFlowsFactory::createStandardVideoSharingFlowsWithNiceVideoFileName(
+            "Mirrow.mp4", "kitten,cartoon", manager);
+        EXPECT_EQ(idsOf(flows), c.expected);
+        for (const auto& flow : flows) {
+            EXPECT_EQ(flow->videoTitle(), "Video");
+            EXPECT_EQ(flow->niceShareFileName(), flow->id() == "MAIL" ? "Mirrow.mp4" : "");
+            EXPECT_EQ(flow->keywords(), flow->id() == "YT" ? "kitten,cartoon" : "");
+        }
+    }
+}
+
+TEST_F(SharingScreensTest, LinkFlowsCarryTheLinkAndMayBeNone) {
+    struct Case {
+        const char* name;
+        bool social;
+        bool mail;
+        Ids plain;
+        Ids withTitle;
+    };
+    const Case cases[] = {
+        {"everything available", true, true, {"MAIL", "TW", "SW"}, {"MAIL", "FB", "TW", "SW"}},
+        {"mail only", false, true, {"MAIL"}, {"MAIL", "FB"}},
+        {"nothing", false, false, {}, {"FB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSocialFramework(c.social);
+        mail_->setCanSendMail(c.mail);
+        const auto plain = QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithLink("http://v.example/1");
+        EXPECT_EQ(idsOf(plain), c.plain);
+        const auto titled = QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle(
+            "My kitten", "http://v.example/2", "http://v.example/2.jpg", QZFacebookSsoManager::create());
+        EXPECT_EQ(idsOf(titled), c.withTitle);
+        for (const auto& flow : plain)
+            EXPECT_EQ(flow->shareLink(), "http://v.example/1");
+        for (const auto& flow : titled) {
+            EXPECT_EQ(flow->shareLink(), "http://v.example/2");
+            EXPECT_EQ(flow->videoTitle(), "My kitten");
+            EXPECT_EQ(flow->videoThumbnailUrl(), "http://v.example/2.jpg");
+        }
+    }
+    setSocialFramework(false);
+    mail_->setCanSendMail(false);
+    EXPECT_TRUE(QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle("t", "l", "p", nullptr).empty())
+        << "Facebook needs the social framework or the sign-on manager";
+}
+
+class LinkOpener : public QZSharingViewControllerDelegate {
+public:
+    bool openLinkSharingForFlow(const std::shared_ptr<QZSharingFlow>& flow,
+                                const std::shared_ptr<QZSharingViewController>& sharing,
+                                std::function<void()> completion) override {
+        asked.push_back(flow->id());
+        from = sharing;
+        if (completion)
+            completion();
+        return answer;
+    }
+    bool answer = true;
+    Ids asked;
+    std::shared_ptr<QZSharingViewController> from;
+};
+
+TEST_F(SharingScreensTest, TheShareScreenClosesOnceAndAsksItsDelegateAfterAPublish) {
+    auto screen = QZSharingViewController::create();
+    auto opener = std::make_shared<LinkOpener>();
+    int closes = 0;
+    screen->setDelegate(opener);
+    screen->setCloseBlock([&] { ++closes; });
+    screen->setShareType(QZSharingViewController::ShareType::video);
+    screen->setFacebookSsoManager(QZFacebookSsoManager::create());
+    screen->setPlaybackViewController(QZSharingPlaybackViewController::create());
+    auto flows = std::vector<std::shared_ptr<QZSharingFlow>>{QZSharingFlow::create("MAIL"), QZSharingFlow::create("YT")};
+    screen->setMainView(QZSharingMainView::initWithSharingFlows(flows));
+    screen->setConvertingView(QZSharingConvertingView::create());
+    screen->setAuthorizingView(QZSharingAuthorizingView::create());
+    screen->setEditMessageView(QZSharingEditTitleAndMessageView::create());
+    screen->setPublishingView(QZSharingPublishingView::create());
+    screen->setAfterPublishView(QZSharingAfterPublishView::create());
+    screen->addBackgroundImage(platform::Image::filled(4, 4, platform::Color::white()), platform::ContentMode::scaleAspectFill);
+
+    auto root = platform::ViewController::create();
+    window()->setRootViewController(root);
+    root->presentViewController(screen, true);
+    runFor(1);
+
+    // Back to front: the picture, its dimming, the flows' buttons.
+    const auto& layers = screen->view()->subviews();
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[0], screen->backgroundView());
+    EXPECT_EQ(layers[2], screen->mainView());
+    EXPECT_EQ(screen->backgroundView()->contentMode(), platform::ContentMode::scaleAspectFill);
+    ASSERT_EQ(screen->mainView()->flowButtons().size(), 2u);
+    EXPECT_EQ(screen->mainView()->flowButtons()[1]->currentTitle(), "YT");
+    EXPECT_NE(screen->playbackViewController()->animationView(), nullptr);
+
+    bool shown = false;
+    EXPECT_TRUE(screen->didPublishWithFlow(flows[1], [&] { shown = true; }));
+    EXPECT_EQ(opener->asked, Ids{"YT"});
+    EXPECT_EQ(opener->from, screen);
+    EXPECT_TRUE(shown);
+    opener->answer = false;
+    EXPECT_FALSE(screen->didPublishWithFlow(flows[0]));
+    screen->setDelegate({});
+    EXPECT_FALSE(screen->didPublishWithFlow(flows[0])) << "no delegate";
+
+    screen->close();
+    screen->close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(screen->isClosed());
+}
+
+TEST_F(SharingScreensTest, AStoppedRecordingIsReplayedUntilTheNextRecordingStarts) {
+    auto recording = AnimRecording::sharedRecording();
+    EXPECT_FALSE(recording->isRecording());
+    EXPECT_FALSE(recording->isAnimationReplay());
+    recording->startRecording();
+    EXPECT_TRUE(recording->isRecording());
+    EXPECT_FALSE(recording->isAnimationReplay());
+    runFor(1);
+    recording->stopRecording();
+    EXPECT_FALSE(recording->isRecording());
+    EXPECT_TRUE(recording->isAnimationReplay());
+    recording->reInitForNewRecording();
+    EXPECT_FALSE(recording->isAnimationReplay());
+}
+
+} // namespace
