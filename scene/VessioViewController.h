@@ -166,9 +166,6 @@ public:
     void play();
 
     // ---- set by the application delegate when it builds the scene
-    // The launch came with an application URL.
-    bool didStartViaOpenURL() const { return didStartViaOpenURL_; }
-    void setDidStartViaOpenURL(bool started) { didStartViaOpenURL_ = started; }
     // The layout the scene builds in code: "MirrowViewController" on a phone,
     // "MirrowViewControllerIpad" on a tablet; empty when the scene was made without one.
     const std::string& interfaceName() const { return interfaceName_; }
@@ -626,7 +623,6 @@ private:
     bool didRegisterBuiltSceneObservers_ = false;
 
     // Set by the application delegate.
-    bool didStartViaOpenURL_ = false;
     std::string interfaceName_;
 };
 
