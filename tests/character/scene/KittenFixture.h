@@ -126,7 +126,8 @@ public:
 
 // The prepared resources of a device family, made once per test program.
 inline std::string preparedHome(DeviceProfile::Kind kind) {
-    static platform::testing::ScratchFolder* folder = new platform::testing::ScratchFolder();
+    // Removed when the test program ends: every test runs as a program of its own.
+    static platform::testing::ScratchFolder folder;
     static std::map<std::string, std::string> prepared;
     const std::string device = kind == DeviceProfile::Kind::Pad || kind == DeviceProfile::Kind::RetinaPad
                                    ? "ipad"
@@ -134,7 +135,7 @@ inline std::string preparedHome(DeviceProfile::Kind kind) {
     auto found = prepared.find(device);
     if (found != prepared.end())
         return found->second;
-    const std::string home = folder->file(device == "ipad" ? "ipad" : "iphone");
+    const std::string home = folder.file(device == "ipad" ? "ipad" : "iphone");
     std::filesystem::create_directories(home);
     const std::string command =
         std::string("'") + PREPARE_HOME + "' --home '" + home + "' --device " + device + " > /dev/null 2>&1";

@@ -190,7 +190,7 @@ TEST_F(LaunchSequenceTest, SwitchingAppIdsRebuildsTheSceneInTheSameNavigationCon
         EXPECT_EQ(pushed->navigationController(), nullptr) << "the top screen is gone";
         EXPECT_EQ(delegate()->currentAppID(), id);
         EXPECT_FALSE(delegate()->startUrl());
-        EXPECT_EQ(PelmoraNews::sharedNews()->delegate().get(), static_cast<QZNewsDelegate*>(scene.get()));
+        EXPECT_EQ(PelmoraNews::sharedNews()->delegate().get(), dynamic_cast<QZNewsDelegate*>(scene.get()));
     }
 }
 
