@@ -12,7 +12,9 @@
 // Source files by concern: MirrowViewController.cpp (catalogue, fur modes, idle choice, life
 // cycle), MirrowViewControllerLayout.cpp, MirrowViewControllerSounds.cpp (sounds, toy codes),
 // MirrowViewControllerTouches.cpp, MirrowViewControllerCare.cpp (shower, dryer, gauges),
-// MirrowViewControllerBrushing.cpp, MirrowViewControllerEntries.cpp (calls into later screens).
+// MirrowViewControllerBrushing.cpp, MirrowViewControllerEntries.cpp (calls into later screens),
+// MirrowViewControllerControls.cpp (buttons built in code, counts, lights),
+// MirrowViewControllerStore.cpp (store, child mode, rewarded videos, premium-ad positions).
 
 #include "character/QZTuftinMeterProgressBar.h"
 #include "scene/VessioViewController.h"
