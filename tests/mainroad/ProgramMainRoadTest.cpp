@@ -29,6 +29,23 @@ protected:
         mic.insert(mic.end(), second.samples.begin(), second.samples.end());
         end2_ = static_cast<double>(mic.size()) / kRate;
         platform::testing::writeWav16(folder_->file("two_utts.wav"), mic, kRate);
+        // The same sentences after the start-up toy question (over by 3 s): the second once the
+        // kitten listens again after repeating the first, and, in "quick_utts.wav", sooner.
+        const auto writeLate = [&](const std::string& name, double gap, double ends[2]) {
+            std::vector<std::int16_t> late(static_cast<std::size_t>(kLateStart * kRate), 0);
+            late.insert(late.end(), first.samples.begin(), first.samples.end());
+            late.insert(late.end(), static_cast<std::size_t>(gap * kRate), 0);
+            late.insert(late.end(), second.samples.begin(), second.samples.end());
+            late.insert(late.end(), static_cast<std::size_t>(1.0 * kRate), 0);
+            platform::testing::writeWav16(folder_->file(name), late, kRate);
+            const auto segments = segmentsOf(readSound(folder_->file(name)));
+            if (segments.size() >= 2) {
+                ends[0] = static_cast<double>(segments.front().end) / kRate;
+                ends[1] = static_cast<double>(segments.back().end) / kRate;
+            }
+        };
+        writeLate("late_utts.wav", kLateGap, lateEnds_);
+        writeLate("quick_utts.wav", kQuickGap, quickEnds_);
         lengths_[0] = spokenLength(first);
         lengths_[1] = spokenLength(second);
         // The spoken part ends before the file does: take the segment ends, not the file ends.
@@ -83,8 +100,16 @@ protected:
         platform::UserDefaults::resetStandard();
     }
 
+    // After a repeat the kitten's recorder restarts deaf: the player's stop lets listening come
+    // back only with the fifth input buffer, and the first buffer after the reset only sets the
+    // noise floor, so speech within about half a second of the restart (itself about 0.4 s after
+    // the repeat ends) loses its beginning. The kitten keeps no listening flag of its own that
+    // would end the deafness sooner, unlike the base scene. A 3 s gap starts the second sentence
+    // after that; a 2 s gap inside it.
+    static constexpr double kLateStart = 4.0, kLateGap = 3.0, kQuickGap = 2.0;
     static platform::testing::ScratchFolder* folder_;
     static double end1_, start2_, end2_;
+    static double lateEnds_[2], quickEnds_[2];
     static double lengths_[2];
     platform::testing::ScratchFolder scratch;
 };
@@ -92,21 +117,25 @@ protected:
 platform::testing::ScratchFolder* ProgramMainRoadTest::folder_ = nullptr;
 double ProgramMainRoadTest::end1_ = 0, ProgramMainRoadTest::start2_ = 0, ProgramMainRoadTest::end2_ = 0;
 double ProgramMainRoadTest::lengths_[2] = {0, 0};
+double ProgramMainRoadTest::lateEnds_[2] = {0, 0}, ProgramMainRoadTest::quickEnds_[2] = {0, 0};
 
 TEST_F(ProgramMainRoadTest, TwoUtterancesAreRepeatedInARaisedVoice) {
+    // The toys stay unknown, so the kitten sends no toy codes of its own after the start-up
+    // question: the speaker holds that question's code, then the two repeats.
     const std::string home = answeredHome("home");
-    knowToys(home);
     const std::string out = scratch.file("out.wav"), shot = scratch.file("end.png");
-    const auto run = tuftin(home, "--mic " + quoted(file("two_utts.wav")) + " --speaker " + quoted(out) +
+    const auto run = tuftin(home, "--mic " + quoted(file("late_utts.wav")) + " --speaker " + quoted(out) +
                                       " --seconds 14 --screenshot " + quoted(shot));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(platform::FileSystem::exists(shot));
 
     const auto sound = readSound(out);
     ASSERT_EQ(sound.rate, 44100);
-    const auto segments = segmentsOf(sound);
-    ASSERT_EQ(segments.size(), 2u) << run.output;
-    const double ends[] = {end1_, end2_};
+    auto segments = segmentsOf(sound);
+    ASSERT_EQ(segments.size(), 3u) << run.output;
+    EXPECT_NEAR(static_cast<double>(segments.front().start) / sound.rate, 0.8, 0.05) << "the toy question";
+    segments.erase(segments.begin());
+    const double* ends = lateEnds_;
     const auto refs = {readSound(file("u1.wav")), readSound(file("u2.wav"))};
     int i = 0;
     for (const auto& ref : refs) {
@@ -130,25 +159,55 @@ TEST_F(ProgramMainRoadTest, TwoUtterancesAreRepeatedInARaisedVoice) {
     }
 }
 
-TEST_F(ProgramMainRoadTest, AFreshHomeAnswersThePopupAndThenRepeats) {
+TEST_F(ProgramMainRoadTest, SpeechBeforeTheKittenListensAgainIsRepeatedWithoutItsBeginning) {
+    const std::string home = answeredHome("home");
     const std::string out = scratch.file("out.wav");
-    platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n1.0 tap-title NO\n");
-    knowToys(scratch.file("fresh"));
-    const auto run = tuftin(scratch.file("fresh"), "--script " + quoted(scratch.file("ok.txt")) + " --mic " +
-                                                       quoted(file("two_utts.wav")) + " --speaker " +
-                                                       quoted(out) + " --seconds 6");
+    const auto run = tuftin(home, "--mic " + quoted(file("quick_utts.wav")) + " --speaker " + quoted(out) +
+                                      " --seconds 14");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto sound = readSound(out);
     const auto segments = segmentsOf(sound);
+    ASSERT_EQ(segments.size(), 3u) << run.output;
+    const auto& first = segments[1];
+    EXPECT_NEAR(static_cast<double>(first.length()) / sound.rate / lengths_[0], 0.87, 0.06);
+    // The second sentence is still heard to its end and repeated in the raised voice, but what
+    // was said in the deaf half second after the restart is missing from it.
+    const auto& second = segments[2];
+    const double start = static_cast<double>(second.start) / sound.rate;
+    EXPECT_GE(start - quickEnds_[1], 0.5);
+    EXPECT_LE(start - quickEnds_[1], 0.9);
+    const auto ref = readSound(file("u2.wav"));
+    const double f0 =
+        platform::testing::medianF0(sound.samples.data() + second.start, second.length(), sound.rate);
+    const double refF0 = platform::testing::medianF0(ref.samples.data(), ref.samples.size(), ref.rate);
+    ASSERT_GT(refF0, 0);
+    EXPECT_NEAR(f0 / refF0, 1.72, 1.72 * 0.05);
+    const double heard = static_cast<double>(second.length()) / sound.rate / 0.87;
+    EXPECT_GT(lengths_[1] - heard, 0.1);
+    EXPECT_LT(lengths_[1] - heard, 0.6);
+}
+
+TEST_F(ProgramMainRoadTest, AFreshHomeAnswersThePopupAndThenRepeats) {
+    const std::string out = scratch.file("out.wav");
+    platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n1.0 tap-title NO\n");
+    const auto run = tuftin(scratch.file("fresh"), "--script " + quoted(scratch.file("ok.txt")) + " --mic " +
+                                                       quoted(file("late_utts.wav")) + " --speaker " +
+                                                       quoted(out) + " --seconds 8");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto sound = readSound(out);
+    auto segments = segmentsOf(sound);
+    // Before the first utterance ends the speaker may only hold the start-up toy question.
+    std::erase_if(segments,
+                  [&](const auto& s) { return static_cast<double>(s.end) / sound.rate < kLateStart; });
     ASSERT_EQ(segments.size(), 1u) << "the first utterance, repeated";
-    EXPECT_GT(static_cast<double>(segments[0].start) / sound.rate, end1_);
+    EXPECT_GT(static_cast<double>(segments[0].start) / sound.rate, lateEnds_[0]);
 }
 
 TEST_F(ProgramMainRoadTest, WithTheToysUnknownALaunchFirstAsksTheToysAndDoesNotListenMeanwhile) {
     const std::string home = answeredHome("home");
     const std::string out = scratch.file("out.wav");
-    const auto run = tuftin(home, "--mic " + quoted(file("two_utts.wav")) + " --speaker " + quoted(out) +
-                                      " --seconds 12");
+    const auto run =
+        tuftin(home, "--mic " + quoted(file("two_utts.wav")) + " --speaker " + quoted(out) + " --seconds 12");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto sound = readSound(out);
     const auto segments = segmentsOf(sound);
