@@ -18,7 +18,7 @@ const char* AppOptions::usage() {
     return "usage: tuftin [--home DIR] [--bundle DIR] [--device iphone|iphone5|ipad] [--retina] "
            "[--headless]\n"
            "              [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]\n"
-           "              [--screenshot OUT.png] [--server URL]\n";
+           "              [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]\n";
 }
 
 AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) {
@@ -32,6 +32,8 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
         {"--script", &o.script},
         {"--screenshot", &o.screenshot},
         {"--server", &o.server},
+        {"--url", &o.url},
+        {"--push", &o.push},
     };
     auto fail = [](std::string message) { return Parsed{std::nullopt, "tuftin: " + std::move(message)}; };
 

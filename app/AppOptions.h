@@ -4,7 +4,10 @@
 //
 //   tuftin [--home DIR] [--bundle DIR] [--device iphone|iphone5|ipad] [--retina] [--headless]
 //          [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]
-//          [--screenshot OUT.png] [--server URL]
+//          [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]
+//
+// --url and --push are the launch options a desktop would hand the app: the address it was
+// opened with, and the payload of the push message that opened it.
 //
 // Values follow their option as the next argument or after "=". The 4-inch retina phone is the
 // default device; "iphone" and "ipad" are non-retina unless --retina is given; "iphone5" is
@@ -28,6 +31,8 @@ struct AppOptions {
     std::optional<double> seconds;
     std::string screenshot;
     std::string server;
+    std::string url;
+    std::string push;
     bool help = false;
 
     platform::DeviceProfile::Kind deviceKind() const;

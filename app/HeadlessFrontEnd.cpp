@@ -1,5 +1,7 @@
 #include "app/HeadlessFrontEnd.h"
 
+#include "shell/VessioAppDelegate.h"
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -9,6 +11,10 @@ std::shared_ptr<ManualClock> HeadlessFrontEnd::installClock() {
     auto clock = std::make_shared<ManualClock>(SystemClock().now());
     Clock::setShared(clock);
     return clock;
+}
+
+void HeadlessFrontEnd::waitForLaunch(const VessioAppDelegate& delegate) {
+    RunLoop::main().runUntil([&delegate] { return delegate.didLaunchTheAppAfterExtract(); }, 0);
 }
 
 void HeadlessFrontEnd::run(double seconds) {

@@ -7,6 +7,8 @@ namespace platform {
 class ManualClock;
 }
 
+class VessioAppDelegate;
+
 #include <memory>
 
 class HeadlessFrontEnd {
@@ -14,6 +16,11 @@ public:
     // A ManualClock whose wall time starts at the machine's, installed as the shared clock
     // (before anything schedules timers).
     static std::shared_ptr<platform::ManualClock> installClock();
+
+    // Runs the main loop without moving the clock until the delegate's launch sequence has run,
+    // waiting in real time for the start-up tasks; returns early when nothing is left to wait
+    // for (a failed preparation never launches).
+    static void waitForLaunch(const VessioAppDelegate& delegate);
 
     void run(double seconds);
 };

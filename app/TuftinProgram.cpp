@@ -2,11 +2,11 @@
 
 #include "app/AppScript.h"
 #include "app/HeadlessFrontEnd.h"
-#include "app/KittenStandInScene.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowFrontEnd.h"
 
 #include "shell/QZHttpProxyHelper.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -16,11 +16,15 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Services.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/LocalNotification.h"
 #include "platform/ui/UrlOpener.h"
+#include "platform/foundation/Url.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -51,7 +55,34 @@ static bool canWrite(const std::string& path) {
     return true;
 }
 
-std::string TuftinProgram::checkFiles() const {
+std::string TuftinProgram::readPushPayload(const std::string& path, Dictionary& payload) {
+    const auto text = FileSystem::isDirectory(path) ? std::nullopt : FileSystem::readText(path);
+    if (!text)
+        return "tuftin: cannot read push payload file '" + path + "'";
+    const auto value = Json::parse(*text);
+    if (!value || !value->dictionary())
+        return "tuftin: push payload file '" + path + "' is not a JSON object";
+    payload = *value->dictionary();
+    return {};
+}
+
+Dictionary TuftinProgram::launchOptions(std::int64_t& badge) const {
+    Dictionary options;
+    badge = 0;
+    if (!options_.push.empty()) {
+        options.set(kApplicationLaunchOptionsRemoteNotificationKey, pushPayload_);
+        if (const auto* aps = pushPayload_.get("aps").dictionary())
+            if (const auto* number = aps->find("badge"))
+                badge = number->asInt();
+    }
+    // An address that does not parse is dropped, as the app ignores a URL without a text.
+    if (!options_.url.empty())
+        if (const auto url = Url::parse(options_.url))
+            options.set(kApplicationLaunchOptionsURLKey, UrlString{url->absoluteString()});
+    return options;
+}
+
+std::string TuftinProgram::checkFiles() {
     const AppOptions& o = options_;
     if (!o.bundle.empty() && !FileSystem::isDirectory(o.bundle))
         return "tuftin: bundle folder '" + o.bundle + "' does not exist";
@@ -59,6 +90,9 @@ std::string TuftinProgram::checkFiles() const {
         return "tuftin: cannot read microphone file '" + o.mic + "'";
     if (!o.speaker.empty() && !canWrite(o.speaker))
         return "tuftin: cannot write speaker file '" + o.speaker + "'";
+    if (!o.push.empty())
+        if (auto problem = readPushPayload(o.push, pushPayload_); !problem.empty())
+            return problem;
     const std::string home = o.home.empty() ? Sandbox::defaultHome() : o.home;
     if (!FileSystem::createDirectories(home) || !FileSystem::isDirectory(home))
         return "tuftin: cannot make home folder '" + home + "'";
@@ -128,24 +162,34 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 
+    // The window and the delegate stand for the main interface file; the delegate shows the
+    // converter while resources are prepared, then the kitten's scene.
     window_ = Window::create();
-    KittenStandInScene::prepareAnimations();
-    auto scene = VessioViewController::create<KittenStandInScene>();
-    scene->setAppRecordSampleRate();
-    window_->setRootViewController(scene);
-    window_->makeKeyAndVisible();
-    Application::shared().launch();
+    delegate_ = VessioAppDelegate::create();
+    delegate_->setWindow(window_);
+    VessioAppDelegate::install(delegate_);
+    std::int64_t badge = 0;
+    const Dictionary launch = launchOptions(badge);
+    Application::shared().setApplicationIconBadgeNumber(badge);
+    Application::shared().launch(launch);
 
     std::optional<ScriptRunner> runner;
-    if (script) {
+    auto startScript = [&] {
+        if (!script)
+            return;
         runner.emplace(window_, *script);
         runner->start();
-    }
+    };
     if (headless_) {
+        // The clock stands still while the start-up tasks run, so the seconds asked for are
+        // seconds of the launched app (and a script's times count from its launch).
+        HeadlessFrontEnd::waitForLaunch(*delegate_);
+        startScript();
         const double seconds = options_.seconds.value_or(
             std::max(kDefaultHeadlessSeconds, script ? script->endTime() + 1 : 0.0));
         HeadlessFrontEnd().run(seconds);
     } else {
+        startScript();
         windowed.run(window_, options_.seconds);
     }
 
@@ -161,6 +205,9 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     }
     runner.reset();
     Application::shared().terminate();
+    // The delegate holds the scene and its audio objects: they go with the program, before the
+    // process-wide state they reach at their end is torn down.
+    Application::shared().setDelegate(nullptr);
     if (virtualAudio && virtualAudio->close() != 0) {
         std::fprintf(stderr, "tuftin: cannot write speaker file '%s'\n", options_.speaker.c_str());
         code = 1;

@@ -8,15 +8,22 @@
 //  2. The home, bundle and device are set up; with --headless, --mic or --speaker, or no usable
 //     display the run is headless on a ManualClock with the virtual audio device (the microphone
 //     file, the speaker file), else in an SDL window on the real clock with the SDL audio device.
-//     The root is the scene; the animation archive is extracted into the home on first use.
-//  3. The window and its root controller are made and the application launched; the script,
-//     if any, starts; the front end runs for --seconds (headless: by default until a second
-//     after the script's end, at least 5 s; with a window: until it closes).
+//     A --push payload that cannot be read or is not a JSON object also ends the run with code 2.
+//  3. The window and the application delegate are made and the application launched with the
+//     launch options (--url, --push, whose "aps" "badge" is the icon's badge): the delegate shows
+//     the converter screen while resources are prepared, then the kitten's scene in a navigation
+//     controller. Headless, the clock stands still until the launch ran (or the preparation
+//     failed); then the script, if any, starts and the front end runs for --seconds (headless: by
+//     default until a second after the script's end, at least 5 s; with a window: until it
+//     closes). After launch the app silences standard output and error.
 //  4. --screenshot saves the last frame; the application terminates.
 // The exit code is 0, or 1 when a script command or the screenshot failed.
 
 #include "app/AppOptions.h"
 
+#include "platform/core/Value.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +32,8 @@ namespace platform {
 class ViewController;
 class Window;
 } // namespace platform
+
+class VessioAppDelegate;
 
 class TuftinProgram {
 public:
@@ -39,11 +48,17 @@ public:
     bool ranHeadless() const { return headless_; }
     const std::shared_ptr<platform::Window>& window() const { return window_; }
     std::shared_ptr<platform::ViewController> rootViewController() const;
+    const std::shared_ptr<VessioAppDelegate>& delegate() const { return delegate_; }
 
 private:
-    std::string checkFiles() const;
+    std::string checkFiles();
+    // One error line, or empty with the payload filled.
+    static std::string readPushPayload(const std::string& path, platform::Dictionary& payload);
+    platform::Dictionary launchOptions(std::int64_t& badge) const;
 
     AppOptions options_;
     bool headless_ = true;
     std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<VessioAppDelegate> delegate_;
+    platform::Dictionary pushPayload_;
 };

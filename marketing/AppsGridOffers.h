@@ -37,6 +37,9 @@ public:
     // Always holds this application's own id first.
     const std::vector<std::string>& getInstalledAppsArray() const { return installedApps_; }
     const std::map<std::string, std::string>& pendingRewards() const { return pendingRewards_; }
+    // The pending offers whose app is now installed (app id -> pack id), taken out of the
+    // pending list (which marks a change).
+    std::map<std::string, std::string> takeCompletedOffers();
 
 private:
     void addInstalledApp(const std::string& appId);

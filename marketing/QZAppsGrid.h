@@ -84,6 +84,9 @@ public:
     std::optional<std::string> inAppNewsText();
     // "apps": the applications the native grid screen lists.
     std::vector<std::string> gridItems();
+    // The payload of the push message that opened the app, for the grid requests to report.
+    const std::optional<platform::Dictionary>& pushNotificationPayload() const { return pushNotificationPayload_; }
+    void setPushNotificationPayload(platform::Dictionary payload) { pushNotificationPayload_ = std::move(payload); }
 
     bool inAppPurchaseUpgrade() const { return inAppPurchaseUpgrade_; }
     void setInAppPurchaseUpgrade(bool upgraded) { inAppPurchaseUpgrade_ = upgraded; }
@@ -113,6 +116,7 @@ private:
     std::optional<platform::Dictionary> document_;
     bool didStartWithCachedGrid_ = false;
     bool inAppPurchaseUpgrade_ = false;
+    std::optional<platform::Dictionary> pushNotificationPayload_;
     std::optional<std::string> pushDeviceToken_;
     int pushTokenRegistrationCount_ = 0;
 };

@@ -2,6 +2,8 @@
 
 // QZTembrel: class-level entry points of the marketing library.
 
+#include "platform/core/Value.h"
+
 #include <string>
 #include <vector>
 
@@ -13,4 +15,9 @@ public:
     // Whether screens should size the status bar as zero. The library's status-bar switch is
     // never turned on by this application, so the answer is false.
     static bool statusBarZeroSizeOniOS7();
+
+    // The library's version, which the application checks at launch.
+    static std::string getLibVersion() { return "2.9.5"; }
+    // Hands the payload of the push message that opened the app to the shared grid.
+    static void setPushNotificationPayload(const platform::Dictionary& payload);
 };

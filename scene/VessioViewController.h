@@ -187,6 +187,12 @@ public:
     // Plays the sound at path as the player's one file source, through play().
     void play();
 
+    // ---- set by the application delegate when it builds the scene
+    // The layout the scene builds in code: "MirrowViewController" on a phone,
+    // "MirrowViewControllerIpad" on a tablet; empty when the scene was made without one.
+    const std::string& interfaceName() const { return interfaceName_; }
+    void setInterfaceName(std::string name) { interfaceName_ = std::move(name); }
+
     // ---- class-level helpers
     static bool isAppUpgradePacketActive();
     bool isUpgradePacketActive() const { return isAppUpgradePacketActive(); }
@@ -721,6 +727,9 @@ private:
 
     bool animationsLoaded_ = false;
     bool didRegisterBuiltSceneObservers_ = false;
+
+    // Set by the application delegate.
+    std::string interfaceName_;
 };
 
 template <class T> void VessioViewController::permutateArray(std::vector<T>& items) {

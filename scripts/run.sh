@@ -10,16 +10,18 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target tuftin
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$BUILD_DIR/app/tuftin" "$@"
 fi
-# The demo: a new user's home, the microphone popup answered "OK", then a spoken sentence that the
-# kitten repeats into out/demo/repeated.wav.
+# The demo: a new user's home prepared behind the start-up screen, then the kitten's scene: the
+# microphone popup answered "OK" and the child-mode question "NO"; the first start plays its toy
+# sound code, then a sentence spoken at 4 s that the kitten repeats into out/demo/repeated.wav.
+# The analytics log is out/demo/home/analytics.jsonl.
 mkdir -p out/demo
 rm -rf out/demo/home
 audio=()
 if command -v espeak-ng >/dev/null 2>&1 && command -v sox >/dev/null 2>&1; then
   espeak-ng -w out/demo/sentence.wav "Hello Tuftin, can you say this again?"
-  sox out/demo/sentence.wav out/demo/voice.wav pad 1.5 3
+  sox out/demo/sentence.wav out/demo/voice.wav pad 4 3
   audio=(--mic out/demo/voice.wav --speaker out/demo/repeated.wav)
 fi
-printf '0.5 tap-title OK\n3.0 screenshot out/demo/listening.png\n' > out/demo/script.txt
+printf '0.5 tap-title OK\n1.0 tap-title NO\n5.0 screenshot out/demo/listening.png\n' > out/demo/script.txt
 exec "$BUILD_DIR/app/tuftin" --headless --home out/demo/home --script out/demo/script.txt --seconds 12 \
   --screenshot out/demo/last-frame.png ${audio[@]+"${audio[@]}"} "$@"

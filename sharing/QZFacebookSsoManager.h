@@ -23,6 +23,9 @@ public:
     // Logs the session out, forgets the remembered sharing and linking flows and clears the
     // single-sign-on flag.
     void clearSessionData();
+    // Whether the address is the social network's sign-on reply (its scheme begins with "fb", in
+    // any case); a reply marks a single sign-on.
+    bool determineIfComingFromFacebookAndLoadSessionData(const std::string& url);
     bool isSingleSignOn() const { return singleSignOn_; }
     void setSingleSignOn(bool singleSignOn) { singleSignOn_ = singleSignOn; }
 

@@ -11,6 +11,12 @@
 // VessioAppDelegate (install() puts one there); otherwise one made on first use and kept in the
 // shell's per-run state (resetShellStateForTesting forgets it, and the once-per-run flags).
 //
+// Launch: didFinishLaunchingWithOptions keeps the options and, while start-up resources are
+// missing, puts the converter screen at the window's root and waits for QZConvertOnStartDone;
+// then (or at once) launchTheApp runs the launch sequence once, ending with the kitten's scene at
+// the root of a navigation controller and the event "AppLaunched". A failed preparation never
+// launches.
+//
 // Before the launch sequence has run there is no character status: every step that would reach
 // it does nothing then, and saveSettings writes nothing.
 
@@ -19,7 +25,10 @@
 #include "platform/foundation/Notification.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+
+#include "shell/QZConvertOnStartViewController.h"
 
 #include <memory>
 #include <mutex>
@@ -37,7 +46,10 @@ class QZReachabilityObserver;
 class QZUINavigationController;
 class Settings;
 
-class VessioAppDelegate : public platform::Object, public platform::ApplicationDelegate {
+class VessioAppDelegate : public platform::Object,
+                          public platform::ApplicationDelegate,
+                          public QZConvertOnStartDelegate,
+                          public platform::NavigationControllerDelegate {
 public:
     VessioAppDelegate() = default;
     static std::shared_ptr<VessioAppDelegate> create();
@@ -95,6 +107,54 @@ public:
     void setDidLaunchTheAppAfterExtract(bool launched) { didLaunchTheAppAfterExtract_ = launched; }
     bool didStartViaOpenUrl() const { return didStartViaOpenUrl_; }
     void setDidStartViaOpenUrl(bool started) { didStartViaOpenUrl_ = started; }
+
+    // ---- launch
+    static constexpr const char* kLibVersion = "2.9.5";
+    static constexpr const char* kDisplayResFileName = "displayRes.txt";
+    static constexpr const char* kBundleVersionFileName = "bversion.txt";
+    static constexpr const char* kVideoThumbnailFolder = "YoutubeThumbPreview";
+    static constexpr const char* kAppLaunchedEvent = "AppLaunched";
+    static constexpr const char* kPhoneSceneInterface = "MirrowViewController";
+    static constexpr const char* kTabletSceneInterface = "MirrowViewControllerIpad";
+
+    // Keeps the options; launches at once unless the converter has work to do first. YES.
+    bool didFinishLaunchingWithOptions(platform::Application& application,
+                                       const platform::Dictionary& options) override;
+    // With start-up work to do: the converter screen at the window's root, its tasks started, YES.
+    bool convertFilesOnStart();
+    // Every start-up task succeeded (main thread): the launch sequence with the kept options.
+    void QZConvertOnStartDone() override;
+    // The launch sequence. YES.
+    bool launchTheApp(platform::Application& application, const platform::Dictionary& options);
+    // Builds the kitten's scene; the first call puts it at the root of a new navigation
+    // controller, later calls replace the stack (under the old top for "Nivel", in any case).
+    void initMainView(const std::optional<std::string>& appID);
+    // The scene is told when the navigation controller has shown it.
+    void didShowViewController(platform::NavigationController& navigation, platform::ViewController& controller,
+                               bool animated) override;
+    // The launch URL: a sign-on reply marks a single-sign-on start; the address waits in startUrl.
+    // An address that does not parse is ignored.
+    void handleUrl(const std::string& url);
+    static void switchToAppID(const std::optional<std::string>& appID);
+    // No application URL names another app id in this product.
+    static std::optional<std::string> getAppIDFromOpenUrl(const std::string& url) {
+        (void)url;
+        return std::nullopt;
+    }
+    // Stops the program through platform::terminate() unless the marketing library's version is
+    // the one this application was built with.
+    static void checkLibVersion(const std::string& version);
+    // Documents/"displayRes.txt": a different stored display string sets didDisplayTypeChange and
+    // forces the grid and news refresh; the current one is written when it differs or is missing.
+    void checkIfDisplayTypeChanged();
+    // Documents/"bversion.txt": a different or missing version forces the refresh, deletes the
+    // cached grid file and writes the current version.
+    void checkIfBundleVersionChanged();
+    // The push state of the launch: a payload goes to the marketing library; the icon's badge
+    // decides whether a push message opened the app, and is cleared.
+    void handlePushNotificationsAtLaunch(platform::Application& application, const platform::Dictionary& options);
+    // The converter of this launch (none when nothing had to be prepared).
+    const std::shared_ptr<QZConvertOnStartViewController>& convertController() const { return convertController_; }
 
     // ---- answers
     // Portrait on a phone; portrait and upside down on a tablet.
@@ -200,4 +260,5 @@ private:
     mutable std::mutex launchOptionsMutex_;
     platform::Dictionary appLaunchOptions_;
     std::shared_ptr<QZFacebookSsoManager> facebookSsoManager_;
+    std::shared_ptr<QZConvertOnStartViewController> convertController_;
 };

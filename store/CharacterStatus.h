@@ -43,6 +43,9 @@ public:
     void checkIfReceivedPushNotification();
     // The application delegate's push flag.
     bool didReceivePushNotification() const;
+    // Credits the pack of every two-for-one offer whose app is now installed, takes the offer out
+    // of the pending list and logs the reward "2for1".
+    void processCompletedAppsGridOffers();
     // Credits "firstInstallPack" when the table has it.
     void awardFirstInstallPack();
 

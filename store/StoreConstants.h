@@ -22,3 +22,4 @@ inline constexpr char kPackFirstInstall[] = "firstInstallPack";
 
 // Analytics reward names.
 inline constexpr char kRewardNotification[] = "notification";
+inline constexpr char kRewardTwoForOne[] = "2for1";

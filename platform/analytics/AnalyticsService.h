@@ -23,6 +23,12 @@ public:
     // inside the service.
     virtual void logEvent(const std::string& name, const Dictionary& parameters) = 0;
 
+    // The client's session: whether it reports when the app closes or pauses, and its start with
+    // the application's key. Backends without sessions ignore them.
+    virtual void setSessionReportsOnCloseEnabled(bool enabled) { (void)enabled; }
+    virtual void setSessionReportsOnPauseEnabled(bool enabled) { (void)enabled; }
+    virtual void startSession(const std::string& apiKey) { (void)apiKey; }
+
     // The installed backend; an AnalyticsSimulator until one is installed.
     static std::shared_ptr<AnalyticsService> current();
 };

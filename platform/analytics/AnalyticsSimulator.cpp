@@ -18,6 +18,27 @@ void AnalyticsSimulator::logEvent(const std::string& name, const Dictionary& par
     FileSystem::appendToFile(logFilePath(), Json::serialize(Value(std::move(line))) + "\n");
 }
 
+void AnalyticsSimulator::setSessionReportsOnCloseEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    session_.reportsOnClose = enabled;
+}
+
+void AnalyticsSimulator::setSessionReportsOnPauseEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    session_.reportsOnPause = enabled;
+}
+
+void AnalyticsSimulator::startSession(const std::string& apiKey) {
+    std::lock_guard lock(mutex_);
+    session_.apiKey = apiKey;
+    ++session_.startCount;
+}
+
+AnalyticsSimulator::Session AnalyticsSimulator::session() const {
+    std::lock_guard lock(mutex_);
+    return session_;
+}
+
 std::string AnalyticsSimulator::logFilePath() {
     return Sandbox::home() + "/analytics.jsonl";
 }

@@ -21,6 +21,19 @@ public:
     };
 
     void logEvent(const std::string& name, const Dictionary& parameters) override;
+    void setSessionReportsOnCloseEnabled(bool enabled) override;
+    void setSessionReportsOnPauseEnabled(bool enabled) override;
+    void startSession(const std::string& apiKey) override;
+
+    // What the session was asked: the key it started with (empty before), and the report switches
+    // (on until switched off).
+    struct Session {
+        std::string apiKey;
+        bool reportsOnClose = true;
+        bool reportsOnPause = true;
+        int startCount = 0;
+    };
+    Session session() const;
 
     std::vector<Event> events() const;
     // Forgets the kept events (the file keeps its lines).
@@ -32,6 +45,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Event> events_;
+    Session session_;
 };
 
 } // namespace platform

@@ -53,6 +53,9 @@ inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicat
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 
+// The launch-options key of a launch by an address (its text), as a URL handler passes it.
+inline constexpr const char* kApplicationLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
+
 // Every method is optional; the defaults do nothing (openURL answers "not implemented").
 class ApplicationDelegate {
 public:

@@ -56,6 +56,11 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated = false);
     // Made with the view.
     std::shared_ptr<NavigationBar> navigationBar();
+    // How the bar would be tinted: kept as a value (the bar draws the same either way), so it can
+    // be set before the view exists.
+    enum class BarStyle { Default = 0, Black = 1, BlackTranslucent = 2 };
+    BarStyle navigationBarStyle() const { return barStyle_; }
+    void setNavigationBarStyle(BarStyle style) { barStyle_ = style; }
 
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) {
@@ -78,6 +83,7 @@ private:
     std::shared_ptr<NavigationBar> bar_;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
     bool barHidden_ = false;
+    BarStyle barStyle_ = BarStyle::Default;
 };
 
 } // namespace platform

@@ -1,9 +1,18 @@
 #include "app/TuftinProgram.h"
-#include "app/KittenStandInScene.h"
 
+#include "ads/AdsGlobals.h"
+#include "character/MirrowViewController.h"
+#include "marketing/MarketingState.h"
+#include "marketing/QZAnalitics.h"
+#include "minigames/MinigamesGlobals.h"
 #include "scene/SceneGlobals.h"
 #include "sharing/AnimRecording.h"
+#include "sharing/SharingGlobals.h"
+#include "shell/ShellGlobals.h"
+#include "shell/QZUINavigationController.h"
 #include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
+#include "store/StoreGlobals.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/DeviceProfile.h"
@@ -15,6 +24,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiState.h"
@@ -39,24 +49,41 @@ protected:
     }
     void TearDown() override {
         scope_.reset();
-        // Each run stands for a new process: the once-per-run state goes.
-        SceneGlobals::resetForTesting();
-        AnimRecording::resetForTesting();
-        AudioSystem::resetForTesting();
-        resetShellStateForTesting();
-        NotificationCenter::resetDefault();
-        resetUiStateForTesting();
-        Services::reset();
+        forgetRun();
         DeviceProfile::resetCurrent();
         Bundle::resetMain();
         Sandbox::setHome(previousHome_);
     }
+    // Each run stands for a new process: the once-per-run state goes.
+    static void forgetRun() {
+        SceneGlobals::resetForTesting();
+        AnimRecording::resetForTesting();
+        AudioSystem::resetForTesting();
+        resetShellStateForTesting();
+        ShellGlobals::resetForTesting();
+        StoreGlobals::resetForTesting();
+        MinigamesGlobals::resetForTesting();
+        AdsGlobals::resetForTesting();
+        SharingGlobals::resetForTesting();
+        resetMarketingStateForTesting();
+        QZAnalitics::resetForTesting();
+        NotificationCenter::resetDefault();
+        resetUiStateForTesting();
+        Services::reset();
+    }
+    // The launch silences the standard streams: here it only counts.
     int run(TuftinProgram& program, std::vector<std::string> args) {
+        Application::shared().setStandardStreamsSilencer([this] { ++silenced; });
         args.insert(args.begin(), {"--home", folder.file("home"), "--headless", "--bundle", TUFTIN_BUNDLE_DIR});
         return program.run(args);
     }
-    std::shared_ptr<KittenStandInScene> scene(const TuftinProgram& program) {
-        return std::dynamic_pointer_cast<KittenStandInScene>(program.rootViewController());
+    // The kitten's scene at the root of the navigation controller.
+    std::shared_ptr<MirrowViewController> scene(const TuftinProgram& program) {
+        const auto delegate = program.delegate();
+        if (!delegate || !delegate->navController() ||
+            std::static_pointer_cast<ViewController>(delegate->navController()) != program.rootViewController())
+            return nullptr;
+        return std::dynamic_pointer_cast<MirrowViewController>(delegate->navController()->viewControllers().front());
     }
     std::string writeScript(const std::string& text) {
         const auto path = folder.file("script.txt");
@@ -65,6 +92,7 @@ protected:
     }
 
     platform::testing::ScratchFolder folder;
+    int silenced = 0;
 
 private:
     std::string previousHome_;
@@ -84,7 +112,7 @@ TEST_F(TuftinProgramTest, HeadlessRunsRenderTheSceneAtEachDevicesPixelSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        SceneGlobals::resetForTesting();
+        forgetRun();
         TuftinProgram program;
         const auto shot = folder.file("shot.png");
         std::vector<std::string> args = c.device;
@@ -96,7 +124,6 @@ TEST_F(TuftinProgramTest, HeadlessRunsRenderTheSceneAtEachDevicesPixelSize) {
         EXPECT_EQ(image->pixelWidth(), c.width);
         EXPECT_EQ(image->pixelHeight(), c.height);
         EXPECT_NE(scene(program), nullptr);
-        resetUiStateForTesting();
     }
 }
 

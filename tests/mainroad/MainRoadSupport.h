@@ -4,6 +4,7 @@
 // on sound files made here, and their output is measured.
 
 #include "platform/testing/AudioAnalysis.h"
+#include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TestAudioFiles.h"
 
@@ -19,27 +20,9 @@ namespace mainroad {
 
 constexpr int kRate = 22050;
 
-struct RunResult {
-    int status = -1;
-    std::string output; // standard output and error together
-};
-
-inline RunResult runCommand(const std::string& command) {
-    RunResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        result.output += buffer;
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-inline std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
+using platform::testing::quoted;
+using platform::testing::RunResult;
+using platform::testing::runCommand;
 
 inline platform::testing::MonoSound readSound(const std::string& path, int rate = 0) {
     platform::testing::MonoSound sound;

@@ -1,0 +1,7 @@
+#include "marketing/NetworkActivityIndicator.h"
+
+#include "shell/QZNetworkActivityIndicator.h"
+
+void NetworkActivityIndicator::init() {
+    QZNetworkActivityIndicator::init();
+}

@@ -1,0 +1,285 @@
+// How the application delegate starts the application: the deferred start behind the converter
+// screen, the launch sequence in its fixed order, the main scene and the launch URL.
+
+#include "shell/VessioAppDelegate.h"
+
+#include "shell/QZConvertOnStartViewController.h"
+#include "shell/QZReachabilityObserver.h"
+#include "shell/QZUINavigationController.h"
+#include "shell/QZUtils.h"
+#include "shell/ShellConstants.h"
+#include "shell/detail/WidgetSupport.h"
+
+#include "ads/QZConvTracker.h"
+#include "ads/QZVannicAdManager.h"
+#include "character/MirrowViewController.h"
+#include "character/TuftinCharacterStatus.h"
+#include "marketing/AppsGridOffers.h"
+#include "marketing/MarketingConstants.h"
+#include "marketing/NetworkActivityIndicator.h"
+#include "marketing/PelmoraNews.h"
+#include "marketing/QZAnalitics.h"
+#include "marketing/QZAppsGridItem.h"
+#include "marketing/QZFlurryIds.h"
+#include "marketing/QZTembrel.h"
+#include "marketing/RiduZoviRido.h"
+#include "scene/SoundAnimation.h"
+#include "scene/VessioViewController.h"
+#include "sharing/AnimRecording.h"
+#include "sharing/QZFacebookSsoManager.h"
+#include "store/QZPurchaseManager.h"
+#include "store/Settings.h"
+#include "store/TuftinPurchasePacks.h"
+
+#include "platform/analytics/AnalyticsService.h"
+#include "platform/core/Format.h"
+#include "platform/core/Terminate.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/StoreService.h"
+#include "platform/ui/LocalNotification.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::string documentsFile(const char* name) {
+    return QZUtils::documentsPath(name);
+}
+
+// The text of a launch-options URL entry: a URL value or its string.
+std::optional<std::string> launchUrlText(const platform::Dictionary& options) {
+    const platform::Value* value = options.find(platform::kApplicationLaunchOptionsURLKey);
+    if (!value)
+        return std::nullopt;
+    if (const auto* url = value->url())
+        return url->text;
+    if (const auto* text = value->string())
+        return *text;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool VessioAppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
+                                                      const platform::Dictionary& options) {
+    setAppLaunchOptions(options);
+    // The program supplies the window; one is made where nothing did.
+    if (!window_)
+        window_ = platform::Window::create();
+    if (convertFilesOnStart())
+        return true;
+    return launchTheApp(application, options);
+}
+
+bool VessioAppDelegate::convertFilesOnStart() {
+    auto converter = QZConvertOnStartViewController::create();
+    if (!converter->hasTasksToDo())
+        return false;
+    convertController_ = converter;
+    converter->setDelegate(std::weak_ptr<QZConvertOnStartDelegate>(sharedAs<VessioAppDelegate>()));
+    window_->setRootViewController(converter);
+    window_->makeKeyAndVisible();
+    converter->startTasks();
+    return true;
+}
+
+void VessioAppDelegate::QZConvertOnStartDone() {
+    launchTheApp(platform::Application::shared(), appLaunchOptions());
+}
+
+void VessioAppDelegate::checkLibVersion(const std::string& version) {
+    // A different library is a build mismatch, not a condition the app could run through.
+    if (version != kLibVersion)
+        platform::terminate(1);
+}
+
+bool VessioAppDelegate::launchTheApp(platform::Application& application, const platform::Dictionary& options) {
+    const auto self = shared_from_this();
+    didLaunchTheAppAfterExtract_ = true;
+    QZUtils::appUUID();
+    application.silenceStandardStreams();
+    checkLibVersion(QZTembrel::getLibVersion());
+    QZConvertOnStartViewController::manageDoNotBackupState();
+    QZUtils::migrateToCachesAndFlagDoNotBackup(kVideoThumbnailFolder);
+    checkIfDisplayTypeChanged();
+
+    PelmoraNews::sharedNews();
+    const auto grid = RiduZoviRido::sharedRiduZoviRido();
+    AppsGridOffers::sharedOffers();
+    QZAnalitics::setSharedQZAnalitics(std::make_shared<QZAnalitics>());
+    facebookSsoManager_ = QZFacebookSsoManager::create();
+    handlePushNotificationsAtLaunch(application, options);
+    checkIfBundleVersionChanged();
+    NetworkActivityIndicator::init();
+
+    grid->addOptionalUrlParameter(platform::format("%d", childMode() ? 1 : 0), "cm");
+    grid->addOptionalUrlParameter(RiduZoviRido::makeBooleanString(platform::StoreService::current()->canMakePayments()),
+                                  "iape");
+    loadSettings();
+    grid->setInAppPurchaseUpgrade(settings_ && settings_->isOnlyRealUpgradePacketActive());
+    PelmoraNews::sharedNews()->checkForNewsIfNeeded({});
+
+    // Observed before the sequence starts: without a server update it posts at once.
+    std::weak_ptr<VessioAppDelegate> weakSelf = sharedAs<VessioAppDelegate>();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        weak_from_this(), kQZGridHasBeenLoadedNotification, nullptr, [weakSelf](const platform::Notification& notice) {
+            if (auto delegate = weakSelf.lock())
+                delegate->gridHasBeenLoaded(notice);
+        });
+    grid->startUpGridLoadSequence();
+
+    application.setStatusBarHidden(true);
+    QZReachabilityObserver::sharedObserver();
+    QZConvTracker::start();
+    if (const auto key = QZFlurryIds::getFlurryId()) {
+        const auto analytics = platform::AnalyticsService::current();
+        analytics->setSessionReportsOnCloseEnabled(false);
+        analytics->setSessionReportsOnPauseEnabled(false);
+        analytics->startSession(*key);
+    }
+    QZVannicAdManager::initAds();
+    PurchasePacks::setSharedPurchasePacks(std::make_shared<TuftinPurchasePacks>());
+
+    characterStatus_ = TuftinCharacterStatus::loadStatus();
+    characterStatus_->processCompletedAppsGridOffers();
+    characterStatus_->checkIfReceivedPushNotification();
+    // The grid loaded at startUpGridLoadSequence, before the status existed: its rewards check
+    // found nothing to check then.
+    if (gridHasBeenLoaded_)
+        checkGCRewardsStatus();
+    QZPurchaseManager::sharedManager();
+    if (shouldResetSettings())
+        resetAllSettings();
+
+    didStartViaOpenUrl_ = false;
+    if (const auto url = launchUrlText(options)) {
+        didStartViaOpenUrl_ = true;
+        handleUrl(*url);
+    }
+    initMainView(currentAppID_);
+    if (auto scene = std::dynamic_pointer_cast<VessioViewController>(appViewController_))
+        scene->setDidStartViaOpenURL(didStartViaOpenUrl_);
+    window_->setRootViewController(navController_);
+    window_->makeKeyAndVisible();
+
+    if (!isSingleSignOnStart_) {
+        platform::Dictionary args;
+        args.set("launchedVia", didReceivePushNotification_ ? "notification"
+                                : didStartViaOpenUrl_      ? "grid"
+                                                           : "homescreen");
+        if (VessioViewController::isAppUpgradePacketActive())
+            args.set("childMode", childMode() ? "on" : "off");
+        QZAnalitics::event(kAppLaunchedEvent, args);
+    }
+    return true;
+}
+
+void VessioAppDelegate::checkIfDisplayTypeChanged() {
+    const std::string current = RiduZoviRido::getDisplayResolutionStr();
+    const std::string path = documentsFile(kDisplayResFileName);
+    const auto stored = platform::FileSystem::readText(path);
+    if (stored == current)
+        return;
+    if (stored) {
+        didDisplayTypeChange_ = true;
+        pushForceGridNewsRefresh();
+    }
+    // A failed write only means the check runs again next time.
+    platform::FileSystem::writeTextAtomically(path, current);
+}
+
+void VessioAppDelegate::checkIfBundleVersionChanged() {
+    const std::string current = QZAppsGridItem::getAppVersion();
+    const std::string path = documentsFile(kBundleVersionFileName);
+    if (platform::FileSystem::readText(path) == current)
+        return;
+    pushForceGridNewsRefresh();
+    platform::FileSystem::removeItem(RiduZoviRido::dataFilePath());
+    platform::FileSystem::writeTextAtomically(path, current);
+}
+
+void VessioAppDelegate::handlePushNotificationsAtLaunch(platform::Application& application,
+                                                        const platform::Dictionary& options) {
+    canRegisterForPush_ = true;
+    if (const auto* payload = options.find(platform::kApplicationLaunchOptionsRemoteNotificationKey))
+        if (const auto* fields = payload->dictionary())
+            QZTembrel::setPushNotificationPayload(*fields);
+    // The icon's badge, not the payload, tells whether a push message opened the app.
+    didReceivePushNotification_ = application.applicationIconBadgeNumber() != 0;
+    application.setApplicationIconBadgeNumber(0);
+    if (!didReceivePushNotification_)
+        return;
+    PelmoraNews::sharedNews()->setWaitLongerAtStartup(true);
+    RiduZoviRido::sharedRiduZoviRido()->setSendRewardedPushParam(true);
+    pushForceGridNewsRefresh();
+}
+
+void VessioAppDelegate::initMainView(const std::optional<std::string>& appID) {
+    QZAnalitics::sharedQZAnalitics();
+    auto scene = VessioViewController::create<MirrowViewController>();
+    scene->setInterfaceName(shell::detail::isTablet() ? kTabletSceneInterface : kPhoneSceneInterface);
+    const std::string id = appID.value_or("");
+    SoundAnimation::setDefaultAppID(id);
+    SoundAnimation::clearStaticContent();
+    scene->setAppRecordSampleRate();
+    AnimRecording::releaseSharedRecording();
+
+    appViewController_ = scene;
+    currentAppID_ = id;
+    PelmoraNews::sharedNews()->setDelegate(scene);
+
+    if (!navController_) {
+        navController_ = QZUINavigationController::create(scene);
+        navController_->setDelegate(std::weak_ptr<platform::NavigationControllerDelegate>(sharedAs<VessioAppDelegate>()));
+        navController_->setNavigationBarHidden(true);
+        navController_->setNavigationBarStyle(platform::NavigationController::BarStyle::BlackTranslucent);
+        return;
+    }
+    startUrl_.reset();
+    if (equalsIgnoringCase(id, "Nivel")) {
+        // The new scene goes under the old top, which the animated pop then takes away.
+        auto top = navController_->topViewController();
+        std::vector<std::shared_ptr<platform::ViewController>> stack{scene};
+        if (top)
+            stack.push_back(top);
+        navController_->setViewControllers(std::move(stack), false);
+        navController_->popToRootViewControllerAnimated(true);
+        return;
+    }
+    navController_->setViewControllers({scene}, true);
+}
+
+void VessioAppDelegate::didShowViewController(platform::NavigationController& navigation,
+                                              platform::ViewController& controller, bool animated) {
+    (void)navigation;
+    (void)animated;
+    if (&controller != appViewController_.get())
+        return;
+    if (auto scene = std::dynamic_pointer_cast<VessioViewController>(appViewController_))
+        scene->navigationControllerDidShowMe();
+}
+
+void VessioAppDelegate::handleUrl(const std::string& url) {
+    const auto parsed = platform::Url::parse(url);
+    if (!parsed)
+        return;
+    if (facebookSsoManager_ && facebookSsoManager_->determineIfComingFromFacebookAndLoadSessionData(url))
+        isSingleSignOnStart_ = true;
+    startUrl_ = parsed->absoluteString();
+    currentAppID_ = getAppIDFromOpenUrl(parsed->absoluteString()).value_or("");
+}
+
+void VessioAppDelegate::switchToAppID(const std::optional<std::string>& appID) {
+    getDelegate()->initMainView(appID);
+}

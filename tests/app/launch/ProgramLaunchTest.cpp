@@ -1,0 +1,175 @@
+// The tuftin program started as a user starts it, headless in a temporary home: the converter on a
+// first start, then the kitten's scene; a second start at once; the launch options; a failed
+// preparation. After launch the program silences its standard streams, so every check reads the
+// files it leaves in the home.
+
+#include "platform/core/Value.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/graphics/Image.h"
+#include "platform/testing/RunCommand.h"
+#include "platform/testing/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::FileSystem;
+using platform::testing::quoted;
+using platform::testing::RunResult;
+using platform::testing::runCommand;
+
+class ProgramLaunchTest : public ::testing::Test {
+protected:
+    RunResult tuftin(const std::string& home, const std::string& arguments,
+                     const std::string& bundle = TUFTIN_BUNDLE_DIR) const {
+        // The installation id's keychain stays beside the test's homes.
+        return runCommand("XDG_STATE_HOME=" + quoted(scratch.file("state")) + " " + quoted(TUFTIN_PROGRAM) +
+                          " --headless --bundle " + quoted(bundle) + " --home " + quoted(home) + " " + arguments);
+    }
+    // The "AppLaunched" events of the home's analytics log, in order.
+    static std::vector<platform::Dictionary> launches(const std::string& home) {
+        std::vector<platform::Dictionary> found;
+        std::istringstream lines(FileSystem::readText(home + "/analytics.jsonl").value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            const auto event = platform::Json::parse(line);
+            if (event && (*event)["name"].asString() == "AppLaunched" && (*event)["args"].dictionary())
+                found.push_back(*(*event)["args"].dictionary());
+        }
+        return found;
+    }
+    static std::optional<std::string> document(const std::string& home, const std::string& name) {
+        return FileSystem::readText(home + "/Documents/" + name);
+    }
+    static std::string bundleVersion() {
+        const auto info = platform::PropertyList::readFile(std::string(TUFTIN_BUNDLE_DIR) + "/Info.plist");
+        return info ? (*info)["CFBundleVersion"].asString() : "";
+    }
+    static std::size_t entries(const std::string& folder) {
+        std::error_code error;
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder, error),
+                                                      std::filesystem::directory_iterator()));
+    }
+
+    platform::testing::ScratchFolder scratch;
+};
+
+TEST_F(ProgramLaunchTest, AFirstStartPreparesThenLaunchesAndTheSecondLaunchesAtOnce) {
+    const std::string home = scratch.file("home"), shot = scratch.file("first.png");
+    const auto first = tuftin(home, "--device iphone --retina --seconds 5 --screenshot " + quoted(shot));
+    ASSERT_EQ(first.status, 0) << first.output;
+
+    EXPECT_EQ(document(home, "displayRes.txt"), "960");
+    EXPECT_EQ(document(home, "bversion.txt"), bundleVersion());
+    EXPECT_FALSE(bundleVersion().empty());
+    ASSERT_EQ(launches(home).size(), 1u);
+    EXPECT_EQ(launches(home).front().get("launchedVia").asString(), "homescreen");
+    EXPECT_GT(entries(home + "/Documents/Animations/AnimationsTuftin"), 0u);
+    EXPECT_GT(entries(home + "/Documents/SoundsTuftin"), 0u);
+    const auto image = platform::Image::fromFile(shot);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 960);
+
+    const std::string marker = home + "/Documents/SoundsTuftin/puzzle_finished_short.wav";
+    const auto before = std::filesystem::last_write_time(marker);
+    const auto second = tuftin(home, "--device iphone --retina --seconds 2");
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(std::filesystem::last_write_time(marker), before) << "nothing is prepared again";
+    EXPECT_EQ(launches(home).size(), 2u);
+}
+
+TEST_F(ProgramLaunchTest, LaunchOptionsSayHowTheAppWasOpened) {
+    const std::string home = scratch.file("home");
+    ASSERT_EQ(tuftin(home, "--seconds 1").status, 0);
+    FileSystem::writeTextAtomically(scratch.file("badge.json"), R"({"aps":{"alert":"Hi","badge":1}})");
+    FileSystem::writeTextAtomically(scratch.file("quiet.json"), R"({"aps":{"alert":"Hi"}})");
+    const struct {
+        std::string arguments;
+        const char* launchedVia; // nullptr: no event
+    } cases[] = {
+        {"--push " + quoted(scratch.file("badge.json")), "notification"},
+        {"--push " + quoted(scratch.file("quiet.json")), "homescreen"},
+        {"--url 'qztuftin://info/web'", "grid"},
+        {"--push " + quoted(scratch.file("quiet.json")) + " --url 'qztuftin://info/shop'", "grid"},
+        {"--url 'not a url'", "homescreen"},
+        {"--url 'fb1234567://authorize/#access_token=abc'", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::size_t before = launches(home).size();
+        const auto run = tuftin(home, c.arguments + " --seconds 1");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto after = launches(home);
+        if (!c.launchedVia) {
+            EXPECT_EQ(after.size(), before);
+            continue;
+        }
+        ASSERT_EQ(after.size(), before + 1);
+        EXPECT_EQ(after.back().get("launchedVia").asString(), c.launchedVia);
+    }
+}
+
+TEST_F(ProgramLaunchTest, ANonRetinaPhoneGetsTheLowResolutionFrames) {
+    const std::string home = scratch.file("home");
+    const auto run = tuftin(home, "--device iphone --seconds 5");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(document(home, "displayRes.txt"), "480");
+    EXPECT_GT(entries(home + "/Documents/Animations/AnimationsTuftinLow"), 0u);
+    EXPECT_FALSE(FileSystem::exists(home + "/Documents/Animations/AnimationsTuftin"));
+    EXPECT_EQ(launches(home).size(), 1u);
+}
+
+TEST_F(ProgramLaunchTest, BadPushPayloadsEndTheRunWithOneLineAndCodeTwo) {
+    FileSystem::writeTextAtomically(scratch.file("text.json"), "not json");
+    FileSystem::writeTextAtomically(scratch.file("array.json"), "[1, 2]");
+    const std::string cases[] = {scratch.file("missing.json"), scratch.file("text.json"), scratch.file("array.json"),
+                                 scratch.path().string()};
+    for (const auto& payload : cases) {
+        SCOPED_TRACE(payload);
+        const std::string home = scratch.file("home");
+        const auto run = tuftin(home, "--push " + quoted(payload) + " --seconds 1");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(run.output.rfind("tuftin: ", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find(payload), std::string::npos) << run.output;
+        EXPECT_FALSE(FileSystem::exists(home + "/Documents"));
+    }
+}
+
+TEST_F(ProgramLaunchTest, AFailedPreparationNeverLaunches) {
+    // A bundle without its animation archive: every other entry of the generated one.
+    const std::string bundle = scratch.file("bundle");
+    std::filesystem::create_directories(bundle);
+    for (const auto& entry : std::filesystem::directory_iterator(TUFTIN_BUNDLE_DIR))
+        if (entry.path().extension() != ".7z")
+            std::filesystem::create_symlink(entry.path(), bundle + "/" + entry.path().filename().string());
+    // A home whose temporary folder is a plain file.
+    const std::string plainTmp = scratch.file("plain-tmp");
+    std::filesystem::create_directories(plainTmp);
+    FileSystem::writeTextAtomically(plainTmp + "/tmp", "not a folder");
+
+    const struct {
+        const char* name;
+        std::string home;
+        std::string bundle;
+    } cases[] = {{"no archive", scratch.file("no-archive"), bundle},
+                 {"tmp is a file", plainTmp, TUFTIN_BUNDLE_DIR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = tuftin(c.home, "--seconds 2", c.bundle);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(launches(c.home).empty());
+        EXPECT_FALSE(document(c.home, "displayRes.txt"));
+        EXPECT_FALSE(FileSystem::exists(c.home + "/Documents/appSettings.plist"));
+    }
+}
+
+} // namespace
