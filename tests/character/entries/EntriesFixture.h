@@ -28,15 +28,8 @@ protected:
     using Before = std::function<void(TuftinCharacterStatus&, VessioAppDelegate&, TestKitten&)>;
 
     void launch(const Before& before = {}) {
-        platform::VirtualAudioDevice::Options options;
-        ASSERT_EQ(platform::VirtualAudioDevice::open(options, device_), 0);
-        platform::AudioSystem::setDevice(device_);
-        status = TuftinCharacterStatus::loadStatus();
-        delegate_ = VessioAppDelegate::create();
-        delegate_->setCharacterStatus(status);
-        platform::Application::shared().setDelegate(delegate_);
-        scene = VessioViewController::create<TestKitten>();
-        scene->setAppRecordSampleRate();
+        makeScene();
+        ASSERT_TRUE(scene);
         if (before)
             before(*status, *delegate_, *scene);
         nav = platform::NavigationController::create(scene);
