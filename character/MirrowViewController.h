@@ -17,10 +17,15 @@
 // MirrowViewControllerStore.cpp (store, child mode, rewarded videos, premium-ad positions).
 
 #include "character/QZTuftinMeterProgressBar.h"
+#include "minigames/QZWheelViewController.h"
+#include "minigames/TuftinToiletViewController.h"
 #include "scene/VessioViewController.h"
+#include "sharing/QZSharingViewController.h"
 
 #include "platform/graphics/Geometry.h"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +42,7 @@ class PettingAnimation;
 class QZButtonWithLight;
 class QZChildModeInstructionsControl;
 class QZPuzzleButton;
+class QZPuzzleGalleryViewController;
 class QZSmallStatusView;
 class QZTuftinPurchaseViewController;
 class QZTuftinWorkProgressBar;
@@ -45,7 +51,11 @@ class TalkAnimation;
 class ToothbrushAnimation;
 class TuftinCharacterStatus;
 
-class MirrowViewController : public VessioViewController, public QZTuftinMeterProgressBarDelegate {
+class MirrowViewController : public VessioViewController,
+                             public QZTuftinMeterProgressBarDelegate,
+                             public TuftinToiletViewControllerDelegate,
+                             public QZWheelViewControllerDelegate,
+                             public QZSharingViewControllerDelegate {
 public:
     // The layouts built in loadView.
     static constexpr const char* kPhoneLayout = "MirrowViewController";
@@ -261,6 +271,38 @@ public:
     virtual void touchGallery();
     virtual void showToiledScene();
 
+    // ---- entries: puzzle gallery, toilet game, daily wheel, sharing (MirrowViewControllerEntries.cpp)
+    // The gallery's tutorial plays at most once in this many seconds while the puzzle is untouched.
+    static constexpr double kTutorialInterval = 30.0;
+    static constexpr unsigned kStartRevealedPuzzleParts = 495;
+    static constexpr const char* kSharedVideoFileName = "Mirrow.mp4";
+    static constexpr const char* kAfterToiletAdPosition = "qz_ad_pos_aftertoilet";
+    // The keywords a shared video is published with.
+    static const char* const kVideoKeywords;
+    void showTutorial();
+    void puzzleClosedIntroSequenceAnimation();
+    void openPuzzleGallery();
+    void onPuzzleGalleryClose(const std::shared_ptr<QZPuzzleGalleryViewController>& gallery);
+    void onPuzzlePartsRevealAndUnlockedNow(bool unlockedNow);
+    bool showGalleryAfterPaperDrag();
+    void showDialogOrAdsAfterGame();
+    void closeToiletScene() override;
+    bool toiletStartAndRestartBeep() override;
+    bool toiletSuccessBeep() override;
+    bool toiletFailureBeep() override;
+    void finishPuzzleBeep();
+    bool willInitViewsAndStartAnimations() override;
+    void showWheelScene() { showWheelScene(true); }
+    void showWheelScene(bool pushMode);
+    void showWheelSceneWithDelay(bool pushMode);
+    void closeWheelScene() override;
+    void onSharingViewClose();
+    bool openLinkSharingForFlow(const std::shared_ptr<QZSharingFlow>& flow,
+                                const std::shared_ptr<QZSharingViewController>& sharing,
+                                std::function<void()> completion) override;
+    bool wasPaperUnrolledBefore() const { return wasPaperUnrolledBefore_; }
+    double lastTutorialShow() const { return lastTutorialShow_; }
+
     // ---- what the scene holds (read by tests and by the later entries)
     const std::shared_ptr<SoundAnimation>& animLeftFoot() const { return animLeftFoot_; }
     const std::shared_ptr<SoundAnimation>& animRightFoot() const { return animRightFoot_; }
@@ -455,6 +497,10 @@ private:
 
     // Entries.
     std::shared_ptr<platform::View> dummyView_;
+    bool wasPaperUnrolledBefore_ = false;
+    double lastTutorialShow_ = 0;
+    void performLater(double delay, std::function<void()> fn, const char* key);
+    void playOneOf(std::initializer_list<int> codes);
 
     // Controls of the layout.
     std::shared_ptr<QZPuzzleButton> btnGallery_;

@@ -216,8 +216,9 @@ protected:
         earlier->saveNewStatusNow();
     }
 
-    // The scene as the window's root, with a status behind an application delegate.
-    void showScene(const std::string& speaker = {}) {
+    // The virtual audio device, a status behind an application delegate and the scene, not yet
+    // shown.
+    void makeScene(const std::string& speaker = {}) {
         platform::VirtualAudioDevice::Options options;
         options.speakerPath = speaker;
         ASSERT_EQ(platform::VirtualAudioDevice::open(options, device_), 0);
@@ -228,6 +229,13 @@ protected:
         platform::Application::shared().setDelegate(delegate_);
         scene = VessioViewController::create<TestKitten>();
         scene->setAppRecordSampleRate();
+    }
+
+    // The scene as the window's root, with a status behind an application delegate.
+    void showScene(const std::string& speaker = {}) {
+        makeScene(speaker);
+        if (!scene)
+            return;
         window()->setRootViewController(scene);
         runFor(0.05);
         ASSERT_NE(scene->audioController(), nullptr);
