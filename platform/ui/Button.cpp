@@ -201,8 +201,11 @@ Button::Placement Button::place(const Rect& content) const {
     const auto image = currentImage();
     const Size imageSize = image ? image->size() : Size{};
     const std::string title = currentTitle();
+    // The title's frame comes from its own font, clamped to the title area; a label that shrinks
+    // its text then fits it into that frame. Measuring with the fitted font would feed the label's
+    // previous (at first empty) width back into its size.
     const Font font = titleLabel_
-                          ? titleLabel_->fittedFont()
+                          ? titleLabel_->font()
                           : (type_ == ButtonType::custom ? Font::boldSystemFont(15) : Font::systemFont(15));
     const Rect titleArea =
         content.inset(titleInsets_).isNull() ? Rect{content.center(), {}} : content.inset(titleInsets_);

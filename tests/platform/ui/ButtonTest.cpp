@@ -121,6 +121,33 @@ TEST_F(ButtonTest, TitleAndImageAreLaidOutSideBySideAndTakeNoTouches) {
     EXPECT_EQ(button->imageView()->frame().origin.x, 31);
 }
 
+TEST_F(ButtonTest, AShrinkingTitleIsSizedByItsFontAndFitsTheTitleArea) {
+    // A new title label has no width yet: sized by its shrunk font it would stay tiny for good.
+    useFixedTextMeasurer();
+    struct Case {
+        const char* title;
+        double width;    // of the title label
+        double fontSize; // the size it is drawn at
+    };
+    const Case cases[] = {
+        {"OK", 21, 17},                  // 2 x 0.6 x 17 = 20.4 points: fits as it is
+        {"Ten chars!", 80, 80.0 / 6.0}, // 102 points at 17: shrunk into the 80-point area
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto button = Button::create(ButtonType::custom, Rect::make(0, 0, 100, 40));
+        window()->addSubview(button);
+        button->setTitle(c.title, ControlState::normal);
+        button->titleLabel()->setFont(Font::boldSystemFont(17));
+        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        button->titleLabel()->setMinimumFontSize(1);
+        button->setTitleEdgeInsets({0, 10, 0, 10});
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->titleLabel()->frame().size.width, c.width);
+        EXPECT_NEAR(button->titleLabel()->fittedFont().pointSize(), c.fontSize, 0.5);
+    }
+}
+
 TEST_F(ButtonTest, AnActionMayRemoveAnotherDuringTheSend) {
     auto button = Button::create(ButtonType::custom, Rect::make(0, 0, 40, 40));
     window()->addSubview(button);
