@@ -18,7 +18,7 @@
 #include "sharing/MediaList.h"
 #include "sharing/RecordingAnimation.h"
 #include "sharing/SharingGlobals.h"
-#include "shell/QZConvertOnStartViewController.h"
+#include "tests/tools/common/StartupPreparation.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
 #include "shell/VessioAppDelegate.h"
@@ -106,12 +106,6 @@ bool writeShot(const Shot& shot, const std::string& outDir, std::string& line) {
     return written;
 }
 
-class Prepared : public QZConvertOnStartDelegate {
-public:
-    void QZConvertOnStartDone() override { done = true; }
-    bool done = false;
-};
-
 // The kitten as the user sees it after a shower and a toothbrushing, with 5 toothpastes.
 std::string kittenWithLightsAndCounts(MirrowViewController& scene, TuftinCharacterStatus& status) {
     status.setDidTuftinShower(true);
@@ -140,16 +134,8 @@ int runKitten(const std::string& outDir, const std::string& device) {
     platform::DeviceProfile::setCurrent(platform::DeviceProfile(tablet ? K::Pad : K::RetinaPhone4Inch));
     auto window = platform::Window::create();
     window->makeKeyAndVisible();
-    auto preparation = QZConvertOnStartViewController::create();
-    if (preparation->hasTasksToDo()) {
-        auto prepared = std::make_shared<Prepared>();
-        preparation->setDelegate(prepared);
-        window->setRootViewController(preparation);
-        preparation->startTasks();
-        platform::testing::runMainLoopUntil([&] { return prepared->done; }, 600);
-        if (!prepared->done)
-            return fail("the preparation did not finish");
-    }
+    if (!tools::prepareStartupResources(window))
+        return fail("the preparation did not finish");
     std::shared_ptr<platform::VirtualAudioDevice> audio;
     if (platform::VirtualAudioDevice::open({}, audio) != 0)
         return fail("cannot open the audio device");

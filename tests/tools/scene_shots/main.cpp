@@ -11,7 +11,7 @@
 #include "character/MirrowViewController.h"
 #include "character/QZButtonWithLight.h"
 #include "character/TuftinCharacterStatus.h"
-#include "shell/QZConvertOnStartViewController.h"
+#include "tests/tools/common/StartupPreparation.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/AudioSystem.h"
@@ -78,12 +78,6 @@ std::string shellQuoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-class Prepared : public QZConvertOnStartDelegate {
-public:
-    void QZConvertOnStartDone() override { done = true; }
-    bool done = false;
-};
-
 class Shots {
 public:
     Shots(std::shared_ptr<platform::Window> window, std::string prefix)
@@ -116,16 +110,8 @@ int runDevice(const Options& o) {
     window->makeKeyAndVisible();
 
     // The first start's preparation of the bundle's archives and sounds.
-    auto preparation = QZConvertOnStartViewController::create();
-    if (preparation->hasTasksToDo()) {
-        auto prepared = std::make_shared<Prepared>();
-        preparation->setDelegate(prepared);
-        window->setRootViewController(preparation);
-        preparation->startTasks();
-        platform::testing::runMainLoopUntil([&] { return prepared->done; }, 600);
-        if (!prepared->done)
-            return fail("the preparation did not finish");
-    }
+    if (!tools::prepareStartupResources(window))
+        return fail("the preparation did not finish");
 
     platform::VirtualAudioDevice::Options audio;
     std::shared_ptr<platform::VirtualAudioDevice> device;
