@@ -2,8 +2,8 @@
 
 // The font names the app asks for, mapped to the DejaVu faces installed with the program
 // (fonts-dejavu-core). The resource generator draws its text with the same table, so art and
-// labels agree. Lookup ignores case; an unknown name gets "DejaVu Sans" (bold when the name
-// says "Bold").
+// labels agree. Lookup ignores case; an installed family may be named directly with a style
+// ("DejaVu Serif-BoldItalic"); an unknown name gets "DejaVu Sans" (bold when the name says "Bold").
 
 #include <string>
 #include <string_view>
