@@ -150,7 +150,7 @@ public:
             return;
         const Rect visible = rect.intersection(context.clipBoundingBox());
         if (!visible.isEmpty())
-            document_->draw(context, visible);
+            document_->drawTiled(context, visible);
     }
 
     void touchesBegan(const TouchSet& touches, const Event&) override {

@@ -67,6 +67,9 @@ std::string HtmlContainer::resolve(const char* reference, const char* baseUrl) c
     if (!reference)
         return {};
     std::string ref(reference);
+    // Longer references are refused: no real page needs one, and resolving costs time with length.
+    if (ref.size() > HtmlDocument::kMaxUrlLength)
+        return {};
     const auto first = ref.find_first_not_of(" \t\r\n\f");
     if (first == std::string::npos)
         return {};

@@ -28,6 +28,9 @@ public:
     // The absolute address for a reference in the page ("" when it cannot be resolved).
     std::string resolve(const char* reference, const char* baseUrl = nullptr) const;
 
+    // Before each parse of the page: every style sheet may be given again.
+    void beginParse() { styleSheetsAnswered_.clear(); }
+
     const std::string& title() const { return title_; }
     const std::string& baseUrl() const { return baseUrl_; }
     const std::vector<std::string>& styleSheetUrls() const { return styleSheetUrls_; }

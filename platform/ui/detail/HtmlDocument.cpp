@@ -63,6 +63,41 @@ a[href] { color: #0000ee; text-decoration: underline; cursor: pointer; }
 img { display: inline-block; border-width: 0; }
 )";
 
+// For pages whose tables nest too deep to lay out in time: every box a block, hidden parts hidden.
+constexpr const char* kBlocksStyle = R"(
+* { display: block !important; }
+head, script, style, title, meta, link, base, noscript, template, param, area, datalist { display: none !important; }
+)";
+
+litehtml::css& blocksStyle() {
+    static litehtml::css css = [] {
+        litehtml::css c;
+        c.parse_stylesheet(kBlocksStyle, "", nullptr, nullptr);
+        c.sort_selectors();
+        return c;
+    }();
+    return css;
+}
+
+// The deepest nesting of table boxes (by their computed display, so styled divs count too): each
+// level lays its cells out several times over, so the cost grows exponentially with it.
+int tableDepth(const litehtml::element::ptr& root) {
+    int deepest = 0;
+    std::vector<std::pair<litehtml::element::ptr, int>> stack{{root, 0}};
+    while (!stack.empty()) {
+        auto [element, depth] = stack.back();
+        stack.pop_back();
+        if (!element)
+            continue;
+        const auto display = element->get_display();
+        if (display == litehtml::display_table || display == litehtml::display_inline_table)
+            deepest = std::max(deepest, ++depth);
+        for (std::size_t i = element->get_children_count(); i-- > 0;)
+            stack.emplace_back(element->get_child(static_cast<int>(i)), depth);
+    }
+    return deepest;
+}
+
 litehtml::context& sharedContext() {
     static litehtml::context context = [] {
         litehtml::context c;
@@ -246,7 +281,16 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
     : container_(std::make_unique<HtmlContainer>(baseUrl, std::move(styleSheets))) {
     // litehtml wants a terminated string; NUL bytes inside end the page, as they would its parser.
     const std::string text = flattenedHtml(html);
-    document_ = litehtml::document::createFromUTF8(text.c_str(), container_.get(), &sharedContext());
+    auto parse = [&](const char* source, litehtml::css* userStyles) {
+        document_.reset();
+        container_->beginParse();
+        document_ = litehtml::document::createFromUTF8(source, container_.get(), &sharedContext(), userStyles);
+    };
+    parse(text.c_str(), nullptr);
+    if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
+        parse(text.c_str(), &blocksStyle());
+    if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
+        parse("", nullptr); // tables forced by the page's own !important rules: nothing is shown
 }
 
 HtmlDocument::~HtmlDocument() {
@@ -270,6 +314,7 @@ const std::vector<std::string>& HtmlDocument::imageUrls() const {
 }
 
 void HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image) {
+    tiles_.clear();
     container_->setImage(url, std::move(image));
 }
 
@@ -278,6 +323,7 @@ bool HtmlDocument::hasImage(const std::string& url) const {
 }
 
 Size HtmlDocument::layout(double width, double viewportHeight) {
+    tiles_.clear();
     const int w = std::clamp(static_cast<int>(std::floor(width)), 1, 100000);
     container_->setViewport(w, std::clamp(static_cast<int>(std::ceil(viewportHeight)), 1, 100000));
     if (!document_)
@@ -299,6 +345,54 @@ void HtmlDocument::draw(Context& context, const Rect& visible) {
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
     container_->setDrawingContext(nullptr);
     context.restore();
+}
+
+void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
+    if (!document_ || visible.isEmpty() || size_.width <= 0)
+        return;
+    const double scale = context.scale();
+    const long count = static_cast<long>(std::ceil(size_.height / kTileHeight));
+    const long first = static_cast<long>(std::floor(std::max(0.0, visible.minY()) / kTileHeight));
+    const long last = std::min(count - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxY() - 0.001) / kTileHeight)));
+    if (first > last)
+        return;
+    auto missing = [&](long index) { return !tiles_.count({scale, index}); };
+    bool need = false;
+    for (long index = first; index <= last; ++index)
+        need = need || missing(index);
+    if (need) {
+        // One pass over the page draws every missing tile in view and one on each side, as each
+        // pass walks the whole document.
+        long from = std::max(0L, first - 1), to = std::min(count - 1, last + 1);
+        while (from < first && !missing(from))
+            ++from;
+        while (to > last && !missing(to))
+            --to;
+        const Rect band = Rect::make(0, from * kTileHeight, size_.width, (to - from + 1) * kTileHeight);
+        Context canvas(band.size, scale);
+        canvas.translateBy(0, -band.minY());
+        draw(canvas, band);
+        const auto drawn = canvas.makeImage();
+        for (long index = from; drawn && index <= to; ++index) {
+            const double pixelTop = std::round((index - from) * kTileHeight * scale);
+            tiles_[{scale, index}].image =
+                drawn->cropped(Rect::make(0, pixelTop, drawn->pixelWidth(), std::round(kTileHeight * scale)));
+        }
+    }
+    context.save();
+    context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel
+    for (long index = first; index <= last; ++index) {
+        Tile& tile = tiles_[{scale, index}];
+        tile.lastUse = ++tileClock_;
+        if (tile.image)
+            context.drawImage(*tile.image, Rect{{0, index * kTileHeight}, tile.image->size()});
+    }
+    context.restore();
+    while (tiles_.size() > kMaxTiles) {
+        auto oldest = std::min_element(tiles_.begin(), tiles_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        tiles_.erase(oldest);
+    }
 }
 
 std::optional<std::string> HtmlDocument::linkAt(Point point) const {

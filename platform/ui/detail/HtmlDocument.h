@@ -12,12 +12,15 @@
 //   page.draw(context, visibleRect);
 //
 // Hostile input is tamed before litehtml sees it: elements nested deeper than kMaxDepth are
-// flattened into their text, and pictures beyond kMaxImageSide are refused. Scripts never run.
+// flattened into their text, a page whose tables nest deeper than kMaxTableDepth is laid out with
+// every box a block (and shown empty if its own rules insist on the tables), and pictures beyond
+// kMaxImageSide are refused. Scripts never run.
 // Main thread only (litehtml and the text measurer are not shared between threads here).
 
 #include "platform/core/Value.h"
 #include "platform/graphics/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +46,10 @@ class HtmlDocument {
 public:
     static constexpr int kMaxImageSide = 4096;
     static constexpr int kMaxDepth = 160;
+    // Tables inside tables beyond this are laid out as plain blocks.
+    static constexpr int kMaxTableDepth = 8;
+    // Addresses in the page longer than this are ignored (their pictures, sheets and links).
+    static constexpr std::size_t kMaxUrlLength = 16 * 1024;
     // Style sheets a page may name (links and imports together); later ones are ignored.
     static constexpr int kMaxStyleSheets = 64;
 
@@ -72,6 +79,12 @@ public:
     Size size() const { return size_; }
     // Draws the part of the page inside visible (document coordinates = the context's user space).
     void draw(Context& context, const Rect& visible);
+    // The same through a cache of page-wide tiles kTileHeight points tall at the context's scale,
+    // so a scrolling page redraws only the tiles it has not drawn yet. layout() and setImage()
+    // empty the cache; at most kMaxTiles are kept (the least recently drawn go first).
+    void drawTiled(Context& context, const Rect& visible);
+    static constexpr double kTileHeight = 256;
+    static constexpr std::size_t kMaxTiles = 12;
 
     // The absolute address of the link under a point of the laid-out page.
     std::optional<std::string> linkAt(Point point) const;
@@ -86,9 +99,16 @@ public:
     static std::string flattenedHtml(std::string_view html, int maxDepth = kMaxDepth);
 
 private:
+    struct Tile {
+        std::shared_ptr<Image> image;
+        std::uint64_t lastUse = 0;
+    };
+
     std::unique_ptr<HtmlContainer> container_;
     std::shared_ptr<litehtml::document> document_;
     Size size_;
+    std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)
+    std::uint64_t tileClock_ = 0;
 };
 
 } // namespace platform::detail
