@@ -162,6 +162,15 @@ protected:
         server.get("/a.png", [](const auto&, auto& res) { res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png"); });
         server.get("/b.png", [](const auto&, auto& res) { res.set_content(pngBytes(3, 3, Color::rgba(0, 0, 1)), "image/png"); });
         server.get("/missing.png", [](const auto&, auto& res) { res.status = 404; });
+        server.get("/held.html", [](const auto&, auto& res) {
+            res.set_content("<body style='margin:0'><div style='height:20px;background:#00ff00'></div>"
+                            "<img src='held.png' style='width:30px;height:30px'></body>",
+                            "text/html");
+        });
+        server.get("/held.png", [this](const auto&, auto& res) {
+            server.gate().wait();
+            res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png");
+        });
         server.get("/gone.html", [](const auto&, auto& res) { res.status = 404; res.set_content("no", "text/html"); });
         server.get("/jump", [this](const auto&, auto& res) { res.set_redirect(server.url("/refused.html")); });
         server.get("/refused.html", [](const auto&, auto& res) { res.set_content("<p>never</p>", "text/html"); });
@@ -189,6 +198,20 @@ TEST_F(WebViewServerTest, AServedPageDrawsItsSheetAndPicturesAndAFailedPictureLe
     for (double x = 30; x < 110; x += 2)
         blueSeen = blueSeen || near(pixel(*image, x, 35), 0, 0, 255);
     EXPECT_TRUE(blueSeen);
+}
+
+TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreIn) {
+    web->loadRequest(server.url("/held.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start"}));
+    EXPECT_TRUE(web->isLoading());
+    auto before = shot();
+    EXPECT_TRUE(near(pixel(*before, 100, 10), 0, 255, 0));
+    EXPECT_FALSE(near(pixel(*before, 15, 35), 255, 0, 0));
+    server.gate().release();
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back(), "finish:" + server.url("/held.html"));
+    EXPECT_TRUE(near(pixel(*shot(), 15, 35), 255, 0, 0));
 }
 
 TEST_F(WebViewServerTest, AMissingDocumentFailsWithItsStatusAndARefusedRedirectIsNeverRequested) {
