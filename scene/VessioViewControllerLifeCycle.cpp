@@ -2,7 +2,7 @@
 
 #include "scene/SoundAnimation.h"
 #include "scene/detail/SceneAppLinks.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
 
 #include "platform/foundation/RunLoop.h"
