@@ -71,6 +71,22 @@ TEST_F(RecorderFilesTest, TheSoundtrackIsAWaveFileOfWholeFrames) {
 
     EXPECT_EQ(run("soxi -s '" + wave + "'"), "220500\n");
     EXPECT_EQ(run("soxi -r '" + wave + "'"), "44100\n");
+
+    // The two-channel form: every sample on both sides.
+    const std::string stereo = AnimRecording::documentsPathAR(std::string("stereo.wav"));
+    r->writeSoundToWAVFile(stereo, platform::AudioStreamFormat::linearPcmInt(44100, 2));
+    SF_INFO both{};
+    SNDFILE* twice = sf_open(stereo.c_str(), SFM_READ, &both);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(both.channels, 2);
+    std::vector<std::int16_t> pairs(std::size_t(both.frames) * 2);
+    EXPECT_EQ(sf_readf_short(twice, pairs.data(), both.frames), both.frames);
+    sf_close(twice);
+    ASSERT_EQ(both.frames, info.frames);
+    for (std::size_t i = 0; i < read.size(); i += 997) {
+        EXPECT_EQ(pairs[2 * i], read[i]);
+        EXPECT_EQ(pairs[2 * i + 1], read[i]);
+    }
 }
 
 TEST_F(RecorderFilesTest, TheAacCopyLastsAsLongAndFramesAreLinked) {
