@@ -7,6 +7,7 @@
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 
 #include <algorithm>
@@ -56,8 +57,10 @@ std::shared_ptr<AnimRecording> AnimRecording::sharedRecording() {
     // Made outside the lock: the new recorder reads the application id.
     auto made = std::make_shared<AnimRecording>();
     std::lock_guard lock(s.mutex);
-    if (!s.recording)
+    if (!s.recording) {
+        made->observeApplicationTermination();
         s.recording = std::move(made);
+    }
     return s.recording;
 }
 
@@ -108,6 +111,17 @@ void AnimRecording::resetForTesting() {
     s.applicationId.clear();
     s.maxRecordingSeconds = kInitialMaxRecordingSeconds;
     s.recordingCountDownSeconds = kInitialCountDownSeconds;
+}
+
+void AnimRecording::observeApplicationTermination() {
+    // A program that quits during a conversion cancels it, so that the conversion no longer
+    // waits for the main thread and ends as failed.
+    std::weak_ptr<AnimRecording> weak = sharedAs<AnimRecording>();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        weak, platform::kApplicationWillTerminateNotification, nullptr, [weak](const platform::Notification&) {
+            if (auto recording = weak.lock(); recording && recording->videoConvertStatus() == kConvertRunning)
+                recording->setCancelVideoConversion(true);
+        });
 }
 
 AnimRecording::AnimRecording() : startTime_(clockTime()) {

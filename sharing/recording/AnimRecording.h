@@ -305,6 +305,7 @@ private:
     void append(const std::optional<std::string>& path, double time, int layer, platform::Point position,
                 double opacity);
     double clockOrEnd() const;
+    void observeApplicationTermination();
     void processImagesWithTime();
     void writeWave(const std::string& path, const platform::AudioStreamFormat& format, int channels) const;
     bool writeAviFile(const std::vector<AnimLayeredImage>& frames, platform::Size size);

@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
 
 #include <chrono>
 #include <cmath>
@@ -272,4 +273,24 @@ TEST_F(Mp4ExportTest, AConversionReturnsWhenTheMainLoopIsReleased) {
     worker.join();
     EXPECT_EQ(recording->videoConvertStatus(), AnimRecording::kConvertFailed);
     EXPECT_FALSE(platform::FileSystem::exists(videoPath()));
+}
+
+TEST_F(Mp4ExportTest, QuittingDuringAConversionCancelsIt) {
+    record(Kind::Phone, true, 2.0);
+    class QuitOnProgress : public AnimRecordingDelegate {
+    public:
+        bool updateConvertProgress(float progress) override {
+            if (progress > 0.3f && !quit) {
+                quit = true;
+                platform::Application::shared().terminate();
+            }
+            return true;
+        }
+        bool quit = false;
+    };
+    auto delegate = std::make_shared<QuitOnProgress>();
+    convert(delegate);
+    EXPECT_TRUE(delegate->quit);
+    EXPECT_EQ(recording->videoConvertStatus(), AnimRecording::kConvertFailed);
+    EXPECT_TRUE(leftovers().empty());
 }
