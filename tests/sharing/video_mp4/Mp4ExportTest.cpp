@@ -294,3 +294,28 @@ TEST_F(Mp4ExportTest, QuittingDuringAConversionCancelsIt) {
     EXPECT_EQ(recording->videoConvertStatus(), AnimRecording::kConvertFailed);
     EXPECT_TRUE(leftovers().empty());
 }
+
+TEST_F(Mp4ExportTest, TheLastWritesTheTrailerFlushAndCloseAreChecked) {
+    record(Kind::Phone, true, 1.0);
+    // The conversion's writes are counted from the fault hook's installation: the count where
+    // the k-th write no longer fails is found by halving, then the last ones are failed.
+    const auto failsAt = [&](int k) {
+        recording->setIsVideoProcessed(false);
+        platform::FileSystem::setFaults({k, {}, std::nullopt});
+        convert();
+        platform::FileSystem::resetFaults();
+        return recording->videoConvertStatus() == AnimRecording::kConvertFailed;
+    };
+    int low = 1, high = 1 << 14; // fails at low, succeeds at high
+    ASSERT_TRUE(failsAt(low));
+    ASSERT_FALSE(failsAt(high));
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (failsAt(middle) ? low : high) = middle;
+    }
+    for (int k : {low, low - 1, low - 2}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(failsAt(k));
+        EXPECT_TRUE(leftovers().empty()) << "no video and no temporary file";
+    }
+}
