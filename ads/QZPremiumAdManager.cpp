@@ -2,7 +2,7 @@
 
 #include "ads/AdsGlobals.h"
 #include "ads/QZPremiumAdsDelegate.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include "platform/ads/AdService.h"
 #include "platform/foundation/Clock.h"

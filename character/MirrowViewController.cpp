@@ -15,7 +15,7 @@
 #include "scene/SpeakHereController.h"
 #include "scene/TalkAnimation.h"
 #include "scene/ToothbrushAnimation.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/StoreConstants.h"

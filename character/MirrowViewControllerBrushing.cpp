@@ -15,7 +15,7 @@
 #include "scene/SoundAnimation.h"
 #include "scene/ToothbrushAnimation.h"
 #include "scene/TouchS.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/ShellConstants.h"
 
 #include "platform/core/Format.h"

@@ -19,7 +19,7 @@
 #include "minigames/TuftinResourceManager.h"
 #include "scene/SoundAnimation.h"
 #include "scene/SpeakHereController.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/QZSharingAfterPublishView.h"
 #include "sharing/QZSharingAuthorizingView.h"
 #include "sharing/QZSharingConvertingView.h"

@@ -6,7 +6,7 @@
 #include "scene/AQPlayerFile.h"
 #include "scene/CAXException.h"
 #include "scene/SoundAnimation.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/ImageExtras.h"
 
 #include "platform/core/Format.h"

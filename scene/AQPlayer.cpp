@@ -7,7 +7,7 @@
 #include "scene/SceneGlobals.h"
 #include "scene/detail/AudioEngineState.h"
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioQueue.h"

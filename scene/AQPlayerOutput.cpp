@@ -12,7 +12,7 @@
 #include "scene/detail/AudioEngineState.h"
 #include "scene/detail/LoopedRead.h"
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioQueue.h"

@@ -4,7 +4,7 @@
 #include "scene/AQPlayerFile.h"
 #include "scene/SoundAnimation.h"
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include "platform/graphics/Color.h"
 

@@ -4,7 +4,7 @@
 #include "scene/SoundAnimationDelegate.h"
 #include "scene/detail/ImageViewTarget.h"
 #include "marketing/QZAnalitics.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

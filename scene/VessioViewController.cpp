@@ -4,7 +4,7 @@
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
 #include "scene/detail/SceneAppLinks.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"

@@ -13,7 +13,7 @@
 #include "scene/SoundProcessing.h"
 #include "scene/SpeakHereController.h"
 #include "scene/TalkAnimation.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
 
 #include "platform/core/ValueObject.h"

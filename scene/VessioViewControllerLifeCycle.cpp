@@ -3,7 +3,7 @@
 #include "ads/QZPremiumAdManager.h"
 #include "scene/SoundAnimation.h"
 #include "scene/detail/SceneAppLinks.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
 
 #include "platform/foundation/RunLoop.h"

@@ -13,7 +13,7 @@
 #include "marketing/QZEventReporting.h"
 #include "marketing/QZRateApp.h"
 #include "scene/detail/SceneAppLinks.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/CharacterStatus.h"
 #include "store/RewardsBubbleManager.h"

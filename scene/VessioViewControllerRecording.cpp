@@ -10,7 +10,7 @@
 #include "scene/SoundProcessing.h"
 #include "scene/TalkAnimation.h"
 #include "scene/detail/ControlsSupport.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/MediaList.h"
 #include "sharing/MediaPreviewViewController.h"
 #include "sharing/RecordingAnimation.h"

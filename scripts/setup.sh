@@ -24,6 +24,8 @@ PACKAGES=(
   libbox2d-dev libegl-dev libgles-dev libgl1-mesa-dri
   # test speech, window tests
   espeak-ng sox xvfb xauth x11-utils
+  # video readers for the export tests, reference encoder for its benchmark
+  ffmpeg
 )
 
 missing=()

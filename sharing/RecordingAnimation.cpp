@@ -1,6 +1,6 @@
 #include "sharing/RecordingAnimation.h"
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include "platform/device/DeviceProfile.h"
 

@@ -1,6 +1,6 @@
 #include "sharing/SharingGlobals.h"
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/MediaList.h"
 
 SharingGlobals& SharingGlobals::shared() {

@@ -6,7 +6,7 @@
 #include "shell/detail/StartupPaths.h"
 
 #include "scene/SoundAnimation.h"
-#include "sharing/QZVideoConverter.h"
+#include "sharing/recording/QZVideoConverter.h"
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/Context.h"

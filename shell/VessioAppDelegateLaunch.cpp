@@ -25,7 +25,7 @@
 #include "marketing/RiduZoviRido.h"
 #include "scene/SoundAnimation.h"
 #include "scene/VessioViewController.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/QZFacebookSsoManager.h"
 #include "store/QZPurchaseManager.h"
 #include "store/Settings.h"

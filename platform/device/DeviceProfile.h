@@ -81,6 +81,11 @@ public:
     bool offers(std::string_view capability) const;
     void setOffers(const std::string& capability, bool offered);
 
+    // The names of the video export presets the device offers; by default the quality presets
+    // and the sized ones up to 1280x720.
+    const std::vector<std::string>& exportPresetNames() const { return exportPresetNames_; }
+    void setExportPresetNames(std::vector<std::string> names) { exportPresetNames_ = std::move(names); }
+
 private:
     Kind kind_;
     std::string systemVersion_ = "7.0";
@@ -88,6 +93,11 @@ private:
     std::string localeIdentifier_ = "en_US";
     std::string timeZoneName_;
     std::map<std::string, bool, std::less<>> capabilities_;
+    std::vector<std::string> exportPresetNames_{
+        "AVAssetExportPresetLowQuality",    "AVAssetExportPresetMediumQuality",
+        "AVAssetExportPresetHighestQuality", "AVAssetExportPreset640x480",
+        "AVAssetExportPreset960x540",        "AVAssetExportPreset1280x720",
+        "AVAssetExportPresetPassthrough"};
 };
 
 } // namespace platform

@@ -169,6 +169,38 @@ bool detail::injectedWriteFault(const std::string& path, std::uint64_t bytes, bo
     return injectedFault(path, bytes, counted, error, what);
 }
 
+bool detail::injectedStreamFault(const std::string& path, std::uint64_t growth, Error* error, const char* what) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    const std::string p = normalized(path);
+    int code = 0;
+    if (++s.writesSinceFaults == s.faults.failWriteNumber)
+        code = EIO;
+    for (const auto& folder : s.faults.failUnder)
+        if (!folder.empty() && isUnder(p, normalized(folder)))
+            code = EIO;
+    if (code == 0 && s.faults.freeSpace) {
+        if (growth > *s.faults.freeSpace)
+            code = ENOSPC;
+        else
+            *s.faults.freeSpace -= growth;
+    }
+    if (code == 0)
+        return false;
+    setError(error, code, what, path);
+    return true;
+}
+
+bool FileSystem::createSymbolicLink(const std::string& path, const std::string& target, Error* error) {
+    if (injectedFault(path, 0, true, error, "cannot create link"))
+        return false;
+    if (::symlink(target.c_str(), path.c_str()) != 0) {
+        setError(error, errno, "cannot create link", path);
+        return false;
+    }
+    return true;
+}
+
 bool FileSystem::exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;

@@ -29,6 +29,8 @@ public:
     // Appends (used by logs); goes through the same fault hook.
     static bool appendToFile(const std::string& path, const std::string& text, Error* error = nullptr);
 
+    // A symbolic link at path pointing at target (not replacing anything); a counted write.
+    static bool createSymbolicLink(const std::string& path, const std::string& target, Error* error = nullptr);
     static bool createDirectories(const std::string& path, Error* error = nullptr);
     static bool removeItem(const std::string& path, Error* error = nullptr); // file or whole folder
     static bool moveItem(const std::string& from, const std::string& to, Error* error = nullptr);
@@ -56,7 +58,8 @@ public:
     struct Faults {
         int failWriteNumber = 0;             // fail the k-th write from now on (1-based); 0: off
         std::vector<std::string> failUnder;  // fail every write under these paths
-        std::optional<std::uint64_t> freeSpace; // report this much free space
+        std::optional<std::uint64_t> freeSpace; // report this much free space; streamed files
+                                                // (FileOutputStream) use it up as they grow
     };
     static void setFaults(Faults faults);
     static void resetFaults();

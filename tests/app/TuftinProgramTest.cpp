@@ -6,7 +6,7 @@
 #include "marketing/QZAnalitics.h"
 #include "minigames/MinigamesGlobals.h"
 #include "scene/SceneGlobals.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/SharingGlobals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/QZUINavigationController.h"

@@ -15,4 +15,8 @@ namespace platform::detail {
 bool injectedWriteFault(const std::string& path, std::uint64_t bytes, bool counted, Error* error,
                         const char* what);
 
+// For streamed files: one counted write that grows the file by `growth` bytes. The free-space
+// override is a budget: the growth is taken from it, and a growth beyond it fails (a full disk).
+bool injectedStreamFault(const std::string& path, std::uint64_t growth, Error* error, const char* what);
+
 } // namespace platform::detail

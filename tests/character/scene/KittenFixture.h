@@ -26,7 +26,7 @@
 #include "scene/TalkAnimation.h"
 #include "scene/ToothbrushAnimation.h"
 #include "scene/TouchS.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/QZConvertOnStartViewController.h"
 #include "shell/QZStorageUtil.h"
 #include "shell/ShellGlobals.h"

@@ -4,7 +4,7 @@
 // and a device chosen per test. Helpers read pixels of the images the widgets draw.
 
 #include "scene/SceneGlobals.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/ImageExtras.h"
 #include "shell/ShellGlobals.h"
 

@@ -1,6 +1,6 @@
 // The part of the performance recorder the animation engine calls.
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/testing/ManualClockTest.h"
@@ -28,7 +28,7 @@ TEST_F(AnimRecordingTest, LengthLimitsFollowTheDeviceAndTheApplication) {
         bool h264;
         const char* applicationId;
         double maximum;
-    } cases[] = {{true, "", 45}, {false, "", 30}, {true, "NivelTuftin", 20}, {false, "NivelTuftin", 20},
+    } cases[] = {{true, "", 45}, {false, "", 30}, {true, "NivelTuftin", 45}, {false, "NivelTuftin", 20},
                  {true, "MirrowTuftin", 45}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.applicationId);

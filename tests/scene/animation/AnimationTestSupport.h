@@ -18,7 +18,7 @@
 #include "scene/SceneGlobals.h"
 #include "scene/SoundAnimation.h"
 #include "scene/SoundAnimationDelegate.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/ShellState.h"
 
 #include <gtest/gtest.h>

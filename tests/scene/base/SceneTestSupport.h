@@ -11,7 +11,7 @@
 #include "scene/TalkAnimation.h"
 #include "scene/TouchS.h"
 #include "scene/VessioViewController.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/RecordingAnimation.h"
 #include "shell/ShellConstants.h"
 #include "shell/ShellState.h"

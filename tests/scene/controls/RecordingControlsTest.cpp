@@ -2,6 +2,7 @@
 
 #include "scene/AQRecorder.h"
 #include "scene/AudioEngineSettings.h"
+#include "scene/SoundAnimation.h"
 #include "scene/SoundProcessing.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZSettingsController.h"
@@ -131,7 +132,7 @@ TEST_F(RecordingControlsTest, LimitsFollowTheDeviceAndTheApplication) {
         double max;
         double countDown;
     };
-    const Case cases[] = {{true, "Tuftin", 45, 36}, {false, "Tuftin", 30, 21}, {true, "NivelTuftin", 20, 11}};
+    const Case cases[] = {{true, "Tuftin", 45, 36}, {false, "Tuftin", 30, 21}, {true, "NivelTuftin", 45, 36}, {false, "NivelTuftin", 20, 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.applicationId);
         platform::DeviceProfile profile(platform::DeviceProfile::Kind::RetinaPhone4Inch);
@@ -198,8 +199,12 @@ TEST_F(RecordingControlsTest, APausedRecordingAtTheLimitEndsOnlyAfterItResumes) 
     EXPECT_EQ(controls->recButtonAnimImageIndex(), 1) << "held on the second blink image";
     EXPECT_TRUE(showsImage("RecButton2.png"));
 
+    // The pause is cut out of the recording's time: the limit comes once the rest has run.
     recording()->setRecordingPaused(false);
-    runFor(0.5);
+    EXPECT_NEAR(recording()->recordingTime(), 1.0, 1e-9);
+    runFor(recording()->maxRecordingTime() - 1.0 - 0.5);
+    EXPECT_TRUE(recording()->isRecording());
+    runFor(1.0);
     EXPECT_FALSE(recording()->isRecording());
 }
 
@@ -264,9 +269,13 @@ TEST_F(RecordingControlsTest, NothingIsAddedWhenTheRecordingEndsDuringAnotherAni
     allowRecording();
     controls->startAnimationRecording();
     runFor(1.0);
-    const auto framesBefore = recording()->timeline(AnimRecording::kBaseLayer).size();
+    const auto before = recording()->timeline(AnimRecording::kBaseLayer);
     controls->stopAnimationRecording();
-    EXPECT_EQ(recording()->timeline(AnimRecording::kBaseLayer).size(), framesBefore);
+    // No talk frames; a recording without base frames gets only the resting image at its stop.
+    auto expected = before;
+    if (expected.empty())
+        expected.push_back({SoundAnimation::animationStartImagePath(), 1.0, 0, {0, 0}, 1});
+    EXPECT_EQ(recording()->timeline(AnimRecording::kBaseLayer), expected);
 }
 
 TEST_F(RecordingControlsTest, GalleryButtonFramesFollowDeviceHookAndUpgrade) {
@@ -376,14 +385,17 @@ TEST_F(RecordingControlsTest, SoundtrackCopyStartsAtTheListeningMarkAndIsUpsampl
     EXPECT_EQ(rec->addAudioFromSoundProcessingBufferToSoundStartMark(processor), 0) << "no listening start";
     std::vector<std::int16_t> played(4410, 7);
     rec->addAudio(played.data(), int(played.size()));
+    runFor(0.1); // the mark lies at the recording time: sample 4,410
     rec->markListeningStart();
     const int written = rec->addAudioFromSoundProcessingBufferToSoundStartMark(processor);
     std::vector<std::int16_t> take(std::size_t(processor.takeLength()));
     const int read = processor.ReadProcessedSamplesFrom(take.data(), 0, int(take.size()));
     EXPECT_EQ(written, 2 * read);
+    runFor(2.0);
+    rec->stopRecording(); // the stop sets the soundtrack's length
     std::vector<std::int16_t> copied(std::size_t(4410 + written) + 10);
     const int got = rec->readAudioFromBuffer(copied.data(), 0, int(copied.size()));
-    ASSERT_EQ(got, 4410 + written);
+    ASSERT_EQ(got, 4410 + written + 10);
     EXPECT_EQ(copied[4409], 7);
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(copied[std::size_t(4410 + i)], take[std::size_t(i / 2)]) << i;

@@ -1,7 +1,7 @@
 // The performance recorder's sound: what the player hands over, while idle, recording and
 // replaying.
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include "platform/testing/ManualClockTest.h"
 

@@ -9,7 +9,7 @@
 #include "scene/SceneGlobals.h"
 #include "scene/TalkChunkSink.h"
 
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/ShellGlobals.h"
 
 #include "platform/audio/AudioSystem.h"

@@ -2,7 +2,7 @@
 
 #include "marketing/MarketingState.h"
 #include "marketing/QZAppsGrid.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/QZFacebookSsoManager.h"
 #include "sharing/QZSharingAfterPublishView.h"
 #include "sharing/QZSharingAuthorizingView.h"

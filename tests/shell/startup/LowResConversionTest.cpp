@@ -4,7 +4,7 @@
 #include "StartupTest.h"
 
 #include "scene/SoundAnimation.h"
-#include "sharing/QZVideoConverter.h"
+#include "sharing/recording/QZVideoConverter.h"
 #include "shell/QZAnimationConvertToLowResOperation.h"
 
 #include "platform/foundation/FileSystem.h"

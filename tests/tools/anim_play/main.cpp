@@ -15,7 +15,7 @@
 #include "scene/AnimationImageTarget.h"
 #include "scene/SoundAnimation.h"
 #include "scene/SoundAnimationDelegate.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 
 #include <cstdio>
 #include <filesystem>

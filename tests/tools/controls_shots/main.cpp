@@ -14,7 +14,7 @@
 #include "character/TuftinCharacterStatus.h"
 #include "scene/SceneGlobals.h"
 #include "scene/VessioViewController.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "sharing/MediaList.h"
 #include "sharing/RecordingAnimation.h"
 #include "sharing/SharingGlobals.h"

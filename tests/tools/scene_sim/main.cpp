@@ -1,6 +1,7 @@
 // scene_sim [--input-track AT:file.wav]... [--seconds N] [--speaker OUT.wav] [--stall T:D]
 //           [--fail-output-start K] [--longer-silence] [--mode 1]
 //           [--frames frames.csv] [--rec rec.csv] [--queue-log q.csv]
+//           [--record START:STOP] [--output-frames out.csv]
 //
 // The base scene's listen-and-repeat loop end to end: a scene with 6 "listen" and 16 "talk"
 // frames made here (talk frame 0 the resting image), the processed voice upsampled by 2, record
@@ -15,14 +16,20 @@
 //                played), stop (the scene saw it inactive) and stopped (its stop reported): event,time
 //   --stall T:D  holds the main run loop D seconds at T; the audio device keeps its times
 //   --fail-output-start K  the K-th start of the player is refused by the device
+//   --record START:STOP  starts a performance recording at START and stops it at STOP; prints
+//                "output frames N samples M" at the end
+//   --output-frames  the recording's output frames, one line each: index,base image, then per
+//                overlay layer:path:x:y:opacity (path "null" for a hidden overlay)
 //
 // Bad arguments or an unreadable track: one error line, exit status 2.
+
+#include "tests/tools/common/ToolArguments.h"
 
 #include "scene/SceneGlobals.h"
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
 #include "scene/VessioViewController.h"
-#include "sharing/AnimRecording.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItem.h"
 #include "shell/ShellConstants.h"
@@ -56,15 +63,10 @@ namespace {
 constexpr int kMicRate = 22050;
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "scene_sim: %s\n", message.c_str());
-    return 2;
+    return tools::failWith("scene_sim", message);
 }
 
-bool parseNumber(const std::string& text, double& out) {
-    std::istringstream in(text);
-    in >> out;
-    return !in.fail() && in.peek() == std::char_traits<char>::eof();
-}
+using tools::parseNumber;
 
 bool parsePair(const std::string& text, double& first, std::string& second) {
     const auto colon = text.find(':');
@@ -91,13 +93,16 @@ struct Options {
     std::string frames;
     std::string rec;
     std::string queueLog;
+    double recordStart = -1;
+    double recordStop = -1;
+    std::string outputFrames;
 };
 
 std::string parse(const std::vector<std::string>& args, Options& o) {
     const std::string usage =
         "(usage: [--input-track AT:file.wav]... [--seconds N] [--speaker OUT.wav] [--stall T:D] "
         "[--fail-output-start K] [--longer-silence] [--mode 1] [--frames F.csv] [--rec R.csv] [--queue-log "
-        "Q.csv])";
+        "Q.csv] [--record START:STOP] [--output-frames OUT.csv])";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -139,6 +144,13 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             o.rec = v;
         } else if (a == "--queue-log" && value()) {
             o.queueLog = v;
+        } else if (a == "--record" && value()) {
+            std::string stop;
+            if (!parsePair(v, o.recordStart, stop) || !parseNumber(stop, o.recordStop) || o.recordStart < 0 ||
+                o.recordStop < o.recordStart)
+                return "--record takes START:STOP, seconds from the start with STOP not before START, not " + v;
+        } else if (a == "--output-frames" && value()) {
+            o.outputFrames = v;
         } else {
             return "unknown or incomplete argument " + a + " " + usage;
         }
@@ -347,6 +359,10 @@ int main(int argc, char** argv) {
         loop.performAfterDelay(stallTarget, options.stallAt,
                                [&clock, d = options.stallFor] { clock.advance(d); });
     }
+    if (options.recordStart >= 0) {
+        loop.performAfterDelay(stallTarget, options.recordStart, [&] { scene->startAnimationRecording(); });
+        loop.performAfterDelay(stallTarget, options.recordStop, [&] { scene->stopAnimationRecording(); });
+    }
     loop.runFor(options.seconds);
 
     center.removeObserver(running);
@@ -361,5 +377,25 @@ int main(int argc, char** argv) {
         return fail("cannot write a log file");
     if (closed != 0)
         return fail("cannot write " + options.speaker);
+    if (options.recordStart >= 0) {
+        const auto recording = AnimRecording::sharedRecording();
+        const auto frames = recording->imagePaths();
+        if (!options.outputFrames.empty()) {
+            std::string text;
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                text += std::to_string(i) + "," + frames[i].baseImagePath().value_or("");
+                for (const auto& overlay : frames[i].layeredImages()) {
+                    char line[96];
+                    std::snprintf(line, sizeof line, ":%g:%g:%g", overlay.position.x, overlay.position.y,
+                                  overlay.opacity);
+                    text += "," + std::to_string(overlay.layer) + ":" + overlay.path.value_or("null") + line;
+                }
+                text += "\n";
+            }
+            if (!platform::FileSystem::writeTextAtomically(options.outputFrames, text))
+                return fail("cannot write " + options.outputFrames);
+        }
+        std::printf("output frames %zu samples %d\n", frames.size(), recording->audioFrameCount());
+    }
     return 0;
 }

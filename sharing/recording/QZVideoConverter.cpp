@@ -1,9 +1,13 @@
-#include "sharing/QZVideoConverter.h"
+#include "sharing/recording/QZVideoConverter.h"
 
+#include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <string>
 
 namespace {
 
@@ -21,6 +25,35 @@ platform::Interpolation interpolationFor(int quality) {
 }
 
 } // namespace
+
+bool QZVideoConverter::softwareAvailable() {
+    return platform::DeviceProfile::current().offers(platform::DeviceProfile::kH264Encoding);
+}
+
+platform::Size QZVideoConverter::maximumFrameSize() {
+    if (!softwareAvailable())
+        return {0, 0};
+    static const std::regex sized("AVAssetExportPreset\\d+x\\d+");
+    constexpr std::size_t kPrefixLength = 19;
+    platform::Size best{0, 0};
+    const auto device = platform::DeviceProfile::current();
+    for (const auto& name : device.exportPresetNames()) {
+        if (!std::regex_match(name, sized))
+            continue;
+        const std::string size = name.substr(kPrefixLength);
+        const auto x = size.find('x');
+        const double width = std::strtod(size.substr(0, x).c_str(), nullptr);
+        const double height = std::strtod(size.substr(x + 1).c_str(), nullptr);
+        if (width > best.width)
+            best = {width, height};
+    }
+    return best;
+}
+
+bool QZVideoConverter::QZdeviceSupportsVideoEncoding() {
+    const auto size = maximumFrameSize();
+    return softwareAvailable() && !(size.width == 0 && size.height == 0);
+}
 
 std::shared_ptr<platform::Image> QZVideoConverter::resizedImage(const std::shared_ptr<platform::Image>& image,
                                                                 platform::Size newSize,
