@@ -208,3 +208,24 @@ TEST_F(TelemetryTest, TheExitReportOfAShownNewsTellsHowLongItWasShown) {
 
 } // namespace
 } // namespace telemetry_test
+
+namespace telemetry_test {
+namespace {
+
+TEST_F(TelemetryTest, AnAddressNoRequestCanBeMadeForCountsAsFailuresAndNeverStallsTheQueue) {
+    writeGrid({{"reportingUrl", "no address at all"}});
+    countLaunch();
+    report("error", "grid-load");
+    drain();
+    EXPECT_FALSE(reporter()->isSendingEvent());
+    EXPECT_EQ(reporter()->failedInRun(), 3);
+    EXPECT_EQ(queued(), 1u) << "kept for a run with a usable address";
+
+    writeGrid({{"reportingUrl", reportingUrl()}});
+    nextLaunch();
+    drain();
+    EXPECT_EQ(servedPaths(), std::vector<std::string>{"/report/iphone/error"});
+}
+
+} // namespace
+} // namespace telemetry_test
