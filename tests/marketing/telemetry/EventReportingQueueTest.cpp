@@ -120,6 +120,8 @@ TEST_F(TelemetryTest, NothingIsQueuedBeforeTheSessionStartOrWithoutAReportingUrl
     countLaunch();
     EXPECT_FALSE(QZEventReporting::isReportingEnabled());
     EXPECT_EQ(QZEventReporting::getReportingId(), "grid-rid");
+    writeGrid({{"reportingUrl", ""}});
+    EXPECT_FALSE(QZEventReporting::isReportingEnabled()) << "an empty address is none";
     report("no-imp", "no-url");
     EXPECT_EQ(queued(), 0u);
     EXPECT_FALSE(platform::FileSystem::exists(QZEventReporting::dataFilePath()));
