@@ -154,6 +154,9 @@ void MakerServer::addBuiltInRoutes() {
     on("GET", kPushRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
         res.set_content("ok", "text/plain");
     });
+    on("GET", kReportRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        res.set_content("ok", "text/plain");
+    });
 }
 
 void MakerServer::on(const std::string& method, const std::string& pattern, Handler handler) {
@@ -281,10 +284,14 @@ void MakerServer::serve(const Route& route, const httplib::Request& req, httplib
             return;
         }
     }
-    if (scripted)
+    if (!failPrefix_.empty() && req.path.starts_with(failPrefix_)) {
+        res.status = 500;
+        res.set_content("failing", "text/plain");
+    } else if (scripted) {
         answerScripted(*scripted, route, req, res, logged);
-    else
+    } else {
         route.handler(req, res, logged);
+    }
     // httplib answers 200 for a status left unset.
     logged.status = res.status == -1 ? 200 : res.status;
     finish(index, logged);

@@ -14,6 +14,9 @@
 //   GET  /img/NAME: a square PNG as many pixels wide as the first number in NAME.
 //   GET  /r/N: 302 to /r/N-1 on the same host, down to /r/0 (200 "ok").
 //   GET  /push/register: 200 "ok" (the grid's push registration).
+//   GET  /report/FAMILY/TYPE: 200 "ok" (the telemetry reports; the fixtures' "reportingUrl" is
+//        "{base}/report").
+// With a fail prefix set, every request whose path starts with it is logged and answered 500.
 // Requests no route takes are logged and answered 404.
 //
 //   MakerServer primary(MakerServer::defaultFixtures()), fallback(...);
@@ -101,6 +104,7 @@ public:
     static constexpr const char* kImageRoute = "/img/([^/]+)";
     static constexpr const char* kRedirectRoute = "/r/([0-9]+)";
     static constexpr const char* kPushRoute = "/push/register";
+    static constexpr const char* kReportRoute = "/report/.+";
     static constexpr const char* kPhoneDocument = "grid-iphone.json";
     static constexpr const char* kTabletDocument = "grid-ipad.json";
     static constexpr const char* kAbsoluteEntryName = "/tmp/tuftin-maker-absolute-entry";
@@ -123,6 +127,8 @@ public:
     // The grid document of both families, in place of the fixtures (text, "{base}" expanded).
     void setGridDocument(std::optional<std::string> text) { gridDocument_ = std::move(text); }
     void setGridVariant(GridVariant variant) { gridVariant_ = variant; }
+    // Requests under this path prefix are answered 500 (empty: none).
+    void setFailPrefix(std::string prefix) { failPrefix_ = std::move(prefix); }
     // Requests of the route must carry param = SHA-1 hex of signedText(request); a request that
     // does not is marked "sig bad" and answered 403 unless an answer is scripted.
     struct SignatureRule {
@@ -187,6 +193,7 @@ private:
     std::map<std::string, SignatureRule> signatures_;
     std::optional<std::string> gridDocument_;
     GridVariant gridVariant_ = GridVariant::Normal;
+    std::string failPrefix_;
     Listener listener_;
     bool started_ = false;
 

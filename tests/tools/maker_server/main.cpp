@@ -1,10 +1,11 @@
 // maker_server: runs the fake maker server on 127.0.0.1 until SIGINT or SIGTERM.
 //
 //   maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE]
-//                [--grid-variant KIND]
+//                [--grid-variant KIND] [--fail PREFIX]
 //
 // Prints "listening http://127.0.0.1:PORT", writes the port to the port file once it listens and
-// one JSON line per answered request to the log. A bad option is one error line and exit 2.
+// one JSON line per answered request to the log. --fail answers 500 to every request whose path
+// starts with PREFIX. A bad option is one error line and exit 2.
 
 #include "platform/testing/MakerServer.h"
 #include "platform/testing/ToolArguments.h"
@@ -34,6 +35,7 @@ struct Options {
     int port = 0;
     std::optional<std::string> gridDocument;
     GridVariant variant = GridVariant::Normal;
+    std::string failPrefix;
 };
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -51,7 +53,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     std::string value;
     while (args.next()) {
         if (args.option("--fixtures", o.fixtures) || args.option("--port-file", o.portFile) ||
-            args.option("--log", o.logFile)) {
+            args.option("--log", o.logFile) || args.option("--fail", o.failPrefix)) {
         } else if (args.option("--port", value)) {
             if (!platform::testing::parseNumber(value, o.port) || o.port < 1 || o.port > 65535)
                 return "bad --port: " + value;
@@ -70,7 +72,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
     if (o.fixtures.empty() || o.portFile.empty() || o.logFile.empty())
         return "usage: maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE] "
-               "[--grid-variant KIND]";
+               "[--grid-variant KIND] [--fail PREFIX]";
     if (!std::filesystem::is_directory(o.fixtures))
         return "no fixtures folder " + o.fixtures;
     return std::nullopt;
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
     server.setPort(options.port);
     server.setGridDocument(options.gridDocument);
     server.setGridVariant(options.variant);
+    server.setFailPrefix(options.failPrefix);
     server.setListener([&](const MakerRequest& r) {
         std::lock_guard lock(logMutex);
         log << logLine(r) << '\n';
