@@ -1,0 +1,14 @@
+#include "minigames/toilet/RollRenderer.h"
+
+#include "platform/foundation/Services.h"
+
+#include <mutex>
+
+std::shared_ptr<RollRendererFactory> RollRendererFactory::shared() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::Services::registerFactory<RollRendererFactory>(
+            [] { return std::make_shared<NullRollRenderer::Factory>(); });
+    });
+    return platform::Services::get<RollRendererFactory>();
+}
