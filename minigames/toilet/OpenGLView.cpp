@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Terminate.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
@@ -31,7 +32,8 @@ bool childMode() {
 }
 
 std::shared_ptr<platform::Image> builtInPicture(const std::string& name) {
-    auto image = QZUtils::universalImageNamed(name);
+    // Plain names serve both device families.
+    auto image = platform::Image::fromFile(platform::Bundle::main().bundlePath() + "/" + name);
     if (!image) {
         platform::Log::error(platform::format("Failed to load image %@", platform::Value(name)));
         platform::terminate(1);
