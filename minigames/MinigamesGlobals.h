@@ -4,13 +4,15 @@
 
 #include <memory>
 
+class QZTuftinScores;
 class TuftinResourceManager;
 
 class MinigamesGlobals {
 public:
     static MinigamesGlobals& shared();
-    // Test-only: no shared downloader.
+    // Test-only: no shared downloader, no scores loaded.
     static void resetForTesting();
 
     std::shared_ptr<TuftinResourceManager> resourceManager;
+    std::shared_ptr<QZTuftinScores> scores;
 };
