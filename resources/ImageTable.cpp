@@ -201,6 +201,8 @@ const ImageSpec kImages[] = {
     {"ToiletPaper_10_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 49, {}, kExact},
     {"rola_vrh_256.jpg", "", {256, 256}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
     {"rola_vrh_512.jpg", "", {512, 512}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
+    // the toilet game's length and time counter
+    {"tolilet_bg.png", "tolilet_bg_ipad.png", {200, 40}, {400, 80}, Png, paintPanel, 1},
 };
 
 } // namespace
