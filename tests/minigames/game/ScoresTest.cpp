@@ -1,3 +1,5 @@
+#include "../MinigamesHomeTest.h"
+
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/toilet/QZTuftinScores.h"
 #include "shell/ShellGlobals.h"
@@ -19,25 +21,8 @@
 
 namespace {
 
-class ScoresTest : public platform::ManualClockTest {
+class ScoresTest : public MinigamesHomeTest {
 protected:
-    void SetUp() override {
-        ManualClockTest::SetUp();
-        platform::Log::setWritesToStandardError(false);
-        home_.emplace();
-        app_ = VessioAppDelegate::create();
-        platform::Application::shared().setDelegate(app_);
-    }
-    void TearDown() override {
-        platform::Application::shared().setDelegate(nullptr);
-        app_.reset();
-        MinigamesGlobals::resetForTesting();
-        StoreGlobals::resetForTesting();
-        ShellGlobals::resetForTesting();
-        home_.reset();
-        platform::resetCoreStateForTesting();
-        ManualClockTest::TearDown();
-    }
     // The lists as the file holds them now, read by a fresh load (as the next run would).
     static std::shared_ptr<QZTuftinScores> saved() {
         auto keep = MinigamesGlobals::shared().scores;
@@ -51,9 +36,6 @@ protected:
         for (std::size_t i = 1; i <= count; ++i)
             QZTuftinScores::loadAndSaveScoresWithScore(static_cast<int>(i * 10));
     }
-
-    std::optional<platform::testing::TemporaryHome> home_;
-    std::shared_ptr<VessioAppDelegate> app_;
 };
 
 TEST_F(ScoresTest, PlacingRanksAndGrades) {

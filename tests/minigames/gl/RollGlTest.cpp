@@ -15,6 +15,7 @@
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
+#include "platform/ui/Compositor.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,28 @@ TEST_F(RollGlTest, AnEmptyRollIsThinnerAndTheCapTurns) {
     auto thin = frameOf(*view);
     EXPECT_EQ(pixel(*full, 312, 300).a, 255);
     EXPECT_EQ(pixel(*thin, 312, 300).a, 0);
+}
+
+TEST_F(RollGlTest, TheCompositorDrawsTheRollUnderOtherViews) {
+    auto screen = platform::View::create(platform::Rect::make(0, 0, 320, 568));
+    screen->setBackgroundColor(platform::Color::white());
+    auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568));
+    view->stop();
+    screen->addSubview(view);
+    auto button = platform::View::create(platform::Rect::make(0, 0, 320, 100)); // over the roll's top
+    button->setBackgroundColor(platform::Color::rgb255(0, 0, 255));
+    screen->addSubview(button);
+    view->render();
+    auto shot = platform::Compositor::renderView(*screen, 2);
+    ASSERT_TRUE(shot);
+    const auto strip = pixel(*shot, 330, 1000); // the hanging strip, below the roll
+    EXPECT_GT(strip.r, strip.g + 30);
+    const auto top = pixel(*shot, 312, 100); // the view above the roll
+    EXPECT_EQ(top.b, 255);
+    EXPECT_EQ(top.r, 0);
+    const auto beside = pixel(*shot, 20, 700); // transparent roll view: the white screen shows
+    EXPECT_EQ(beside.r, 255);
+    EXPECT_EQ(beside.g, 255);
 }
 
 TEST_F(RollGlTest, BrokenShadersEndTheProcess) {

@@ -1,3 +1,5 @@
+#include "../MinigamesHomeTest.h"
+
 #include "character/TuftinCharacterStatus.h"
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/TuftinResourceManager.h"
@@ -27,34 +29,23 @@ platform::Data jpeg(int width, int height, platform::Color color) {
     return platform::Image::filled(width, height, color)->encodeJpeg(0.9);
 }
 
-class RollPictureTest : public platform::ManualClockTest {
+class RollPictureTest : public MinigamesHomeTest {
 protected:
     void SetUp() override {
-        ManualClockTest::SetUp();
-        platform::Log::setWritesToStandardError(false);
-        home_.emplace();
+        MinigamesHomeTest::SetUp();
         platform::Bundle::setMainPath(bundle_.path().string());
         for (const char* name : {"ToiletPaper_01_1.jpg", "ToiletPaper_04_2.jpg", "rola_vrh_256.jpg"})
             write(bundle_.path().string() + "/" + name, jpeg(256, 256, platform::Color{0.2, 0.4, 0.9, 1}));
         factory_ = std::make_shared<NullRollRenderer::Factory>();
         platform::Services::install<RollRendererFactory>(factory_);
         status_ = TuftinCharacterStatus::loadStatus();
-        app_ = VessioAppDelegate::create();
         app_->setCharacterStatus(status_);
-        platform::Application::shared().setDelegate(app_);
     }
     void TearDown() override {
-        platform::Application::shared().setDelegate(nullptr);
-        app_.reset();
         platform::resetTerminateHook();
         platform::Services::reset();
         platform::Bundle::resetMain();
-        MinigamesGlobals::resetForTesting();
-        StoreGlobals::resetForTesting();
-        ShellGlobals::resetForTesting();
-        home_.reset();
-        platform::resetCoreStateForTesting();
-        ManualClockTest::TearDown();
+        MinigamesHomeTest::TearDown();
     }
     static void write(const std::string& path, const platform::Data& bytes) {
         ASSERT_TRUE(platform::FileSystem::writeFileAtomically(path, bytes));
@@ -64,11 +55,9 @@ protected:
         status_->setRevealedPuzzleParts(mask);
     }
 
-    std::optional<platform::testing::TemporaryHome> home_;
     platform::testing::ScratchFolder bundle_;
     std::shared_ptr<NullRollRenderer::Factory> factory_;
     std::shared_ptr<TuftinCharacterStatus> status_;
-    std::shared_ptr<VessioAppDelegate> app_;
 };
 
 TEST_F(RollPictureTest, IndexAndNames) {
