@@ -248,10 +248,12 @@ void ResumableDownload::didFinishDownloading() {
         removePart();
         return;
     }
-    platform::Error error;
-    if (!platform::FileSystem::moveItem(partPath_, path_, &error)) {
+    // Renamed over whatever the target held, in one step.
+    std::error_code error;
+    std::filesystem::rename(partPath_, path_, error);
+    if (error) {
         platform::Log::info(platform::format("Download: cannot move %@ into place: %@", platform::Value(partPath_),
-                                             platform::Value(error.localizedDescription())));
+                                             platform::Value(error.message())));
         downloadFailed(platform::Error::make(kErrorDomain, kCannotCreateFile));
         return;
     }

@@ -40,8 +40,9 @@ TEST_F(PaperDownloadTest, TransferOutcomes) {
         SCOPED_TRACE(c.name);
         notices_.clear();
         loggedFailures();
-        platform::FileSystem::removeItem(target());
         platform::FileSystem::createDirectories(platform::Sandbox::home() + "/Documents/toiletPaper");
+        const platform::Data old{'o', 'l', 'd'};
+        writeFile(target(), old); // replaced only by a whole download
         if (c.existingPart)
             writeFile(part(), *c.existingPart);
         const auto before = server_.statuses().size();
@@ -76,7 +77,7 @@ TEST_F(PaperDownloadTest, TransferOutcomes) {
             EXPECT_EQ(logged[0], std::string(ResumableDownload::kErrorDomain) + " " + std::to_string(*c.wantCode));
         else
             EXPECT_EQ(logged[0].rfind(ResumableDownload::kErrorDomain, 0), std::string::npos);
-        EXPECT_FALSE(platform::FileSystem::exists(target()));
+        EXPECT_EQ(read(target()), old);
         if (c.partLeft) {
             EXPECT_EQ(platform::FileSystem::fileSize(part()), c.partLeft);
             EXPECT_EQ(read(part()), platform::testing::RangedBodyServer::bodyBytes(*c.partLeft));
