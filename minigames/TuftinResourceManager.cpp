@@ -1,7 +1,15 @@
 #include "minigames/TuftinResourceManager.h"
 
+#include "character/TuftinCharacterStatus.h"
 #include "minigames/MinigamesGlobals.h"
+#include "minigames/toilet/ResumableDownload.h"
+#include "shell/QZUtils.h"
+#include "shell/VessioAppDelegate.h"
 
+#include "platform/core/Format.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 std::shared_ptr<TuftinResourceManager> TuftinResourceManager::sharedInstance() {
@@ -11,7 +19,88 @@ std::shared_ptr<TuftinResourceManager> TuftinResourceManager::sharedInstance() {
     return shared;
 }
 
+std::shared_ptr<TuftinCharacterStatus> TuftinResourceManager::status() {
+    auto app = VessioAppDelegate::getDelegate();
+    return app ? std::dynamic_pointer_cast<TuftinCharacterStatus>(app->characterStatus()) : nullptr;
+}
+
 void TuftinResourceManager::startDownloading() {
     platform::RunLoop::main().performAfterDelay(
-        shared_from_this(), 0.01, [this] { ++downloadProcessCount_; }, "startDownloadProcess");
+        shared_from_this(), 0.01, [this] { startDownloadingProcess(); }, "startDownloadProcess");
+}
+
+void TuftinResourceManager::startDownloadingProcess() {
+    ++downloadProcessCount_;
+    if (downloadInProgress_)
+        return;
+    auto current = status();
+    if (!current)
+        return;
+    const auto& url = current->toiletPaperUrl();
+    if (url) {
+        if (didStartDownloadingToiletPaper_ || current->toiletPaperLastUrl() == url)
+            return;
+        deleteToiletPaper();
+        auto self = shared_from_this();
+        std::weak_ptr<Object> weak = self;
+        auto& center = platform::NotificationCenter::defaultCenter();
+        center.addObserver(weak, ResumableDownload::kDoneNotification, self,
+                           [this](const platform::Notification&) { downloadDone(); });
+        center.addObserver(weak, ResumableDownload::kFailedNotification, self,
+                           [this](const platform::Notification&) { downloadFailed(); });
+        didStartDownloadingToiletPaper_ = true;
+        downloadInProgress_ = true;
+        const bool tablet = platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+        ResumableDownload::create(getToiletPaperPath(), self)
+            ->startDownloading(platform::format("%@.%d.jpg", *url, tablet ? 512 : 256));
+    } else if (current->toiletPaperLastUrl()) {
+        deleteToiletPaper();
+    }
+}
+
+std::string TuftinResourceManager::getToiletPaperPath() {
+    const auto folder = QZUtils::documentsPath(kFolderName);
+    if (!platform::FileSystem::isDirectory(folder)) {
+        platform::FileSystem::createDirectories(folder);
+        QZUtils::addSkipBackupAttributeToItemAtPath(folder);
+    }
+    return folder + "/" + kFileName;
+}
+
+std::optional<std::string> TuftinResourceManager::getToiletPaperPathOrNil() {
+    auto path = getToiletPaperPath();
+    if (!platform::FileSystem::exists(path))
+        return std::nullopt;
+    return path;
+}
+
+void TuftinResourceManager::deleteToiletPaper() {
+    const auto path = getToiletPaperPath();
+    platform::FileSystem::removeItem(path);
+    platform::FileSystem::removeItem(ResumableDownload::partPathFor(path));
+    if (auto current = status()) {
+        current->setToiletPaperLastUrl(std::nullopt);
+        TuftinCharacterStatus::saveStatus(current);
+    }
+}
+
+void TuftinResourceManager::stopObserving() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(*this, ResumableDownload::kDoneNotification);
+    center.removeObserver(*this, ResumableDownload::kFailedNotification);
+}
+
+void TuftinResourceManager::downloadDone() {
+    if (auto current = status()) {
+        current->setToiletPaperLastUrl(current->toiletPaperUrl());
+        TuftinCharacterStatus::saveStatus(current);
+    }
+    stopObserving();
+    downloadInProgress_ = false;
+    startDownloading();
+}
+
+void TuftinResourceManager::downloadFailed() {
+    stopObserving();
+    downloadInProgress_ = false;
 }

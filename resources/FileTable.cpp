@@ -1,6 +1,7 @@
 #include "resources/ResourceTables.h"
 
 #include "resources/detail/BundlePages.h"
+#include "resources/detail/RollShaders.h"
 
 namespace resgen {
 
@@ -13,6 +14,7 @@ std::span<const FileSpec> fileTable()
         {"about.html", pages::aboutPage},
         {"footer.html", pages::footerPage},
         {"puzzle_instructions.mp4", pages::tutorialMovies}, // and puzzle_instructions_ipad.mp4
+        {"RollShaders", rollShaders},                      // RollTop, Roll, RollPaper .vsh/.fsh
     };
     return kFiles;
 }

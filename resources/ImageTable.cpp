@@ -1,6 +1,7 @@
 #include "resources/ResourceTables.h"
 
 #include "resources/detail/KittenPictures.h"
+#include "resources/detail/PaperPainters.h"
 #include "resources/detail/UiPainters.h"
 
 namespace resgen {
@@ -146,6 +147,62 @@ const ImageSpec kImages[] = {
     {"videoAd.png", "videoAd_ipad.png", {60, 50}, {120, 100}, Png, paintBadge, kSymbolPlay, {}, kTapTarget},
     {"puzzle_background.jpg", "puzzle_background_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintRoomPicture, 1},
     {"puzzle_background-568h.jpg", "", {320, 568}, {}, Jpeg, paintRoomPicture, 1},
+
+    // toilet paper: 50 pictures (index in param) and the roll's end ring, plain names for both families
+    {"ToiletPaper_01_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 0, {}, kExact},
+    {"ToiletPaper_02_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 1, {}, kExact},
+    {"ToiletPaper_03_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 2, {}, kExact},
+    {"ToiletPaper_04_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 3, {}, kExact},
+    {"ToiletPaper_05_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 4, {}, kExact},
+    {"ToiletPaper_06_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 5, {}, kExact},
+    {"ToiletPaper_07_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 6, {}, kExact},
+    {"ToiletPaper_08_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 7, {}, kExact},
+    {"ToiletPaper_09_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 8, {}, kExact},
+    {"ToiletPaper_10_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 9, {}, kExact},
+    {"ToiletPaper_01_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 10, {}, kExact},
+    {"ToiletPaper_02_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 11, {}, kExact},
+    {"ToiletPaper_03_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 12, {}, kExact},
+    {"ToiletPaper_04_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 13, {}, kExact},
+    {"ToiletPaper_05_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 14, {}, kExact},
+    {"ToiletPaper_06_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 15, {}, kExact},
+    {"ToiletPaper_07_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 16, {}, kExact},
+    {"ToiletPaper_08_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 17, {}, kExact},
+    {"ToiletPaper_09_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 18, {}, kExact},
+    {"ToiletPaper_10_2.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 19, {}, kExact},
+    {"ToiletPaper_01_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 20, {}, kExact},
+    {"ToiletPaper_02_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 21, {}, kExact},
+    {"ToiletPaper_03_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 22, {}, kExact},
+    {"ToiletPaper_04_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 23, {}, kExact},
+    {"ToiletPaper_05_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 24, {}, kExact},
+    {"ToiletPaper_06_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 25, {}, kExact},
+    {"ToiletPaper_07_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 26, {}, kExact},
+    {"ToiletPaper_08_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 27, {}, kExact},
+    {"ToiletPaper_09_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 28, {}, kExact},
+    {"ToiletPaper_10_3.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 29, {}, kExact},
+    {"ToiletPaper_01_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 30, {}, kExact},
+    {"ToiletPaper_02_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 31, {}, kExact},
+    {"ToiletPaper_03_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 32, {}, kExact},
+    {"ToiletPaper_04_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 33, {}, kExact},
+    {"ToiletPaper_05_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 34, {}, kExact},
+    {"ToiletPaper_06_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 35, {}, kExact},
+    {"ToiletPaper_07_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 36, {}, kExact},
+    {"ToiletPaper_08_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 37, {}, kExact},
+    {"ToiletPaper_09_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 38, {}, kExact},
+    {"ToiletPaper_10_4.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 39, {}, kExact},
+    {"ToiletPaper_01_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 40, {}, kExact},
+    {"ToiletPaper_02_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 41, {}, kExact},
+    {"ToiletPaper_03_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 42, {}, kExact},
+    {"ToiletPaper_04_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 43, {}, kExact},
+    {"ToiletPaper_05_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 44, {}, kExact},
+    {"ToiletPaper_06_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 45, {}, kExact},
+    {"ToiletPaper_07_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 46, {}, kExact},
+    {"ToiletPaper_08_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 47, {}, kExact},
+    {"ToiletPaper_09_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 48, {}, kExact},
+    {"ToiletPaper_10_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 49, {}, kExact},
+    {"rola_vrh_256.jpg", "", {256, 256}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
+    {"rola_vrh_512.jpg", "", {512, 512}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
+    // the toilet game's length and time counter
+    {"tolilet_bg.png", "tolilet_bg_ipad.png", {200, 40}, {400, 80}, Png, paintPanel, 1},
 };
 
 } // namespace

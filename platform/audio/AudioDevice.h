@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +44,12 @@ public:
     virtual void detach(detail::AudioQueueCore& queue) = 0;
     // Buffers were enqueued, or a pause, resume or drain was asked: an idle device looks again.
     virtual void queueChanged(detail::AudioQueueCore& queue) = 0;
+
+    // The sound-effect side, called by SoundEffects only: mono samples at kDeviceRate mixed into
+    // the output beside the queues from now on, and every such sound cut off now. A device that
+    // plays no effects ignores both.
+    virtual void playEffect(std::shared_ptr<const std::vector<std::int16_t>> samples) { (void)samples; }
+    virtual void stopEffects() {}
 };
 
 } // namespace platform

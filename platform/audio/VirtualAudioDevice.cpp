@@ -74,6 +74,8 @@ struct VirtualAudioDevice::Impl : std::enable_shared_from_this<Impl> {
     std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> micByFormat;
     std::map<std::uint64_t, Entry> entries;
     std::uint64_t lastEntryId = 0;
+    // Effects added to the speaker, by the index they start at, until they have played out.
+    std::vector<std::pair<std::int64_t, std::shared_ptr<const std::vector<std::int16_t>>>> effects;
 
     std::int64_t speakerIndex(std::uint64_t host) const {
         return host <= origin ? 0 : nanosToFrames(host - origin, kDeviceRate);
@@ -318,6 +320,34 @@ OSStatus VirtualAudioDevice::open(const Options& options, std::shared_ptr<Virtua
             return status;
     device = std::make_shared<VirtualAudioDevice>(std::move(impl));
     return kAudioNoError;
+}
+
+void VirtualAudioDevice::playEffect(std::shared_ptr<const std::vector<std::int16_t>> samples) {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->closed || !impl_->speaker || !samples || samples->empty())
+        return;
+    const std::int64_t at = impl_->speakerIndex(impl_->clock->hostTime());
+    std::erase_if(impl_->effects, [at](const auto& e) { return e.first + std::int64_t(e.second->size()) <= at; });
+    impl_->speaker->add(at, samples->data(), samples->size());
+    impl_->effects.emplace_back(at, std::move(samples));
+}
+
+void VirtualAudioDevice::stopEffects() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->closed || !impl_->speaker)
+        return;
+    // What has not played yet is taken out again: the mix sums until it writes.
+    const std::int64_t now = impl_->speakerIndex(impl_->clock->hostTime());
+    for (const auto& [start, samples] : impl_->effects) {
+        const std::int64_t played = std::max<std::int64_t>(0, now - start);
+        if (played >= std::int64_t(samples->size()))
+            continue;
+        std::vector<std::int16_t> negated(samples->begin() + played, samples->end());
+        for (auto& sample : negated)
+            sample = std::int16_t(-std::max<int>(sample, -32767));
+        impl_->speaker->add(start + played, negated.data(), negated.size());
+    }
+    impl_->effects.clear();
 }
 
 OSStatus VirtualAudioDevice::close() {

@@ -47,6 +47,10 @@ public:
                          std::shared_ptr<ManualClock> clock = nullptr);
     ~VirtualAudioDevice() override;
 
+    // Effects go into the speaker file at the clock time they are played.
+    void playEffect(std::shared_ptr<const std::vector<std::int16_t>> samples) override;
+    void stopEffects() override;
+
     // Writes the speaker file up to the current clock time and gives it its name; queues are no
     // longer fed. Later calls do nothing. Also done by the destructor.
     OSStatus close();

@@ -27,12 +27,20 @@ FileWriter::~FileWriter() {
 }
 
 bool FileWriter::open(const std::string& path, Error* error) {
+    return openWithFlags(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, error);
+}
+
+bool FileWriter::openForAppending(const std::string& path, Error* error) {
+    return openWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, error);
+}
+
+bool FileWriter::openWithFlags(const std::string& path, int flags, Error* error) {
     if (fd_ >= 0)
         ::close(fd_);
     path_ = path;
     written_ = 0;
     pendingFault_.reset();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) {
         setError(error, errno, "cannot create", path);
         return false;

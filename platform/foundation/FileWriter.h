@@ -31,6 +31,9 @@ public:
 
     // Creates the file, or empties an existing one. The folder must exist.
     bool open(const std::string& path, Error* error = nullptr);
+    // Opens the file to write after its end, creating it when missing. bytesWritten() counts
+    // from here; the fault hook sees the open as one write, as open() does.
+    bool openForAppending(const std::string& path, Error* error = nullptr);
     bool write(const void* bytes, std::size_t size, Error* error = nullptr);
     // Flushes and closes; false when the data may not have reached the file.
     bool close(Error* error = nullptr);
@@ -39,6 +42,7 @@ public:
     std::uint64_t bytesWritten() const { return written_; }
 
 private:
+    bool openWithFlags(const std::string& path, int flags, Error* error);
     bool failWithFault(Error* error);
 
     int fd_ = -1;

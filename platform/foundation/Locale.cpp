@@ -96,6 +96,11 @@ std::string Locale::languageCode() const {
     return language;
 }
 
+bool Locale::usesMetricSystem() const {
+    const auto region = countryCode();
+    return region != "US" && region != "LR" && region != "MM";
+}
+
 std::string Locale::countryCode() const {
     auto parts = subtags(identifier_);
     for (std::size_t i = 1; i < parts.size(); ++i) {

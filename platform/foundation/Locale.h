@@ -34,6 +34,9 @@ public:
     std::string groupingSeparator() const;
     std::string currencyCode() const;   // "USD", "EUR"...
     std::string currencySymbol() const; // "$", "€"...
+    // Whether lengths are metric in the locale's region: all but the United States, Liberia and
+    // Myanmar (as CLDR's measurement data has it); metric when no region is named.
+    bool usesMetricSystem() const;
 
     friend bool operator==(const Locale& a, const Locale& b) { return a.identifier_ == b.identifier_; }
 

@@ -85,7 +85,11 @@ UrlError::Code urlErrorCode(CURLcode code) {
 struct CurlTransfer {
     HttpTransport::TransferId id = 0;
     std::weak_ptr<CurlHttpTransport::Impl> owner;
-    std::weak_ptr<HttpTransport::Sink> sink; // main thread only
+    std::weak_ptr<HttpTransport::Sink> sink; // the delivering loop's thread only
+    // Where events are delivered: the main loop when empty, else this worker loop (which may end
+    // before the transfer does; then nothing is delivered).
+    std::weak_ptr<Object> loop;
+    bool onMainLoop = true;
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, SlistDeleter> headerList;
     Data body; // must outlive the transfer: curl reads it in place
@@ -114,7 +118,8 @@ struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport:
 
     // Worker only.
     std::map<TransferId, std::shared_ptr<CurlTransfer>> running;
-    // Main thread only.
+    // Transfers started and not yet completed or cancelled, seen from their delivering loops.
+    mutable std::mutex activeMutex; // guards active and nextId
     std::map<TransferId, std::shared_ptr<CurlTransfer>> active;
     TransferId nextId = 1;
 
@@ -127,10 +132,15 @@ struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport:
 };
 
 void CurlTransfer::post(Event event) {
-    RunLoop::main().post([owner = owner, id = id, event = std::move(event)]() mutable {
+    auto task = [owner = owner, id = id, event = std::move(event)]() mutable {
         if (auto impl = owner.lock())
             impl->deliver(id, std::move(event));
-    });
+    };
+    if (onMainLoop) {
+        RunLoop::main().post(std::move(task));
+    } else if (auto target = loop.lock()) {
+        static_cast<RunLoop&>(*target).post(std::move(task));
+    }
 }
 
 void CurlTransfer::postResponse() {
@@ -304,13 +314,17 @@ void CurlHttpTransport::Impl::finish(CurlTransfer& transfer, CURLcode result) {
 }
 
 void CurlHttpTransport::Impl::deliver(TransferId id, Event event) {
-    auto it = active.find(id);
-    if (it == active.end())
-        return; // cancelled
-    auto transfer = it->second;
     bool last = std::holds_alternative<std::optional<Error>>(event);
-    if (last)
-        active.erase(it);
+    std::shared_ptr<CurlTransfer> transfer;
+    {
+        std::lock_guard lock(activeMutex);
+        auto it = active.find(id);
+        if (it == active.end())
+            return; // cancelled
+        transfer = it->second;
+        if (last)
+            active.erase(it);
+    }
     auto sink = transfer->sink.lock();
     if (!sink) {
         if (!last)
@@ -326,8 +340,11 @@ void CurlHttpTransport::Impl::deliver(TransferId id, Event event) {
 }
 
 void CurlHttpTransport::Impl::cancel(TransferId id) {
-    if (active.erase(id) == 0)
-        return;
+    {
+        std::lock_guard lock(activeMutex);
+        if (active.erase(id) == 0)
+            return;
+    }
     {
         std::lock_guard lock(mutex);
         toRemove.push_back(id);
@@ -352,21 +369,33 @@ CurlHttpTransport::~CurlHttpTransport() {
         curl_multi_remove_handle(impl_->multi, transfer->easy.get());
     impl_->running.clear();
     impl_->toAdd.clear();
+    std::lock_guard lock(impl_->activeMutex);
     impl_->active.clear();
     curl_multi_cleanup(impl_->multi);
 }
 
 HttpTransport::TransferId CurlHttpTransport::start(const UrlRequest& request, std::weak_ptr<Sink> sink) {
+    return startOn(RunLoop::main(), request, std::move(sink));
+}
+
+HttpTransport::TransferId CurlHttpTransport::startOn(RunLoop& loop, const UrlRequest& request,
+                                                     std::weak_ptr<Sink> sink) {
     auto transfer = std::make_shared<CurlTransfer>();
-    transfer->id = impl_->nextId++;
     transfer->owner = impl_;
+    transfer->onMainLoop = &loop == &RunLoop::main();
+    if (!transfer->onMainLoop)
+        transfer->loop = loop.shared_from_this();
     transfer->sink = std::move(sink);
     transfer->easy.reset(curl_easy_init());
     transfer->body = request.body;
     transfer->url = request.url;
     transfer->activity = BackgroundActivity::begin();
     configure(*transfer, request);
-    impl_->active.emplace(transfer->id, transfer);
+    {
+        std::lock_guard lock(impl_->activeMutex);
+        transfer->id = impl_->nextId++;
+        impl_->active.emplace(transfer->id, transfer);
+    }
     {
         std::lock_guard lock(impl_->mutex);
         impl_->toAdd.push_back(transfer);
@@ -380,6 +409,7 @@ void CurlHttpTransport::cancel(TransferId transfer) {
 }
 
 std::size_t CurlHttpTransport::activeTransferCount() const {
+    std::lock_guard lock(impl_->activeMutex);
     return impl_->active.size();
 }
 

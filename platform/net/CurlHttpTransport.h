@@ -2,7 +2,8 @@
 
 // CurlHttpTransport: the HttpTransport of the program, on libcurl's multi interface. One worker
 // thread owns the multi handle and runs every transfer; what it sees is handed to the main run
-// loop with post and delivered there, never acted on in the worker. While a transfer is in flight
+// loop (or the loop the transfer was started on) with post and delivered there, never acted on in
+// the worker. Transfers may be started and cancelled from several loops' threads at once. While a transfer is in flight
 // it counts as BackgroundActivity, so a manual-clock test's driver waits for it.
 //
 // timeoutInterval is an idle timeout: the connection must be made within it, and a transfer that
@@ -22,6 +23,7 @@ public:
     ~CurlHttpTransport() override;
 
     TransferId start(const UrlRequest& request, std::weak_ptr<Sink> sink) override;
+    TransferId startOn(RunLoop& loop, const UrlRequest& request, std::weak_ptr<Sink> sink) override;
     void cancel(TransferId transfer) override;
     std::size_t activeTransferCount() const override;
 

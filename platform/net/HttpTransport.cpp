@@ -10,4 +10,8 @@ std::shared_ptr<HttpTransport> HttpTransport::shared() {
     return Services::get<HttpTransport>();
 }
 
+HttpTransport::TransferId HttpTransport::startOn(RunLoop&, const UrlRequest& request, std::weak_ptr<Sink> sink) {
+    return start(request, std::move(sink));
+}
+
 } // namespace platform

@@ -4,7 +4,8 @@
 // never followed here, UrlConnection decides them). The process uses the backend installed in
 // Services (libcurl by default; FakeHttpTransport in tests).
 //
-// Called on the main thread. A transfer's events reach its sink on the main run loop, in order:
+// Called on the main thread (or, for startOn, on the given loop's thread). A transfer's events
+// reach its sink on the main run loop (or that loop), in order:
 // one response (status and headers), its data in pieces, then exactly one completion (with an
 // error when it failed). After cancel() returns nothing more reaches the sink; a sink that is gone
 // gets nothing either.
@@ -18,6 +19,8 @@
 #include <optional>
 
 namespace platform {
+
+class RunLoop;
 
 class HttpTransport : public Object {
 public:
@@ -35,6 +38,10 @@ public:
 
     // Starts the exchange at once. The sink is not retained.
     virtual TransferId start(const UrlRequest& request, std::weak_ptr<Sink> sink) = 0;
+    // Starts the exchange with its events delivered on `loop`, a worker thread's own loop, from
+    // whose thread it is called and cancelled. A backend that delivers on the main loop only
+    // (the fake) starts it as start() does.
+    virtual TransferId startOn(RunLoop& loop, const UrlRequest& request, std::weak_ptr<Sink> sink);
     virtual void cancel(TransferId transfer) = 0;
     // Transfers started and neither completed (as seen on the main thread) nor cancelled.
     virtual std::size_t activeTransferCount() const = 0;

@@ -52,10 +52,23 @@ void UrlConnectionDelegate::connectionDidFinishLoading(UrlConnection&) {}
 std::shared_ptr<UrlConnection> UrlConnection::create(const UrlRequest& request,
                                                      std::weak_ptr<UrlConnectionDelegate> delegate,
                                                      std::shared_ptr<HttpTransport> transport) {
+    return start(nullptr, request, std::move(delegate), std::move(transport));
+}
+
+std::shared_ptr<UrlConnection> UrlConnection::createOn(RunLoop& loop, const UrlRequest& request,
+                                                       std::weak_ptr<UrlConnectionDelegate> delegate,
+                                                       std::shared_ptr<HttpTransport> transport) {
+    return start(&loop, request, std::move(delegate), std::move(transport));
+}
+
+std::shared_ptr<UrlConnection> UrlConnection::start(RunLoop* loop, const UrlRequest& request,
+                                                    std::weak_ptr<UrlConnectionDelegate> delegate,
+                                                    std::shared_ptr<HttpTransport> transport) {
     if (!transport || !absoluteUrl(request.url))
         return nullptr;
     auto connection =
         std::make_shared<UrlConnection>(Private{}, request, std::move(delegate), std::move(transport));
+    connection->loop_ = loop;
     connection->startExchange();
     return connection;
 }
@@ -72,7 +85,8 @@ UrlConnection::~UrlConnection() {
 
 void UrlConnection::startExchange() {
     auto self = std::static_pointer_cast<UrlConnection>(shared_from_this());
-    transfer_ = transport_->start(request_, std::weak_ptr<HttpTransport::Sink>(self));
+    std::weak_ptr<HttpTransport::Sink> sink(self);
+    transfer_ = loop_ ? transport_->startOn(*loop_, request_, sink) : transport_->start(request_, sink);
 }
 
 void UrlConnection::cancel() {

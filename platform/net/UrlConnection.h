@@ -10,7 +10,8 @@
 // and body) and answers the request to send, or nothing to refuse it. A refused redirect cancels
 // the load: nothing more is delivered.
 //
-// Main thread only. The caller holds the connection while it runs; the delegate is not retained.
+// Main thread only, or for createOn the thread of the given loop, where its events then arrive.
+// The caller holds the connection while it runs; the delegate is not retained.
 // Dropping the connection, or cancel(), stops the load with no further events.
 
 #include "platform/core/Error.h"
@@ -49,6 +50,10 @@ public:
     static std::shared_ptr<UrlConnection>
     create(const UrlRequest& request, std::weak_ptr<UrlConnectionDelegate> delegate,
            std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
+    // The same, called on a worker thread whose own loop (RunLoop::current()) receives the events.
+    static std::shared_ptr<UrlConnection>
+    createOn(RunLoop& loop, const UrlRequest& request, std::weak_ptr<UrlConnectionDelegate> delegate,
+             std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
     ~UrlConnection() override;
 
     void cancel();
@@ -66,6 +71,9 @@ public:
                   std::shared_ptr<HttpTransport> transport);
 
 private:
+    static std::shared_ptr<UrlConnection> start(RunLoop* loop, const UrlRequest& request,
+                                                std::weak_ptr<UrlConnectionDelegate> delegate,
+                                                std::shared_ptr<HttpTransport> transport);
     void startExchange();
     void redirect(const HttpResponse& response, const std::string& location);
     void fail(const Error& error);
@@ -73,6 +81,7 @@ private:
     UrlRequest request_;
     std::weak_ptr<UrlConnectionDelegate> delegate_;
     std::shared_ptr<HttpTransport> transport_;
+    RunLoop* loop_ = nullptr; // the main loop when null
     HttpTransport::TransferId transfer_ = 0;
     int redirects_ = 0;
     bool finished_ = false; // failed, finished or cancelled

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace platform {
 
@@ -24,6 +25,20 @@ std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_vi
 void UrlRequest::setValue(std::string_view value, std::string_view headerField) {
     std::erase_if(headers, [&](const auto& h) { return equalsIgnoringCase(h.first, headerField); });
     headers.emplace_back(std::string(headerField), std::string(value));
+}
+
+long long HttpResponse::expectedContentLength() const {
+    if (auto encoding = valueForHeaderField("Content-Encoding"); encoding && !encoding->empty() &&
+                                                                 !equalsIgnoringCase(*encoding, "identity"))
+        return -1;
+    auto text = valueForHeaderField("Content-Length");
+    if (!text)
+        return -1;
+    long long length = -1;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), length);
+    if (ec != std::errc() || end != text->data() + text->size() || length < 0)
+        return -1;
+    return length;
 }
 
 } // namespace platform

@@ -49,6 +49,9 @@ struct HttpResponse {
     std::optional<std::string> valueForHeaderField(std::string_view headerField) const {
         return findHeader(headers, headerField);
     }
+    // The body's length announced by "Content-Length"; -1 when the answer gives none (or one that
+    // is not a number), or when the body comes encoded and is decoded on arrival.
+    long long expectedContentLength() const;
 };
 
 } // namespace platform

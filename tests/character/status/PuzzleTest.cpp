@@ -4,9 +4,11 @@
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/TuftinResourceManager.h"
 
+#include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/core/Random.h"
 #include "platform/core/SequenceRandom.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Services.h"
 #include "platform/testing/AnalyticsLog.h"
 
 #include <bit>
@@ -16,12 +18,14 @@ namespace {
 class PuzzleTest : public StatusFixture {};
 
 TEST_F(PuzzleTest, RevealsOneTwoOrThreeHiddenPartsByChance) {
-    // The first draw picks the count out of 7 (4 for one part, 2 for two, 1 for three); each
-    // later draw picks among the parts still hidden.
+    // The first 32-bit draw modulo 7 picks the count (0: three parts, 1 or 2: two, else one);
+    // each later draw picks among the parts still hidden.
+    auto analytics = std::make_shared<platform::AnalyticsSimulator>();
+    platform::Services::install<platform::AnalyticsService>(analytics);
     const struct {
         std::uint64_t draw;
         unsigned parts;
-    } cases[] = {{0, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}};
+    } cases[] = {{0, 3}, {1, 2}, {2, 2}, {3, 1}, {6, 1}, {7, 3}, {13, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.draw);
         auto random = std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{c.draw, 0, 0, 0});
@@ -31,16 +35,22 @@ TEST_F(PuzzleTest, RevealsOneTwoOrThreeHiddenPartsByChance) {
         status->setRevealedPuzzleParts(0);
         EXPECT_EQ(status->puzzleManager()->revealPuzzlePartsRandomly(), c.parts);
         EXPECT_EQ(std::popcount(status->revealedPuzzleParts()), static_cast<int>(c.parts));
-        EXPECT_EQ(random->requestedBounds().front(), 7u);
+        EXPECT_EQ(random->requestedBounds().front(), std::uint64_t{1} << 32);
         EXPECT_EQ(savedStatus()->revealedPuzzleParts(), status->revealedPuzzleParts());
+        ASSERT_FALSE(analytics->events().empty());
+        const auto event = analytics->events().back();
+        EXPECT_EQ(event.name, kPuzzleTileCompletedEvent);
+        EXPECT_EQ(event.parameters.find("tile")->asString(), std::to_string(9 + c.parts));
     }
+    EXPECT_EQ(analytics->events().size(), std::size(cases));
     // Each reveal reaches the analytics client's log.
-    EXPECT_EQ(platform::testing::loggedEventCount(platform::Sandbox::home(), kPuzzleTileCompletedEvent), 5);
+    EXPECT_EQ(platform::testing::loggedEventCount(platform::Sandbox::home(), kPuzzleTileCompletedEvent),
+              static_cast<int>(std::size(cases)));
 }
 
 TEST_F(PuzzleTest, TheLastHiddenPartUnlocksThePicture) {
     platform::Random::setShared(
-        std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{6, 0, 0, 0}));
+        std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{0, 0, 0, 0}));
     auto status = statusWith(3);
     ASSERT_EQ(status->revealedPuzzleParts(), 495u);                      // only the centre is hidden
     EXPECT_EQ(status->puzzleManager()->revealPuzzlePartsRandomly(), 1u); // three drawn, one hidden

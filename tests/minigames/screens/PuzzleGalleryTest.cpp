@@ -2,31 +2,13 @@
 
 #include "ScreensFixture.h"
 
-#include "minigames/QZPuzzleData.h"
+#include "../CountingPuzzleData.h"
 #include "minigames/QZPuzzleGallerySharingFactory.h"
 #include "minigames/QZPuzzleGalleryViewController.h"
 #include "minigames/QZTuftinPuzzleUnlockHelper.h"
 
 namespace minigames_test {
 namespace {
-
-class FakePuzzleData : public QZPuzzleData {
-public:
-    unsigned packsInBundle() const override { return 2; }
-    unsigned puzzlesInPack() const override { return 3; }
-    unsigned unlockedPuzzles() const override { return unlocked; }
-    unsigned revealedPuzzleParts() const override { return revealed; }
-    unsigned lastPageSeen() const override { return page; }
-    void setUnlockedPuzzles(unsigned count) override { unlocked = count; }
-    void setRevealedPuzzleParts(unsigned mask) override { revealed = mask; }
-    void setLastPageSeen(unsigned p) override { page = p; }
-    void saveData() override { ++saves; }
-
-    unsigned unlocked = 0;
-    unsigned revealed = 0;
-    unsigned page = 0;
-    int saves = 0;
-};
 
 class PuzzleGalleryTest : public ScreensFixture {
 protected:
@@ -52,7 +34,7 @@ protected:
         runFor(1);
     }
 
-    std::shared_ptr<FakePuzzleData> data_ = std::make_shared<FakePuzzleData>();
+    std::shared_ptr<CountingPuzzleData> data_ = std::make_shared<CountingPuzzleData>(2, 3);
     std::vector<std::string> events_;
     std::shared_ptr<QZPuzzleGalleryViewController> revealedBy_;
 };

@@ -1,0 +1,74 @@
+// The paper roll's cost per frame at the retina 4-inch phone's size (640 x 1136 pixels) and the
+// retina tablet's (1536 x 2048): the strip's physics step alone, and one whole frame (game step,
+// draw into the 4-sample buffer, resolve and read-back into the view's layer). Printed as
+// milliseconds per frame and as a multiple of the 1/30 s frame budget. Mesa's software
+// rasteriser draws, as in the tests.
+
+#include "minigames/toilet/OpenGLView.h"
+#include "minigames/toilet/PaperPhysics.h"
+
+#include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/gl/EglContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 30;
+
+// Wall milliseconds per frame over the loop, and that as a multiple of the budget.
+void report(benchmark::State& state, std::chrono::steady_clock::time_point start) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["ms_per_frame"] = ms;
+    state.counters["budget_x"] = ms / kBudgetMs;
+}
+
+void physicsStep(benchmark::State& state) {
+    PaperPhysics physics;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        physics.step(1.0f / 30);
+    report(state, start);
+}
+
+void frame(benchmark::State& state, platform::DeviceProfile::Kind kind) {
+    std::string why;
+    if (!platform::EglContext::create(&why)) {
+        state.SkipWithError(("EGL cannot be initialised: " + why).c_str());
+        return;
+    }
+    platform::DeviceProfile::setCurrent(platform::DeviceProfile(kind));
+    const auto screen = platform::DeviceProfile::current().screenSize();
+    auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, screen.width, screen.height));
+    view->stop();
+    view->setVelocity(1500);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        view->render();
+    report(state, start);
+}
+
+} // namespace
+
+BENCHMARK(physicsStep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, phone_retina_4in, platform::DeviceProfile::Kind::RetinaPhone4Inch)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, tablet_retina, platform::DeviceProfile::Kind::RetinaPad)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    platform::Log::setWritesToStandardError(false);
+    platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("budget_x: time per frame as a multiple of the 1/30 s frame budget\n");
+    return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// GlesRollRenderer: draws the roll, its end cap and the hanging strip with GLES on a surfaceless
+// EGL context into a 4-sample framebuffer (single-sampled where the driver has no multisampling),
+// resolves it, and reads the frame back as the image the roll view shows.
+//
+// Programs "RollTop", "Roll" and "RollPaper" come from the bundle (".vsh" and ".fsh"). A context
+// that cannot be made, a shader that cannot be read or built, end the process with status 1
+// through platform::terminate(), after logging why.
+//
+// Main thread only; owns its context, framebuffers, buffers, programs and textures.
+
+#include "minigames/toilet/RollRenderer.h"
+
+#include "platform/gl/EglContext.h"
+#include "platform/gl/Mat4.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GlesRollRenderer final : public RollRenderer {
+public:
+    struct ProgramParams {
+        std::uint32_t program = 0;
+        std::int32_t projectionModelViewUniform = -1;
+        std::int32_t slideFactorUniform = -1;
+        std::int32_t textureUniform = -1;
+        std::int32_t positionSlot = -1;
+        std::int32_t colorSlot = -1;
+        std::int32_t texCoordSlot = -1;
+        std::int32_t normalSlot = -1;
+        std::int32_t size = -1;
+        std::int32_t lightDirection = -1;
+    };
+    struct Buffers {
+        std::uint32_t vertexBuffer = 0;
+        std::uint32_t indexBuffer = 0;
+    };
+
+    GlesRollRenderer() = default;
+    ~GlesRollRenderer() override;
+
+    void setUp(double width, double height, double scale, bool tallScreen) override;
+    void setPictures(const std::shared_ptr<platform::Image>& paper,
+                     const std::shared_ptr<platform::Image>& cap) override;
+    std::shared_ptr<platform::Image> drawFrame(const RollFrame& frame) override;
+
+    bool multisampled() const { return samples_ > 1; }
+    bool anisotropySupported() const { return anisotropySupported_; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    // The GL error left by the last frame (0 for none).
+    std::uint32_t lastError() const { return lastError_; }
+
+    class Factory final : public RollRendererFactory {
+    public:
+        std::unique_ptr<RollRenderer> makeRenderer() override { return std::make_unique<GlesRollRenderer>(); }
+    };
+
+private:
+    ProgramParams buildProgram(const std::string& name);
+    std::uint32_t makeTexture(const platform::Image& image, bool repeat);
+    void draw(const ProgramParams& params, const Buffers& buffers, const platform::Mat4& model, float slide,
+              float size, const float light[3], std::uint32_t texture, int count, bool strip);
+
+    std::unique_ptr<platform::EglContext> context_;
+    int width_ = 0;
+    int height_ = 0;
+    double scale_ = 1;
+    float modelScale_ = 0.6f;
+    int samples_ = 4;
+    bool anisotropySupported_ = false;
+    std::uint32_t frameBuffer_ = 0, colorRenderBuffer_ = 0;
+    std::uint32_t msaaFrameBuffer_ = 0, msaaColorBuffer_ = 0;
+    ProgramParams rollTop_, roll_, rollPaper_;
+    Buffers bufferRollTop_, bufferRoll_, bufferPaper_;
+    std::uint32_t paperTexture_ = 0, paperTopTexture_ = 0;
+    platform::Mat4 projection_;
+    std::uint32_t lastError_ = 0;
+};

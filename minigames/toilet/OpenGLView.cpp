@@ -1,0 +1,194 @@
+#include "minigames/toilet/OpenGLView.h"
+
+#include "character/TuftinCharacterStatus.h"
+#include "minigames/TuftinResourceManager.h"
+#include "shell/QZUtils.h"
+#include "shell/VessioAppDelegate.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/Terminate.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Context.h"
+
+#include <bit>
+#include <turbojpeg.h>
+
+namespace {
+
+constexpr int kMaxDownloadedSide = 4096;
+
+bool isTablet() {
+    return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+}
+
+bool childMode() {
+    auto app = VessioAppDelegate::getDelegate();
+    return app && app->isChildModeActive();
+}
+
+std::shared_ptr<platform::Image> builtInPicture(const std::string& name) {
+    // Plain names serve both device families.
+    auto image = platform::Image::fromFile(platform::Bundle::main().bundlePath() + "/" + name);
+    if (!image) {
+        platform::Log::error(platform::format("Failed to load image %@", platform::Value(name)));
+        platform::terminate(1);
+    }
+    return image;
+}
+
+// The JPEG's size from its header, without decoding it; nothing when it is not a JPEG.
+std::optional<std::pair<int, int>> jpegSize(const platform::Data& bytes) {
+    tjhandle handle = tjInitDecompress();
+    if (!handle)
+        return std::nullopt;
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    const int result = tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
+                                           &height, &subsampling, &colorspace);
+    tjDestroy(handle);
+    if (result != 0)
+        return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+// A JPEG cut short lacks its end-of-image marker (the decoder only warns of a premature end).
+bool endsWhole(const platform::Data& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == 0 || bytes[end - 1] == '\n' || bytes[end - 1] == '\r'))
+        --end;
+    return end >= 2 && bytes[end - 2] == 0xFF && bytes[end - 1] == 0xD9;
+}
+
+} // namespace
+
+struct OpenGLView::Private {};
+
+std::shared_ptr<OpenGLView> OpenGLView::initWithFrame(const platform::Rect& frame) {
+    platform::Log::info("##### init #######");
+    auto view = std::make_shared<OpenGLView>(Private{}, frame);
+    view->setUpDisplayLink();
+    return view;
+}
+
+OpenGLView::OpenGLView(const Private&, const platform::Rect& frame)
+    : View(frame), tablet_(isTablet()), state_(tablet_, childMode()),
+      renderer_(RollRendererFactory::shared()->makeRenderer()) {
+    setOpaque(false);
+    const auto screen = platform::DeviceProfile::current().screenSize();
+    renderer_->setUp(frame.size.width, frame.size.height, platform::DeviceProfile::current().scale(),
+                     screen.height == 568);
+}
+
+OpenGLView::~OpenGLView() {
+    platform::Log::info("##### dealoc #######");
+    if (displayLink_)
+        displayLink_->invalidate();
+}
+
+void OpenGLView::setUpDisplayLink() {
+    restart();
+    setPaperTexture();
+    if (displayLink_)
+        displayLink_->invalidate();
+    std::weak_ptr<Object> weak = shared_from_this();
+    displayLink_ = platform::DisplayLink::create([weak](platform::DisplayLink&) {
+        if (auto self = weak.lock())
+            static_cast<OpenGLView&>(*self).render();
+    });
+    displayLink_->setFrameInterval(kFrameInterval);
+    displayLink_->addToRunLoop(platform::RunLoop::current());
+}
+
+void OpenGLView::setVelocity(float velocity) {
+    state_.setVelocity(velocity, platform::Clock::shared().now());
+}
+
+void OpenGLView::restart() {
+    state_.restart();
+    renderScene_ = true;
+    physics_.rebuild();
+}
+
+void OpenGLView::stop() {
+    if (displayLink_) {
+        displayLink_->removeFromRunLoop(platform::RunLoop::current());
+        displayLink_->invalidate();
+    }
+}
+
+void OpenGLView::render() {
+    if (!renderScene_)
+        return;
+    const double dt = platform::DisplayLink::kRefreshPeriod * kFrameInterval;
+    state_.step(dt, platform::Clock::shared().now());
+    RollFrame frame{state_.currentRotation(), state_.paperRollHeight(), state_.draggedPaper(),
+                    state_.fallDownPosition(), &physics_.vertices()};
+    if (auto image = renderer_->drawFrame(frame))
+        setLayerContents(image);
+    physics_.step(static_cast<float>(dt));
+}
+
+std::string OpenGLView::builtInPictureName(unsigned index) {
+    return platform::format("ToiletPaper_%02d_%d.jpg", static_cast<int>(index % 10 + 1), static_cast<int>(index / 10 + 1));
+}
+
+unsigned OpenGLView::pictureIndex(unsigned unlockedPuzzles, unsigned revealedParts) {
+    return (static_cast<unsigned>(std::popcount(revealedParts)) + 9u * unlockedPuzzles) % kBuiltInPictureCount;
+}
+
+std::shared_ptr<platform::Image> OpenGLView::loadDownloadedPicture(const std::string& path, int side) {
+    auto bytes = platform::FileSystem::readFile(path);
+    if (!bytes)
+        return nullptr;
+    if (auto size = jpegSize(*bytes)) {
+        if (size->first > kMaxDownloadedSide || size->second > kMaxDownloadedSide || !endsWhole(*bytes))
+            return nullptr;
+    } else if (bytes->size() > 8 && (*bytes)[0] == 0x89 && (*bytes)[1] == 'P') {
+        // A PNG: its header gives the size.
+        auto be32 = [&](std::size_t at) {
+            return ((*bytes)[at] << 24) | ((*bytes)[at + 1] << 16) | ((*bytes)[at + 2] << 8) | (*bytes)[at + 3];
+        };
+        if (bytes->size() < 24 || be32(16) > kMaxDownloadedSide || be32(20) > kMaxDownloadedSide)
+            return nullptr;
+    } else {
+        return nullptr;
+    }
+    auto image = platform::Image::decode(*bytes);
+    if (!image)
+        return nullptr;
+    platform::Context square(platform::Size{static_cast<double>(side), static_cast<double>(side)});
+    square.drawImage(*image, platform::Rect::make(0, 0, side, side));
+    return square.makeImage();
+}
+
+void OpenGLView::setPaperTexture() {
+    unsigned unlocked = 0, mask = 0;
+    if (auto app = VessioAppDelegate::getDelegate())
+        if (auto status = std::dynamic_pointer_cast<TuftinCharacterStatus>(app->characterStatus())) {
+            unlocked = status->unlockedPuzzles();
+            mask = status->revealedPuzzleParts();
+        }
+    const unsigned index = pictureIndex(unlocked, mask);
+    std::shared_ptr<platform::Image> paper;
+    if (index % 2 == 0) {
+        if (auto path = TuftinResourceManager::getToiletPaperPathOrNil()) {
+            paper = loadDownloadedPicture(*path, tablet_ ? 512 : 256);
+            if (paper)
+                paperPictureName_ = *path;
+        }
+    }
+    if (!paper) {
+        paperPictureName_ = builtInPictureName(index);
+        paper = builtInPicture(paperPictureName_);
+    }
+    auto cap = builtInPicture(tablet_ ? "rola_vrh_512.jpg" : "rola_vrh_256.jpg");
+    platform::Context context(cap->size(), cap->scale());
+    context.setBlendMode(platform::BlendMode::colorBurn);
+    context.drawImage(*cap, platform::Rect::make(0, 0, cap->size().width, cap->size().height));
+    context.drawImage(*paper, platform::Rect::make(0, 0, paper->size().width, paper->size().height));
+    renderer_->setPictures(paper, context.makeImage());
+}

@@ -1,0 +1,124 @@
+#include "minigames/toilet/QZScorePopup.h"
+
+#include "shell/QZUtils.h"
+
+#include "platform/core/Format.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+
+#include <array>
+
+namespace {
+
+bool isTablet() {
+    return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+}
+
+std::string localized(const std::string& key) {
+    return platform::Bundle::main().localizedString(key);
+}
+
+struct Leg {
+    double duration;
+    double phoneY;
+    double tabletY;
+};
+// Up past the resting place, then back and forth onto it.
+constexpr std::array<Leg, 5> kLegs{{{0.5, -450, -650}, {0.2, -370, -570}, {0.15, -415, -615}, {0.1, -395, -595},
+                                    {0.07, -400, -600}}};
+
+} // namespace
+
+struct QZScorePopup::Private {};
+
+std::shared_ptr<QZScorePopup> QZScorePopup::initWithFrame(const platform::Rect& frame, float time, int rank, float diff,
+                                                          std::weak_ptr<QZScorePopupDelegate> delegate) {
+    auto popup = std::make_shared<QZScorePopup>(Private{}, frame);
+    popup->delegate_ = std::move(delegate);
+    popup->build(time, rank, diff);
+    popup->movePopupViewWithDuration(static_cast<float>(kLegs[0].duration), 0.2f);
+    return popup;
+}
+
+QZScorePopup::QZScorePopup(const Private&, const platform::Rect& frame) : View(frame), tablet_(isTablet()) {}
+
+void QZScorePopup::build(float time, int rank, float diff) {
+    auto picture = QZUtils::universalImageNamed(tablet_ ? "general_popup_ipad.png" : "general_popup.png");
+    const platform::Size size = picture ? picture->size() : platform::Size{};
+    const double x = (bounds().size.width - size.width) / 2, y = (bounds().size.height - size.height) / 2;
+    background_ = platform::ImageView::create(platform::Rect::make(x, y, size.width, size.height));
+    background_->setImage(picture);
+    addSubview(background_);
+
+    const double inset = tablet_ ? 70 : 35, width = tablet_ ? 560 - 140 : 280 - 70, height = tablet_ ? 80 : 32;
+    const double top = tablet_ ? 90 : 52, step = tablet_ ? 85 : 40;
+    const auto font = platform::Font::withName("GROBOLD", tablet_ ? 55 : 25);
+    auto makeLabel = [&](int row, const std::string& text) {
+        auto label = QZLabel::create(platform::Rect::make(x + inset, y + top + step * row, width, height));
+        label->setFont(font);
+        label->setTextColor(platform::Color::rgb255(12, 36, 53));
+        label->setShadowColor(platform::Color::white());
+        label->setShadowOffset(platform::Size{1, 2});
+        label->setBackgroundColor(platform::Color::clear());
+        label->setTextAlignment(platform::TextAlignment::center);
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(platform::LineBreakMode::wordWrap);
+        label->setText(text);
+        label->adjustFontSizeToFit();
+        addSubview(label);
+        return label;
+    };
+    timeLabel_ = makeLabel(0, platform::format("%@ %.1fs", platform::Value(localized("Time:")), time));
+    if (rank > 0) {
+        placeLabel_ = makeLabel(1, platform::format("%@ #%d", platform::Value(localized("Place:")), rank));
+        std::string third;
+        if (rank == 1 && diff >= 0.09f)
+            third = platform::format("%.1fs %@", diff, platform::Value(localized("faster")));
+        else if (rank >= 2 && diff >= 0.09f)
+            third = platform::format("%.1fs %@ #1", diff, platform::Value(localized("behind")));
+        diffLabel_ = makeLabel(2, third);
+    }
+}
+
+void QZScorePopup::movePopupViewWithDuration(float duration, float delay) {
+    const platform::Point start = center();
+    setCenter(platform::Point{start.x - (tablet_ ? 110 : 25), start.y + (tablet_ ? 800 : 500)});
+    std::weak_ptr<Object> weak = shared_from_this();
+    const double firstY = tablet_ ? kLegs[0].tabletY : kLegs[0].phoneY;
+    platform::View::animate(
+        duration, delay, [this, firstY] { setTransform(platform::AffineTransform::translation(0, firstY)); },
+        [weak](bool) {
+            if (auto self = weak.lock())
+                static_cast<QZScorePopup&>(*self).runLeg(1);
+        });
+}
+
+void QZScorePopup::runLeg(std::size_t leg) {
+    if (leg >= kLegs.size()) {
+        if (auto delegate = delegate_.lock())
+            delegate->animationScorePopupFinished();
+        return;
+    }
+    const double y = tablet_ ? kLegs[leg].tabletY : kLegs[leg].phoneY;
+    std::weak_ptr<Object> weak = shared_from_this();
+    platform::View::animate(
+        kLegs[leg].duration, [this, y] { setTransform(platform::AffineTransform::translation(0, y)); },
+        [weak, leg](bool) {
+            if (auto self = weak.lock())
+                static_cast<QZScorePopup&>(*self).runLeg(leg + 1);
+        });
+}
+
+std::string QZScorePopup::timeText() const {
+    return timeLabel_ ? timeLabel_->text() : "";
+}
+
+std::string QZScorePopup::placeText() const {
+    return placeLabel_ ? placeLabel_->text() : "";
+}
+
+std::string QZScorePopup::diffText() const {
+    return diffLabel_ ? diffLabel_->text() : "";
+}

@@ -1,0 +1,72 @@
+#include "platform/gl/EglContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <sstream>
+
+namespace platform {
+
+std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
+    auto fail = [&](const char* why) -> std::unique_ptr<EglContext> {
+        if (whyNot)
+            *whyNot = why;
+        return nullptr;
+    };
+    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return fail("no surfaceless EGL display");
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor))
+        return fail("eglInitialize failed");
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        return fail("no OpenGL ES API");
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
+        config = nullptr; // surfaceless contexts need no config
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT)
+        return fail("Failed to initialize OpenGLES 2.0 context");
+    std::unique_ptr<EglContext> made(new EglContext());
+    made->display_ = display;
+    made->context_ = context;
+    return made;
+}
+
+EglContext::~EglContext() {
+    if (context_) {
+        if (eglGetCurrentContext() == context_)
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context_);
+    }
+}
+
+bool EglContext::makeCurrent() {
+    return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+std::string EglContext::version() const {
+    const auto* text = glGetString(GL_VERSION);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::string EglContext::extensions() const {
+    const auto* text = glGetString(GL_EXTENSIONS);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+bool EglContext::extensionSupported(const std::string& name) const {
+    std::istringstream list(extensions());
+    std::string word;
+    while (list >> word)
+        if (word == name)
+            return true;
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,186 @@
+#include "minigames/MinigamesGlobals.h"
+#include "minigames/toilet/GlesRollRenderer.h"
+#include "minigames/toilet/OpenGLView.h"
+#include "shell/ShellGlobals.h"
+
+#include "platform/core/CoreState.h"
+#include "platform/core/Log.h"
+#include "platform/core/Terminate.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Services.h"
+#include "platform/gl/EglContext.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/testing/ManualClockTest.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TemporaryHome.h"
+#include "platform/ui/Compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba pixel(const platform::Image& image, int x, int y) {
+    const std::uint32_t p = image.pixels()[y * image.pixelWidth() + x];
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff),
+            static_cast<int>(p >> 24)};
+}
+
+class RollGlTest : public platform::ManualClockTest {
+protected:
+    void SetUp() override {
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1); // a machine's GPU never changes a result
+        ManualClockTest::SetUp();
+        platform::Log::setWritesToStandardError(false);
+        std::string why;
+        if (!platform::EglContext::create(&why))
+            GTEST_SKIP() << "EGL cannot be initialised: " << why;
+        home_.emplace();
+        platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
+        platform::DeviceProfile::setCurrent(platform::DeviceProfile(platform::DeviceProfile::Kind::RetinaPhone4Inch));
+    }
+    void TearDown() override {
+        platform::resetTerminateHook();
+        platform::Services::reset();
+        platform::Bundle::resetMain();
+        platform::DeviceProfile::resetCurrent();
+        MinigamesGlobals::resetForTesting();
+        ShellGlobals::resetForTesting();
+        home_.reset();
+        platform::resetCoreStateForTesting();
+        ManualClockTest::TearDown();
+    }
+    // One frame of a view whose renderer is kept for the probes.
+    std::shared_ptr<platform::Image> frameOf(OpenGLView& view) {
+        view.render();
+        return view.layerContents();
+    }
+
+    std::optional<platform::testing::TemporaryHome> home_;
+};
+
+TEST_F(RollGlTest, TheSixShadersBuild) {
+    auto context = platform::EglContext::create();
+    ASSERT_TRUE(context && context->makeCurrent());
+    for (const char* name : {"RollTop", "Roll", "RollPaper"}) {
+        const auto dir = std::string(TUFTIN_BUNDLE_DIR) + "/" + name;
+        auto built = platform::GlProgram::build(*platform::FileSystem::readText(dir + ".vsh"),
+                                                *platform::FileSystem::readText(dir + ".fsh"));
+        EXPECT_NE(built.program, 0u) << name << ": " << built.log;
+    }
+    EXPECT_EQ(platform::GlProgram::takeError(), 0u);
+}
+
+TEST_F(RollGlTest, AFrameShowsTheLitRollAndItsPaper) {
+    auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568));
+    view->stop();
+    auto& renderer = static_cast<GlesRollRenderer&>(view->renderer());
+    auto first = frameOf(*view);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(renderer.lastError(), 0u);
+    ASSERT_EQ(first->pixelWidth(), 640);
+    ASSERT_EQ(first->pixelHeight(), 1136);
+    // Transparent around the roll, above it (rows in order after the read-back) and beside it.
+    for (auto [x, y] : {std::pair{10, 10}, {630, 1120}, {312, 120}, {20, 446}})
+        EXPECT_EQ(pixel(*first, x, y).a, 0) << x << "," << y;
+    // The roll around its centre, the paper hanging below it, in picture 0's red.
+    EXPECT_EQ(pixel(*first, 312, 300).a, 255);
+    const auto paper = pixel(*first, 330, 1000);
+    EXPECT_EQ(paper.a, 255);
+    EXPECT_GT(paper.r, paper.g + 30);
+    EXPECT_GT(paper.r, paper.b + 30);
+
+    // Half a unit of pull scrolls the paper's picture.
+    view->setVelocity(30.0f / (1.0f / 30) + 6000.0f / 30);
+    auto pulled = frameOf(*view);
+    int changed = 0;
+    for (int y = 700; y < 1136; ++y) {
+        const auto a = pixel(*first, 312, y), b = pixel(*pulled, 312, y);
+        changed += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) > 30;
+    }
+    EXPECT_GT(changed, 10);
+    EXPECT_NEAR(view->state().draggedPaper(), 0.5f, 0.01f);
+}
+
+TEST_F(RollGlTest, AnEmptyRollIsThinnerAndTheCapTurns) {
+    auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568));
+    view->stop();
+    auto full = frameOf(*view);
+    view->setVelocity(1500); // 0.72 units: the cap turns 65 degrees
+    auto turned = frameOf(*view);
+    int capChanged = 0;
+    for (int y = 300; y < 600; ++y)
+        for (int x = 150; x < 260; ++x) {
+            const auto a = pixel(*full, x, y), b = pixel(*turned, x, y);
+            capChanged += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) > 30;
+        }
+    EXPECT_GT(capChanged, 20);
+
+    view->setVelocity(400000);
+    for (int i = 0; i < 3; ++i)
+        view->render();
+    ASSERT_FLOAT_EQ(view->state().paperRollHeight(), 0.4f);
+    auto thin = frameOf(*view);
+    EXPECT_EQ(pixel(*full, 312, 300).a, 255);
+    EXPECT_EQ(pixel(*thin, 312, 300).a, 0);
+}
+
+TEST_F(RollGlTest, TheCompositorDrawsTheRollUnderOtherViews) {
+    auto screen = platform::View::create(platform::Rect::make(0, 0, 320, 568));
+    screen->setBackgroundColor(platform::Color::white());
+    auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568));
+    view->stop();
+    screen->addSubview(view);
+    auto button = platform::View::create(platform::Rect::make(0, 0, 320, 100)); // over the roll's top
+    button->setBackgroundColor(platform::Color::rgb255(0, 0, 255));
+    screen->addSubview(button);
+    view->render();
+    auto shot = platform::Compositor::renderView(*screen, 2);
+    ASSERT_TRUE(shot);
+    const auto strip = pixel(*shot, 330, 1000); // the hanging strip, below the roll
+    EXPECT_GT(strip.r, strip.g + 30);
+    const auto top = pixel(*shot, 312, 100); // the view above the roll
+    EXPECT_EQ(top.b, 255);
+    EXPECT_EQ(top.r, 0);
+    const auto beside = pixel(*shot, 20, 700); // transparent roll view: the white screen shows
+    EXPECT_EQ(beside.r, 255);
+    EXPECT_EQ(beside.g, 255);
+}
+
+TEST_F(RollGlTest, BrokenShadersEndTheProcess) {
+    platform::testing::ScratchFolder bundle;
+    for (const char* name : {"ToiletPaper_09_1.jpg", "ToiletPaper_01_1.jpg", "rola_vrh_256.jpg"})
+        platform::FileSystem::copyItem(std::string(TUFTIN_BUNDLE_DIR) + "/" + name, bundle.path().string() + "/" + name);
+    platform::Bundle::setMainPath(bundle.path().string());
+    std::vector<std::string> lines;
+    auto sink = platform::Log::addSink([&](platform::LogLevel, const std::string& text) { lines.push_back(text); });
+    int code = 0;
+    platform::setTerminateHook([&](int c) { code = c; });
+
+    EXPECT_THROW(OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568)), platform::TerminateCalled);
+    EXPECT_EQ(code, 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Error loading shader: ", 0), 0u) << lines.back();
+
+    for (const char* name : {"RollTop", "Roll", "RollPaper"})
+        for (const char* type : {".vsh", ".fsh"})
+            platform::FileSystem::copyItem(std::string(TUFTIN_BUNDLE_DIR) + "/" + name + type,
+                                           bundle.path().string() + "/" + name + type);
+    platform::FileSystem::writeTextAtomically(bundle.path().string() + "/Roll.fsh", "void main(void) { oops }");
+    code = 0;
+    lines.clear();
+    EXPECT_THROW(OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568)), platform::TerminateCalled);
+    EXPECT_EQ(code, 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("error"), std::string::npos) << lines.back();
+    platform::Log::removeSink(sink);
+}
+
+} // namespace
