@@ -14,14 +14,14 @@ PACKAGES=(
   # network
   libcurl4-openssl-dev libcpp-httplib-dev iproute2
   # graphics and text
-  libcairo2-dev libpango1.0-dev libpng-dev libturbojpeg0-dev libjpeg-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libpng-dev libturbojpeg0-dev libjpeg-dev fonts-dejavu-core fonts-dejavu-extra
   # window, input, audio
   libsdl2-dev libsndfile1-dev libsoundtouch-dev libkissfft-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # physics and GL
   libbox2d-dev libegl-dev libgles-dev libgl1-mesa-dri
   # test speech, window tests
-  espeak-ng sox xvfb xauth x11-utils
+  espeak-ng sox xvfb xauth x11-utils xdotool
 )
 
 missing=()
