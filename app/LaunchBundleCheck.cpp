@@ -52,6 +52,7 @@ std::string LaunchBundleCheck::problem(const std::string& bundlePath) {
     const std::string missing = firstMissingItem(bundlePath);
     if (missing.empty())
         return {};
-    return "tuftin: bundle folder '" + bundlePath + "' lacks " + missing +
+    const std::string what = FileSystem::isDirectory(bundlePath) ? "lacks " + missing : "does not exist";
+    return "tuftin: bundle folder '" + bundlePath + "' " + what +
            " (make it with `cmake --build build --target tuftin_bundle`, or give one with --bundle DIR)";
 }

@@ -10,7 +10,8 @@
 
 class LaunchBundleCheck {
 public:
-    // Empty when the folder is usable, else the first missing item, as a path inside the folder.
+    // Empty when the folder is usable, else the first missing item, as a path inside the folder
+    // ("the folder itself" when there is no folder).
     static std::string firstMissingItem(const std::string& bundlePath);
     // One line for the user: the folder, the missing item and how to make the bundle.
     static std::string problem(const std::string& bundlePath);

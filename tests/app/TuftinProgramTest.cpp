@@ -183,6 +183,8 @@ TEST_F(TuftinProgramTest, AnIncompleteBundleIsOneLineAndLeavesTheHomeAlone) {
         {"SoundsM4A/*.m4a", [&] { put("SoundsM4A/lol.m4a"); }},
     };
     const std::string home = folder.file("home-untouched");
+    EXPECT_NE(LaunchBundleCheck::problem(folder.file("nowhere")).find("' does not exist (make it with"),
+              std::string::npos);
     for (const auto& [missing, fill] : steps) {
         SCOPED_TRACE(missing);
         const std::string problem = LaunchBundleCheck::problem(bundle);
