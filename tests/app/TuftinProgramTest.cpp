@@ -248,7 +248,7 @@ TEST(TuftinWindowTest, OpensAnXWindowUnderXvfb) {
 
 // Keys typed into a real SDL window under Xvfb reach the text field being edited: UTF-8 text
 // (an accented letter and an emoji with its skin tone), Backspace taking the whole emoji, Return
-// asking should-return, Escape ending the editing.
+// asking should-return, Escape ending the editing. The wheel scrolls the scroll view under it.
 TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
@@ -258,13 +258,17 @@ TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
     // key goes up; the window must read the key before that, so the delay is long (a loaded
     // machine). A plain "x" after the emoji ends the borrowed keys before the command does.
     const std::string command =
-        "xvfb-run -a sh -c '" + std::string(TEXT_WINDOW_TOOL) + " --seconds 9 > " + out +
+        "xvfb-run -a sh -c '" + std::string(TEXT_WINDOW_TOOL) + " --seconds 12 > " + out +
         " & i=0; until grep -q ready " + out + " && xdotool search --name Tuftin >/dev/null 2>&1;"
         " do i=$((i+1)); [ $i -gt 80 ] && break; sleep 0.1; done;"
         " w=$(xdotool search --name Tuftin | head -n 1); xdotool windowfocus --sync $w; sleep 0.3;"
         " xdotool type --delay 300 \"h\303\251llo \360\237\221\215\360\237\217\275x\"; sleep 0.2;"
         " xdotool key BackSpace; sleep 0.2; xdotool key BackSpace; sleep 0.2; xdotool key Return; sleep 0.2;"
-        " xdotool key Escape; wait' 2>&1";
+        " xdotool key Escape; sleep 0.2;"
+        // The wheel turned down twice over the scroll view (the window is scaled to fit the screen).
+        " W=$(xdotool getwindowgeometry $w | sed -n \"s/.*Geometry: \\([0-9]*\\)x.*/\\1/p\");"
+        " xdotool mousemove --window $w $((W / 2)) $((W * 250 / 320)); sleep 0.2;"
+        " xdotool click 5; sleep 0.3; xdotool click 5; wait' 2>&1";
     const std::string output = shellOutput(command);
     const std::string events = FileSystem::readText(out).value_or("");
     SCOPED_TRACE(output);
@@ -272,6 +276,7 @@ TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
     EXPECT_NE(events.find("change 5+0 ' '\n"), std::string::npos) << events;
     EXPECT_NE(events.find("change 10+1 ''\nchange 6+4 ''\nreturn\nend\n"), std::string::npos) << events;
     EXPECT_NE(events.find("text 'h\xC3\xA9llo '"), std::string::npos) << events;
+    EXPECT_NE(events.find("scroll 40\nscroll 80\n"), std::string::npos) << events;
 }
 
 } // namespace

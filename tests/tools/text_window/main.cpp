@@ -1,16 +1,19 @@
 // text_window [--seconds N]
 //
 // An SDL window titled "Tuftin" (the front end the program uses) showing one text field that is
-// being edited, for typing into it from outside (xdotool under Xvfb). Prints one line per event,
+// being edited and, below it, a scroll view (points 0,100 to 320,400; content 2000 points high),
+// for typing and turning the wheel from outside (xdotool under Xvfb). Prints one line per event,
 // flushed at once:
 //   change LOCATION+LENGTH 'REPLACEMENT'   (the delegate's should-change question, UTF-16 range)
 //   return                                  (should-return)
 //   end                                     (editing ended: Escape)
+//   scroll Y                                (the scroll view's content offset moved)
 // and, when the window closes or the seconds are over, "text 'TEXT'". Exit status 2 when no
 // window can be opened.
 
 #include "app/WindowFrontEnd.h"
 
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -38,6 +41,14 @@ public:
     }
     void textFieldDidEndEditing(TextField&) override {
         std::printf("end\n");
+        std::fflush(stdout);
+    }
+};
+
+class ScrollPrinter : public ScrollViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView& view) override {
+        std::printf("scroll %g\n", view.contentOffset().y);
         std::fflush(stdout);
     }
 };
@@ -70,6 +81,12 @@ int main(int argc, char** argv) {
     field->setDelegate(printer);
     window->addSubview(field);
     field->becomeFirstResponder();
+    auto scroll = ScrollView::create(Rect::make(0, 100, 320, 300));
+    scroll->setBackgroundColor(Color::grey(0.9));
+    scroll->setContentSize({320, 2000});
+    auto scrolls = std::make_shared<ScrollPrinter>();
+    scroll->setDelegate(scrolls);
+    window->addSubview(scroll);
     std::printf("ready\n");
     std::fflush(stdout);
     front.run(window, seconds);
