@@ -148,6 +148,12 @@ Rect TextField::placeholderRectForBounds(const Rect& bounds) const {
     return textRectForBounds(bounds);
 }
 
+void TextField::didMoveToWindow() {
+    Control::didMoveToWindow();
+    if (!window() && isFirstResponder())
+        resignFirstResponder();
+}
+
 void TextField::endTracking(const Touch* touch, const Event*) {
     if (touch && bounds().contains(touch->locationInView(this)))
         becomeFirstResponder();

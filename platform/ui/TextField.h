@@ -127,6 +127,8 @@ public:
 
 protected:
     void endTracking(const Touch* touch, const Event* event) override;
+    // Taken out of the window while editing: the editing ends (and the keyboard goes down).
+    void didMoveToWindow() override;
 
 private:
     void replace(TextRange range, const std::string& replacement);

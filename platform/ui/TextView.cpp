@@ -78,6 +78,12 @@ bool TextView::resignFirstResponder() {
     return true;
 }
 
+void TextView::didMoveToWindow() {
+    ScrollView::didMoveToWindow();
+    if (!window() && isFirstResponder())
+        resignFirstResponder();
+}
+
 void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
     if (editable_ && !touches.empty() && bounds().contains(touches.front()->locationInView(this)))
         becomeFirstResponder();

@@ -68,6 +68,10 @@ public:
     void layoutSubviews() override;
     void draw(Context& context, const Rect& rect) override;
 
+protected:
+    // Taken out of the window while editing: the editing ends (and the keyboard goes down).
+    void didMoveToWindow() override;
+
 private:
     void replace(TextRange range, const std::string& replacement);
 

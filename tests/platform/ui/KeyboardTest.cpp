@@ -173,6 +173,19 @@ TEST_F(KeyboardTest, TypedTextAndKeysReachTheFieldBeingEdited) {
     Keyboard::press(Keyboard::Key::returnKey);
     Keyboard::type("two");
     EXPECT_EQ(view->text(), "one\ntwo");
+
+    // Taken off the screen while edited (its screen closed): editing and the keyboard end, and
+    // typing reaches nothing hidden.
+    auto panel = View::create(Rect::make(0, 0, 320, 200));
+    window()->addSubview(panel);
+    panel->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(Keyboard::isShown());
+    panel->removeFromSuperview();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(Keyboard::isShown());
+    EXPECT_FALSE(Keyboard::type("lost"));
+    EXPECT_EQ(view->text(), "one\ntwo");
 }
 
 } // namespace
