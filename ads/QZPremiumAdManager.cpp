@@ -69,8 +69,9 @@ bool QZPremiumAdManager::closeRichMediaFloaterAd() {
 }
 
 void QZPremiumAdManager::closeRichMediaAdIfNotExpanded() {
-    if (adShown_ && !expanded_)
-        closeShownAd(kRemovedNotification);
+    // Only a floater: a full ad paused its screen, which resumes when the user closes the ad.
+    if (!expanded_)
+        closeRichMediaFloaterAd();
 }
 
 void QZPremiumAdManager::expandAd() {

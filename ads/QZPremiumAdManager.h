@@ -40,7 +40,7 @@ public:
     bool displayRichMediaAdForPosition(const std::string& position,
                                        const std::shared_ptr<platform::Object>& rootController);
     bool closeRichMediaFloaterAd();
-    // Closes a shown ad that is not expanded (its full-screen view is not open).
+    // Closes a shown floater that is not expanded (its full-screen view is not open).
     void closeRichMediaAdIfNotExpanded();
     // The ad opens its full-screen view: "qz_padmngr_will_show".
     void expandAd();

@@ -389,6 +389,21 @@ void MirrowViewController::showMedia() {
     cancelTouchActions();
 }
 
+void MirrowViewController::showGrid() {
+    VessioViewController::showGrid();
+    cancelTouchActions();
+}
+
+void MirrowViewController::handleRichMediaAdOnResumeAnimations() {
+    // A full premium ad hid the buttons and the banner when it opened; they come back with it gone.
+    if (isRichMediaAdDisplayed()) {
+        setIsRichMediaAdDisplayed(false);
+        toggleAllControls(true);
+        setAdParentViewVisible(true);
+    }
+    VessioViewController::handleRichMediaAdOnResumeAnimations();
+}
+
 void MirrowViewController::showAboutChildModeBubble() {
     VessioViewController::showAboutChildModeBubble();
     cancelTouchActions();

@@ -143,6 +143,8 @@ public:
     void showAbout() override;
     void showMedia() override;
     using VessioViewController::showMedia;
+    void showGrid() override;
+    void handleRichMediaAdOnResumeAnimations() override;
     void showAboutChildModeBubble() override;
     void vorlixAppStart() override;
     bool touchDefaultAd() override;

@@ -27,6 +27,9 @@ find_package(benchmark QUIET)
 # Loopback test servers. Debian's cpp-httplib is a compiled library whose header must see the same
 # feature switches it was built with, so it comes through its pkg-config file.
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Web pages: litehtml ships CMake files only (its target names gumbo by library name); gumbo has pkg-config.
+find_package(litehtml REQUIRED CONFIG)
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 
 add_library(tuftin::plist ALIAS PkgConfig::PLIST)
 add_library(tuftin::minizip ALIAS PkgConfig::MINIZIP)
@@ -44,3 +47,7 @@ if(TARGET PkgConfig::BOX2D)
   add_library(tuftin::box2d ALIAS PkgConfig::BOX2D)
 endif()
 add_library(tuftin::httplib ALIAS PkgConfig::CPP_HTTPLIB)
+add_library(tuftin::gumbo ALIAS PkgConfig::GUMBO)
+add_library(tuftin::litehtml INTERFACE IMPORTED)
+target_link_libraries(tuftin::litehtml INTERFACE litehtml PkgConfig::GUMBO)
+target_compile_definitions(tuftin::litehtml INTERFACE LITEHTML_UTF8)

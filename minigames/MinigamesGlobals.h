@@ -11,10 +11,8 @@ class TuftinResourceManager;
 class MinigamesGlobals {
 public:
     static MinigamesGlobals& shared();
-    // Test-only: no shared downloader, no recorded events.
+    // Test-only: no shared downloader.
     static void resetForTesting();
 
     std::shared_ptr<TuftinResourceManager> resourceManager;
-    // Analytics events sent, recorded until the analytics facade is wired in.
-    std::vector<std::string> analyticsEvents;
 };

@@ -1,7 +1,7 @@
 #include "minigames/QZPuzzleManager.h"
 
+#include "marketing/QZAnalitics.h"
 #include "minigames/MinigamesConstants.h"
-#include "minigames/MinigamesGlobals.h"
 #include "minigames/QZPuzzleData.h"
 
 #include "platform/core/Random.h"
@@ -46,7 +46,7 @@ unsigned QZPuzzleManager::revealPuzzlePartsRandomly() {
         store->setRevealedPuzzleParts(mask);
     }
     store->saveData();
-    MinigamesGlobals::shared().analyticsEvents.push_back(kPuzzleTileCompletedEvent);
+    QZAnalitics::event(kPuzzleTileCompletedEvent);
     return revealed;
 }
 

@@ -1,5 +1,6 @@
 #include "scene/VessioViewController.h"
 
+#include "ads/QZPremiumAdManager.h"
 #include "scene/SoundAnimation.h"
 #include "scene/detail/SceneAppLinks.h"
 #include "sharing/AnimRecording.h"
@@ -80,6 +81,8 @@ void VessioViewController::processNotificationResignActive(const platform::Notif
     pauseForFullScreenAdDisplay();
     didAppResignActive_ = true;
     scene::detail::updateUsageTime(true);
+    // A floating ad left up would still cover the kitten when the user comes back.
+    QZPremiumAdManager::sharedManager()->closeRichMediaAdIfNotExpanded();
 }
 
 void VessioViewController::processNotificationWillTerminate(const platform::Notification& notification) {

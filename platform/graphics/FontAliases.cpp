@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace platform {
 
@@ -48,9 +49,25 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
     return false;
 }
 
+// "DejaVu Serif-BoldItalic" and the like: an installed family named directly, with its style.
+std::optional<FontAlias> installedFace(std::string_view name) {
+    for (std::string_view family : {kMono, kSerif, kSans}) {
+        if (name.size() < family.size() || !equalsIgnoringCase(name.substr(0, family.size()), family))
+            continue;
+        const std::string_view style = name.substr(family.size());
+        if (!style.empty() && style[0] != '-')
+            continue;
+        return FontAlias{std::string(family), containsIgnoringCase(style, "bold"),
+                         containsIgnoringCase(style, "italic"), false};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 FontAlias resolveFontAlias(std::string_view name) {
+    if (auto face = installedFace(name))
+        return *face;
     for (const AliasEntry& e : kAliases)
         if (equalsIgnoringCase(e.name, name))
             return FontAlias{std::string(e.family), e.bold, e.italic, e.condensed};

@@ -114,10 +114,13 @@ void NavigationController::updateBar() {
     });
 }
 
-void NavigationController::transition(const std::shared_ptr<ViewController>& previous, bool animated) {
+void NavigationController::transition(const std::shared_ptr<ViewController>& previous, bool animated,
+                                      Slide slide) {
     const auto self = shared_from_this();
     const auto top = topViewController();
     updateBar();
+    if (previous != top)
+        lastTransition_ = {slide, animated};
     if (!isViewLoaded() || previous == top)
         return;
     const bool shown = isShown();
@@ -154,6 +157,9 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& pre
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                               bool animated) {
     const auto previous = topViewController();
+    // A new top that was on the stack before is uncovered; any other comes in over the old one.
+    const bool uncovered =
+        !controllers.empty() && std::find(stack_.begin(), stack_.end(), controllers.back()) != stack_.end();
     for (const auto& old : stack_) {
         if (std::find(controllers.begin(), controllers.end(), old) == controllers.end())
             old->removeFromParentViewController();
@@ -165,7 +171,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
         addChildViewController(c);
         stack_.push_back(std::move(c));
     }
-    transition(previous, animated);
+    transition(previous, animated, uncovered ? Slide::Pop : Slide::Push);
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
@@ -176,7 +182,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     const auto previous = topViewController();
     addChildViewController(controller);
     stack_.push_back(std::move(controller));
-    transition(previous, animated);
+    transition(previous, animated, Slide::Push);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
@@ -185,7 +191,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     const auto popped = stack_.back();
     stack_.pop_back();
     popped->removeFromParentViewController();
-    transition(popped, animated);
+    transition(popped, animated, Slide::Pop);
     return popped;
 }
 
@@ -199,7 +205,7 @@ NavigationController::popToViewController(const std::shared_ptr<ViewController>&
     stack_.erase(it + 1, stack_.end());
     for (const auto& c : popped)
         c->removeFromParentViewController();
-    transition(previous, animated);
+    transition(previous, animated, Slide::Pop);
     return popped;
 }
 

@@ -62,6 +62,16 @@ public:
     BarStyle navigationBarStyle() const { return barStyle_; }
     void setNavigationBarStyle(BarStyle style) { barStyle_ = style; }
 
+    // How the last change of the top controller moved the screens: a push slides the new top in
+    // over the old one, a pop slides the old top away from over the new one.
+    enum class Slide { None, Push, Pop };
+    struct Transition {
+        Slide slide = Slide::None;
+        bool animated = false;
+        friend bool operator==(const Transition&, const Transition&) = default;
+    };
+    const Transition& lastTransition() const { return lastTransition_; }
+
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) {
         delegate_ = std::move(delegate);
@@ -74,14 +84,15 @@ public:
 private:
     void appearanceBegan(bool appearing, bool animated) override;
     void appearanceEnded(bool appeared, bool animated) override;
-    // Shows the new top after the stack changed from `previous`.
-    void transition(const std::shared_ptr<ViewController>& previous, bool animated);
+    // Shows the new top after the stack changed from `previous`, sliding as given.
+    void transition(const std::shared_ptr<ViewController>& previous, bool animated, Slide slide);
     void updateBar();
     bool isShown() const;
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<NavigationBar> bar_;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
+    Transition lastTransition_;
     bool barHidden_ = false;
     BarStyle barStyle_ = BarStyle::Default;
 };

@@ -1,18 +1,32 @@
 #pragma once
 
-// WebView: a model of a web page view. It renders no HTML: it keeps what it was asked to load and
-// what scripts it was asked to run, tells its delegate how loads go, and draws the page's title
-// as a placeholder.
+// WebView: a small browser view. It fetches a page (file, http, https, or HTML given with a base
+// address), lays it out at its own width with litehtml and draws it as the content of its
+// scroll view, so long pages scroll. It runs no scripts: <script> elements are not run, and
+// stringByEvaluatingJavaScriptFromString only records the script and answers "".
 //
 // A load (loadRequest, loadHTMLString, followLink, reload, goBack) is decided on the next turn of
 // the main run loop: the delegate's shouldStartLoadWithRequest (a "no" ends it), then
-// webViewDidStartLoad and webViewDidFinishLoad. A file address whose file does not exist fails
-// instead with didFailLoadWithError (domain "NSURLErrorDomain", code -1100). Other addresses
-// load as empty pages titled with the address (nothing goes to the network).
+// webViewDidStartLoad, then either didFailLoadWithError or webViewDidFinishLoad once the document
+// and its style sheets and pictures are in. Errors (domain "NSURLErrorDomain"):
+//  - a file that does not exist: -1100; a document over kMaxDocumentBytes: -1103;
+//  - an http(s) answer other than 2xx: its status code (404); a transport failure: its code;
+//  - stopLoading during a load, or a redirect the delegate refused: -999.
+// Over http(s) the first address and every redirect target are asked of the delegate before they
+// are requested (redirects as "other"). Style sheets and pictures are fetched relative to the
+// page, in parallel; one that fails leaves its box empty and never fails the page. A page loaded
+// over http(s) never reads a file: address (its pictures, style sheets and links to files are
+// refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused.
+//
+// A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
+// navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
+// Main thread only.
 
 #include "platform/core/Error.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +36,9 @@ namespace platform {
 
 class ScrollView;
 class WebView;
+namespace detail {
+class HtmlDocument;
+}
 
 enum class WebViewNavigationType {
     linkClicked = 0,
@@ -47,6 +64,12 @@ public:
 
 class WebView : public View {
 public:
+    static constexpr std::size_t kMaxDocumentBytes = 8 * 1024 * 1024;
+    // Sub-resources fetched at once; the rest wait their turn.
+    static constexpr int kMaxParallelFetches = 8;
+    // How far a finger may move between touch down and up for a tap on a link.
+    static constexpr double kTapSlop = 8;
+
     explicit WebView(const Rect& frame = {});
     static std::shared_ptr<WebView> create(const Rect& frame = {});
 
@@ -66,7 +89,7 @@ public:
     const std::string& currentURL() const { return url_; }
     const std::string& loadedHTML() const { return html_; }
     const std::string& baseURL() const { return baseURL_; }
-    // The HTML's <title>, else the address.
+    // The document's <title>, else the address.
     const std::string& pageTitle() const { return title_; }
     bool isLoading() const { return loading_; }
 
@@ -79,18 +102,42 @@ public:
     // The page's scroll view (made on first use), for its bounce and indicator settings.
     std::shared_ptr<ScrollView> scrollView();
 
+    // The laid-out page's size in points (its scroll view's content size); zero before a page.
+    Size documentSize() const;
+    // The link under a point of this view, resolved against the page ("" where there is none).
+    std::string linkAtPoint(Point point) const;
+
     void layoutSubviews() override;
-    void draw(Context& context, const Rect& rect) override;
 
 private:
+    class Fetch;
+    class PageView;
+    friend class Fetch;
+    friend class PageView;
+
     struct Page {
         std::string url;
         std::string html;
         std::string baseURL;
         bool isHtml = false;
     };
+    enum class Resource { document, styleSheet, image };
+
     void start(Page page, WebViewNavigationType type, bool addToHistory);
-    void finish(const Page& page, WebViewNavigationType type, std::uint64_t generation, bool addToHistory);
+    void decide(const Page& page, WebViewNavigationType type, std::uint64_t generation, bool addToHistory);
+    void fail(const Error& error);
+    void commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory);
+    void buildDocument();
+    void layoutDocument();
+    void pump();
+    void fetch(const std::string& url, Resource kind);
+    void startQueuedFetches();
+    void fetchFinished(Fetch& fetch, std::optional<Data> body, const std::optional<Error>& error);
+    bool redirectAllowed(const std::string& url);
+    void tapped(Point pointInDocument);
+    bool scrollToFragment(const std::string& url);
+    std::optional<Data> readLocal(const std::string& url) const;
+    void cancelFetches();
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::string url_;
@@ -98,7 +145,21 @@ private:
     std::string baseURL_;
     std::string title_;
     bool loading_ = false;
+    bool started_ = false;   // the delegate heard didStartLoad for the load in progress
+    bool remote_ = false;    // the page shown (or loading) came over http(s)
     std::uint64_t generation_ = 0;
+    WebViewNavigationType loadType_ = WebViewNavigationType::other;
+    std::string documentUrl_;  // the address sub-resources resolve against
+    std::string pendingFragment_; // scrolled to once the page is in
+    bool historyPending_ = false;  // an http(s) page joins the history when its document arrives
+    std::shared_ptr<detail::HtmlDocument> document_;
+    std::map<std::string, std::string> styleSheets_; // by address; "" when it failed
+    bool styleSheetsChanged_ = false;
+    std::map<std::string, std::shared_ptr<Image>> images_; // by address; nullptr when it failed
+    std::shared_ptr<Fetch> mainFetch_;
+    std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
+    double laidOutWidth_ = -1;
+    std::shared_ptr<PageView> pageView_;
     std::vector<Page> history_;
     std::vector<std::string> scripts_;
     bool scalesPageToFit_ = false;

@@ -3,13 +3,18 @@
 // preparation. After launch the program silences its standard streams, so every check reads the
 // files it leaves in the home.
 
+#include "character/TuftinCharacterStatus.h"
+
+#include "platform/core/CoreState.h"
 #include "platform/core/Value.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,29 @@ TEST_F(ProgramLaunchTest, ANonRetinaPhoneGetsTheLowResolutionFrames) {
     EXPECT_GT(entries(home + "/Documents/Animations/AnimationsTuftinLow"), 0u);
     EXPECT_FALSE(FileSystem::exists(home + "/Documents/Animations/AnimationsTuftin"));
     EXPECT_EQ(launches(home).size(), 1u);
+}
+
+TEST_F(ProgramLaunchTest, AllFourCareTasksOfAnEarlierRunRevealPuzzlePartsAndReportIt) {
+    // The home holds a status whose four care tasks were done in an earlier run.
+    platform::testing::TemporaryHome home;
+    {
+        auto earlier = TuftinCharacterStatus::loadStatus();
+        earlier->setDidTuftinShower(true);
+        earlier->setDidTuftinDriedHair(true);
+        earlier->setDidTuftinWashTeeth(true);
+        earlier->setDidTuftinUnrollPaper(true);
+        earlier->saveNewStatusNow();
+    }
+    const std::string path = home.path().string();
+    const auto run = tuftin(path, "--seconds 5");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(launches(path).size(), 1u);
+    EXPECT_EQ(platform::testing::loggedEventCount(path, "PuzzleTileCompleted"), 1);
+    // The tasks start over: the run saved the status with its flags cleared.
+    const auto after = TuftinCharacterStatus::loadStatus();
+    EXPECT_FALSE(after->didTuftinShower());
+    EXPECT_FALSE(after->didTuftinUnrollPaper());
+    platform::resetCoreStateForTesting();
 }
 
 TEST_F(ProgramLaunchTest, BadPushPayloadsEndTheRunWithOneLineAndCodeTwo) {

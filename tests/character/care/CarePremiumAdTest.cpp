@@ -1,5 +1,10 @@
 #include "../scene/KittenFixture.h"
 
+#include "ads/AdsGlobals.h"
+#include "ads/QZPremiumAdManager.h"
+
+#include "platform/ads/AdSimulator.h"
+
 #include <set>
 
 namespace kitten_test {
@@ -14,6 +19,29 @@ protected:
         showScene();
         settle();
         status->addToothpastes(3);
+    }
+    void TearDown() override {
+        KittenTest::TearDown();
+        AdsGlobals::resetForTesting();
+    }
+    // Premium ads through the manager to the ad networks, which have one ready.
+    std::shared_ptr<platform::AdSimulator> useAdNetworks() {
+        auto ads = std::make_shared<platform::AdSimulator>();
+        ads->setReady(platform::AdKind::premium, true);
+        platform::Services::install<platform::AdService>(ads);
+        scene->realPremiumAds = true;
+        return ads;
+    }
+    // The care and game buttons, each shown or hidden.
+    std::vector<bool> buttonsHidden() const {
+        std::vector<bool> hidden;
+        for (const auto& button : {std::static_pointer_cast<platform::View>(scene->btnShower()),
+                                   std::static_pointer_cast<platform::View>(scene->btnHaridryer()),
+                                   std::static_pointer_cast<platform::View>(scene->btnToothbrush()),
+                                   std::static_pointer_cast<platform::View>(scene->btnToiletScene()),
+                                   std::static_pointer_cast<platform::View>(scene->btnGallery())})
+            hidden.push_back(button->isHidden());
+        return hidden;
     }
     void hold(const std::shared_ptr<platform::Button>& button, double seconds) {
         button->sendActionsForControlEvents(ControlEvent::touchDown);
@@ -60,6 +88,51 @@ TEST_F(CarePremiumAdTest, AShownPremiumAdKeepsTheRestingImageAway) {
     EXPECT_FALSE(scene->hasShowerProgressTimer());
     // The last frame of the shower stays: the base puts the resting image back only on YES.
     EXPECT_NE(scene->myAnimatedView()->image(), SoundAnimation::animationStartImage());
+}
+
+TEST_F(CarePremiumAdTest, AFullAdAfterTheShowerHidesTheButtonsUntilTheUserClosesIt) {
+    const auto ads = useAdNetworks();
+    hold(scene->btnShower(), 1);
+    runFor(0.5);
+    settle();
+    ASSERT_TRUE(ads->isShown(platform::AdKind::premium));
+    EXPECT_EQ(ads->calls("show"), (std::vector<platform::AdSimulator::Call>{
+                                      {platform::AdKind::premium, "show", "qz_ad_pos_shower"}}));
+    EXPECT_TRUE(scene->animationsPaused());
+    EXPECT_EQ(buttonsHidden(), std::vector<bool>(5, true));
+
+    // The user opens the ad and closes it.
+    QZPremiumAdManager::sharedManager()->expandAd();
+    QZPremiumAdManager::sharedManager()->dismissAd();
+    EXPECT_FALSE(ads->isShown(platform::AdKind::premium));
+    EXPECT_FALSE(scene->animationsPaused());
+    EXPECT_EQ(buttonsHidden(), std::vector<bool>(5, false));
+    EXPECT_FALSE(scene->isRichMediaAdDisplayed());
+    // The next resume does not show the buttons again by itself.
+    scene->toggleAllControls(false);
+    scene->pauseAnimations();
+    scene->resumeAnimations();
+    EXPECT_EQ(buttonsHidden(), std::vector<bool>(5, true));
+}
+
+TEST_F(CarePremiumAdTest, AFloaterUpWhenTheUserLeftIsGoneWhenTheyComeBack) {
+    const auto ads = useAdNetworks();
+    scene->realFloaterAds = true;
+    ASSERT_TRUE(scene->showFloaterAd(MirrowViewController::kAdPosIdleAnims));
+    ASSERT_TRUE(ads->isShown(platform::AdKind::premium));
+    ads->setReady(platform::AdKind::premium, false); // no second ad to show on the way back
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(platform::kApplicationWillResignActiveNotification);
+    EXPECT_FALSE(ads->isShown(platform::AdKind::premium));
+    EXPECT_EQ(ads->calls("close"),
+              (std::vector<platform::AdSimulator::Call>{
+                  {platform::AdKind::premium, "close", MirrowViewController::kAdPosIdleAnims}}));
+    center.post(platform::kApplicationDidBecomeActiveNotification);
+    runFor(0.5);
+    EXPECT_FALSE(ads->isShown(platform::AdKind::premium));
+    EXPECT_FALSE(scene->animationsPaused());
+    EXPECT_FALSE(scene->isRichMediaAdDisplayed());
+    EXPECT_EQ(buttonsHidden(), std::vector<bool>(5, false));
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // gets a temporary home that links the prepared animations and sounds, a fresh character status
 // behind an application delegate, the manual clock, a virtual audio device (silent microphone,
 // the speaker written to a WAV when asked), the analytics simulator and a seeded Random.
-// TestKitten records what the scene asks of the ads and the toy chat, and every frame step.
+// TestKitten records what the scene asks of the ads and the toy chat, and every frame step; its
+// premium ads answer as told unless they go to the real ad networks.
 
 #include "character/MirrowViewController.h"
 #include "character/QZButtonWithLight.h"
@@ -78,11 +79,11 @@ class TestKitten : public MirrowViewController {
 public:
     bool showPremiumAd(const std::string& position) override {
         premiumAds.push_back(position);
-        return premiumAdShows;
+        return realPremiumAds ? MirrowViewController::showPremiumAd(position) : premiumAdShows;
     }
     bool showFloaterAd(const std::string& position) override {
         floaterAds.push_back(position);
-        return false;
+        return realFloaterAds && MirrowViewController::showFloaterAd(position);
     }
     void showAds(bool show) override { adsShown.push_back(show); }
     void playVorlixSoundWithNumber(int code) override { toyCodes.push_back(code); }
@@ -113,6 +114,9 @@ public:
     }
 
     bool premiumAdShows = false;
+    // Full premium ads, and floaters, go through the real manager to the installed ad networks.
+    bool realPremiumAds = false;
+    bool realFloaterAds = false;
     std::vector<std::string> premiumAds;
     std::vector<std::string> floaterAds;
     std::vector<bool> adsShown;

@@ -2,6 +2,7 @@
 
 #include "minigames/TuftinResourceManager.h"
 
+#include "platform/testing/AnalyticsLog.h"
 #include "platform/ui/Application.h"
 
 #include <bit>
@@ -45,6 +46,7 @@ TEST_F(KittenLifeCycleTest, AllFourCareTasksDoneInAnEarlierRunRevealPuzzlePartsA
     EXPECT_FALSE(status->didTuftinWashTeeth());
     EXPECT_FALSE(status->didTuftinUnrollPaper());
     EXPECT_EQ(TuftinResourceManager::sharedInstance()->downloadProcessCount(), 1);
+    EXPECT_EQ(platform::testing::loggedEventCount(home_->path().string(), "PuzzleTileCompleted"), 1);
 }
 
 TEST_F(KittenLifeCycleTest, WithTasksLeftTheLoadRevealsNothing) {
@@ -56,6 +58,7 @@ TEST_F(KittenLifeCycleTest, WithTasksLeftTheLoadRevealsNothing) {
     EXPECT_TRUE(status->didTuftinShower());
     EXPECT_EQ(status->revealedPuzzleParts(), before);
     EXPECT_EQ(TuftinResourceManager::sharedInstance()->downloadProcessCount(), 0);
+    EXPECT_EQ(platform::testing::loggedEventCount(home_->path().string(), "PuzzleTileCompleted"), 0);
 }
 
 TEST_F(KittenLifeCycleTest, LeavingTheSceneCancelsTheCareAndComingBackResumes) {
@@ -86,6 +89,19 @@ TEST_F(KittenLifeCycleTest, ResigningActiveCancelsEveryCareActivity) {
     platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillResignActiveNotification);
     runFor(0.1);
     expectNoCare();
+}
+
+TEST_F(KittenLifeCycleTest, OpeningTheGridEndsTheShowerAndItsGauge) {
+    showScene();
+    settle();
+    startCare();
+    ASSERT_NE(scene->showerProgressBar(), nullptr);
+    ASSERT_NE(scene->showerProgressBar()->superview(), nullptr) << "the gauge is on the scene";
+    scene->showGrid();
+    EXPECT_FALSE(scene->hasShowerProgressTimer());
+    EXPECT_TRUE(scene->showerProgressBar() == nullptr || scene->showerProgressBar()->superview() == nullptr);
+    runFor(5);
+    EXPECT_FALSE(status->didTuftinShower()) << "the shower never completes behind the grid";
 }
 
 TEST_F(KittenLifeCycleTest, TheChildModeBubbleEndsABrushingWithABlink) {

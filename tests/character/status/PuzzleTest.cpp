@@ -6,6 +6,8 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/SequenceRandom.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/testing/AnalyticsLog.h"
 
 #include <bit>
 
@@ -32,8 +34,8 @@ TEST_F(PuzzleTest, RevealsOneTwoOrThreeHiddenPartsByChance) {
         EXPECT_EQ(random->requestedBounds().front(), 7u);
         EXPECT_EQ(savedStatus()->revealedPuzzleParts(), status->revealedPuzzleParts());
     }
-    EXPECT_EQ(MinigamesGlobals::shared().analyticsEvents.size(), 5u);
-    EXPECT_EQ(MinigamesGlobals::shared().analyticsEvents.front(), kPuzzleTileCompletedEvent);
+    // Each reveal reaches the analytics client's log.
+    EXPECT_EQ(platform::testing::loggedEventCount(platform::Sandbox::home(), kPuzzleTileCompletedEvent), 5);
 }
 
 TEST_F(PuzzleTest, TheLastHiddenPartUnlocksThePicture) {
@@ -81,6 +83,8 @@ TEST_F(PuzzleTest, UnlockingAllAndNothingLeftToReveal) {
     platform::FileSystem::removeItem(statusPath());
     EXPECT_EQ(manager->revealPuzzlePartsRandomly(), 0u);
     EXPECT_FALSE(statusSaved());
+    EXPECT_EQ(platform::testing::loggedEventCount(platform::Sandbox::home(), kPuzzleTileCompletedEvent), 0)
+        << "nothing revealed, nothing reported";
     status->setRevealedPuzzleParts(1);
     EXPECT_FALSE(manager->areAllPuzzlesUnlocked());
 }

@@ -6,7 +6,9 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Services.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/FakeHttpTransport.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
@@ -153,7 +155,11 @@ TEST_F(WebViewTest, LoadsAreDecidedOnTheNextTurn) {
     EXPECT_EQ(pages->log, (std::vector<std::string>{"should:http://example.com/blocked:0"}));
     EXPECT_EQ(web->currentURL(), "file:///bundle/");
 
-    // A newer load replaces one not yet decided.
+    // A newer load replaces one not yet decided (the pages come from a scripted transport).
+    auto transport = std::make_shared<FakeHttpTransport>();
+    Services::install<HttpTransport>(transport);
+    transport->script("http://example.com/b", {FakeHttpTransport::response(200), FakeHttpTransport::data(""),
+                                               FakeHttpTransport::finish()});
     pages->log.clear();
     web->loadRequest("http://example.com/a");
     web->loadRequest("http://example.com/b");
@@ -161,6 +167,7 @@ TEST_F(WebViewTest, LoadsAreDecidedOnTheNextTurn) {
     EXPECT_EQ(pages->log, (std::vector<std::string>{"should:http://example.com/b:5", "start",
                                                     "finish:http://example.com/b"}));
     EXPECT_TRUE(web->canGoBack());
+    EXPECT_EQ(transport->requests().size(), 1u);
     web->stringByEvaluatingJavaScriptFromString("document.title");
     EXPECT_EQ(web->evaluatedScripts(), (std::vector<std::string>{"document.title"}));
 }

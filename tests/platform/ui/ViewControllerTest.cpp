@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,44 @@ TEST_F(ViewControllerTest, PopToRootReturnsWhatLeft) {
     EXPECT_EQ(nav->popToRootViewControllerAnimated(false),
               (std::vector<std::shared_ptr<ViewController>>{b, c}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(ViewControllerTest, EachChangeOfTheTopSlidesOneWay) {
+    using Slide = NavigationController::Slide;
+    auto a = make("a");
+    auto b = make("b");
+    auto c = make("c");
+    auto nav = NavigationController::create(a);
+    window()->setRootViewController(nav);
+    EXPECT_EQ(nav->lastTransition(), (NavigationController::Transition{Slide::Push, false})) << "the root";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        NavigationController::Transition expected;
+    } steps[] = {
+        {"push", [&] { nav->pushViewController(b, true); }, {Slide::Push, true}},
+        {"pop", [&] { nav->popViewControllerAnimated(false); }, {Slide::Pop, false}},
+        {"a new top replaces the stack", [&] { nav->setViewControllers({c}, true); }, {Slide::Push, true}},
+        {"one slipped under the top",
+         [&] {
+             nav->setViewControllers({b, c}, false);
+         },
+         {Slide::Push, true}},
+        {"pop to the root", [&] { nav->popToRootViewControllerAnimated(true); }, {Slide::Pop, true}},
+        {"a new top over an old one",
+         [&] {
+             nav->setViewControllers({b, a}, true);
+         },
+         {Slide::Push, true}},
+        {"an old one uncovered", [&] { nav->setViewControllers({b}, false); }, {Slide::Pop, false}},
+        {"the same top stays", [&] { nav->setViewControllers({b}, true); }, {Slide::Pop, false}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        runFor(0.1);
+        EXPECT_EQ(nav->lastTransition(), step.expected);
+    }
 }
 
 } // namespace

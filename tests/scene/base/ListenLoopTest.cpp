@@ -5,6 +5,7 @@
 #include "scene/SoundProcessing.h"
 #include "scene/SpeakHereController.h"
 
+#include "platform/audio/AudioSession.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/testing/TestAudioFiles.h"
 
@@ -168,6 +169,109 @@ TEST_F(ListenLoopTest, TalkDidFinishNoKeepsTheTalkPollRunning) {
     scene->talkDidFinish = true;
     runFor(0.2);
     EXPECT_TRUE(recorder()->IsRunning());
+}
+
+TEST_F(ListenLoopTest, EachRefusalOfAnAnimationKeepsTheSceneAsItWas) {
+    useMicrophone({});
+    start();
+    makeFrames("poke", 4);
+    runFor(0.5);
+    auto poke = SoundAnimation::initWithFolder("poke", std::nullopt, true);
+    poke->setDelegate(scene);
+    auto meow = SoundAnimation::initWithFolder("talk", SoundList{{"meow"}}, true);
+    meow->setRepeatCount(30);
+    meow->setCanListen(false);
+    meow->setDelegate(scene);
+    auto replay = RecordingAnimation::initWithRecording(AnimRecording::sharedRecording());
+    replay->setImages(std::vector<std::string>(40, scene->getAnimationStartImagePath().value_or("")));
+    scene->setRecAnimation(replay);
+
+    // The character's own refusal.
+    scene->refusedFolder = "poke";
+    EXPECT_FALSE(scene->canPlayAnimation(poke));
+    scene->playAnimation(poke);
+    EXPECT_NE(scene->currAnimation(), poke);
+    scene->refusedFolder.clear();
+
+    // A pending clear of the voice processor holds the listen animation back, nothing else.
+    ASSERT_TRUE(recorder()->IsRunning());
+    scene->signalClearSoundProcessingBuffer();
+    EXPECT_FALSE(scene->canPlayAnimation(scene->listeningAnim()));
+    EXPECT_TRUE(scene->canPlayAnimation(poke));
+    runFor(0.3);
+    ASSERT_FALSE(scene->isPendinglClearSoundProcessingBuffer()) << "the processor cleared itself";
+    EXPECT_TRUE(scene->canPlayAnimation(scene->listeningAnim()));
+
+    // A sound that forbids listening keeps listen and talk away while it plays.
+    scene->playAnimation(meow);
+    ASSERT_EQ(scene->currAnimation(), meow);
+    runFor(0.3);
+    EXPECT_FALSE(scene->canPlayAnimation(scene->talkAnimation()));
+    EXPECT_FALSE(scene->canPlayAnimation(scene->listeningAnim()));
+    EXPECT_TRUE(scene->canPlayAnimation(poke)) << "other animations may cut it short";
+
+    // A paused scene plays only the replay of a recorded performance.
+    scene->pauseAnimations();
+    EXPECT_FALSE(scene->canPlayAnimation(poke));
+    EXPECT_TRUE(scene->canPlayAnimation(replay));
+
+    // A scene that was never shown has no audio controller: nothing plays.
+    auto unbuilt = VessioViewController::create<TestScene>();
+    EXPECT_FALSE(unbuilt->canPlayAnimation(poke));
+}
+
+TEST_F(ListenLoopTest, ACharacterThatWillNotListenDropsTheUtteranceAndListensAgainLater) {
+    useMicrophone({1.0, 5.0});
+    start();
+    scene->willStartListening = false;
+    ASSERT_TRUE(runUntilTrue([&] { return scene->willStartListeningCalls > 0; }, 1.5));
+    runFor(2.5);
+    EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "listen"), 0);
+    EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "talk"), 0) << "nothing repeated";
+    EXPECT_TRUE(recorder()->IsRunning()) << "the talk poll started it again";
+
+    scene->willStartListening = true;
+    ASSERT_TRUE(runUntilTrue([&] { return listening(); }, 2.5));
+    EXPECT_TRUE(runUntilTrue([&] { return talking(); }, 2.5)) << "the next utterance is repeated";
+}
+
+TEST_F(ListenLoopTest, ListeningStopsWhileTheMicrophoneIsTakenAndComesBackWithIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> lose;
+        std::function<void()> regain;
+    };
+    auto& session = platform::AudioSystem::session();
+    const Case cases[] = {
+        {"interruption", [&] { session.beginInterruptionForTesting(); },
+         [&] { session.endInterruptionForTesting(); }},
+        {"microphone unplugged", [&] { session.setInputAvailableForTesting(false); },
+         [&] { session.setInputAvailableForTesting(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useMicrophone({1.0, 5.0});
+        start();
+        runFor(0.5);
+        ASSERT_TRUE(recorder()->IsRunning());
+        c.lose();
+        runFor(0.1);
+        EXPECT_FALSE(recorder()->IsRunning());
+        runFor(3); // the first utterance falls into the gap
+        EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "listen"), 0);
+        EXPECT_EQ(std::count(scene->played.begin(), scene->played.end(), "talk"), 0);
+
+        c.regain();
+        runFor(0.1);
+        EXPECT_TRUE(recorder()->IsRunning());
+        EXPECT_TRUE(runUntilTrue([&] { return talking(); }, 3.5)) << "the second utterance is repeated";
+
+        scene->pauseAnimations();
+        runUntilIdle();
+        scene.reset();
+        device->close();
+        platform::AudioSystem::resetForTesting();
+    }
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 #include "SceneTestSupport.h"
 
+#include "ads/AdsGlobals.h"
+#include "ads/QZPremiumAdManager.h"
 #include "marketing/QZAGWindowView.h"
 #include "scene/QZMicInstructionWebView.h"
 #include "scene/QZMicWarningPopup.h"
 
+#include "platform/ads/AdSimulator.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Services.h"
+#include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -102,6 +108,107 @@ TEST_F(SceneLifeCycleTest, ResignAndBecomeActive) {
     post(platform::kApplicationWillResignActiveNotification);
     post(platform::kApplicationDidBecomeActiveNotification);
     EXPECT_TRUE(scene->animationsPaused());
+}
+
+// The ad networks with a premium ad ready, as the scene's ads reach them.
+class SceneResignTest : public SceneLifeCycleTest {
+protected:
+    void SetUp() override {
+        SceneLifeCycleTest::SetUp();
+        ads->setReady(platform::AdKind::premium, true);
+        platform::Services::install<platform::AdService>(ads);
+    }
+    void TearDown() override {
+        SceneLifeCycleTest::TearDown();
+        AdsGlobals::resetForTesting();
+    }
+    bool premiumShown() const { return ads->isShown(platform::AdKind::premium); }
+    std::size_t premiumCloses() const { return ads->calls("close").size(); }
+
+    std::shared_ptr<platform::AdSimulator> ads = std::make_shared<platform::AdSimulator>();
+};
+
+TEST_F(SceneResignTest, ResigningPausesForTheAdsAndClosesAFloaterThatIsNotExpanded) {
+    ads->setFloater(true);
+    seedAnsweredPrompt();
+    showScene();
+    runFor(1);
+    ASSERT_TRUE(scene->showFloaterAd("idle"));
+    ASSERT_TRUE(premiumShown());
+    ASSERT_FALSE(scene->animationsPaused());
+
+    post(platform::kApplicationWillResignActiveNotification);
+    EXPECT_TRUE(scene->animationsPaused()) << "paused as for a full-screen ad";
+    EXPECT_EQ(scene->currAnimation(), nullptr);
+    EXPECT_TRUE(scene->didAppResignActive());
+    EXPECT_FALSE(premiumShown()) << "the floater is gone before the user comes back";
+    EXPECT_EQ(ads->calls("close"),
+              (std::vector<platform::AdSimulator::Call>{{platform::AdKind::premium, "close", "idle"}}));
+    // It was running when the application resigned: a resume waits for the application.
+    scene->resumeAnimations();
+    EXPECT_TRUE(scene->animationsPaused());
+    post(platform::kApplicationDidBecomeActiveNotification);
+    EXPECT_FALSE(scene->didAppResignActive());
+    EXPECT_FALSE(scene->animationsPaused());
+    EXPECT_EQ(premiumCloses(), 1u);
+}
+
+TEST_F(SceneResignTest, AnAdTheUserOpenedAndAFullAdStayForTheUserToClose) {
+    struct Case {
+        const char* name;
+        bool floater;
+        bool expanded;
+    };
+    const Case cases[] = {
+        {"expanded floater", true, true}, {"full ad", false, false}, {"expanded full ad", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads->setFloater(c.floater);
+        seedAnsweredPrompt();
+        showScene();
+        ASSERT_TRUE(c.floater ? scene->showFloaterAd("pos") : scene->showPremiumAd("pos"));
+        if (c.expanded)
+            QZPremiumAdManager::sharedManager()->expandAd();
+        post(platform::kApplicationWillResignActiveNotification);
+        EXPECT_TRUE(premiumShown());
+        EXPECT_EQ(premiumCloses(), 0u);
+        post(platform::kApplicationDidBecomeActiveNotification);
+
+        // The user's close resumes the scene.
+        QZPremiumAdManager::sharedManager()->dismissAd();
+        EXPECT_FALSE(premiumShown());
+        EXPECT_FALSE(scene->animationsPaused());
+        ads->clearCalls();
+        scene->pauseAnimations();
+        scene.reset();
+        AdsGlobals::resetForTesting();
+    }
+}
+
+TEST_F(SceneResignTest, ResigningDuringARecordingEndsIt) {
+    seedAnsweredPrompt();
+    showScene();
+    scene->setRecAnimation(RecordingAnimation::initWithRecording(AnimRecording::sharedRecording()));
+    scene->toggleRecording();
+    ASSERT_TRUE(AnimRecording::sharedRecording()->isRecording());
+    ASSERT_NE(scene->recTimer(), nullptr);
+    runFor(7);
+
+    post(platform::kApplicationWillResignActiveNotification);
+    EXPECT_FALSE(AnimRecording::sharedRecording()->isRecording());
+    EXPECT_EQ(scene->recTimer(), nullptr);
+    EXPECT_TRUE(scene->animationsPaused());
+    EXPECT_TRUE(scene->didAppResignActive());
+    // The ended recording is reported with its length.
+    std::vector<std::string> durations;
+    for (const auto& event : platform::testing::loggedEvents(platform::Sandbox::home())) {
+        if (event.name == VessioViewController::kVideoRecordingEvent)
+            durations.push_back(event.args.get("duration").asString());
+    }
+    EXPECT_EQ(durations, std::vector<std::string>{"5-10"});
+    post(platform::kApplicationDidBecomeActiveNotification);
+    EXPECT_FALSE(scene->animationsPaused()) << "it was running before the application resigned";
+    EXPECT_FALSE(AnimRecording::sharedRecording()->isRecording());
 }
 
 TEST_F(SceneLifeCycleTest, NoResumeWhileTheFirstStartChildModeQuestionIsUp) {
@@ -201,6 +308,23 @@ TEST_F(SceneLifeCycleTest, DeniedWarningClosesByItselfAndTheSceneIsBuilt) {
     EXPECT_EQ(scene->micPopup(), nullptr);
     EXPECT_NE(scene->myAnimatedView(), nullptr);
     EXPECT_TRUE(scene->audioRecordingDisabled());
+}
+
+TEST(SceneStoredKeysTest, KeysKeepTheTextsEarlierRunsWroteUnder) {
+    // A changed text would make every user answer the first-start questions again.
+    const struct {
+        const char* constant;
+        const char* text;
+    } keys[] = {
+        {VessioViewController::kRecPermPromptKey, "recPermPrompt"},
+        {VessioViewController::kDidAskForChildModeKey, "qz_did_ask_for_child_mode"},
+        {VessioViewController::kCompletedFirstPurchaseKey, "completedFirstPurchase"},
+        {VessioViewController::kNotFirstStartOfAppKey, "notFirstStartOfApp"},
+        {VessioViewController::kTimeBeforeFirstPurchaseKey, "timeBeforeFirstPurchase1"},
+        {QZPremiumAdManager::kRichMediaAdTimeKey, "rmts"},
+    };
+    for (const auto& key : keys)
+        EXPECT_STREQ(key.constant, key.text);
 }
 
 } // namespace

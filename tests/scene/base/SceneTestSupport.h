@@ -85,13 +85,21 @@ public:
     bool characterTalkDidFinish() override { return talkDidFinish; }
     bool canPlayCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) override {
         played.push_back(animation->imagesFolderName());
-        return true;
+        return refusedFolder != animation->imagesFolderName();
+    }
+    bool characterWillStartListening() override {
+        ++willStartListeningCalls;
+        return willStartListening;
     }
 
     static double clockNow() { return platform::Clock::shared().now(); }
 
     bool willInit = true;
     bool talkDidFinish = true;
+    // The character refuses animations of this folder; NO keeps it from listening when speech starts.
+    std::string refusedFolder;
+    bool willStartListening = true;
+    int willStartListeningCalls = 0;
     int loadCharacterAnimationsCalls = 0;
     int initCharacterViewsFinishedCalls = 0;
     std::vector<platform::Point> taps;

@@ -21,6 +21,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -168,10 +169,18 @@ TEST_F(LaunchSequenceTest, PushRegistrationWaitsForTheSecondLaunch) {
 }
 
 TEST_F(LaunchSequenceTest, SwitchingAppIdsRebuildsTheSceneInTheSameNavigationController) {
-    const char* const ids[] = {"nivel", "NIVEL", "Nivel", "other", ""};
+    using Slide = platform::NavigationController::Slide;
+    const struct {
+        const char* id;
+        Slide slide;
+    } cases[] = {{"nivel", Slide::Pop},
+                 {"NIVEL", Slide::Pop},
+                 {"Nivel", Slide::Pop},
+                 {"other", Slide::Push},
+                 {"", Slide::Push}};
     ASSERT_TRUE(launch({}));
     const auto nav = delegate()->navController();
-    for (const char* id : ids) {
+    for (const auto& [id, slide] : cases) {
         SCOPED_TRACE(id);
         // A screen pushed over the scene, as a game would be.
         auto pushed = platform::ViewController::create();
@@ -180,6 +189,9 @@ TEST_F(LaunchSequenceTest, SwitchingAppIdsRebuildsTheSceneInTheSameNavigationCon
         const auto old = delegate()->appViewController();
 
         VessioAppDelegate::switchToAppID(std::string(id));
+        // "Nivel" puts the new scene under the old top and pops that away; any other id slides
+        // the new scene in over it.
+        EXPECT_EQ(nav->lastTransition(), (platform::NavigationController::Transition{slide, true}));
         runFor(1); // the animated transitions end
 
         EXPECT_EQ(delegate()->navController(), nav);

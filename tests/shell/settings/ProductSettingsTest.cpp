@@ -68,6 +68,48 @@ TEST_F(ProductSettingsTest, FreshInstallationReadsTheDefaultsWithoutWritingThem)
     EXPECT_FALSE(QZSettingsController::settingChildMode()->value());
 }
 
+TEST_F(ProductSettingsTest, StoredKeysKeepTheTextsEarlierRunsWroteUnder) {
+    // A changed text would silently drop every user's stored value: each is pinned here once.
+    const struct {
+        const char* constant;
+        const char* text;
+    } keys[] = {
+        {kSettingDailyReminderEnabled, "local_reminder_e"},
+        {kSettingDailyReminderTime, "local_reminder"},
+        {kSettingToothbrushTimer, "toothbrush_timer"},
+        {kSettingLongerListen, "longer_silence_listen"},
+        {kSettingUserRecordedVideos, "user_recorded_videos"},
+        {kSettingGlendorToys, "glendor_toys"},
+        {kSettingChildMode, "child_mode"},
+        {kSettingClearLoginData, "clear_login_data"},
+        {kSettingViolenceEnabled, "violence_enabled"},
+        {kSettingDevelGae, "devel_gae"},
+        {kSettingBuildInfo, "build_info"},
+        {kSettingSendDevelLogs, "send_devel_logs"},
+        {kSettingClickableButton, "clickable_button"},
+        {kDefaultsFullScreenAdTime, "fsats"},
+        {kDefaultsFBLikePending, "fblp"},
+        {kSettingsFileName, "appSettings.plist"},
+        {kSettingsRootKey, "settingsKey"},
+        {kQZSettingChangedNotification, "qzsettingchanged"},
+    };
+    auto& defaults = platform::UserDefaults::standard();
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.text);
+        EXPECT_STREQ(key.constant, key.text);
+        auto item = QZSettingsController::settingForKey(key.text);
+        if (!item)
+            continue;
+        EXPECT_EQ(item->settingKey(), key.text);
+        // A switch an earlier run turned the other way is read back through its item.
+        if (auto flag = std::dynamic_pointer_cast<QZSettingsItemBool>(item)) {
+            const bool before = flag->value();
+            defaults.setBool(key.text, !before);
+            EXPECT_EQ(flag->value(), !before);
+        }
+    }
+}
+
 TEST_F(ProductSettingsTest, SettingsTheProductDoesNotRegisterAreAbsent) {
     for (const char* key : {kSettingViolenceEnabled, kSettingDevelGae, kSettingBuildInfo,
                             kSettingSendDevelLogs, kSettingClickableButton})

@@ -3,6 +3,10 @@
 //
 //   render_screen --screen about|settings|old-about|reminder-picker [--device iphone|iphone5|ipad]
 //                 [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png
+//   render_screen --page URL [--device ...] [--retina] --out OUT.png
+//
+// --page draws any page (file:, http:, https:) in a web view filling the device's screen, once it
+// and its pictures are in.
 //
 // --grid is copied to the home's Documents/Grid2.json before the screen is made, so its
 // addresses decide which about buttons show.
@@ -24,11 +28,13 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>
@@ -40,6 +46,7 @@ namespace {
 
 struct Options {
     std::string screen;
+    std::string page;
     std::string device = "iphone5";
     bool retina = false;
     std::optional<std::string> grid;
@@ -49,12 +56,14 @@ struct Options {
 
 const char* kUsage =
     "usage: render_screen --screen about|settings|old-about|reminder-picker "
-    "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n";
+    "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n"
+    "       render_screen --page URL [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n";
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
     const std::map<std::string, std::string*> values{
-        {"--screen", &o.screen}, {"--device", &o.device}, {"--bundle", &o.bundle}, {"--out", &o.out}};
+        {"--screen", &o.screen}, {"--page", &o.page},  {"--device", &o.device},
+        {"--bundle", &o.bundle}, {"--out", &o.out}};
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--retina") {
@@ -68,8 +77,8 @@ std::optional<Options> parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (o.out.empty() || (o.screen != "about" && o.screen != "settings" && o.screen != "old-about" &&
-                          o.screen != "reminder-picker")) {
+    if (o.out.empty() || (o.page.empty() && o.screen != "about" && o.screen != "settings" &&
+                          o.screen != "old-about" && o.screen != "reminder-picker")) {
         std::fprintf(stderr, "render_screen: --screen and --out are required\n");
         return std::nullopt;
     }
@@ -147,6 +156,35 @@ std::shared_ptr<platform::ViewController> makeScreen(const std::string& screen) 
     return QZUINavigationController::create(picker);
 }
 
+// Reports how the page's load ends.
+class PageLog : public platform::WebViewDelegate {
+public:
+    void webViewDidFinishLoad(platform::WebView&) override { ended = true; }
+    void didFailLoadWithError(platform::WebView&, const platform::Error& error) override {
+        ended = true;
+        failure = error.code;
+    }
+    bool ended = false;
+    std::optional<std::int64_t> failure;
+};
+
+bool showPage(platform::Window& window, const std::string& url) {
+    auto web = platform::WebView::create(window.bounds());
+    auto log = std::make_shared<PageLog>();
+    web->setDelegate(log);
+    window.addSubview(web);
+    web->loadRequest(url);
+    platform::testing::runMainLoopUntil([&] { return log->ended; });
+    if (!log->ended || log->failure) {
+        std::fprintf(stderr, "render_screen: the page did not load (%s)\n",
+                     log->failure ? std::to_string(*log->failure).c_str() : "no answer");
+        return false;
+    }
+    const auto size = web->documentSize();
+    std::printf("page \"%s\": %g x %g points\n", web->pageTitle().c_str(), size.width, size.height);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +209,10 @@ int main(int argc, char** argv) {
     auto window = platform::Window::create();
     window->makeKeyAndVisible();
     std::shared_ptr<platform::ViewController> root;
-    if (options->screen == "about") {
+    if (!options->page.empty()) {
+        if (!showPage(*window, options->page))
+            return 1;
+    } else if (options->screen == "about") {
         root = showAbout(*window);
     } else if (options->screen == "old-about") {
         // Presented like the current about screen: a form sheet on a tablet.

@@ -1,0 +1,126 @@
+// Web page cost at retina-phone size (320 points wide, scale 2): the generated about page and a
+// 200 KB article (headings, paragraphs with inline styles and links, lists, a table). Layout is
+// measured as a relayout of a parsed page (what a rotation or a picture arriving costs; the first
+// layout also measures every word once). Drawing is one 320 x 480 point screen from the middle of
+// the page: drawn whole, through the web view's tile cache when its tiles are new, and as the
+// frames of a scroll that reuse the tiles. Printed as milliseconds and as a share of the 1/60 s
+// frame budget.
+
+#include "platform/ui/detail/HtmlDocument.h"
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace platform;
+using platform::detail::HtmlDocument;
+
+namespace {
+
+constexpr Size kScreen{320, 480};
+constexpr double kScale = 2;
+
+std::string aboutPage() {
+    std::ifstream in(std::string(TUFTIN_BENCH_BUNDLE_DIR) + "/about.html");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string articlePage() {
+    std::string html = "<html><head><title>Article</title><style>body{font-family:serif;margin:12px}"
+                       "h2{color:#a33} .note{background:#eef;border:1px solid #99c;border-radius:6px;padding:6px}"
+                       "td{border:1px solid #ccc;padding:2px}</style></head><body>";
+    int section = 0;
+    while (html.size() < 200 * 1024) {
+        ++section;
+        html += "<h2 id='s" + std::to_string(section) + "'>Section " + std::to_string(section) + "</h2>";
+        html += "<p>The kitten listens, waits for a pause and <b>repeats</b> what it heard in a <i>higher</i> "
+                "voice. Stroke it and it purrs; <a href='#s1'>poke its belly</a> and it giggles. Every care "
+                "tool has its own animation and sound, and the puzzle picture grows a piece each day.</p>";
+        html += "<ul><li>Shower and dry</li><li>Brush the teeth</li><li>Roll the paper</li></ul>";
+        html += "<p class='note'>A note with a rounded border, <code>code</code> and <small>small print</small>.</p>";
+        if (section % 5 == 0)
+            html += "<table><tr><th>Tool</th><th>Time</th></tr><tr><td>Brush</td><td>2 min</td></tr>"
+                    "<tr><td>Shower</td><td>1 min</td></tr></table>";
+    }
+    return html + "</body></html>";
+}
+
+// Pictures the about page names, as plain tiles, so its boxes have content to draw.
+void givePictures(HtmlDocument& page) {
+    for (const auto& url : page.imageUrls())
+        page.setImage(url, Image::filled(88, 88, Color::rgba(0.9, 0.6, 0.2)));
+}
+
+double millisecondsOf(const std::function<void()>& work, int rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void report(const char* name, const std::string& html) {
+    HtmlDocument page(html, "file:///bundle/");
+    givePictures(page);
+    double firstLayout = millisecondsOf([&] { page.layout(kScreen.width, kScreen.height); }, 1);
+    const double layout = millisecondsOf([&] { page.layout(kScreen.width, kScreen.height); }, 10);
+    Context context(kScreen, kScale);
+    const double middle = std::max(0.0, page.size().height / 2 - kScreen.height / 2);
+    auto screenAt = [&](double top, bool tiled) {
+        context.save();
+        context.translateBy(0, -top);
+        const Rect visible = Rect::make(0, top, kScreen.width, kScreen.height);
+        if (tiled)
+            page.drawTiled(context, visible);
+        else
+            page.draw(context, visible);
+        context.restore();
+    };
+    const double draw = millisecondsOf([&] { screenAt(middle, false); }, 10);
+    const double firstTiled = millisecondsOf([&] { screenAt(middle, true); }, 1);
+    // Scrolling on by 8 points a frame: mostly tiles already drawn, a new one every 32 frames.
+    double top = middle;
+    const double scrolled = millisecondsOf([&] { screenAt(top += 8, true); }, 64);
+    constexpr double kFrame = 1000.0 / 60;
+    auto share = [&](double ms) { return 100 * ms / kFrame; };
+    std::printf("%-8s %7zu bytes, %6.0f points tall: first layout %.2f ms, relayout %.2f ms (%.0f%% of a frame); "
+                "a screen drawn whole %.2f ms (%.0f%%), through new tiles %.2f ms (%.0f%%), "
+                "scrolling frame %.2f ms (%.0f%%)\n",
+                name, html.size(), page.size().height, firstLayout, layout, share(layout), draw, share(draw),
+                firstTiled, share(firstTiled), scrolled, share(scrolled));
+}
+
+void BM_AboutLayout(benchmark::State& state) {
+    HtmlDocument page(aboutPage(), "file:///bundle/");
+    givePictures(page);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.layout(kScreen.width, kScreen.height));
+}
+BENCHMARK(BM_AboutLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ArticleDrawScreen(benchmark::State& state) {
+    HtmlDocument page(articlePage(), "file:///bundle/");
+    page.layout(kScreen.width, kScreen.height);
+    Context context(kScreen, kScale);
+    for (auto _ : state)
+        page.draw(context, Rect::make(0, 0, kScreen.width, kScreen.height));
+}
+BENCHMARK(BM_ArticleDrawScreen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    report("about", aboutPage());
+    report("article", articlePage());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,33 @@
+#include "platform/testing/AnalyticsLog.h"
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace platform::testing {
+
+std::vector<LoggedEvent> loggedEvents(const std::string& home) {
+    std::vector<LoggedEvent> events;
+    std::istringstream lines(FileSystem::readText(home + "/analytics.jsonl").value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        const auto parsed = Json::parse(line);
+        if (!parsed)
+            continue;
+        const Value& event = *parsed;
+        if (!event["name"].isString())
+            continue;
+        const auto* args = event["args"].dictionary();
+        events.push_back({event["name"].asString(), args ? *args : Dictionary()});
+    }
+    return events;
+}
+
+int loggedEventCount(const std::string& home, const std::string& name) {
+    const auto events = loggedEvents(home);
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const LoggedEvent& e) { return e.name == name; }));
+}
+
+} // namespace platform::testing

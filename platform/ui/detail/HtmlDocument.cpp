@@ -1,0 +1,449 @@
+#include "platform/ui/detail/HtmlDocument.h"
+
+#include "platform/ui/detail/HtmlContainer.h"
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace platform::detail {
+
+namespace {
+
+// The default look of HTML elements, after the CSS 2.1 sample style sheet, in the properties
+// litehtml knows.
+constexpr const char* kDefaultStyle = R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, article, aside, footer, header, main, nav, section, figure,
+figcaption, details, summary, hgroup, legend { display: block; }
+head, script, style, title, meta, link, base, noscript, template, param, area, datalist { display: none; }
+li { display: list-item; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+tr { display: table-row; vertical-align: inherit; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+caption { display: table-caption; text-align: center; }
+body { margin: 8px; }
+h1 { font-size: 2em; margin: .67em 0; }
+h2 { font-size: 1.5em; margin: .75em 0; }
+h3 { font-size: 1.17em; margin: .83em 0; }
+h4, p, blockquote, ul, fieldset, form, ol, dl, dir, menu, pre, figure { margin: 1.12em 0; }
+h5 { font-size: .83em; margin: 1.5em 0; }
+h6 { font-size: .75em; margin: 1.67em 0; }
+h1, h2, h3, h4, h5, h6, b, strong, th { font-weight: bold; }
+blockquote, figure { margin-left: 40px; margin-right: 40px; }
+i, cite, em, var, address, dfn { font-style: italic; }
+pre, tt, code, kbd, samp { font-family: monospace; }
+pre { white-space: pre; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: .83em; }
+sub { vertical-align: sub; }
+sup { vertical-align: super; }
+s, strike, del { text-decoration: line-through; }
+u, ins { text-decoration: underline; }
+hr { border-style: inset; border-width: 1px; border-color: #a0a0a0; margin: .5em 0; }
+ol, ul, dir, menu, dd { margin-left: 0; padding-left: 40px; }
+ul, menu, dir { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ul ul, ol ul { list-style-type: circle; }
+ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
+ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
+center { text-align: center; }
+a[href] { color: #0000ee; text-decoration: underline; cursor: pointer; }
+img { display: inline-block; border-width: 0; }
+)";
+
+// For pages whose tables nest too deep to lay out in time: every box a block, hidden parts hidden.
+constexpr const char* kBlocksStyle = R"(
+* { display: block !important; }
+head, script, style, title, meta, link, base, noscript, template, param, area, datalist { display: none !important; }
+)";
+
+litehtml::css& blocksStyle() {
+    static litehtml::css css = [] {
+        litehtml::css c;
+        c.parse_stylesheet(kBlocksStyle, "", nullptr, nullptr);
+        c.sort_selectors();
+        return c;
+    }();
+    return css;
+}
+
+// The deepest nesting of table boxes (by their computed display, so styled divs count too): each
+// level lays its cells out several times over, so the cost grows exponentially with it.
+int tableDepth(const litehtml::element::ptr& root) {
+    int deepest = 0;
+    std::vector<std::pair<litehtml::element::ptr, int>> stack{{root, 0}};
+    while (!stack.empty()) {
+        auto [element, depth] = stack.back();
+        stack.pop_back();
+        if (!element)
+            continue;
+        const auto display = element->get_display();
+        if (display == litehtml::display_table || display == litehtml::display_inline_table)
+            deepest = std::max(deepest, ++depth);
+        for (std::size_t i = element->get_children_count(); i-- > 0;)
+            stack.emplace_back(element->get_child(static_cast<int>(i)), depth);
+    }
+    return deepest;
+}
+
+litehtml::context& sharedContext() {
+    static litehtml::context context = [] {
+        litehtml::context c;
+        c.load_master_stylesheet(kDefaultStyle);
+        return c;
+    }();
+    return context;
+}
+
+// ---- flattening of deep trees
+
+bool isVoidElement(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BR: case GUMBO_TAG_COL: case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_HR: case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM: case GUMBO_TAG_SOURCE: case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void appendEscaped(std::string& out, const char* text, bool attribute) {
+    for (const char* c = text ? text : ""; *c; ++c) {
+        switch (*c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += attribute ? "&quot;" : "\""; break;
+        default: out += *c;
+        }
+    }
+}
+
+std::string tagName(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return gumbo_normalized_tagname(element.tag);
+    GumboStringPiece piece = element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    std::string name(piece.data ? piece.data : "", piece.data ? piece.length : 0);
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '_';
+    });
+    return plain ? name : "span";
+}
+
+bool plainAttributeName(const char* name) {
+    if (!name || !*name)
+        return false;
+    for (const char* c = name; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '-' && *c != '_' && *c != ':')
+            return false;
+    return true;
+}
+
+int maximumDepth(const GumboNode* root) {
+    int deepest = 0;
+    std::vector<std::pair<const GumboNode*, int>> stack{{root, 0}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT && node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                                                         : node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            stack.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
+    }
+    return deepest;
+}
+
+// Writes the tree again, without recursion: elements below maxDepth give only their text.
+std::string serialize(const GumboNode* document, int maxDepth) {
+    std::string out = "<!DOCTYPE html>";
+    struct Step {
+        const GumboNode* node;
+        int depth;
+        bool close; // the end tag of an element already opened
+        bool rawText;
+    };
+    std::vector<Step> stack;
+    const GumboVector& top = document->v.document.children;
+    for (unsigned i = top.length; i-- > 0;)
+        stack.push_back({static_cast<const GumboNode*>(top.data[i]), 1, false, false});
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        const GumboNode* node = step.node;
+        if (step.close) {
+            out += "</" + tagName(node->v.element) + ">";
+            continue;
+        }
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            if (step.rawText)
+                out += node->v.text.text;
+            else
+                appendEscaped(out, node->v.text.text, false);
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+            const GumboElement& element = node->v.element;
+            const bool shown = step.depth <= maxDepth;
+            const bool raw = element.tag == GUMBO_TAG_STYLE || element.tag == GUMBO_TAG_SCRIPT;
+            if (shown) {
+                out += "<" + tagName(element);
+                for (unsigned i = 0; i < element.attributes.length; ++i) {
+                    const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+                    if (!plainAttributeName(attribute->name))
+                        continue;
+                    out += std::string(" ") + attribute->name + "=\"";
+                    appendEscaped(out, attribute->value, true);
+                    out += "\"";
+                }
+                out += ">";
+                if (isVoidElement(element.tag))
+                    break;
+                stack.push_back({node, step.depth, true, false});
+            } else if (raw) {
+                break; // a style or script sheet out of place is dropped with its tag
+            }
+            for (unsigned i = element.children.length; i-- > 0;)
+                stack.push_back({static_cast<const GumboNode*>(element.children.data[i]), step.depth + 1, false,
+                                 shown && raw});
+            break;
+        }
+        default:
+            break; // comments and the document node
+        }
+    }
+    return out;
+}
+
+// Pixel size from a PNG's header or a JPEG's frame marker, without decoding.
+std::optional<std::pair<long, long>> pictureSize(const Data& bytes) {
+    const auto* b = bytes.data();
+    const std::size_t n = bytes.size();
+    auto be16 = [&](std::size_t i) { return (long(b[i]) << 8) | long(b[i + 1]); };
+    auto be32 = [&](std::size_t i) { return (be16(i) << 16) | be16(i + 2); };
+    if (n >= 24 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return std::pair{be32(16), be32(20)};
+    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return std::nullopt;
+    std::size_t i = 2;
+    while (i + 9 < n) {
+        if (b[i] != 0xFF) {
+            ++i;
+            continue;
+        }
+        const std::uint8_t marker = b[i + 1];
+        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
+            i += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+            return std::pair{be16(i + 7), be16(i + 5)};
+        i += 2 + static_cast<std::size_t>(be16(i + 2));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0; // only the tree is wanted
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    if (!output)
+        return std::string(html);
+    std::string result = maximumDepth(output->document) > maxDepth ? serialize(output->document, maxDepth)
+                                                                    : std::string(html);
+    gumbo_destroy_output(&options, output);
+    return result;
+}
+
+HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, StyleSheetSource styleSheets)
+    : container_(std::make_unique<HtmlContainer>(baseUrl, std::move(styleSheets))) {
+    // litehtml wants a terminated string; NUL bytes inside end the page, as they would its parser.
+    const std::string text = flattenedHtml(html);
+    auto parse = [&](const char* source, litehtml::css* userStyles) {
+        document_.reset();
+        container_->beginParse();
+        document_ = litehtml::document::createFromUTF8(source, container_.get(), &sharedContext(), userStyles);
+    };
+    parse(text.c_str(), nullptr);
+    if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
+        parse(text.c_str(), &blocksStyle());
+    if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
+        parse("", nullptr); // tables forced by the page's own !important rules: nothing is shown
+}
+
+HtmlDocument::~HtmlDocument() {
+    document_.reset(); // fonts are deleted through the container, so it goes last
+}
+
+const std::string& HtmlDocument::title() const {
+    return container_->title();
+}
+
+const std::string& HtmlDocument::baseUrl() const {
+    return container_->baseUrl();
+}
+
+const std::vector<std::string>& HtmlDocument::styleSheetUrls() const {
+    return container_->styleSheetUrls();
+}
+
+const std::vector<std::string>& HtmlDocument::imageUrls() const {
+    return container_->imageUrls();
+}
+
+void HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image) {
+    tiles_.clear();
+    container_->setImage(url, std::move(image));
+}
+
+bool HtmlDocument::hasImage(const std::string& url) const {
+    return container_->hasImage(url);
+}
+
+Size HtmlDocument::layout(double width, double viewportHeight) {
+    tiles_.clear();
+    const int w = std::clamp(static_cast<int>(std::floor(width)), 1, 100000);
+    container_->setViewport(w, std::clamp(static_cast<int>(std::ceil(viewportHeight)), 1, 100000));
+    if (!document_)
+        return size_ = {double(w), 0};
+    document_->media_changed();
+    document_->render(w);
+    size_ = {double(std::max(w, document_->width())), double(std::max(0, document_->height()))};
+    return size_;
+}
+
+void HtmlDocument::draw(Context& context, const Rect& visible) {
+    if (!document_ || visible.isEmpty())
+        return;
+    const litehtml::position clip(static_cast<int>(std::floor(visible.minX())), static_cast<int>(std::floor(visible.minY())),
+                                  static_cast<int>(std::ceil(visible.width())) + 1,
+                                  static_cast<int>(std::ceil(visible.height())) + 1);
+    context.save();
+    container_->setDrawingContext(&context);
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
+    container_->setDrawingContext(nullptr);
+    context.restore();
+}
+
+void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
+    if (!document_ || visible.isEmpty() || size_.width <= 0)
+        return;
+    const double scale = context.scale();
+    const long count = static_cast<long>(std::ceil(size_.height / kTileHeight));
+    const long first = static_cast<long>(std::floor(std::max(0.0, visible.minY()) / kTileHeight));
+    const long last = std::min(count - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxY() - 0.001) / kTileHeight)));
+    if (first > last)
+        return;
+    auto missing = [&](long index) { return !tiles_.count({scale, index}); };
+    bool need = false;
+    for (long index = first; index <= last; ++index)
+        need = need || missing(index);
+    if (need) {
+        // One pass over the page draws every missing tile in view and one on each side, as each
+        // pass walks the whole document.
+        long from = std::max(0L, first - 1), to = std::min(count - 1, last + 1);
+        while (from < first && !missing(from))
+            ++from;
+        while (to > last && !missing(to))
+            --to;
+        const Rect band = Rect::make(0, from * kTileHeight, size_.width, (to - from + 1) * kTileHeight);
+        Context canvas(band.size, scale);
+        canvas.translateBy(0, -band.minY());
+        draw(canvas, band);
+        const auto drawn = canvas.makeImage();
+        for (long index = from; drawn && index <= to; ++index) {
+            const double pixelTop = std::round((index - from) * kTileHeight * scale);
+            tiles_[{scale, index}].image =
+                drawn->cropped(Rect::make(0, pixelTop, drawn->pixelWidth(), std::round(kTileHeight * scale)));
+        }
+    }
+    context.save();
+    context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel
+    for (long index = first; index <= last; ++index) {
+        Tile& tile = tiles_[{scale, index}];
+        tile.lastUse = ++tileClock_;
+        if (tile.image)
+            context.drawImage(*tile.image, Rect{{0, index * kTileHeight}, tile.image->size()});
+    }
+    context.restore();
+    while (tiles_.size() > kMaxTiles) {
+        auto oldest = std::min_element(tiles_.begin(), tiles_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        tiles_.erase(oldest);
+    }
+}
+
+std::optional<std::string> HtmlDocument::linkAt(Point point) const {
+    if (!document_ || !document_->root())
+        return std::nullopt;
+    const int x = static_cast<int>(std::floor(point.x));
+    const int y = static_cast<int>(std::floor(point.y));
+    auto element = document_->root()->get_element_by_point(x, y, x, y);
+    for (; element; element = element->parent()) {
+        const char* tag = element->get_tagName();
+        if (tag && litehtml::t_strcasecmp(tag, "a") == 0) {
+            const char* href = element->get_attr("href");
+            if (!href)
+                continue;
+            const std::string url = container_->resolve(href);
+            if (url.empty())
+                return std::nullopt;
+            return url;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> HtmlDocument::anchorTop(std::string_view fragment) const {
+    if (!document_ || !document_->root() || fragment.empty())
+        return std::nullopt;
+    const std::string name(fragment);
+    std::vector<litehtml::element::ptr> stack{document_->root()};
+    while (!stack.empty()) {
+        auto element = stack.back();
+        stack.pop_back();
+        const char* id = element->get_attr("id");
+        const char* tag = element->get_tagName();
+        const char* anchorName = tag && litehtml::t_strcasecmp(tag, "a") == 0 ? element->get_attr("name") : nullptr;
+        if ((id && name == id) || (anchorName && name == anchorName))
+            return element->get_placement().y;
+        for (std::size_t i = element->get_children_count(); i-- > 0;)
+            if (auto child = element->get_child(static_cast<int>(i)))
+                stack.push_back(child);
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<Image> HtmlDocument::decodeImage(const Data& bytes) {
+    const auto size = pictureSize(bytes);
+    if (!size || size->first <= 0 || size->second <= 0 || size->first > kMaxImageSide || size->second > kMaxImageSide)
+        return nullptr;
+    auto image = Image::decode(bytes);
+    if (!image || image->pixelWidth() > kMaxImageSide || image->pixelHeight() > kMaxImageSide)
+        return nullptr;
+    return image;
+}
+
+} // namespace platform::detail

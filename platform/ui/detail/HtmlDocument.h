@@ -1,0 +1,114 @@
+#pragma once
+
+// HtmlDocument: one parsed HTML page, laid out and drawn by litehtml through a document container
+// of our own: cairo drawing through Context, text through Font and the standard TextMeasurer
+// (CSS pixels are points; families map to the DejaVu faces), pictures through Image. It fetches
+// nothing: the style sheets and pictures the page names are listed, with their addresses
+// resolved against the page's, and the owner hands them in.
+//
+//   HtmlDocument page(html, "file:///bundle/", [&](const std::string& url) { return sheets.find(url); });
+//   for (const auto& url : page.imageUrls()) page.setImage(url, HtmlDocument::decodeImage(bytes));
+//   Size size = page.layout(320, 480);
+//   page.draw(context, visibleRect);
+//
+// Hostile input is tamed before litehtml sees it: elements nested deeper than kMaxDepth are
+// flattened into their text, a page whose tables nest deeper than kMaxTableDepth is laid out with
+// every box a block (and shown empty if its own rules insist on the tables), and pictures beyond
+// kMaxImageSide are refused. Scripts never run.
+// Main thread only (litehtml and the text measurer are not shared between threads here).
+
+#include "platform/core/Value.h"
+#include "platform/graphics/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace litehtml {
+class document;
+}
+
+namespace platform {
+class Context;
+class Image;
+} // namespace platform
+
+namespace platform::detail {
+
+class HtmlContainer;
+
+class HtmlDocument {
+public:
+    static constexpr int kMaxImageSide = 4096;
+    static constexpr int kMaxDepth = 160;
+    // Tables inside tables beyond this are laid out as plain blocks.
+    static constexpr int kMaxTableDepth = 8;
+    // Addresses in the page longer than this are ignored (their pictures, sheets and links).
+    static constexpr std::size_t kMaxUrlLength = 16 * 1024;
+    // Style sheets a page may name (links and imports together); later ones are ignored.
+    static constexpr int kMaxStyleSheets = 64;
+
+    // The text of a style sheet by absolute address; nothing when it is not (yet) loaded.
+    using StyleSheetSource = std::function<std::optional<std::string>(const std::string& url)>;
+
+    HtmlDocument(std::string_view html, const std::string& baseUrl, StyleSheetSource styleSheets = {});
+    ~HtmlDocument();
+    HtmlDocument(const HtmlDocument&) = delete;
+    HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+    // The <title>, white space collapsed; "" without one.
+    const std::string& title() const;
+    // The page's own address, or its <base href>.
+    const std::string& baseUrl() const;
+    // Absolute addresses in the order the page names them, each once.
+    const std::vector<std::string>& styleSheetUrls() const;
+    const std::vector<std::string>& imageUrls() const;
+
+    // A picture for an address from imageUrls(); nullptr marks it failed (its box stays empty).
+    // The next layout() uses its size.
+    void setImage(const std::string& url, std::shared_ptr<Image> image);
+    bool hasImage(const std::string& url) const;
+
+    // Lays the page out for a viewport; returns the document's size (at least the width).
+    Size layout(double width, double viewportHeight);
+    Size size() const { return size_; }
+    // Draws the part of the page inside visible (document coordinates = the context's user space).
+    void draw(Context& context, const Rect& visible);
+    // The same through a cache of page-wide tiles kTileHeight points tall at the context's scale,
+    // so a scrolling page redraws only the tiles it has not drawn yet. layout() and setImage()
+    // empty the cache; at most kMaxTiles are kept (the least recently drawn go first).
+    void drawTiled(Context& context, const Rect& visible);
+    static constexpr double kTileHeight = 256;
+    static constexpr std::size_t kMaxTiles = 12;
+
+    // The absolute address of the link under a point of the laid-out page.
+    std::optional<std::string> linkAt(Point point) const;
+    // The top of the element whose id (or, for <a>, name) is the fragment.
+    std::optional<double> anchorTop(std::string_view fragment) const;
+
+    // PNG or JPEG bytes as a page picture: nullptr for other bytes or pictures beyond kMaxImageSide
+    // in either direction (checked in the header, before any pixel is decoded).
+    static std::shared_ptr<Image> decodeImage(const Data& bytes);
+    // The HTML litehtml is given: the same text unless elements nest deeper than maxDepth, in which
+    // case the page is written again with the deeper elements reduced to their text.
+    static std::string flattenedHtml(std::string_view html, int maxDepth = kMaxDepth);
+
+private:
+    struct Tile {
+        std::shared_ptr<Image> image;
+        std::uint64_t lastUse = 0;
+    };
+
+    std::unique_ptr<HtmlContainer> container_;
+    std::shared_ptr<litehtml::document> document_;
+    Size size_;
+    std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)
+    std::uint64_t tileClock_ = 0;
+};
+
+} // namespace platform::detail

@@ -1,0 +1,336 @@
+// The web view as a user sees it: pages from files, strings and a loopback server drawn into the
+// window, their pictures and style sheets, failures, limits and taps on links.
+
+#include "platform/ui/WebView.h"
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Url.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/MainLoopPump.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TouchTesting.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace platform;
+using platform::testing::LoopbackHttpServer;
+using platform::testing::runMainLoopUntil;
+using platform::testing::ScratchFolder;
+
+class Pages : public WebViewDelegate {
+public:
+    std::optional<bool> shouldStartLoadWithRequest(WebView&, const std::string& url, WebViewNavigationType type) override {
+        asked.push_back(url + ":" + std::to_string(static_cast<int>(type)));
+        return url.find("refused") == std::string::npos;
+    }
+    void webViewDidStartLoad(WebView&) override { log.push_back("start"); }
+    void webViewDidFinishLoad(WebView& w) override { log.push_back("finish:" + w.pageTitle()); }
+    void didFailLoadWithError(WebView&, const Error& e) override { log.push_back("fail:" + std::to_string(e.code)); }
+    bool ended() const {
+        return !log.empty() && (log.back().rfind("finish", 0) == 0 || log.back().rfind("fail", 0) == 0);
+    }
+    std::vector<std::string> asked;
+    std::vector<std::string> log;
+};
+
+std::string pngBytes(int width, int height, Color color) {
+    const Data png = Image::filled(width, height, color)->encodePng();
+    return std::string(png.begin(), png.end());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A pixel of the window at a point, as red, green and blue 0..255.
+struct Rgb {
+    int r, g, b;
+};
+Rgb pixel(const Image& image, double x, double y) {
+    const std::uint32_t p = image.pixelAt(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
+    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+}
+bool near(Rgb p, int r, int g, int b) {
+    return std::abs(p.r - r) < 24 && std::abs(p.g - g) < 24 && std::abs(p.b - b) < 24;
+}
+// Pixels in a box that are not the page's white.
+int inkIn(const Image& image, const Rect& box) {
+    int count = 0;
+    for (double y = box.minY(); y < box.maxY(); y += 0.5)
+        for (double x = box.minX(); x < box.maxX(); x += 0.5) {
+            const Rgb p = pixel(image, x, y);
+            count += (p.r + p.g + p.b < 600) ? 1 : 0;
+        }
+    return count;
+}
+
+class WebViewLoadTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        web = WebView::create(Rect::make(0, 0, 320, 480));
+        web->setDelegate(pages);
+        window()->addSubview(web);
+    }
+    void TearDown() override {
+        web->removeFromSuperview();
+        web.reset();
+        UiTest::TearDown();
+    }
+    bool loadUntilEnded() { return runMainLoopUntil([&] { return pages->ended(); }); }
+    std::shared_ptr<Image> shot() { return Compositor::renderView(*window(), 2); }
+
+    std::shared_ptr<Pages> pages = std::make_shared<Pages>();
+    std::shared_ptr<WebView> web;
+};
+
+constexpr const char* kStyledPage = R"(<html><head><title>Styled</title>
+<link rel="stylesheet" href="style.css"></head>
+<body style="margin:0">
+<div class="band"></div>
+<img src="red.png" width="40" height="40"><img src="blue.png" style="width:40px;height:40px">
+<p class="words">Hello kitten</p>
+<a href="other.html" style="display:block;height:40px;font-size:30px">Next page</a>
+</body></html>)";
+
+TEST_F(WebViewLoadTest, AFilePageDrawsItsStyleSheetPicturesTextAndLinks) {
+    ScratchFolder folder;
+    writeFile(folder.file("style.css"), ".band { height: 30px; background: #00ff00; border-radius: 6px; }\n"
+                                        "img { vertical-align: top; } .words { font-size: 24px; margin: 0; }");
+    writeFile(folder.file("red.png"), pngBytes(8, 8, Color::rgba(1, 0, 0)));
+    writeFile(folder.file("blue.png"), pngBytes(8, 8, Color::rgba(0, 0, 1)));
+    writeFile(folder.file("page.html"), kStyledPage);
+    web->loadRequest(Url::fileUrl(folder.file("page.html")).absoluteString());
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:Styled"}));
+
+    auto image = shot();
+    EXPECT_TRUE(near(pixel(*image, 160, 15), 0, 255, 0));  // the style sheet's band
+    EXPECT_FALSE(near(pixel(*image, 0.5, 0.5), 0, 255, 0)); // its rounded corner
+    EXPECT_TRUE(near(pixel(*image, 20, 50), 255, 0, 0));   // the first picture, scaled to 40 points
+    EXPECT_TRUE(near(pixel(*image, 60, 50), 0, 0, 255));   // the second, sized by its style
+    EXPECT_GT(inkIn(*image, Rect::make(0, 72, 200, 26)), 60); // the words
+    // The link is drawn in the default link blue.
+    int blue = 0;
+    for (double x = 0; x < 200; x += 1)
+        for (double y = 100; y < 140; y += 1) {
+            const Rgb p = pixel(*image, x, y);
+            blue += (p.b > 150 && p.r < 100 && p.g < 100) ? 1 : 0;
+        }
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(web->documentSize().height, 138); // band 30 + pictures 40 + words 28 + link 40
+    EXPECT_EQ(web->linkAtPoint({20, 120}), Url::fileUrl(folder.file("other.html")).absoluteString());
+}
+
+TEST_F(WebViewLoadTest, HtmlStringsResolveAgainstTheirBaseAndScriptsNeverRun) {
+    ScratchFolder folder;
+    writeFile(folder.file("red.png"), pngBytes(4, 4, Color::rgba(1, 0, 0)));
+    web->loadHTMLString("<body style='margin:0'><script>document.body.style.background='blue'</script>"
+                        "<img src='red.png' style='width:50px;height:50px'></body>",
+                        Url::fileUrl(folder.path().string() + "/").absoluteString());
+    ASSERT_TRUE(loadUntilEnded());
+    auto image = shot();
+    EXPECT_TRUE(near(pixel(*image, 25, 25), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(*image, 200, 200), 255, 255, 255));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
+}
+
+class WebViewServerTest : public WebViewLoadTest {
+protected:
+    void SetUp() override {
+        WebViewLoadTest::SetUp();
+        server.get("/page.html", [](const auto&, auto& res) {
+            res.set_content("<html><head><title>Served</title><link rel=stylesheet href='/css/site.css'></head>"
+                            "<body><div class=band></div><img src='a.png'><img src='missing.png'>"
+                            "<img src='b.png'></body></html>",
+                            "text/html");
+        });
+        server.get("/css/site.css", [](const auto&, auto& res) {
+            res.set_content("body{margin:0} .band{height:20px;background:#ff00ff} img{width:30px;height:30px}",
+                            "text/css");
+        });
+        server.get("/a.png", [](const auto&, auto& res) { res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png"); });
+        server.get("/b.png", [](const auto&, auto& res) { res.set_content(pngBytes(3, 3, Color::rgba(0, 0, 1)), "image/png"); });
+        server.get("/missing.png", [](const auto&, auto& res) { res.status = 404; });
+        server.get("/held.html", [](const auto&, auto& res) {
+            res.set_content("<body style='margin:0'><div style='height:20px;background:#00ff00'></div>"
+                            "<img src='held.png' style='width:30px;height:30px'></body>",
+                            "text/html");
+        });
+        server.get("/held.png", [this](const auto&, auto& res) {
+            server.gate().wait();
+            res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png");
+        });
+        server.get("/gone.html", [](const auto&, auto& res) { res.status = 404; res.set_content("no", "text/html"); });
+        server.get("/jump", [this](const auto&, auto& res) { res.set_redirect(server.url("/refused.html")); });
+        server.get("/refused.html", [](const auto&, auto& res) { res.set_content("<p>never</p>", "text/html"); });
+        server.get("/file-picture.html", [this](const auto&, auto& res) {
+            res.set_content("<body style='margin:0'><img src='" + localPicture + "' style='width:40px;height:40px'></body>",
+                            "text/html");
+        });
+        ASSERT_TRUE(server.start());
+    }
+    LoopbackHttpServer server;
+    std::string localPicture;
+};
+
+TEST_F(WebViewServerTest, AServedPageDrawsItsSheetAndPicturesAndAFailedPictureLeavesTheRest) {
+    web->loadRequest(server.url("/page.html"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:Served"}));
+    EXPECT_EQ(server.hits("/css/site.css"), 1);
+    EXPECT_EQ(server.hits("/missing.png"), 1);
+    auto image = shot();
+    EXPECT_TRUE(near(pixel(*image, 100, 10), 255, 0, 255));
+    EXPECT_TRUE(near(pixel(*image, 15, 35), 255, 0, 0));
+    // The failed picture's box is empty; the one after it is still drawn.
+    bool blueSeen = false;
+    for (double x = 30; x < 110; x += 2)
+        blueSeen = blueSeen || near(pixel(*image, x, 35), 0, 0, 255);
+    EXPECT_TRUE(blueSeen);
+}
+
+TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreIn) {
+    web->loadRequest(server.url("/held.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start"}));
+    EXPECT_TRUE(web->isLoading());
+    auto before = shot();
+    EXPECT_TRUE(near(pixel(*before, 100, 10), 0, 255, 0));
+    EXPECT_FALSE(near(pixel(*before, 15, 35), 255, 0, 0));
+    server.gate().release();
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back(), "finish:" + server.url("/held.html"));
+    EXPECT_TRUE(near(pixel(*shot(), 15, 35), 255, 0, 0));
+}
+
+TEST_F(WebViewServerTest, AMissingDocumentFailsWithItsStatusAndARefusedRedirectIsNeverRequested) {
+    web->loadRequest(server.url("/gone.html"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "fail:404"}));
+
+    pages->log.clear();
+    pages->asked.clear();
+    web->loadRequest(server.url("/jump"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->asked, (std::vector<std::string>{server.url("/jump") + ":5", server.url("/refused.html") + ":5"}));
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "fail:-999"}));
+    EXPECT_EQ(server.hits("/jump"), 1);
+    EXPECT_EQ(server.hits("/refused.html"), 0);
+
+    // Nothing listening: the transport's code.
+    pages->log.clear();
+    web->loadRequest("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x.html");
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back(), "fail:-1004");
+}
+
+TEST_F(WebViewServerTest, AServedPageNeverReadsAFile) {
+    ScratchFolder folder;
+    writeFile(folder.file("red.png"), pngBytes(4, 4, Color::rgba(1, 0, 0)));
+    localPicture = Url::fileUrl(folder.file("red.png")).absoluteString();
+    web->loadRequest(server.url("/file-picture.html"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back(), "finish:" + server.url("/file-picture.html"));
+    EXPECT_TRUE(near(pixel(*shot(), 20, 20), 255, 255, 255));
+}
+
+TEST_F(WebViewLoadTest, OversizedDocumentsAndPicturesAreRefused) {
+    ScratchFolder folder;
+    writeFile(folder.file("huge.html"), std::string(WebView::kMaxDocumentBytes + 1, 'a'));
+    web->loadRequest(Url::fileUrl(folder.file("huge.html")).absoluteString());
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back(), "fail:-1103");
+
+    writeFile(folder.file("wide.png"), pngBytes(4097, 2, Color::rgba(1, 0, 0)));
+    writeFile(folder.file("fine.png"), pngBytes(4096, 2, Color::rgba(0, 0, 1)));
+    writeFile(folder.file("pictures.html"), "<body style='margin:0'><img src='wide.png' style='width:100px;height:40px'>"
+                                            "<img src='fine.png' style='width:100px;height:40px'></body>");
+    pages->log.clear();
+    web->loadRequest(Url::fileUrl(folder.file("pictures.html")).absoluteString());
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back().rfind("finish", 0), 0u);
+    auto image = shot();
+    EXPECT_FALSE(near(pixel(*image, 50, 20), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(*image, 150, 20), 0, 0, 255));
+}
+
+class WebViewLinkTest : public WebViewLoadTest {
+protected:
+    void SetUp() override {
+        WebViewLoadTest::SetUp();
+        writeFile(folder.file("first.html"),
+                  "<html><head><title>First</title></head><body style='margin:0'>"
+                  "<a href='second.html' style='display:block;height:60px'>Second</a>"
+                  "<a href='refused.html' style='display:block;height:60px'>Refused</a>"
+                  "<a href='#far' style='display:block;height:60px'>Down</a>"
+                  "<div style='height:3000px'></div><h1 id='far'>Far</h1><div style='height:600px'></div>"
+                  "</body></html>");
+        writeFile(folder.file("second.html"), "<title>Second</title><p>two</p>");
+        firstUrl = Url::fileUrl(folder.file("first.html")).absoluteString();
+        web->loadRequest(firstUrl);
+        ASSERT_TRUE(loadUntilEnded());
+        pages->log.clear();
+        pages->asked.clear();
+    }
+    ScratchFolder folder;
+    std::string firstUrl;
+};
+
+TEST_F(WebViewLinkTest, TappedLinksAskTheDelegateAndGoBackReturns) {
+    platform::tapAt(window(), {100, 90});
+    runUntilIdle();
+    EXPECT_EQ(pages->asked, (std::vector<std::string>{Url::fileUrl(folder.file("refused.html")).absoluteString() + ":0"}));
+    EXPECT_TRUE(pages->log.empty());
+    EXPECT_EQ(web->pageTitle(), "First");
+
+    platform::tapAt(window(), {100, 30});
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:Second"}));
+    ASSERT_TRUE(web->canGoBack());
+    web->goBack();
+    ASSERT_TRUE(runMainLoopUntil([&] { return pages->log.size() == 4; }));
+    EXPECT_EQ(web->pageTitle(), "First");
+    EXPECT_FALSE(web->canGoBack());
+}
+
+TEST_F(WebViewLinkTest, AFragmentLinkScrollsAndALongPageScrollsByDrag) {
+    EXPECT_GT(web->documentSize().height, 3600);
+    platform::tapAt(window(), {100, 150});
+    runUntilIdle();
+    EXPECT_EQ(pages->asked.size(), 1u);
+    EXPECT_TRUE(pages->log.empty()); // the same page: no new load
+    const double anchored = web->scrollView()->contentOffset().y;
+    EXPECT_NEAR(anchored, 3180, 40);
+    EXPECT_NE(web->currentURL().find("#far"), std::string::npos);
+
+    platform::dragAlong(window(), {{160, 400}, {160, 300}, {160, 200}}, 0.3);
+    runUntilIdle();
+    EXPECT_GT(web->scrollView()->contentOffset().y, anchored + 100);
+}
+
+TEST_F(WebViewLoadTest, StopLoadingEndsALoadInProgressWithCancelled) {
+    LoopbackHttpServer server;
+    server.get("/slow.html", [&](const auto&, auto& res) {
+        server.gate().wait();
+        res.set_content("<p>late</p>", "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    web->loadRequest(server.url("/slow.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.hits("/slow.html") == 1; }));
+    web->stopLoading();
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "fail:-999"}));
+    server.gate().open();
+}
+
+} // namespace
