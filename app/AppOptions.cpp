@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "platform/foundation/Url.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -73,5 +75,10 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
     }
     if (!o.device.empty() && o.device != "iphone" && o.device != "iphone5" && o.device != "ipad")
         return fail("--device must be iphone, iphone5 or ipad, not '" + o.device + "'");
+    if (!o.server.empty()) {
+        const auto url = platform::Url::parse(o.server);
+        if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty())
+            return fail("--server wants an http:// or https:// address, not '" + o.server + "'");
+    }
     return Parsed{std::move(o), {}};
 }

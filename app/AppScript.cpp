@@ -77,6 +77,18 @@ AppScript::Parsed AppScript::parse(const std::string& text, const std::string& f
             if (c.text.empty())
                 return fail(verb == "screenshot" ? "screenshot takes a file name"
                                                  : "tap-title takes a title");
+        } else if (verb == "type") {
+            c.kind = ScriptCommand::Kind::type;
+            // The text as written after one space, inner spaces and all.
+            std::string rest;
+            std::getline(in, rest);
+            c.text = rest.empty() ? rest : rest.substr(1);
+            if (c.text.empty())
+                return fail("type takes the text to type");
+        } else if (verb == "key") {
+            c.kind = ScriptCommand::Kind::key;
+            if (!(in >> c.text) || !atEnd(in) || (c.text != "return" && c.text != "backspace" && c.text != "escape"))
+                return fail("key takes return, backspace or escape");
         } else {
             return fail("unknown command '" + verb + "'");
         }

@@ -7,6 +7,8 @@
 //   2.0 drag 100 300 200 300 0.4      (from, to, seconds)
 //   3.0 screenshot shot.png
 //   4.0 tap-title OK                  (the centre of the visible button titled "OK")
+//   5.0 type Hello kitten             (typed into the text field or view being edited)
+//   6.0 key return                    (return, backspace or escape)
 
 #include "platform/graphics/Geometry.h"
 
@@ -15,7 +17,7 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { tap, drag, screenshot, tapTitle };
+    enum class Kind { tap, drag, screenshot, tapTitle, type, key };
 
     int line = 0;
     double time = 0;
@@ -23,7 +25,7 @@ struct ScriptCommand {
     platform::Point from;
     platform::Point to;
     double duration = 0;
-    std::string text; // the screenshot's path or the button's title
+    std::string text; // the screenshot's path, the button's title, the typed text or the key
 };
 
 struct AppScript {

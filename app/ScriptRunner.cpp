@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 
@@ -44,6 +45,20 @@ void ScriptRunner::run(const ScriptCommand& command) {
             return;
         }
         fingers_.tap(button->convertPointToView(button->bounds().center(), window.get()));
+        break;
+    }
+    case ScriptCommand::Kind::type:
+    case ScriptCommand::Kind::key: {
+        const Keyboard::Key key = command.text == "return"      ? Keyboard::Key::returnKey
+                                  : command.text == "backspace" ? Keyboard::Key::backspace
+                                                                : Keyboard::Key::escape;
+        const bool taken =
+            command.kind == ScriptCommand::Kind::type ? Keyboard::type(command.text) : Keyboard::press(key);
+        if (!taken) {
+            Log::error(where + "no text field or text view is being edited");
+            ++failures_;
+            return;
+        }
         break;
     }
     case ScriptCommand::Kind::screenshot: {

@@ -2,6 +2,7 @@
 
 #include "app/AppScript.h"
 #include "app/HeadlessFrontEnd.h"
+#include "app/LaunchBundleCheck.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowFrontEnd.h"
 
@@ -84,8 +85,9 @@ Dictionary TuftinProgram::launchOptions(std::int64_t& badge) const {
 
 std::string TuftinProgram::checkFiles() {
     const AppOptions& o = options_;
-    if (!o.bundle.empty() && !FileSystem::isDirectory(o.bundle))
-        return "tuftin: bundle folder '" + o.bundle + "' does not exist";
+    if (auto problem = LaunchBundleCheck::problem(o.bundle.empty() ? Bundle::defaultMainPath() : o.bundle);
+        !problem.empty())
+        return problem;
     if (!o.mic.empty() && (FileSystem::isDirectory(o.mic) || !FileSystem::readFile(o.mic)))
         return "tuftin: cannot read microphone file '" + o.mic + "'";
     if (!o.speaker.empty() && !canWrite(o.speaker))
@@ -119,6 +121,8 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         }
         script = std::move(loaded.script);
     }
+    // The device first: the bundle check looks for that device's frames.
+    DeviceProfile::setCurrent(DeviceProfile(options_.deviceKind()));
     if (const std::string problem = checkFiles(); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;
@@ -126,7 +130,6 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
 
     Sandbox::setHome(options_.home.empty() ? Sandbox::defaultHome() : options_.home);
     Bundle::setMainPath(options_.bundle.empty() ? Bundle::defaultMainPath() : options_.bundle);
-    DeviceProfile::setCurrent(DeviceProfile(options_.deviceKind()));
 
     WindowFrontEnd windowed;
     headless_ = true;
@@ -159,8 +162,9 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
             Log::info("no audio device: " + sdlAudio->openError());
         AudioSystem::setDevice(sdlAudio);
     }
-    if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
-        Log::warning("tuftin: server address '" + options_.server + "' is not usable");
+    // AppOptions only lets http(s) addresses with a host through.
+    if (!options_.server.empty())
+        QZHttpProxyHelper::setServerUrl(options_.server);
 
     // The window and the delegate stand for the main interface file; the delegate shows the
     // converter while resources are prepared, then the kitten's scene.

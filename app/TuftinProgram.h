@@ -3,8 +3,9 @@
 // TuftinProgram: the tuftin program from its command line to its exit code.
 //
 //  1. Options (AppOptions) and the files they name are checked first: a bad option or an
-//     unreadable script, microphone file or bundle folder ends the run with one error line and
-//     code 2.
+//     unreadable script or microphone file, a --server that is not an http(s) address, or a bundle
+//     folder without what the launch needs for the device (LaunchBundleCheck) ends the run with
+//     one error line and code 2, before the home is made.
 //  2. The home, bundle and device are set up; with --headless, --mic or --speaker, or no usable
 //     display the run is headless on a ManualClock with the virtual audio device (the microphone
 //     file, the speaker file), else in an SDL window on the real clock with the SDL audio device.

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -104,6 +105,33 @@ struct WindowFrontEnd::Impl {
                     touches.push_back({kMouseFinger, TouchPhase::ended, toPoints(e.button.x, e.button.y)});
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0;
+                int my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                target.handleScrollWheel(toPoints(mx, my), {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+                break;
+            }
+            case SDL_TEXTINPUT:
+                Keyboard::type(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                case SDLK_BACKSPACE:
+                    Keyboard::press(Keyboard::Key::backspace);
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    Keyboard::press(Keyboard::Key::returnKey);
+                    break;
+                case SDLK_ESCAPE:
+                    Keyboard::press(Keyboard::Key::escape);
+                    break;
+                default:
+                    break;
+                }
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
@@ -123,6 +151,15 @@ struct WindowFrontEnd::Impl {
         }
         if (!touches.empty())
             target.handleTouches(touches);
+        // SDL's text input (and an input method's window) is on only while a text field or text
+        // view is being edited, so keys elsewhere are not taken as typing.
+        const bool editing = Keyboard::activeResponder() != nullptr;
+        if (editing != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (editing)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
         return open;
     }
 
@@ -196,6 +233,8 @@ bool WindowFrontEnd::open(std::string* reason) {
             *reason = SDL_GetError();
         return false;
     }
+    // On until a text input is edited.
+    SDL_StopTextInput();
     return true;
 }
 

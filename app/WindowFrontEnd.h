@@ -5,8 +5,11 @@
 // The window is resizable; the device's screen is scaled to fit it with its aspect ratio kept
 // (black bars around), and drawn at the window's own pixel density, so it stays sharp on HiDPI
 // screens and at any size. The left mouse button and touch-screen fingers become touches,
-// mapped back to device points. A 60 Hz timer on the main run loop reads input and presents a
-// frame whenever the view tree changed.
+// mapped back to device points; the wheel scrolls the scroll view under the pointer. While a text
+// field or text view is edited, SDL's text input is on: typed text (UTF-8, composed by an input
+// method where there is one) goes to it, Backspace deletes a character, Return is its return key
+// and Escape ends the editing. A 60 Hz timer on the main run loop reads input and presents a
+// frame whenever the view tree changed or an animation runs.
 
 #include <memory>
 #include <optional>

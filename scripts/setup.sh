@@ -14,7 +14,7 @@ PACKAGES=(
   # network
   libcurl4-openssl-dev libcpp-httplib-dev iproute2
   # graphics and text
-  libcairo2-dev libpango1.0-dev libpng-dev libturbojpeg0-dev libjpeg-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libpng-dev libturbojpeg0-dev libjpeg-dev fonts-dejavu-core fonts-dejavu-extra
   # web pages
   liblitehtml-dev libgumbo-dev
   # window, input, audio
@@ -23,7 +23,7 @@ PACKAGES=(
   # physics and GL
   libbox2d-dev libegl-dev libgles-dev libgl1-mesa-dri
   # test speech, window tests
-  espeak-ng sox xvfb xauth x11-utils
+  espeak-ng sox xvfb xauth x11-utils xdotool
   # video readers for the export tests, reference encoder for its benchmark
   ffmpeg
 )

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/detail/PangoSupport.h"
 
+#include <vector>
+
 namespace platform {
 
 const PangoTextMeasurer& PangoTextMeasurer::shared() {
@@ -33,6 +35,24 @@ FontMetrics PangoTextMeasurer::metrics(const Font& font) const {
     const double descent = static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
     pango_font_metrics_unref(m);
     return {ascent, descent, ascent + descent};
+}
+
+std::size_t PangoTextMeasurer::lastCharacterOffset(std::string_view text) {
+    if (text.empty())
+        return 0;
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return text.size() - 1;
+    const glong characters = g_utf8_strlen(text.data(), static_cast<gssize>(text.size()));
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(characters) + 1);
+    {
+        std::lock_guard lock(detail::pangoMutex());
+        pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_from_string("en"),
+                            attrs.data(), static_cast<int>(attrs.size()));
+    }
+    glong start = characters - 1;
+    while (start > 0 && !attrs[static_cast<std::size_t>(start)].is_cursor_position)
+        --start;
+    return static_cast<std::size_t>(g_utf8_offset_to_pointer(text.data(), start) - text.data());
 }
 
 } // namespace platform

@@ -14,6 +14,11 @@ public:
 
     double lineWidth(std::string_view text, const Font& font) const override;
     FontMetrics metrics(const Font& font) const override;
+
+    // The byte offset in UTF-8 text where its last user-perceived character (grapheme cluster:
+    // an emoji with its modifiers and joiners, a letter with its accents, a flag) begins; 0 for
+    // "". Invalid UTF-8 counts byte by byte.
+    static std::size_t lastCharacterOffset(std::string_view text);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Error.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
@@ -18,8 +19,9 @@ double resolveScale(double scale) {
     return scale > 0 && std::isfinite(scale) ? scale : Screen::mainScreen().scale();
 }
 
-void drawContent(Context& context, View& view, const Rect& bounds, double alpha) {
-    const Color background = view.backgroundColor();
+void drawContent(Context& context, View& view, const View::Presentation& shown, double alpha) {
+    const Rect& bounds = shown.bounds;
+    const Color background = shown.backgroundColor;
     if (background.alpha > 0) {
         context.setFillColor(background);
         context.setAlpha(alpha);
@@ -35,15 +37,15 @@ void drawContent(Context& context, View& view, const Rect& bounds, double alpha)
     context.restore();
 }
 
-void drawTree(Context& context, View& view, double alpha) {
-    const Rect bounds = view.bounds();
+void drawTree(Context& context, View& view, const View::Presentation& shown, double alpha) {
+    const Rect bounds = shown.bounds;
     context.save();
     if (view.clipsToBounds())
         context.clipToRect(bounds);
     const Rect visible = context.clipBoundingBox();
     const bool onCanvas = bounds.intersects(visible) || bounds.isEmpty();
     if (onCanvas)
-        drawContent(context, view, bounds, alpha);
+        drawContent(context, view, shown, alpha);
     if (onCanvas || !view.clipsToBounds()) {
         // A snapshot: drawing hooks must not change the tree, but a copy keeps a mistake harmless.
         const auto subviews = view.subviews();
@@ -62,12 +64,16 @@ Compositor::~Compositor() = default;
 void Compositor::drawView(Context& context, View& view, double inheritedAlpha) {
     if (view.isHidden())
         return;
-    const double alpha = inheritedAlpha * view.alpha();
+    const View::Presentation shown = view.presentation();
+    const double alpha = inheritedAlpha * shown.alpha;
     if (alpha < 0.001)
         return;
     context.save();
-    context.concat(view.transformToSuperview());
-    drawTree(context, view, alpha);
+    const Rect& b = shown.bounds;
+    context.concat(AffineTransform::translation(-b.origin.x - b.size.width / 2, -b.origin.y - b.size.height / 2)
+                       .concat(shown.transform)
+                       .concat(AffineTransform::translation(shown.center.x, shown.center.y)));
+    drawTree(context, view, shown, alpha);
     context.restore();
 }
 
@@ -76,7 +82,8 @@ bool Compositor::needsFrame(double scale) const {
     if (!window)
         return false;
     return !context_ || context_->scale() != resolveScale(scale) ||
-           generation_ != window->displayGeneration() || context_->size() != window->bounds().size;
+           generation_ != window->displayGeneration() || context_->size() != window->bounds().size ||
+           View::animationsEndTime() > renderedAt_;
 }
 
 const std::uint32_t* Compositor::renderFrame(double scale) {
@@ -96,10 +103,13 @@ const std::uint32_t* Compositor::renderFrame(double scale) {
     cg.save();
     // The window is the root: its own space is the canvas.
     cg.translateBy(-window->bounds().origin.x, -window->bounds().origin.y);
-    if (!window->isHidden())
-        drawTree(cg, *window, window->alpha());
+    if (!window->isHidden()) {
+        const View::Presentation shown = window->presentation();
+        drawTree(cg, *window, shown, shown.alpha);
+    }
     cg.restore();
     generation_ = window->displayGeneration();
+    renderedAt_ = Clock::shared().monotonic();
     return cg.pixels();
 }
 
@@ -144,7 +154,9 @@ std::shared_ptr<Image> Compositor::renderView(View& view, double scale) {
         cg.fillRect(Rect{{0, 0}, bounds.size});
     }
     cg.translateBy(-bounds.origin.x, -bounds.origin.y);
-    drawTree(cg, view, view.alpha());
+    View::Presentation shown = view.presentation();
+    shown.bounds = bounds; // the image is the model's bounds
+    drawTree(cg, view, shown, shown.alpha);
     return cg.makeImage();
 }
 

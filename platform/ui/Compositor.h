@@ -6,7 +6,8 @@
 // background colour, then its layer contents under its content mode, then its draw() hook, then
 // its subviews in order, each with the product of the alphas above it, clipped to the bounds when
 // clipsToBounds is set. Hidden views and views below alpha 0.001 are skipped with their subtrees.
-// Animations are not interpolated: a frame shows the model as it is.
+// Each view is drawn as presented at the clock's time (View::presentation): where its running
+// animations have it. A frame is due while any animation runs past the last frame drawn.
 //
 // The compositor keeps one canvas for its window and draws each frame into it (a fresh canvas a
 // frame costs far more), so renderFrame() returns pixels without copies. Main thread only.
@@ -62,6 +63,7 @@ private:
     std::weak_ptr<Window> window_;
     std::unique_ptr<Context> context_;
     std::uint64_t generation_ = 0;
+    double renderedAt_ = 0; // the clock's monotonic time of the last frame
 };
 
 } // namespace platform

@@ -71,9 +71,12 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
     setState(State::changed);
 }
 
-void PanGestureRecognizer::touchesEnded(const TouchSet& ended, const Event&) {
+void PanGestureRecognizer::touchesEnded(const TouchSet& ended, const Event& event) {
     if (ended.size() < touches().size())
         return; // fingers are left
+    // A finger that rested before it lifted throws nothing.
+    if (event.timestamp() - lastTime_ > kRestBeforeLift)
+        velocity_ = {};
     if (state() == State::began || state() == State::changed)
         setState(State::ended);
     else

@@ -2,7 +2,8 @@
 
 // PanGestureRecognizer: a finger (or several) dragging. Begins once the centroid has moved
 // kHysteresis points from where it went down; changes with every move after that; ends when the
-// last finger lifts. The translation is measured from the touch-down point.
+// last finger lifts. The translation is measured from the touch-down point; the velocity is that of
+// the last move, or zero when the fingers rested longer than kRestBeforeLift before lifting.
 
 #include "platform/ui/GestureRecognizer.h"
 
@@ -11,6 +12,7 @@ namespace platform {
 class PanGestureRecognizer final : public GestureRecognizer {
 public:
     static constexpr double kHysteresis = 10;
+    static constexpr double kRestBeforeLift = 0.1;
 
     using GestureRecognizer::GestureRecognizer;
     static std::shared_ptr<PanGestureRecognizer> create(Action action = {});

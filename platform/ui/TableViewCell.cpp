@@ -15,6 +15,10 @@ namespace platform {
 namespace {
 constexpr double kMargin = 15;
 constexpr double kAccessoryWidth = 33;
+// A title too long for its room shrinks down to this share of its font before it is cut short.
+constexpr double kTitleShrinkFloor = 0.7;
+// Between the title and a detail on the same line.
+constexpr double kTitleDetailGap = 6;
 const Color kSelectedBlue = Color::rgba(0.85, 0.9, 1);
 const Color kSelectedGray = Color::grey(0.85);
 } // namespace
@@ -41,6 +45,8 @@ std::shared_ptr<Label> TableViewCell::textLabel() {
         textLabel_ = Label::create();
         textLabel_->setFont(style_ == TableViewCellStyle::value2 ? Font::boldSystemFont(12)
                                                                  : Font::systemFont(18));
+        textLabel_->setAdjustsFontSizeToFitWidth(true);
+        textLabel_->setMinimumFontSize(textLabel_->font().pointSize() * kTitleShrinkFloor);
         contentView()->addSubview(textLabel_);
     }
     return textLabel_;
@@ -134,9 +140,20 @@ void TableViewCell::layoutSubviews() {
             detailTextLabel_->setFrame(Rect::make(x, top + line, width, detail));
         break;
     }
-    case TableViewCellStyle::value1:
+    case TableViewCellStyle::value1: {
+        // The title has the row up to the detail's text (or up to the accessory when there is no
+        // detail); the detail keeps at most the right share it always had.
+        double detail = 0;
+        if (detailTextLabel_ && !detailTextLabel_->text().empty())
+            detail = std::min(width * 0.45, detailTextLabel_->sizeThatFits({0, 0}).width);
+        const double title = std::max(0.0, width - detail - (detail > 0 ? kTitleDetailGap : 0));
+        textLabel_->setFrame(Rect::make(x, 0, title, b.size.height));
+        if (detailTextLabel_)
+            detailTextLabel_->setFrame(Rect::make(x + width - detail, 0, detail, b.size.height));
+        break;
+    }
     case TableViewCellStyle::value2: {
-        const double split = style_ == TableViewCellStyle::value2 ? 0.3 : 0.55;
+        constexpr double split = 0.3;
         textLabel_->setFrame(Rect::make(x, 0, width * split, b.size.height));
         if (detailTextLabel_)
             detailTextLabel_->setFrame(Rect::make(x + width * split, 0, width * (1 - split), b.size.height));

@@ -1,20 +1,20 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Touch.h"
 
 #include "platform/core/Utf16.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/PangoTextMeasurer.h"
 
 namespace platform {
 
 TextRange lastCharacterRange(std::string_view text) {
-    const std::u16string units = utf8ToUtf16(text);
-    if (units.empty())
+    const std::size_t units = utf16Length(text);
+    if (units == 0)
         return {};
-    const bool pair = units.size() >= 2 && units.back() >= 0xDC00 && units.back() <= 0xDFFF &&
-                      units[units.size() - 2] >= 0xD800 && units[units.size() - 2] <= 0xDBFF;
-    const std::size_t length = pair ? 2 : 1;
-    return {units.size() - length, length};
+    const std::size_t start = utf16Length(text.substr(0, PangoTextMeasurer::lastCharacterOffset(text)));
+    return {start, units - start};
 }
 
 void replaceUtf16Range(std::string& text, TextRange range, std::string_view replacement) {
@@ -74,13 +74,19 @@ bool TextField::becomeFirstResponder() {
     const auto self = shared_from_this();
     if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this).value_or(true))
         return false;
-    if (!Control::becomeFirstResponder())
-        return false;
-    if (auto d = delegate())
-        d->textFieldDidBeginEditing(*this);
-    sendActionsForControlEvents(ControlEvent::editingDidBegin);
-    setNeedsDisplay();
-    return true;
+    bool began = false;
+    {
+        Keyboard::Handoff handoff;
+        began = Control::becomeFirstResponder();
+    }
+    if (began) {
+        if (auto d = delegate())
+            d->textFieldDidBeginEditing(*this);
+        sendActionsForControlEvents(ControlEvent::editingDidBegin);
+        setNeedsDisplay();
+    }
+    Keyboard::update();
+    return began;
 }
 
 bool TextField::resignFirstResponder() {
@@ -95,6 +101,7 @@ bool TextField::resignFirstResponder() {
         d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvent::editingDidEnd);
     setNeedsDisplay();
+    Keyboard::update();
     return true;
 }
 
@@ -139,6 +146,12 @@ Rect TextField::editingRectForBounds(const Rect& bounds) const {
 
 Rect TextField::placeholderRectForBounds(const Rect& bounds) const {
     return textRectForBounds(bounds);
+}
+
+void TextField::didMoveToWindow() {
+    Control::didMoveToWindow();
+    if (!window() && isFirstResponder())
+        resignFirstResponder();
 }
 
 void TextField::endTracking(const Touch* touch, const Event*) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// TextField: one line of editable text. A tap makes it the first responder (editing); text comes
-// from the keyboard model: insertText, deleteBackward and returnKey, which the front ends and
-// tests call. Each change asks the delegate first (ranges count UTF-16 units, as the
+// TextField: one line of editable text. A tap makes it the first responder (editing) and brings
+// up the keyboard (Keyboard); text comes from the keyboard model: insertText, deleteBackward and
+// returnKey, which the front ends (through Keyboard) and tests call. Each change asks the delegate first (ranges count UTF-16 units, as the
 // platform's) and sends editing-changed; return asks textFieldShouldReturn and sends
 // editing-did-end-on-exit. Subclasses move the text with textRectForBounds and
 // editingRectForBounds.
@@ -11,6 +11,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextInput.h"
 
 #include <cstddef>
 #include <memory>
@@ -52,7 +53,8 @@ struct TextRange {
     std::size_t length = 0;
 };
 
-// The UTF-16 range of the text's last character (a surrogate pair is two units); empty for "".
+// The UTF-16 range of the text's last user-perceived character (an emoji with its modifiers is
+// all of its units); empty for "".
 TextRange lastCharacterRange(std::string_view text);
 // Replaces the UTF-16 range of the UTF-8 text (clamped to the text).
 void replaceUtf16Range(std::string& text, TextRange range, std::string_view replacement);
@@ -81,7 +83,7 @@ public:
     }
 };
 
-class TextField : public Control {
+class TextField : public Control, public TextInput {
 public:
     explicit TextField(const Rect& frame = {});
     static std::shared_ptr<TextField> create(const Rect& frame = {});
@@ -110,9 +112,9 @@ public:
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // ---- keyboard model (while editing; ignored otherwise)
-    void insertText(const std::string& text);
-    void deleteBackward();
-    void returnKey();
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKey() override;
 
     virtual Rect textRectForBounds(const Rect& bounds) const;
     virtual Rect editingRectForBounds(const Rect& bounds) const;
@@ -125,6 +127,8 @@ public:
 
 protected:
     void endTracking(const Touch* touch, const Event* event) override;
+    // Taken out of the window while editing: the editing ends (and the keyboard goes down).
+    void didMoveToWindow() override;
 
 private:
     void replace(TextRange range, const std::string& replacement);

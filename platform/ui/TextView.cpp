@@ -1,5 +1,6 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/UiState.h"
 
@@ -53,11 +54,16 @@ bool TextView::becomeFirstResponder() {
     const auto self = shared_from_this();
     if (auto d = textDelegate(); d && !d->textViewShouldBeginEditing(*this).value_or(true))
         return false;
-    if (!ScrollView::becomeFirstResponder())
-        return false;
-    if (auto d = textDelegate())
-        d->textViewDidBeginEditing(*this);
-    return true;
+    bool began = false;
+    {
+        Keyboard::Handoff handoff;
+        began = ScrollView::becomeFirstResponder();
+    }
+    if (began)
+        if (auto d = textDelegate())
+            d->textViewDidBeginEditing(*this);
+    Keyboard::update();
+    return began;
 }
 
 bool TextView::resignFirstResponder() {
@@ -68,7 +74,14 @@ bool TextView::resignFirstResponder() {
         return false;
     if (auto d = textDelegate())
         d->textViewDidEndEditing(*this);
+    Keyboard::update();
     return true;
+}
+
+void TextView::didMoveToWindow() {
+    ScrollView::didMoveToWindow();
+    if (!window() && isFirstResponder())
+        resignFirstResponder();
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
@@ -92,6 +105,10 @@ void TextView::replace(TextRange range, const std::string& replacement) {
 
 void TextView::insertText(const std::string& text) {
     replace({utf16Length(text_), 0}, text);
+}
+
+void TextView::returnKey() {
+    insertText("\n");
 }
 
 void TextView::deleteBackward() {

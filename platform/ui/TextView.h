@@ -1,7 +1,7 @@
 #pragma once
 
 // TextView: scrollable, wrapped text, editable by default through the same keyboard model as
-// TextField (insertText, deleteBackward). Its content size follows the text's height.
+// TextField (insertText, deleteBackward, returnKey adds a line); editing brings up the keyboard. Its content size follows the text's height.
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
@@ -33,7 +33,7 @@ public:
     virtual void textViewDidChange(TextView& view) { (void)view; }
 };
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextInput {
 public:
     static constexpr double kInset = 8;
 
@@ -56,8 +56,10 @@ public:
     // Also the scroll view's delegate.
     void setTextDelegate(const std::shared_ptr<TextViewDelegate>& delegate);
 
-    void insertText(const std::string& text);
-    void deleteBackward();
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    // A new line, through the delegate's should-change answer.
+    void returnKey() override;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -65,6 +67,10 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void layoutSubviews() override;
     void draw(Context& context, const Rect& rect) override;
+
+protected:
+    // Taken out of the window while editing: the editing ends (and the keyboard goes down).
+    void didMoveToWindow() override;
 
 private:
     void replace(TextRange range, const std::string& replacement);

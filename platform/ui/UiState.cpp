@@ -30,6 +30,12 @@ void resetUiStateForTesting() {
     globals.application.reset();
     globals.firstResponder.reset();
     globals.textMeasurer = nullptr;
+    globals.animationBlocks.clear();
+    globals.animationsEnd = -std::numeric_limits<double>::infinity();
+    globals.keyboardShown = false;
+    globals.keyboardTall = false;
+    globals.keyboardHandoffs = 0;
+    ++globals.keyboardChanges;
 }
 
 } // namespace platform

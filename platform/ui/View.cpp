@@ -3,6 +3,8 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/UiGlobals.h"
+#include "platform/ui/detail/ViewAnimations.h"
 
 #include "platform/graphics/Context.h"
 
@@ -10,6 +12,16 @@
 #include <cmath>
 
 namespace platform {
+
+namespace {
+
+// Whether a change may start or end a movement: inside an animation block, or on a view that has
+// moved before. Plain changes elsewhere skip the bookkeeping.
+bool tracksChange(const std::unique_ptr<detail::ViewAnimations>& animations) {
+    return animations || !detail::uiGlobals().animationBlocks.empty();
+}
+
+} // namespace
 
 Rect contentModeRect(ContentMode mode, Size content, const Rect& bounds) {
     const double bw = bounds.size.width;
@@ -78,6 +90,14 @@ void View::setFrame(const Rect& frame) {
     if (frame.isNull())
         return;
     const Size oldSize = bounds_.size;
+    if (tracksChange(animations_)) {
+        const auto center = animatedValues(detail::kAnimatedCenter, true);
+        const auto bounds = animatedValues(detail::kAnimatedBounds, true);
+        center_ = frame.center();
+        bounds_.size = frame.size;
+        noteAnimatedChange(detail::kAnimatedCenter, center);
+        noteAnimatedChange(detail::kAnimatedBounds, bounds);
+    }
     center_ = frame.center();
     bounds_.size = frame.size;
     if (oldSize != bounds_.size)
@@ -89,6 +109,11 @@ void View::setBounds(const Rect& bounds) {
     if (bounds.isNull())
         return;
     const Size oldSize = bounds_.size;
+    if (tracksChange(animations_)) {
+        const auto before = animatedValues(detail::kAnimatedBounds, true);
+        bounds_ = bounds;
+        noteAnimatedChange(detail::kAnimatedBounds, before);
+    }
     bounds_ = bounds;
     if (oldSize != bounds_.size)
         boundsSizeChanged();
@@ -102,11 +127,21 @@ void View::boundsSizeChanged() {
 }
 
 void View::setCenter(Point center) {
+    if (tracksChange(animations_)) {
+        const auto before = animatedValues(detail::kAnimatedCenter, true);
+        center_ = center;
+        noteAnimatedChange(detail::kAnimatedCenter, before);
+    }
     center_ = center;
     setNeedsDisplay();
 }
 
 void View::setTransform(const AffineTransform& transform) {
+    if (tracksChange(animations_)) {
+        const auto before = animatedValues(detail::kAnimatedTransform, true);
+        transform_ = transform;
+        noteAnimatedChange(detail::kAnimatedTransform, before);
+    }
     transform_ = transform;
     setNeedsDisplay();
 }
@@ -114,7 +149,13 @@ void View::setTransform(const AffineTransform& transform) {
 // ---- appearance
 
 void View::setAlpha(double alpha) {
-    alpha_ = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    const double value = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    if (tracksChange(animations_)) {
+        const auto before = animatedValues(detail::kAnimatedAlpha, true);
+        alpha_ = value;
+        noteAnimatedChange(detail::kAnimatedAlpha, before);
+    }
+    alpha_ = value;
     setNeedsDisplay();
 }
 
@@ -126,6 +167,11 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setBackgroundColor(Color color) {
+    if (tracksChange(animations_)) {
+        const auto before = animatedValues(detail::kAnimatedBackground, true);
+        backgroundColor_ = color;
+        noteAnimatedChange(detail::kAnimatedBackground, before);
+    }
     backgroundColor_ = color;
     setNeedsDisplay();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 // View: a rectangle in the view tree. The model is the truth: setting a property changes it at
-// once, and the compositor draws whatever the tree holds when a frame is asked for.
+// once, and the compositor draws whatever the tree holds when a frame is asked for. Inside an
+// animate() block the change is also drawn as it moves: the presentation values (centre, bounds,
+// transform, alpha, background colour) go from where they were drawn to the model's over the
+// duration, on the shared clock.
 //
 // Geometry is UIKit-shaped: bounds (the view's own coordinate space), centre (in the superview)
 // and a transform about the centre; frame() is derived from them. A view holds its subviews
@@ -35,6 +38,10 @@ class GestureRecognizer;
 class Image;
 class ViewController;
 class Window;
+
+namespace detail {
+struct ViewAnimations;
+}
 
 // How content (an image, the layer contents) sits in the bounds; the platform's numbers.
 enum class ContentMode {
@@ -158,13 +165,45 @@ public:
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
     // ---- block animations
+    // Options, with the platform's numbers: one curve (ease-in-out by default) and flags.
+    using AnimationOptions = std::uint32_t;
+    static constexpr AnimationOptions kAnimationBeginFromCurrentState = 1u << 2;
+    static constexpr AnimationOptions kAnimationCurveEaseInOut = 0u << 16;
+    static constexpr AnimationOptions kAnimationCurveEaseIn = 1u << 16;
+    static constexpr AnimationOptions kAnimationCurveEaseOut = 2u << 16;
+    static constexpr AnimationOptions kAnimationCurveLinear = 3u << 16;
+
     // Runs `animations` at once (the properties take their final values in the model) and calls
-    // completion(true) on the main run loop once delay + duration seconds have passed on the
-    // clock (on the next turn when that is 0).
+    // completion on the main run loop once delay + duration seconds have passed on the clock (on
+    // the next turn when that is 0). The properties set in the block are drawn moving from their
+    // drawn values to the new ones over the duration, after the delay, along the curve.
+    // A property that is still moving starts from where it is drawn, so nothing jumps (with or
+    // without kAnimationBeginFromCurrentState); the animation it takes over from then completes
+    // with finished = false, at once when none of its properties is left moving. A view taken
+    // out of its superview stops moving, and its animations complete with false. Setting a
+    // property outside an animation block shows the new value at once, ending its movement.
+    static void animate(double duration, double delay, AnimationOptions options,
+                        const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
     static void animate(double duration, double delay, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion = {});
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion = {});
+
+    // What the compositor draws now: the model's values, or where a running animation has them.
+    struct Presentation {
+        Point center;
+        Rect bounds;
+        AffineTransform transform;
+        double alpha = 1;
+        Color backgroundColor;
+    };
+    Presentation presentation() const;
+    // True while any property of this view is moving on the clock.
+    bool hasRunningAnimations() const;
+    // The clock time (monotonic) at which the last animation started so far ends: a presenter
+    // keeps drawing frames until it has drawn one at or after it.
+    static double animationsEndTime();
 
     // The controller whose view this is, if any.
     std::shared_ptr<ViewController> viewController() const { return viewController_.lock(); }
@@ -186,6 +225,11 @@ private:
     void attachSubview(const std::shared_ptr<View>& view, std::size_t index);
     void notifyMovedToWindow();
     void boundsSizeChanged();
+    // Animation bookkeeping (ViewAnimation.cpp): the drawn values of a property before a change,
+    // and the change itself, turned into a movement inside an animation block.
+    std::vector<double> animatedValues(int property, bool presented) const;
+    void noteAnimatedChange(int property, const std::vector<double>& before);
+    void stopAnimationsInTree();
 
     Rect bounds_;
     Point center_;
@@ -207,6 +251,7 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::weak_ptr<ViewController> viewController_;
+    std::unique_ptr<detail::ViewAnimations> animations_;
 };
 
 } // namespace platform

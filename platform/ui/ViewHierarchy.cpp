@@ -125,6 +125,7 @@ void View::removeFromSuperview() {
     willMoveToSuperview(nullptr);
     parent->willRemoveSubview(*this);
     parent->detachSubview(*this);
+    stopAnimationsInTree();
     didMoveToSuperview();
     if (wasInWindow)
         notifyMovedToWindow();

@@ -4,6 +4,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Clock.h"
@@ -268,6 +269,16 @@ void Window::deliver(TouchPhase phase, const TouchSet& touches, const Event& eve
             break;
         }
     }
+}
+
+bool Window::handleScrollWheel(Point location, Point notches) {
+    const auto self = shared_from_this();
+    layoutIfNeeded();
+    for (auto v = hitTest(location, nullptr); v; v = v->superview()) {
+        if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->scrollByWheel(notches))
+            return true;
+    }
+    return false;
 }
 
 void Window::cancelAllTouches() {

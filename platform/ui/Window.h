@@ -45,6 +45,9 @@ public:
     // Lifts (cancels) every finger down: a front end losing its input.
     void cancelAllTouches();
     std::size_t activeTouchCount() const { return touches_.size(); }
+    // A mouse wheel turned over location (window points): the innermost scroll view under it that
+    // can move that way scrolls (ScrollView::scrollByWheel). False when none did.
+    bool handleScrollWheel(Point location, Point notches);
 
     std::uint64_t displayGeneration() const { return displayGeneration_; }
     void noteDisplayChange() { ++displayGeneration_; }

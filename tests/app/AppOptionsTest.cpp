@@ -65,6 +65,9 @@ TEST(AppOptionsTest, BadOptionsSayWhatIsWrongOnOneLine) {
         {{"--seconds", "inf"}, "tuftin: --seconds wants a positive number of seconds, not 'inf'"},
         {{"--device", "android"}, "tuftin: --device must be iphone, iphone5 or ipad, not 'android'"},
         {{"--retina=yes"}, "tuftin: --retina takes no value"},
+        {{"--server", "not a url"}, "tuftin: --server wants an http:// or https:// address, not 'not a url'"},
+        {{"--server", "ftp://example.com"}, "tuftin: --server wants an http:// or https:// address, not 'ftp://example.com'"},
+        {{"--server=http://"}, "tuftin: --server wants an http:// or https:// address, not 'http://'"},
     };
     for (const Case& c : cases) {
         auto parsed = AppOptions::parse(c.args);
@@ -110,6 +113,10 @@ TEST(AppScriptTest, FaultsNameTheFileAndLine) {
         {"1 screenshot", "tuftin: s.txt line 1: screenshot takes a file name"},
         {"1 tap-title  ", "tuftin: s.txt line 1: tap-title takes a title"},
         {"1 jump", "tuftin: s.txt line 1: unknown command 'jump'"},
+        {"1 type", "tuftin: s.txt line 1: type takes the text to type"},
+        {"1 key", "tuftin: s.txt line 1: key takes return, backspace or escape"},
+        {"1 key enter", "tuftin: s.txt line 1: key takes return, backspace or escape"},
+        {"1 key return twice", "tuftin: s.txt line 1: key takes return, backspace or escape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

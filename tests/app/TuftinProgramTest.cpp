@@ -1,4 +1,5 @@
 #include "app/TuftinProgram.h"
+#include "app/LaunchBundleCheck.h"
 
 #include "ads/AdsGlobals.h"
 #include "character/MirrowViewController.h"
@@ -34,6 +35,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -153,6 +155,7 @@ TEST_F(TuftinProgramTest, BadOptionsAndUnreadableFilesExitWithTwo) {
         {"--speaker", folder.file("no/such/folder/out.wav")},
         {"--bundle", folder.file("no-bundle")},
         {"--seconds"},
+        {"--server", "not a url"},
     };
     for (const auto& args : cases) {
         TuftinProgram program;
@@ -162,6 +165,64 @@ TEST_F(TuftinProgramTest, BadOptionsAndUnreadableFilesExitWithTwo) {
     const auto bad = writeScript("1 tap 1\n");
     TuftinProgram program;
     EXPECT_EQ(run(program, {"--script", bad}), 2);
+}
+
+// A bundle folder missing what the launch reads is one line naming the first missing item, and the
+// home is never made.
+TEST_F(TuftinProgramTest, AnIncompleteBundleIsOneLineAndLeavesTheHomeAlone) {
+    const std::string bundle = folder.file("bundle");
+    ASSERT_TRUE(FileSystem::createDirectories(bundle));
+    const auto put = [&](const std::string& name) {
+        ASSERT_TRUE(FileSystem::createDirectories(bundle + "/SoundsM4A"));
+        ASSERT_TRUE(FileSystem::writeTextAtomically(bundle + "/" + name, "x"));
+    };
+    // Each case adds to the folder what the one before found missing.
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"Info.plist", [&] { put("Info.plist"); }},
+        {"AnimationsTuftin.7z", [&] { put("AnimationsTuftin.7z"); }},
+        {"SoundsM4A/*.m4a", [&] { put("SoundsM4A/lol.m4a"); }},
+    };
+    const std::string home = folder.file("home-untouched");
+    EXPECT_NE(LaunchBundleCheck::problem(folder.file("nowhere")).find("' does not exist (make it with"),
+              std::string::npos);
+    for (const auto& [missing, fill] : steps) {
+        SCOPED_TRACE(missing);
+        const std::string problem = LaunchBundleCheck::problem(bundle);
+        EXPECT_NE(problem.find("'" + bundle + "'"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("lacks " + missing), std::string::npos) << problem;
+        EXPECT_NE(problem.find("--target tuftin_bundle"), std::string::npos) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos);
+        TuftinProgram program;
+        Application::shared().setStandardStreamsSilencer([] {});
+        EXPECT_EQ(program.run({"--home", home, "--headless", "--bundle", bundle}), 2);
+        EXPECT_FALSE(FileSystem::exists(home));
+        fill();
+    }
+    EXPECT_EQ(LaunchBundleCheck::firstMissingItem(bundle), "");
+    // A tablet needs its own frames; the folder the scene reads serves as well as the archive.
+    DeviceProfile::setCurrent(DeviceProfile(DeviceProfile::Kind::Pad));
+    EXPECT_EQ(LaunchBundleCheck::firstMissingItem(bundle), "AnimationsTuftinIpad.7z");
+    ASSERT_TRUE(FileSystem::createDirectories(bundle + "/AnimationsTuftinIpad"));
+    EXPECT_EQ(LaunchBundleCheck::firstMissingItem(bundle), "");
+    // The generated bundle is complete for every device.
+    for (const auto kind : {DeviceProfile::Kind::Phone, DeviceProfile::Kind::RetinaPhone4Inch,
+                            DeviceProfile::Kind::RetinaPad}) {
+        DeviceProfile::setCurrent(DeviceProfile(kind));
+        EXPECT_EQ(LaunchBundleCheck::firstMissingItem(TUFTIN_BUNDLE_DIR), "");
+    }
+}
+
+// What a shell command printed (standard output and whatever it redirects there).
+std::string shellOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    ::pclose(pipe);
+    return output;
 }
 
 // The real program under Xvfb: a window named Tuftin is listed and the screenshot is written.
@@ -175,20 +236,47 @@ TEST(TuftinWindowTest, OpensAnXWindowUnderXvfb) {
     const std::string command =
         "xvfb-run -a sh -c '" + std::string(TUFTIN_PROGRAM) + " --home " + folder.file("home") +
         " --seconds 5 --screenshot " + shot +
-        " & i=0; while [ $i -lt 40 ]; do xwininfo -root -tree | grep -i tuftin && break;"
+        " & i=0; while [ $i -lt 40 ]; do xwininfo -root -tree | grep Tuftin && break;"
         " i=$((i+1)); sleep 0.1; done; wait' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    ::pclose(pipe);
+    const std::string output = shellOutput(command);
     EXPECT_NE(output.find("\"Tuftin\""), std::string::npos) << output;
     auto image = Image::fromFile(shot);
     ASSERT_NE(image, nullptr) << output;
     EXPECT_EQ(image->pixelWidth(), 640);
     EXPECT_EQ(image->pixelHeight(), 1136);
+}
+
+// Keys typed into a real SDL window under Xvfb reach the text field being edited: UTF-8 text
+// (an accented letter and an emoji with its skin tone), Backspace taking the whole emoji, Return
+// asking should-return, Escape ending the editing. The wheel scrolls the scroll view under it.
+TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    platform::testing::ScratchFolder folder;
+    const std::string out = folder.file("events.txt");
+    // xdotool lends a spare key to a character the keymap lacks and takes it back a delay after the
+    // key goes up; the window must read the key before that, so the delay is long (a loaded
+    // machine). A plain "x" after the emoji ends the borrowed keys before the command does.
+    const std::string command =
+        "xvfb-run -a sh -c '" + std::string(TEXT_WINDOW_TOOL) + " --seconds 12 > " + out +
+        " & i=0; until grep -q ready " + out + " && xdotool search --name Tuftin >/dev/null 2>&1;"
+        " do i=$((i+1)); [ $i -gt 80 ] && break; sleep 0.1; done;"
+        " w=$(xdotool search --name Tuftin | head -n 1); xdotool windowfocus --sync $w; sleep 0.3;"
+        " xdotool type --delay 300 \"h\303\251llo \360\237\221\215\360\237\217\275x\"; sleep 0.2;"
+        " xdotool key BackSpace; sleep 0.2; xdotool key BackSpace; sleep 0.2; xdotool key Return; sleep 0.2;"
+        " xdotool key Escape; sleep 0.2;"
+        // The wheel turned down twice over the scroll view (the window is scaled to fit the screen).
+        " W=$(xdotool getwindowgeometry $w | sed -n \"s/.*Geometry: \\([0-9]*\\)x.*/\\1/p\");"
+        " xdotool mousemove --window $w $((W / 2)) $((W * 250 / 320)); sleep 0.2;"
+        " xdotool click 5; sleep 0.3; xdotool click 5; wait' 2>&1";
+    const std::string output = shellOutput(command);
+    const std::string events = FileSystem::readText(out).value_or("");
+    SCOPED_TRACE(output);
+    EXPECT_NE(events.find("change 0+0 'h'\nchange 1+0 '\xC3\xA9'\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("change 5+0 ' '\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("change 10+1 ''\nchange 6+4 ''\nreturn\nend\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("text 'h\xC3\xA9llo '"), std::string::npos) << events;
+    EXPECT_NE(events.find("scroll 40\nscroll 80\n"), std::string::npos) << events;
 }
 
 } // namespace

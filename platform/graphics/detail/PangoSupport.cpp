@@ -1,6 +1,10 @@
 #include "platform/graphics/detail/PangoSupport.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 namespace platform::detail {
 
@@ -36,10 +40,47 @@ FontDescriptionPtr fontDescription(const Font& font) {
     pango_font_description_set_weight(d.get(), face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d.get(), face.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_stretch(d.get(), face.condensed ? PANGO_STRETCH_CONDENSED : PANGO_STRETCH_NORMAL);
+    checkFaceInstalled(font.name(), face, *d);
     // The em size in user units (points), whatever the resolution.
     const double size = std::clamp(font.pointSize(), 0.01, 10000.0);
     pango_font_description_set_absolute_size(d.get(), size * PANGO_SCALE);
     return d;
+}
+
+bool checkFaceInstalled(const std::string& fontName, const FontAlias& face, const PangoFontDescription& description) {
+    static std::set<std::tuple<std::string, bool, bool, bool>> checked;
+    static std::set<std::tuple<std::string, bool, bool, bool>> missing;
+    const auto key = std::make_tuple(face.family, face.bold, face.italic, face.condensed);
+    if (checked.count(key))
+        return !missing.count(key);
+    checked.insert(key);
+    PangoContext* context = sharedPangoContext();
+    PangoFont* loaded = pango_font_map_load_font(pango_context_get_font_map(context), context, &description);
+    bool found = false;
+    std::string got = "no font at all";
+    if (loaded) {
+        FontDescriptionPtr actual(pango_font_describe(loaded));
+        pango_font_description_unset_fields(actual.get(), PANGO_FONT_MASK_SIZE);
+        g_object_unref(loaded);
+        const char* family = pango_font_description_get_family(actual.get());
+        found = family && g_ascii_strcasecmp(family, face.family.c_str()) == 0 &&
+                (pango_font_description_get_weight(actual.get()) >= PANGO_WEIGHT_SEMIBOLD) == face.bold &&
+                (pango_font_description_get_style(actual.get()) != PANGO_STYLE_NORMAL) == face.italic &&
+                (pango_font_description_get_stretch(actual.get()) < PANGO_STRETCH_NORMAL) == face.condensed;
+        gchar* text = pango_font_description_to_string(actual.get());
+        got = text;
+        g_free(text);
+    }
+    if (!found) {
+        missing.insert(key);
+        FontDescriptionPtr sizeless(pango_font_description_copy(&description));
+        pango_font_description_unset_fields(sizeless.get(), PANGO_FONT_MASK_SIZE);
+        gchar* wanted = pango_font_description_to_string(sizeless.get());
+        Log::warning("font '" + fontName + "' wants the face '" + wanted + "', which is not installed; drawn with '" +
+                     got + "' (the DejaVu faces come from fonts-dejavu-core and fonts-dejavu-extra)");
+        g_free(wanted);
+    }
+    return found;
 }
 
 LayoutPtr lineLayout(std::string_view text, const Font& font) {

@@ -29,7 +29,14 @@ using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescription
 // transform, so widths in points do not depend on the device scale. Call with the lock held.
 PangoContext* sharedPangoContext();
 
+// The description of the font's face. The first time a face is asked for, it is looked up among
+// the installed fonts: a face that is not there (fontconfig would quietly hand out another) is
+// said in one warning line of the app log, naming the font and the face. Call with the lock held.
 FontDescriptionPtr fontDescription(const Font& font);
+
+// Whether the installed fonts hold the face; when not, one warning line for fontName, once per
+// face. Call with the lock held.
+bool checkFaceInstalled(const std::string& fontName, const FontAlias& face, const PangoFontDescription& description);
 
 // A one-line layout of text (made valid UTF-8) in the font. Call with the lock held.
 LayoutPtr lineLayout(std::string_view text, const Font& font);

@@ -173,7 +173,8 @@ TEST_F(ProgramLaunchTest, BadPushPayloadsEndTheRunWithOneLineAndCodeTwo) {
 }
 
 TEST_F(ProgramLaunchTest, AFailedPreparationNeverLaunches) {
-    // A bundle without its animation archive: every other entry of the generated one.
+    // A bundle without its animation archive (every other entry of the generated one) is refused
+    // before the home is made: one line that names what is missing.
     const std::string bundle = scratch.file("bundle");
     std::filesystem::create_directories(bundle);
     for (const auto& entry : std::filesystem::directory_iterator(TUFTIN_BUNDLE_DIR))
@@ -184,20 +185,19 @@ TEST_F(ProgramLaunchTest, AFailedPreparationNeverLaunches) {
     std::filesystem::create_directories(plainTmp);
     FileSystem::writeTextAtomically(plainTmp + "/tmp", "not a folder");
 
-    const struct {
-        const char* name;
-        std::string home;
-        std::string bundle;
-    } cases[] = {{"no archive", scratch.file("no-archive"), bundle},
-                 {"tmp is a file", plainTmp, TUFTIN_BUNDLE_DIR}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto run = tuftin(c.home, "--seconds 2", c.bundle);
-        EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_TRUE(launches(c.home).empty());
-        EXPECT_FALSE(document(c.home, "displayRes.txt"));
-        EXPECT_FALSE(FileSystem::exists(c.home + "/Documents/appSettings.plist"));
-    }
+    const std::string noArchiveHome = scratch.file("no-archive");
+    const auto refused = tuftin(noArchiveHome, "--seconds 2", bundle);
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    EXPECT_NE(refused.output.find("lacks AnimationsTuftin.7z"), std::string::npos) << refused.output;
+    EXPECT_FALSE(FileSystem::exists(noArchiveHome));
+
+    // A home whose temporary folder is a plain file: the preparation fails and nothing launches.
+    const auto run = tuftin(plainTmp, "--seconds 2", TUFTIN_BUNDLE_DIR);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(launches(plainTmp).empty());
+    EXPECT_FALSE(document(plainTmp, "displayRes.txt"));
+    EXPECT_FALSE(FileSystem::exists(plainTmp + "/Documents/appSettings.plist"));
 }
 
 } // namespace

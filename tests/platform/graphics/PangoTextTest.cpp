@@ -2,6 +2,9 @@
 #include "platform/graphics/FontAliases.h"
 #include "platform/graphics/PangoTextMeasurer.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/detail/PangoSupport.h"
+
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,36 @@ TEST(PangoTextTest, AliasesReachDifferentFaces) {
     EXPECT_GT(bold, regular);
     EXPECT_LT(condensed, bold);
     EXPECT_EQ(pango().lineWidth(text, Font::withName("Unknown-Face", 20)), regular);
+}
+
+// Every face the aliases name is installed (fonts-dejavu-extra holds the condensed ones); a face
+// that is not is said once in the log instead of being swapped for another in silence.
+TEST(PangoTextTest, AliasedFacesAreInstalledAndAMissingFaceIsLoggedOnce) {
+    std::vector<std::string> lines;
+    const auto sink = Log::addSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Warning)
+            lines.push_back(text);
+    });
+    std::lock_guard lock(detail::pangoMutex());
+    for (const char* name : {"System", "System-Bold", "GROBOLD", "GROBOLD-numbers", "DS-Digital", "MarkerFelt-Wide"}) {
+        SCOPED_TRACE(name);
+        const Font font = Font::withName(name, 12);
+        const auto description = detail::fontDescription(font);
+        EXPECT_TRUE(detail::checkFaceInstalled(name, font.face(), *description));
+    }
+    EXPECT_TRUE(lines.empty()) << lines.front();
+
+    const FontAlias absent{"Tuftin Absent Family", true, false, true};
+    const Font font = Font::withName("Absent", 12);
+    const auto description = detail::fontDescription(font);
+    pango_font_description_set_family(description.get(), absent.family.c_str());
+    EXPECT_FALSE(detail::checkFaceInstalled("Absent", absent, *description));
+    EXPECT_FALSE(detail::checkFaceInstalled("Absent", absent, *description));
+    Log::removeSink(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("'Absent'"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Tuftin Absent Family"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("not installed"), std::string::npos) << lines[0];
 }
 
 TEST(PangoTextTest, ShrinkToFitStopsAtOnePoint) {

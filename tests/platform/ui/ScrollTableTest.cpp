@@ -3,6 +3,9 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/Window.h"
 
 #include "platform/testing/TouchTesting.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,24 +33,48 @@ public:
     int scrolls = 0;
 };
 
-class ScrollViewTest : public UiTest {};
+class ScrollViewTest : public UiTest {
+protected:
+    // A drag along the path whose finger then rests a moment before it lifts: it throws nothing.
+    void dragAndRest(const std::vector<Point>& path, double seconds) {
+        TouchInjector fingers(window());
+        const auto id = fingers.nextFingerId();
+        fingers.touchDown(id, path.front());
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            runFor(seconds / static_cast<double>(path.size()));
+            fingers.touchMove(id, path[i]);
+        }
+        runFor(0.2);
+        fingers.touchUp(id, path.back());
+    }
+};
 
-TEST_F(ScrollViewTest, DraggingMovesTheContentWithinItsSize) {
+TEST_F(ScrollViewTest, ADragThatRestsMovesTheContentAndPastAnEdgeSpringsBack) {
     auto scroll = ScrollView::create(Rect::make(0, 0, 320, 400));
     scroll->setContentSize({320, 1000});
     auto delegate = std::make_shared<Scrolls>();
     scroll->setDelegate(delegate);
     window()->addSubview(scroll);
-    dragAlong(window(), {{100, 300}, {100, 100}}, 0.3);
+    // The finger stops before it lifts: nothing moves on.
+    dragAndRest({{100, 300}, {100, 250}, {100, 150}, {100, 100}}, 0.3);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 200}));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"begin", "end"}));
     EXPECT_GT(delegate->scrolls, 1);
-    // Never past the ends.
-    dragAlong(window(), {{100, 50}, {100, 390}}, 0.3);
+    EXPECT_FALSE(scroll->isDecelerating());
+
+    // 340 points down from 200: 140 past the top, shown at half pace, then back to the edge.
+    dragAndRest({{100, 50}, {100, 100}, {100, 300}, {100, 390}}, 0.3);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, -70}));
+    EXPECT_EQ(delegate->log.back(), "end-decelerate");
+    runFor(2);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
-    dragAlong(window(), {{100, 390}, {100, 0}}, 0.3);
-    dragAlong(window(), {{100, 390}, {100, 0}}, 0.3);
-    EXPECT_EQ(scroll->contentOffset(), (Point{0, 600}));
+    EXPECT_EQ(delegate->log.back(), "stopped");
+
+    // Without bouncing the edge holds.
+    scroll->setBounces(false);
+    dragAndRest({{100, 50}, {100, 100}, {100, 300}, {100, 390}}, 0.3);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+    EXPECT_EQ(delegate->log.back(), "end");
 }
 
 TEST_F(ScrollViewTest, ADragStartingOnAButtonScrollsAndCancelsTheButton) {
@@ -58,7 +86,7 @@ TEST_F(ScrollViewTest, ADragStartingOnAButtonScrollsAndCancelsTheButton) {
     std::vector<std::string> events;
     button->addAction(ControlEvent::touchUpInside, [&] { events.push_back("up"); });
     button->addAction(ControlEvent::touchCancel, [&] { events.push_back("cancel"); });
-    dragAlong(window(), {{100, 300}, {100, 200}}, 0.2);
+    dragAndRest({{100, 300}, {100, 250}, {100, 200}}, 0.2);
     EXPECT_EQ(events, (std::vector<std::string>{"cancel"}));
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 100}));
     // A tap still reaches it, where it now is.
@@ -75,19 +103,71 @@ TEST_F(ScrollViewTest, PagingSettlesOnTheNearestPageOrTheNextAfterAFlick) {
     window()->addSubview(scroll);
     // A slow drag of 100 points (a third of a page) falls back.
     dragAlong(window(), {{250, 100}, {150, 100}}, 1.0);
+    EXPECT_EQ(scroll->contentOffset(), (Point{100, 0}));
+    runFor(ScrollView::kPageSettleTime / 2);
+    EXPECT_GT(scroll->contentOffset().x, 0); // on its way
+    EXPECT_LT(scroll->contentOffset().x, 100);
+    runFor(ScrollView::kPageSettleTime);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
     // A slow drag past half a page goes on.
     dragAlong(window(), {{280, 100}, {100, 100}}, 1.0);
+    runFor(1);
     EXPECT_EQ(scroll->contentOffset(), (Point{300, 0}));
-    runUntilIdle();
     ASSERT_GE(delegate->log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(delegate->log.end() - 3, delegate->log.end()),
               (std::vector<std::string>{"begin", "end-decelerate", "stopped"}));
-    // A quick short flick goes on too, but not past the last page.
+    // A quick short flick to the left lands on the next page, but not past the last page.
     dragAlong(window(), {{200, 100}, {150, 100}}, 0.05);
+    runFor(1);
     EXPECT_EQ(scroll->contentOffset(), (Point{600, 0}));
     dragAlong(window(), {{200, 100}, {150, 100}}, 0.05);
+    runFor(1);
     EXPECT_EQ(scroll->contentOffset(), (Point{600, 0}));
+    // And back to the right.
+    dragAlong(window(), {{150, 100}, {200, 100}}, 0.05);
+    runFor(1);
+    EXPECT_EQ(scroll->contentOffset(), (Point{300, 0}));
+}
+
+TEST_F(ScrollViewTest, AFlickPastTheEndSpringsBackAndTheWheelScrolls) {
+    auto scroll = ScrollView::create(Rect::make(0, 0, 320, 400));
+    scroll->setContentSize({320, 1000});
+    auto delegate = std::make_shared<Scrolls>();
+    scroll->setDelegate(delegate);
+    window()->addSubview(scroll);
+    scroll->setContentOffset({0, 500});
+    // 1000 points a second upwards would carry it about 500 points: past the end at 600.
+    dragAlong(window(), {{100, 300}, {100, 200}}, 0.1);
+    double furthest = 0;
+    for (int i = 0; i < 300 && scroll->isDecelerating(); ++i) {
+        runFor(1.0 / 60);
+        furthest = std::max(furthest, scroll->contentOffset().y);
+    }
+    EXPECT_GT(furthest, 620);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 600}));
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"begin", "end-decelerate", "stopped"}));
+
+    // Without bouncing a flick stops at the end.
+    scroll->setBounces(false);
+    scroll->setContentOffset({0, 500});
+    dragAlong(window(), {{100, 300}, {100, 200}}, 0.1);
+    furthest = 0;
+    for (int i = 0; i < 300 && scroll->isDecelerating(); ++i) {
+        runFor(1.0 / 60);
+        furthest = std::max(furthest, scroll->contentOffset().y);
+    }
+    EXPECT_EQ(furthest, 600);
+
+    // The mouse wheel over the scroll view (or a view in it) scrolls it, within the content.
+    auto inside = View::create(Rect::make(0, 0, 320, 2000));
+    scroll->addSubview(inside);
+    EXPECT_TRUE(window()->handleScrollWheel({100, 100}, {0, 2}));
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 600 - 2 * ScrollView::kWheelStep}));
+    EXPECT_TRUE(window()->handleScrollWheel({100, 100}, {0, -100}));
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 600}));
+    EXPECT_FALSE(window()->handleScrollWheel({100, 100}, {0, -1}));
+    EXPECT_FALSE(window()->handleScrollWheel({100, 450}, {0, 1})); // outside it
 }
 
 TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeastDistance) {
@@ -194,6 +274,40 @@ TEST_F(TableViewTest, ATapSelectsTheRowAndTellsTheDelegate) {
     EXPECT_GT(table->contentOffset().y, 0);
 }
 
+// A flick on a long table keeps scrolling after the finger lifts, slower and slower, then stops;
+// the delegate hears the drag end, every move, and the stop, in that order.
+TEST_F(TableViewTest, AFlickKeepsScrollingAfterTheFingerLiftsAndStops) {
+    rows->sections = {3, 200};
+    table->reloadData();
+    window()->layoutIfNeeded();
+    auto delegate = std::make_shared<Scrolls>();
+    table->setDelegate(delegate);
+    dragAlong(window(), {{100, 300}, {100, 200}}, 0.1); // 1000 points a second
+    EXPECT_EQ(table->contentOffset().y, 100);
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"begin", "end-decelerate"}));
+    const int scrollsAtLift = delegate->scrolls;
+    std::vector<double> offsets{100};
+    for (int i = 0; i < 4; ++i) {
+        runFor(0.25);
+        offsets.push_back(table->contentOffset().y);
+    }
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        EXPECT_GT(offsets[i], offsets[i - 1]);
+        if (i >= 2) { // slowing down
+            EXPECT_LT(offsets[i] - offsets[i - 1], offsets[i - 1] - offsets[i - 2]);
+        }
+    }
+    EXPECT_GT(delegate->scrolls, scrollsAtLift + 10);
+    runFor(5);
+    EXPECT_FALSE(table->isDecelerating());
+    // About v / (1000 ln(1/0.998)): half a second's worth of the flick.
+    EXPECT_NEAR(table->contentOffset().y, 100 + 500, 30);
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"begin", "end-decelerate", "stopped"}));
+    // Rows came in as it moved.
+    EXPECT_FALSE(table->visibleCells().empty());
+    EXPECT_EQ(table->visibleCells().front()->isHidden(), false);
+}
+
 TEST_F(TableViewTest, GroupedHeadersAndCellStyles) {
     auto cell = TableViewCell::create(TableViewCellStyle::subtitle, "x");
     ASSERT_NE(cell->detailTextLabel(), nullptr);
@@ -205,6 +319,43 @@ TEST_F(TableViewTest, GroupedHeadersAndCellStyles) {
             headerShown = true;
     }
     EXPECT_TRUE(headerShown);
+}
+
+// A row's title has the room up to its switch: it is shown whole, shrinking (not below its floor)
+// only when it must; a detail keeps its own text's width.
+TEST(TableViewCellTest, TitlesUseTheRowUpToTheAccessoryAndShrinkBeforeTruncating) {
+    struct Case {
+        std::string title;
+        std::string detail;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Daily reminder", "", false},
+        {"User recorded videos", "", true},
+        {"Sound", "On", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto cell = TableViewCell::create(TableViewCellStyle::value1, "row");
+        cell->setFrame(Rect::make(0, 0, 320, 44));
+        cell->setAccessoryView(View::create(Rect::make(0, 0, 79, 27)));
+        cell->textLabel()->setText(c.title);
+        cell->detailTextLabel()->setText(c.detail);
+        cell->layoutIfNeeded();
+        const auto title = cell->textLabel();
+        const Font drawn = title->fittedFont();
+        const double width = uiTextMeasurer().lineWidth(c.title, drawn);
+        EXPECT_LE(width, title->bounds().size.width);
+        EXPECT_GE(drawn.pointSize(), title->font().pointSize() * 0.7 - 1e-9);
+        EXPECT_EQ(drawn.pointSize() < title->font().pointSize(), c.shrinks) << drawn.pointSize();
+        // Left of the switch.
+        const Rect inCell = title->convertRectToView(title->bounds(), cell.get());
+        EXPECT_LE(inCell.maxX(), cell->accessoryView()->frame().origin.x);
+        if (!c.detail.empty()) {
+            const auto detail = cell->detailTextLabel();
+            EXPECT_GE(detail->bounds().size.width, uiTextMeasurer().lineWidth(c.detail, detail->font()));
+        }
+    }
 }
 
 } // namespace
