@@ -146,6 +146,14 @@ const ImageSpec kImages[] = {
     {"videoAd.png", "videoAd_ipad.png", {60, 50}, {120, 100}, Png, paintBadge, kSymbolPlay, {}, kTapTarget},
     {"puzzle_background.jpg", "puzzle_background_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintRoomPicture, 1},
     {"puzzle_background-568h.jpg", "", {320, 568}, {}, Jpeg, paintRoomPicture, 1},
+
+    // the offline house-ad banners (one per device and scale) and the tag hung below a banner
+    {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"QZAds.bundle/ad_label.png", "QZAds.bundle/ad_label_ipad.png", {24, 13}, {36, 19}, Png, paintBadge, kSymbolText,
+     "Ad"},
 };
 
 } // namespace
