@@ -8,8 +8,13 @@
 #include <memory>
 #include <optional>
 
+class QZAdAdapterNexage;
 class QZInterstitialAdsController;
 class QZPremiumAdManager;
+
+namespace platform {
+class AdNetworkBanner;
+}
 
 class AdsGlobals {
 public:
@@ -24,4 +29,9 @@ public:
     bool debugMode = false;
     bool landscapeApp = false;
     bool accelerometerEnabled = false;
+    // The one Nexage adapter of the process, and whether its client was started.
+    std::shared_ptr<QZAdAdapterNexage> nexageAdapter;
+    bool nexageStarted = false;
+    // The Adam client's one shared banner view.
+    std::shared_ptr<platform::AdNetworkBanner> adamView;
 };
