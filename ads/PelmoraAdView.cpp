@@ -71,14 +71,15 @@ platform::Dictionary PelmoraAdView::getParametersForRequest(bool full) {
     params.set("platform", isTablet() ? "iPad" : "iPhone");
     params.set("lc", platform::Locale::current().languageCode());
     params.set("qzmsg", QZNews::canUseSmsView() ? "1" : "0");
-    params.set("wifi", QZReachabilityObserver::sharedObserver()->hasWifiInternetReachability() ? "true" : "false");
+    params.set("wifi",
+               QZReachabilityObserver::sharedObserver()->hasWifiInternetReachability() ? "true" : "false");
     params.set("adlv", kAdLibVersion);
     return params;
 }
 
-std::shared_ptr<PelmoraAdView> PelmoraAdView::initWithAdProvider(const std::shared_ptr<QZAdProvider>& provider,
-                                                                 int format,
-                                                                 std::weak_ptr<PelmoraAdViewDelegate> delegate) {
+std::shared_ptr<PelmoraAdView>
+PelmoraAdView::initWithAdProvider(const std::shared_ptr<QZAdProvider>& provider, int format,
+                                  std::weak_ptr<PelmoraAdViewDelegate> delegate) {
     auto view = std::make_shared<PelmoraAdView>();
     view->delegate_ = std::move(delegate);
     view->format_ = format;
@@ -107,7 +108,8 @@ void PelmoraAdView::setAdProvider(const std::shared_ptr<QZAdProvider>& provider)
 }
 
 bool PelmoraAdView::requestSpacingPassed() const {
-    return !requestStart_ || platform::Clock::shared().now() - static_cast<double>(*requestStart_) >= kRequestSpacing;
+    return !requestStart_ ||
+           platform::Clock::shared().now() - static_cast<double>(*requestStart_) >= kRequestSpacing;
 }
 
 void PelmoraAdView::refreshAd() {
@@ -115,13 +117,14 @@ void PelmoraAdView::refreshAd() {
     if (!provider)
         return;
     if (provider->providerId() == QZAdProvider::kHouseDefault) {
-        platform::RunLoop::main().performAfterDelay(self(), kReportDelay, [this] { loadDefaultAdFromDisk(); },
-                                                    kDefaultKey);
+        platform::RunLoop::main().performAfterDelay(
+            self(), kReportDelay, [this] { loadDefaultAdFromDisk(); }, kDefaultKey);
     } else if (requestSpacingPassed()) {
         getNewAdFromServer();
     } else if (loaded_) {
         // The ad on show is reported again.
-        platform::RunLoop::main().performAfterDelay(self(), kReportDelay, [this] { reportSuccess(); }, kReportKey);
+        platform::RunLoop::main().performAfterDelay(
+            self(), kReportDelay, [this] { reportSuccess(); }, kReportKey);
     }
     // Otherwise a request is under way, or the last one failed less than 20 s ago: the banner
     // view's load timeout ends the wait.
@@ -292,8 +295,8 @@ void PelmoraAdView::touchesBegan(const platform::TouchSet&, const platform::Even
                 delegate->PelmoraAdWillPresentFullScreen(*this);
             auto root = delegate ? delegate->PelmoraAdRootViewController(*this) : nullptr;
             QZNews::showSmsWithMSg(*message, root,
-                                   std::weak_ptr<platform::MessageComposeViewControllerDelegate>(keepAlive), "ad",
-                                   adActionUrl_);
+                                   std::weak_ptr<platform::MessageComposeViewControllerDelegate>(keepAlive),
+                                   "ad", adActionUrl_);
         } else if (platform::Url::parse(*adActionUrl_)) {
             openUrlWithQZInAppRedirect(*adActionUrl_);
         }
@@ -305,7 +308,7 @@ void PelmoraAdView::touchesBegan(const platform::TouchSet&, const platform::Even
 }
 
 void PelmoraAdView::messageComposeViewControllerDidFinish(platform::MessageComposeViewController& controller,
-                                                         platform::MessageComposeResult) {
+                                                          platform::MessageComposeResult) {
     auto keepAlive = self();
     controller.dismissViewControllerAnimated(true);
     if (auto delegate = delegate_.lock())
@@ -325,8 +328,8 @@ void PelmoraAdView::openUrlWithQZInAppRedirect(const std::string& url) {
     activityOverlay_ = platform::View::create(bounds());
     activityOverlay_->setBackgroundColor(platform::Color::black());
     activityOverlay_->setAlpha(0.7);
-    auto spinner = platform::ActivityIndicator::create(isTablet() ? platform::ActivityIndicatorStyle::whiteLarge
-                                                                  : platform::ActivityIndicatorStyle::white);
+    auto spinner = platform::ActivityIndicator::create(
+        isTablet() ? platform::ActivityIndicatorStyle::whiteLarge : platform::ActivityIndicatorStyle::white);
     spinner->setCenter(platform::Point{bounds().size.width / 2, bounds().size.height / 2});
     spinner->startAnimating();
     activityOverlay_->addSubview(spinner);
@@ -337,8 +340,8 @@ void PelmoraAdView::openUrlWithQZInAppRedirect(const std::string& url) {
     request.cachePolicy = 1; // ignore locally cached data
     request.timeoutInterval = kRedirectTimeout;
     auto keepAlive = self();
-    platform::RunLoop::main().performAfterDelay(keepAlive, kRedirectTimeout, [this] { finishRedirects(); },
-                                                kRedirectTimeoutKey);
+    platform::RunLoop::main().performAfterDelay(
+        keepAlive, kRedirectTimeout, [this] { finishRedirects(); }, kRedirectTimeoutKey);
     redirectConnection_ = platform::UrlConnection::createAskingBeforeEveryRequest(
         request, std::weak_ptr<platform::UrlConnectionDelegate>(keepAlive));
     if (!activityOverlay_)
@@ -347,9 +350,9 @@ void PelmoraAdView::openUrlWithQZInAppRedirect(const std::string& url) {
         finishRedirects();
 }
 
-std::optional<platform::UrlRequest> PelmoraAdView::connectionWillSendRequest(platform::UrlConnection& connection,
-                                                                             const platform::UrlRequest& request,
-                                                                             const platform::HttpResponse&) {
+std::optional<platform::UrlRequest>
+PelmoraAdView::connectionWillSendRequest(platform::UrlConnection& connection,
+                                         const platform::UrlRequest& request, const platform::HttpResponse&) {
     ++redirectCount_;
     iTunesURL_ = request.url;
     if (redirectCount_ <= kMaximumRedirectRequests && isRedirectUrl(request.url))

@@ -56,7 +56,8 @@ public:
     static platform::Dictionary getParametersForRequest(bool full);
 
     // Clips, takes touches and starts loading (refreshAd).
-    static std::shared_ptr<PelmoraAdView> initWithAdProvider(const std::shared_ptr<QZAdProvider>& provider, int format,
+    static std::shared_ptr<PelmoraAdView> initWithAdProvider(const std::shared_ptr<QZAdProvider>& provider,
+                                                             int format,
                                                              std::weak_ptr<PelmoraAdViewDelegate> delegate);
 
     // A different provider (not retained) makes the next refresh ask the server.
@@ -81,10 +82,11 @@ public:
     void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
     void messageComposeViewControllerDidFinish(platform::MessageComposeViewController& controller,
                                                platform::MessageComposeResult result) override;
-    std::optional<platform::UrlRequest> connectionWillSendRequest(platform::UrlConnection& connection,
-                                                                  const platform::UrlRequest& request,
-                                                                  const platform::HttpResponse& redirect) override;
-    void connectionDidFailWithError(platform::UrlConnection& connection, const platform::Error& error) override;
+    std::optional<platform::UrlRequest>
+    connectionWillSendRequest(platform::UrlConnection& connection, const platform::UrlRequest& request,
+                              const platform::HttpResponse& redirect) override;
+    void connectionDidFailWithError(platform::UrlConnection& connection,
+                                    const platform::Error& error) override;
     void connectionDidFinishLoading(platform::UrlConnection& connection) override;
 
     std::string className() const override { return "PelmoraAdView"; }

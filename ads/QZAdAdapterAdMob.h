@@ -1,6 +1,7 @@
 #pragma once
 
-// QZAdAdapterAdMob: the AdMob banner ("admob_id"): the banner size, or the leaderboard on tablets; each request tagged as directed at children only when the delegate says so.
+// QZAdAdapterAdMob: the AdMob banner ("admob_id"): the banner size, or the leaderboard on tablets; each
+// request tagged as directed at children only when the delegate says so.
 
 #include "ads/QZNetworkAdAdapter.h"
 

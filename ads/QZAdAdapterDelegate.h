@@ -26,7 +26,8 @@ public:
     virtual void QZAdDidFailToLoad(QZBaseAdAdapter& adapter, const std::optional<platform::Error>& error) = 0;
     virtual void QZAdWillPresentModalView(QZBaseAdAdapter& adapter) = 0;
     virtual void QZAdDidDismissModalView(QZBaseAdAdapter& adapter) = 0;
-    virtual std::shared_ptr<platform::ViewController> QZAdRootViewControllerForAdAdapter(QZBaseAdAdapter& adapter) = 0;
+    virtual std::shared_ptr<platform::ViewController>
+    QZAdRootViewControllerForAdAdapter(QZBaseAdAdapter& adapter) = 0;
     virtual bool QZIsBottomAdPosition(QZBaseAdAdapter& adapter) = 0;
     virtual std::optional<std::vector<std::string>> QZAdDefaultImageNames(QZBaseAdAdapter& adapter) = 0;
     virtual void QZAdDefaultAction(QZBaseAdAdapter& adapter) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-// QZAdAdapterInMobi: the InMobi banner ("inmobi_id"): size code 15 (phone) or 11 (tablet), no automatic refresh, device-id mask 0 at every load.
+// QZAdAdapterInMobi: the InMobi banner ("inmobi_id"): size code 15 (phone) or 11 (tablet), no automatic
+// refresh, device-id mask 0 at every load.
 
 #include "ads/QZNetworkAdAdapter.h"
 

@@ -26,19 +26,20 @@ bool QZAdAdapterMMedia::loadNewAd() {
         view->setOption("placementId", *id);
         view->setOption("rootViewController", rootControllerName());
         auto& center = platform::NotificationCenter::defaultCenter();
-        auto weak = std::weak_ptr<QZAdAdapterMMedia>(std::static_pointer_cast<QZAdAdapterMMedia>(shared_from_this()));
-        center.addObserver(weak, platform::AdNetworkBanner::kModalWillAppear, nullptr, [weak](const platform::Notification& n) {
-            auto self = weak.lock();
-            if (self && self->isMine(n))
-                if (auto delegate = self->delegate())
+        auto weak =
+            std::weak_ptr<QZAdAdapterMMedia>(std::static_pointer_cast<QZAdAdapterMMedia>(shared_from_this()));
+        for (bool appears : {true, false}) {
+            const char* name = appears ? platform::AdNetworkBanner::kModalWillAppear
+                                       : platform::AdNetworkBanner::kModalDidDismiss;
+            center.addObserver(weak, name, nullptr, [weak, appears](const platform::Notification& n) {
+                auto self = weak.lock();
+                auto delegate = self && self->isMine(n) ? self->delegate() : nullptr;
+                if (delegate && appears)
                     delegate->QZAdWillPresentModalView(*self);
-        });
-        center.addObserver(weak, platform::AdNetworkBanner::kModalDidDismiss, nullptr, [weak](const platform::Notification& n) {
-            auto self = weak.lock();
-            if (self && self->isMine(n))
-                if (auto delegate = self->delegate())
+                else if (delegate)
                     delegate->QZAdDidDismissModalView(*self);
-        });
+            });
+        }
         observing_ = true;
     }
     banner()->setOption("logLevel", QZAdManager::isDebugMode() ? "4" : "0");

@@ -17,7 +17,6 @@ public:
     bool accelerometerEnabled() const;
     std::string className() const override { return "QZAdAdapterMMedia"; }
 
-
 private:
     bool isMine(const platform::Notification& notification) const;
 

@@ -40,7 +40,8 @@ void QZAdAdapterNexage::initNexage(const std::string& rootControllerName, const 
         std::string features = "nocalendar,nosms,nophonedialing,nostorepictures";
         if (QZAdManager::isDebugMode())
             features += ",logging";
-        recordClientCall(platform::format("start url=%@ dcn=%@ attributes=(none) features=%@", url, dcn, features));
+        recordClientCall(
+            platform::format("start url=%@ dcn=%@ attributes=(none) features=%@", url, dcn, features));
         recordClientCall("adBackgroundColor black 0.75");
     }
     recordClientCall("currentViewController " + rootControllerName);

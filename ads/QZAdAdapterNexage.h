@@ -12,11 +12,13 @@ public:
     static constexpr const char* kRefreshInterval = "604800";
 
     // The process's adapter, made on first use; the delegate is set on every call.
-    static std::shared_ptr<QZAdAdapterNexage> getSharedInstanceWithDelegate(std::weak_ptr<QZAdAdapterDelegate> delegate);
+    static std::shared_ptr<QZAdAdapterNexage>
+    getSharedInstanceWithDelegate(std::weak_ptr<QZAdAdapterDelegate> delegate);
     // Clears the shared adapter's delegate (the banner view, when it goes).
     static void clearDelegate();
     // Starts the client once per process; sets its current view controller on every call.
-    static void initNexage(const std::string& rootControllerName, const std::string& url, const std::string& dcn);
+    static void initNexage(const std::string& rootControllerName, const std::string& url,
+                           const std::string& dcn);
 
     using QZNetworkAdAdapter::QZNetworkAdAdapter;
     bool loadNewAd() override;

@@ -17,7 +17,8 @@ bool QZAdAdapterPelmora::loadNewAd() {
     if (!view_) {
         view_ = PelmoraAdView::initWithAdProvider(
             provider, isTablet() ? PelmoraAdView::kFormatTablet : PelmoraAdView::kFormatPhone,
-            std::weak_ptr<PelmoraAdViewDelegate>(std::static_pointer_cast<QZAdAdapterPelmora>(shared_from_this())));
+            std::weak_ptr<PelmoraAdViewDelegate>(
+                std::static_pointer_cast<QZAdAdapterPelmora>(shared_from_this())));
         return true;
     }
     view_->setAdProvider(provider);

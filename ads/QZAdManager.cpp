@@ -97,7 +97,8 @@ platform::Dictionary QZAdManager::getAdRequestParams() {
     params.set("uid", QZUtils::appUUID());
     platform::Dictionary result;
     for (const auto& [key, value] : params)
-        result.set(std::string_view(key).starts_with(kParameterPrefix) ? key : std::string(kParameterPrefix) + key,
+        result.set(std::string_view(key).starts_with(kParameterPrefix) ? key
+                                                                       : std::string(kParameterPrefix) + key,
                    value);
     for (const auto& app : QZAppsGridInstalls::sharedInstalls()->getInstalledAppsArray())
         result.set(app, "1");

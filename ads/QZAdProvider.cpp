@@ -13,10 +13,10 @@ struct NamedNetwork {
 
 // Matched in this order.
 constexpr NamedNetwork kNetworks[] = {
-    {"admob", 7},   {"nexage", 13},    {"nexagenp", 14},    {"iad", 1},          {"mobclix2", 3},
-    {"inmobi", 2},  {"inmobi3d", 230}, {"youmi", 8},        {"adam", 19},        {"domob", 15},
-    {"mopub", 16},  {"jumptap", 18},   {"madhouse", 17},    {"faad", 9},         {"chartboost", 10},
-    {"cauly", 12},  {"flurryclips", 11}, {"millenialmedia", 4}, {"qzdefault", 99},
+    {"admob", 7},  {"nexage", 13},      {"nexagenp", 14},      {"iad", 1},        {"mobclix2", 3},
+    {"inmobi", 2}, {"inmobi3d", 230},   {"youmi", 8},          {"adam", 19},      {"domob", 15},
+    {"mopub", 16}, {"jumptap", 18},     {"madhouse", 17},      {"faad", 9},       {"chartboost", 10},
+    {"cauly", 12}, {"flurryclips", 11}, {"millenialmedia", 4}, {"qzdefault", 99},
 };
 
 constexpr std::string_view kPostPrefix = "pelmorap:";
@@ -29,7 +29,8 @@ struct QZAdProvider::Private {};
 QZAdProvider::QZAdProvider(const Private&, int providerId, std::optional<std::string> providerUrl)
     : providerId_(providerId), providerUrl_(std::move(providerUrl)) {}
 
-std::shared_ptr<QZAdProvider> QZAdProvider::initWithId(int providerId, std::optional<std::string> providerUrl) {
+std::shared_ptr<QZAdProvider> QZAdProvider::initWithId(int providerId,
+                                                       std::optional<std::string> providerUrl) {
     return std::make_shared<QZAdProvider>(Private{}, providerId, std::move(providerUrl));
 }
 

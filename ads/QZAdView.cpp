@@ -36,7 +36,8 @@ bool isTablet() {
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -59,10 +60,9 @@ std::vector<std::string> QZAdView::defaultProviders() {
     return {"iad", "inmobi", "admob", "millenialmedia"};
 }
 
-std::shared_ptr<QZAdView> QZAdView::initWithDelegate(std::weak_ptr<QZAdViewDelegate> delegate,
-                                                     std::weak_ptr<platform::ViewController> rootViewController,
-                                                     std::optional<std::vector<std::string>> adProviders,
-                                                     bool useDefaultAdsWhenOffline) {
+std::shared_ptr<QZAdView> QZAdView::initWithDelegate(
+    std::weak_ptr<QZAdViewDelegate> delegate, std::weak_ptr<platform::ViewController> rootViewController,
+    std::optional<std::vector<std::string>> adProviders, bool useDefaultAdsWhenOffline) {
     auto view = std::make_shared<QZAdView>();
     view->setFrame(isTablet() ? platform::Rect::make(0, 0, 728, 90) : platform::Rect::make(0, 0, 320, 50));
     view->delegate_ = std::move(delegate);
@@ -74,13 +74,13 @@ std::shared_ptr<QZAdView> QZAdView::initWithDelegate(std::weak_ptr<QZAdViewDeleg
     view->searchString_ = "qzadview-" + std::to_string(reinterpret_cast<std::uintptr_t>(view.get()) % 100000);
     std::weak_ptr<QZAdView> weak = view;
     auto& center = platform::NotificationCenter::defaultCenter();
-    view->observers_.push_back(center.addObserver(weak, platform::kApplicationDidBecomeActiveNotification, nullptr,
-                                                  [weak](const platform::Notification&) {
+    view->observers_.push_back(center.addObserver(weak, platform::kApplicationDidBecomeActiveNotification,
+                                                  nullptr, [weak](const platform::Notification&) {
                                                       if (auto self = weak.lock())
                                                           self->becomeActive();
                                                   }));
-    view->observers_.push_back(center.addObserver(weak, platform::kApplicationWillResignActiveNotification, nullptr,
-                                                  [weak](const platform::Notification&) {
+    view->observers_.push_back(center.addObserver(weak, platform::kApplicationWillResignActiveNotification,
+                                                  nullptr, [weak](const platform::Notification&) {
                                                       if (auto self = weak.lock())
                                                           self->suspend();
                                                   }));
@@ -173,8 +173,9 @@ void QZAdView::refreshExtraAdParametersFromGrid() {
     const int refresh = grid->adRefreshInterval();
     refreshInterval_ = refresh < 11 ? 30 : refresh;
     const int parallel = grid->adParallelRequests();
-    parallelCount_ =
-        parallel > 0 && QZReachabilityObserver::sharedObserver()->hasWifiInternetReachability() ? parallel : 1;
+    parallelCount_ = parallel > 0 && QZReachabilityObserver::sharedObserver()->hasWifiInternetReachability()
+                         ? parallel
+                         : 1;
     const int wait = grid->adParallelWaitTime();
     parallelWait_ = wait < 2 ? 5 : wait;
     auto weights = grid->adProviderWeights();
@@ -206,7 +207,8 @@ void QZAdView::loadParallelAdProvidersInQueue() {
     }
     parallelMode_ = started >= 2;
     if (started >= 2)
-        after(parallelWait_, [this] { parallelAdsReady(); }, kParallelWaitKey);
+        after(
+            parallelWait_, [this] { parallelAdsReady(); }, kParallelWaitKey);
     else if (started == 0)
         noProviderStarted();
 }
@@ -303,11 +305,13 @@ bool QZAdView::requestNewAdOfType(const std::shared_ptr<QZAdProvider>& provider)
     if (std::find(loading_.begin(), loading_.end(), provider) == loading_.end())
         loading_.push_back(provider);
     cancel(kTimeoutKey);
-    after(loadTimeout_, [this] { adProviderLoadAdTimeout(); }, kTimeoutKey);
+    after(
+        loadTimeout_, [this] { adProviderLoadAdTimeout(); }, kTimeoutKey);
     return true;
 }
 
-std::shared_ptr<QZAdProvider> QZAdView::loadingProviderOf(const std::shared_ptr<QZBaseAdAdapter>& adapter) const {
+std::shared_ptr<QZAdProvider>
+QZAdView::loadingProviderOf(const std::shared_ptr<QZBaseAdAdapter>& adapter) const {
     auto found = std::find_if(loading_.begin(), loading_.end(),
                               [&](const auto& provider) { return provider->adAdapter() == adapter; });
     return found == loading_.end() ? nullptr : *found;
@@ -347,11 +351,13 @@ void QZAdView::QZAdDidDismissModalView(QZBaseAdAdapter& adapter) {
 }
 
 void QZAdView::adapterLoaded(const std::shared_ptr<QZBaseAdAdapter>& adapter) {
-    after(kReportDelay, [this, adapter] { handleReport(adapter, true); }, kBounceKey);
+    after(
+        kReportDelay, [this, adapter] { handleReport(adapter, true); }, kBounceKey);
 }
 
 void QZAdView::adapterFailed(const std::shared_ptr<QZBaseAdAdapter>& adapter) {
-    after(kReportDelay, [this, adapter] { handleReport(adapter, false); }, kBounceKey);
+    after(
+        kReportDelay, [this, adapter] { handleReport(adapter, false); }, kBounceKey);
 }
 
 void QZAdView::handleReport(const std::shared_ptr<QZBaseAdAdapter>& adapter, bool loaded) {
@@ -368,7 +374,8 @@ void QZAdView::handleReport(const std::shared_ptr<QZBaseAdAdapter>& adapter, boo
     if (parallelMode_)
         parallelAdsReady();
     else if (loaded)
-        after(kReportDelay, [this, provider] { showAd(provider); }, kBounceKey);
+        after(
+            kReportDelay, [this, provider] { showAd(provider); }, kBounceKey);
     else
         loadNextAdProviderInQueue();
 }
@@ -389,7 +396,8 @@ void QZAdView::parallelAdsReady() {
     parallelMode_ = false;
     loading_.clear();
     if (auto chosen = getAdProviderViaWeights(loaded_))
-        after(kReportDelay, [this, chosen] { showAd(chosen); }, kBounceKey);
+        after(
+            kReportDelay, [this, chosen] { showAd(chosen); }, kBounceKey);
     else
         loadNextAdProviderInQueue();
 }
@@ -498,7 +506,8 @@ void QZAdView::showAdLabelIfNeeded(const std::shared_ptr<QZAdProvider>& provider
 
 void QZAdView::scheduleNewAdRefresh() {
     cancel(kSequenceKey);
-    after(refreshInterval_, [this] { startNewAdLoadingSeqence(); }, kSequenceKey);
+    after(
+        refreshInterval_, [this] { startNewAdLoadingSeqence(); }, kSequenceKey);
 }
 
 // ---- pauses
@@ -521,7 +530,8 @@ void QZAdView::becomeActive() {
     adsPaused_ = false;
     const double elapsed = platform::Clock::shared().now() - lastSequenceTime_;
     if (elapsed > 0 && elapsed < refreshInterval_)
-        after(refreshInterval_ - elapsed, [this] { startNewAdLoadingSeqence(); }, kSequenceKey);
+        after(
+            refreshInterval_ - elapsed, [this] { startNewAdLoadingSeqence(); }, kSequenceKey);
     else
         startNewAdLoadingSeqence();
 }
@@ -552,7 +562,8 @@ void QZAdView::adapterDidDismiss(const std::shared_ptr<QZBaseAdAdapter>&) {
     pausedBeforeSuspend_ = false;
     if (auto delegate = delegate_.lock())
         delegate->QZAdDidDismissModalView(*this);
-    after(kReportDelay, [this] { startNewAdLoadingSeqence(); }, kSequenceKey);
+    after(
+        kReportDelay, [this] { startNewAdLoadingSeqence(); }, kSequenceKey);
 }
 
 // ---- questions

@@ -51,10 +51,10 @@ public:
     static std::vector<std::string> defaultProviders();
 
     // 320 x 50 on a phone, 728 x 90 on a tablet; idle until loadNewAd.
-    static std::shared_ptr<QZAdView> initWithDelegate(std::weak_ptr<QZAdViewDelegate> delegate,
-                                                      std::weak_ptr<platform::ViewController> rootViewController,
-                                                      std::optional<std::vector<std::string>> adProviders,
-                                                      bool useDefaultAdsWhenOffline);
+    static std::shared_ptr<QZAdView>
+    initWithDelegate(std::weak_ptr<QZAdViewDelegate> delegate,
+                     std::weak_ptr<platform::ViewController> rootViewController,
+                     std::optional<std::vector<std::string>> adProviders, bool useDefaultAdsWhenOffline);
     ~QZAdView() override;
 
     // Starts a sequence now. Raises NamedException (internal inconsistency) when the Adam network
@@ -104,7 +104,8 @@ public:
     void QZAdDidFailToLoad(QZBaseAdAdapter& adapter, const std::optional<platform::Error>& error) override;
     void QZAdWillPresentModalView(QZBaseAdAdapter& adapter) override;
     void QZAdDidDismissModalView(QZBaseAdAdapter& adapter) override;
-    std::shared_ptr<platform::ViewController> QZAdRootViewControllerForAdAdapter(QZBaseAdAdapter& adapter) override;
+    std::shared_ptr<platform::ViewController>
+    QZAdRootViewControllerForAdAdapter(QZBaseAdAdapter& adapter) override;
     bool QZIsBottomAdPosition(QZBaseAdAdapter& adapter) override;
     std::optional<std::vector<std::string>> QZAdDefaultImageNames(QZBaseAdAdapter& adapter) override;
     void QZAdDefaultAction(QZBaseAdAdapter& adapter) override;

@@ -19,7 +19,9 @@ public:
     virtual void QZAdDidLoad(QZAdView& adView) { (void)adView; }
     // A sequence ended without a banner (domain "No fill", code 1), told only until a banner was
     // shown.
-    virtual void QZAdDidFailToLoad(QZAdView& adView, const platform::Error& error) { (void)adView, (void)error; }
+    virtual void QZAdDidFailToLoad(QZAdView& adView, const platform::Error& error) {
+        (void)adView, (void)error;
+    }
     // A tap opens a full-screen view of the ad, and its close.
     virtual void QZAdWillPresentModalView(QZAdView& adView) { (void)adView; }
     virtual void QZAdDidDismissModalView(QZAdView& adView) { (void)adView; }

@@ -10,8 +10,8 @@ std::optional<std::string> QZConvTracker::getInMobiAdTrackerId() {
     // A placeholder made from the family's name, in the tracker's GUID form.
     const std::string hex = platform::Crypto::hex(
         platform::Crypto::sha1(std::string("tuftin conversion tracker ") + (tablet ? "iPad" : "iPhone")));
-    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-           hex.substr(20, 12);
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) +
+           "-" + hex.substr(20, 12);
 }
 
 void QZConvTracker::start() {

@@ -7,8 +7,8 @@ QZNetworkAdAdapter::~QZNetworkAdAdapter() {
         banner_->setListener({});
 }
 
-const std::shared_ptr<platform::AdNetworkBanner>& QZNetworkAdAdapter::makeBanner(const std::string& network,
-                                                                                  const platform::Rect& frame) {
+const std::shared_ptr<platform::AdNetworkBanner>&
+QZNetworkAdAdapter::makeBanner(const std::string& network, const platform::Rect& frame) {
     banner_ = platform::AdNetworkBanner::create(network, frame);
     banner_->setListener(std::weak_ptr<platform::AdNetworkBannerListener>(
         std::static_pointer_cast<QZNetworkAdAdapter>(shared_from_this())));

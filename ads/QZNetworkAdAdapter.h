@@ -20,13 +20,15 @@ public:
     std::shared_ptr<platform::View> getAdView() override { return banner_; }
 
     void adNetworkBannerDidLoad(platform::AdNetworkBanner& banner) override;
-    void adNetworkBannerDidFail(platform::AdNetworkBanner& banner, const std::optional<std::string>& error) override;
+    void adNetworkBannerDidFail(platform::AdNetworkBanner& banner,
+                                const std::optional<std::string>& error) override;
     void adNetworkBannerWillPresentFullScreen(platform::AdNetworkBanner& banner) override;
     void adNetworkBannerDidDismissFullScreen(platform::AdNetworkBanner& banner) override;
 
 protected:
     // Makes the banner with this adapter as its listener.
-    const std::shared_ptr<platform::AdNetworkBanner>& makeBanner(const std::string& network, const platform::Rect& frame);
+    const std::shared_ptr<platform::AdNetworkBanner>& makeBanner(const std::string& network,
+                                                                 const platform::Rect& frame);
     const std::shared_ptr<platform::AdNetworkBanner>& banner() const { return banner_; }
     // Networks that give no error with their failures.
     void setPassesErrors(bool passes) { passesErrors_ = passes; }

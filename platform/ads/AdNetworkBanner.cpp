@@ -86,7 +86,8 @@ bool AdNetworkBanner::openFullScreen() {
     simulator_->noteEvent(network_, "full-screen open");
     auto self = std::static_pointer_cast<AdNetworkBanner>(shared_from_this());
     if (network_ == kNotifyingNetwork) {
-        NotificationCenter::defaultCenter().post(kModalWillAppear, self, Dictionary{{kPlacementIdKey, lastUnit_}});
+        NotificationCenter::defaultCenter().post(kModalWillAppear, self,
+                                                 Dictionary{{kPlacementIdKey, lastUnit_}});
         return true;
     }
     simulator_->deliver([self] {
@@ -103,7 +104,8 @@ bool AdNetworkBanner::closeFullScreen() {
     simulator_->noteEvent(network_, "full-screen closed");
     auto self = std::static_pointer_cast<AdNetworkBanner>(shared_from_this());
     if (network_ == kNotifyingNetwork) {
-        NotificationCenter::defaultCenter().post(kModalDidDismiss, self, Dictionary{{kPlacementIdKey, lastUnit_}});
+        NotificationCenter::defaultCenter().post(kModalDidDismiss, self,
+                                                 Dictionary{{kPlacementIdKey, lastUnit_}});
         return true;
     }
     simulator_->deliver([self] {

@@ -18,7 +18,8 @@
 //
 //   ads->setFill(AdKind::banner, true);                           // the per-kind interface
 //   ads->setOutcomes("mopub", {AdOutcome::fill(2)});              // MoPub's next request fills after 2 s
-//   ads->sdkCalls("mopub");                                       // {"adUnitId ...", "keywords ...", "loadAd"}
+//   ads->sdkCalls("mopub");                                       // {"adUnitId ...", "keywords ...",
+//   "loadAd"}
 
 #include "platform/ads/AdOutcome.h"
 #include "platform/ads/AdService.h"
@@ -60,7 +61,9 @@ public:
     void setFill(AdKind kind, bool fill) { config_[kind].fill = fill; }
     // Loads of the kind fail with the error; nothing: they do not fail. A failure wins over fill,
     // and a ready ad of a failing kind cannot be shown.
-    void setFailure(AdKind kind, std::optional<std::string> error) { config_[kind].failure = std::move(error); }
+    void setFailure(AdKind kind, std::optional<std::string> error) {
+        config_[kind].failure = std::move(error);
+    }
     // Seconds before a load of the kind answers (0: on the next turn of the main loop).
     void setDelay(AdKind kind, double seconds) { config_[kind].delay = seconds; }
     // Every premium ad shows as a floater, whatever the placement asked.

@@ -23,7 +23,8 @@ std::shared_ptr<ConversionTracker> ConversionTracker::current() {
     // leave out of the program.
     static std::once_flag registered;
     std::call_once(registered, [] {
-        Services::registerFactory<ConversionTracker>([] { return std::make_shared<ConversionTrackerSimulator>(); });
+        Services::registerFactory<ConversionTracker>(
+            [] { return std::make_shared<ConversionTrackerSimulator>(); });
     });
     return Services::get<ConversionTracker>();
 }

@@ -20,13 +20,14 @@ namespace {
 class AdsMainRoadTest : public ::testing::Test {
 protected:
     RunResult tuftin(const std::string& home, const std::string& arguments) {
-        return runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
-                          quoted(home) + " " + arguments);
+        return runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
+                          " --home " + quoted(home) + " " + arguments);
     }
     // A home whose user has answered the first-start prompts: "OK", then "NO".
     std::string answeredHome(const std::string& name) {
         const std::string home = scratch.file(name);
-        platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"), "0.5 tap-title OK\n1.0 tap-title NO\n");
+        platform::FileSystem::writeTextAtomically(scratch.file("ok.txt"),
+                                                  "0.5 tap-title OK\n1.0 tap-title NO\n");
         const auto answer = tuftin(home, "--script " + quoted(scratch.file("ok.txt")) + " --seconds 3");
         EXPECT_EQ(answer.status, 0) << answer.output;
         return home;
@@ -58,13 +59,14 @@ TEST_F(AdsMainRoadTest, TheHouseDefaultBannerShowsOverTheTopOfTheScene) {
 TEST_F(AdsMainRoadTest, AScriptedNetworkFillShowsItsBannerAndABadFileEndsTheRun) {
     const std::string home = answeredHome("home");
     // The grid's provider list names MoPub (under its key before and after the rename).
-    platform::FileSystem::writeTextAtomically(home + "/Documents/Grid2.json",
-                                              "{\"adProviders\": [\"mopub\"], \"adProviderPriority\": [\"mopub\"]}");
+    platform::FileSystem::writeTextAtomically(
+        home + "/Documents/Grid2.json",
+        "{\"adProviders\": [\"mopub\"], \"adProviderPriority\": [\"mopub\"]}");
     platform::FileSystem::writeTextAtomically(scratch.file("ads.json"),
                                               "{\"mopub\": [\"fill@2\"], \"reachability\": \"wifi\"}");
     const std::string shot = scratch.file("mopub.png");
-    const auto run = tuftin(home, "--ad-sim " + quoted(scratch.file("ads.json")) + " --seconds 8 --screenshot " +
-                                      quoted(shot));
+    const auto run = tuftin(home, "--ad-sim " + quoted(scratch.file("ads.json")) +
+                                      " --seconds 8 --screenshot " + quoted(shot));
     ASSERT_EQ(run.status, 0) << run.output;
     auto image = platform::Image::fromFile(shot);
     ASSERT_TRUE(image);

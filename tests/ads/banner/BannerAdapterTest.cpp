@@ -103,8 +103,10 @@ TEST_F(BannerAdapterTest, EachNetworkIsSetUpAsItsLibraryWants) {
     ASSERT_TRUE(nexage->loadNewAd());
     EXPECT_EQ(QZAdAdapterNexage::getSharedInstanceWithDelegate(counter), nexage);
     const auto calls = ads->sdkCalls("nexage");
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.starts_with("start "); }), 1);
-    EXPECT_TRUE(calls.front().ends_with("features=nocalendar,nosms,nophonedialing,nostorepictures")) << calls.front();
+    EXPECT_EQ(
+        std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.starts_with("start "); }), 1);
+    EXPECT_TRUE(calls.front().ends_with("features=nocalendar,nosms,nophonedialing,nostorepictures"))
+        << calls.front();
     EXPECT_TRUE(called("nexage", "adBackgroundColor black 0.75"));
     EXPECT_TRUE(called("nexage", "refreshInterval 604800"));
     EXPECT_TRUE(called("nexage", "expandOrientation 1"));
@@ -129,7 +131,8 @@ TEST_F(BannerAdapterTest, SizesReReportsAndNotificationsOfOtherBannersAreIgnored
     EXPECT_EQ(counter->loaded, 1);
     runFor(0.02);
     EXPECT_EQ(counter->loaded, 2) << "the loaded banner is reported again 0.1 s later";
-    EXPECT_EQ(ads->sdkCalls("iad"), (std::vector<std::string>{"create 728x90", "initWithAdType banner", "loadAd"}))
+    EXPECT_EQ(ads->sdkCalls("iad"),
+              (std::vector<std::string>{"create 728x90", "initWithAdType banner", "loadAd"}))
         << "without a request of its own";
 
     ads->setDefaultOutcome("millenialmedia", AdOutcome::fill(0));

@@ -39,8 +39,7 @@ TEST_F(BannerChoiceTest, WeightsAndDrawsPickTheProviderAndZeroWeightsComeLastInL
         makeBanner({"mopub", "admob", "qzdefault"});
         banner->loadNewAd();
         runFor(1);
-        EXPECT_EQ(requested(), c.order)
-            << "the default is not a network of the simulator";
+        EXPECT_EQ(requested(), c.order) << "the default is not a network of the simulator";
         EXPECT_EQ(displayedId(), QZAdProvider::kHouseDefault) << "the default only after both left the queue";
         EXPECT_EQ(owner->events, std::vector<std::string>{"load"});
         banner->pauseAutorefresh();
@@ -55,9 +54,11 @@ TEST_F(BannerChoiceTest, TuningIsClampedAndReadOnlyAtTheNextSequenceStartAfterAN
         const char* wait;
         int loadTimeout, refreshInterval, parallelWait;
     };
-    const Case cases[] = {{"1", "10", "0", 10, 30, 5}, {"2", "11", "2", 2, 11, 2}, {"12", "45", "7", 12, 45, 7}};
+    const Case cases[] = {
+        {"1", "10", "0", 10, 30, 5}, {"2", "11", "2", 2, 11, 2}, {"12", "45", "7", 12, 45, 7}};
     for (const auto& c : cases) {
-        writeGrid({{"adLoadTimeout", c.timeout}, {"adRefreshInterval", c.refresh}, {"adParallelWaitTime", c.wait}});
+        writeGrid(
+            {{"adLoadTimeout", c.timeout}, {"adRefreshInterval", c.refresh}, {"adParallelWaitTime", c.wait}});
         makeBanner({"mopub"});
         banner->loadNewAd();
         EXPECT_EQ(banner->loadTimeout(), c.loadTimeout);
@@ -85,7 +86,8 @@ TEST_F(BannerChoiceTest, TheFirstSequenceOnWifiAsksSeveralTogetherAndChoosesAmon
     EXPECT_EQ(timeline(), (std::vector<std::string>{"t=0.00 request mopub", "t=0.00 request admob",
                                                     "t=0.00 request inmobi"}));
     runFor(2.1);
-    EXPECT_EQ(displayedId(), QZAdProvider::kInMobi) << "chosen by the draw among the two that filled, at once";
+    EXPECT_EQ(displayedId(), QZAdProvider::kInMobi)
+        << "chosen by the draw among the two that filled, at once";
     EXPECT_EQ(owner->events, std::vector<std::string>{"load"});
 
     runFor(30);

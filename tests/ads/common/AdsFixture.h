@@ -90,9 +90,11 @@ protected:
 
     std::shared_ptr<platform::FakeReachabilityBackend> reach =
         std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi);
-    std::shared_ptr<platform::AnalyticsSimulator> analytics = std::make_shared<platform::AnalyticsSimulator>();
+    std::shared_ptr<platform::AnalyticsSimulator> analytics =
+        std::make_shared<platform::AnalyticsSimulator>();
     std::shared_ptr<platform::RecordingUrlOpener> opener = std::make_shared<platform::RecordingUrlOpener>();
-    std::shared_ptr<platform::MessageComposerSimulator> sms = std::make_shared<platform::MessageComposerSimulator>();
+    std::shared_ptr<platform::MessageComposerSimulator> sms =
+        std::make_shared<platform::MessageComposerSimulator>();
     std::shared_ptr<platform::ConversionTrackerSimulator> tracker =
         std::make_shared<platform::ConversionTrackerSimulator>();
 

@@ -29,13 +29,29 @@ TEST_F(AdConfigurationTest, ProviderStringsGiveTheirNetworkIds) {
         std::optional<std::string> url;
     };
     const Case cases[] = {
-        {"AdMob", 7, {}},      {"ADMOB", 7, {}},      {"admob", 7, {}},          {"admob ", {}, {}},
-        {"nexage", 13, {}},    {"nexagenp", 14, {}},  {"iad", 1, {}},            {"mobclix2", 3, {}},
-        {"inmobi", 2, {}},     {"InMobi3D", 230, {}}, {"youmi", 8, {}},          {"adam", 19, {}},
-        {"domob", 15, {}},     {"mopub", 16, {}},     {"jumptap", 18, {}},       {"madhouse", 17, {}},
-        {"faad", 9, {}},       {"chartboost", 10, {}}, {"cauly", 12, {}},        {"flurryclips", 11, {}},
+        {"AdMob", 7, {}},
+        {"ADMOB", 7, {}},
+        {"admob", 7, {}},
+        {"admob ", {}, {}},
+        {"nexage", 13, {}},
+        {"nexagenp", 14, {}},
+        {"iad", 1, {}},
+        {"mobclix2", 3, {}},
+        {"inmobi", 2, {}},
+        {"InMobi3D", 230, {}},
+        {"youmi", 8, {}},
+        {"adam", 19, {}},
+        {"domob", 15, {}},
+        {"mopub", 16, {}},
+        {"jumptap", 18, {}},
+        {"madhouse", 17, {}},
+        {"faad", 9, {}},
+        {"chartboost", 10, {}},
+        {"cauly", 12, {}},
+        {"flurryclips", 11, {}},
         {"millenialmedia", 4, {}},
-        {"qzdefault", 99, {}}, {"QZDefault", 99, {}},
+        {"qzdefault", 99, {}},
+        {"QZDefault", 99, {}},
         {"Pelmora:Abc/Def", 5, "Abc/Def"},
         {"PELMORAP:http://Host/Ad?x=1", 6, "http://Host/Ad?x=1"},
         {"pelmorap:", 6, ""},
@@ -111,7 +127,8 @@ TEST_F(AdConfigurationTest, NetworkIdsAreAbsentUntilHandedOverThenFollowTheirFor
             else if (std::string(form.key) != "nexage_url" && std::string(form.key) != "nexage_banner_pos")
                 EXPECT_NE(phone[form.key], *value) << form.key << " is chosen by device family";
         }
-        EXPECT_EQ(QZAdManager::getAdsSiteId("inmobi_interstitial_id"), QZAdManager::getAdsSiteId("inmobi_id"));
+        EXPECT_EQ(QZAdManager::getAdsSiteId("inmobi_interstitial_id"),
+                  QZAdManager::getAdsSiteId("inmobi_id"));
         EXPECT_EQ(QZAdManager::getAdsSiteId("admob_interstitial_id"), std::nullopt);
         EXPECT_EQ(QZAdManager::getAdMobInterstitialSiteId(), std::nullopt);
         EXPECT_EQ(QZAdManager::getMoPubInterstitialId(), QZAdManager::getAdsSiteId("mopub_interstitial_id"));
@@ -125,7 +142,8 @@ TEST_F(AdConfigurationTest, NetworkIdsAreAbsentUntilHandedOverThenFollowTheirFor
     EXPECT_TRUE(QZAdManager::getAdsSiteId("adam_id")) << "merged, not replaced";
 
     const auto test = QZVannicAdManager::getTestAdsIdsConfig();
-    EXPECT_EQ(test.keys(), (std::vector<std::string>{"mopub_id", "mopub_interstitial_id", "mopub_premium_id"}));
+    EXPECT_EQ(test.keys(),
+              (std::vector<std::string>{"mopub_id", "mopub_interstitial_id", "mopub_premium_id"}));
 }
 
 TEST_F(AdConfigurationTest, LibraryVersionAndFlags) {
@@ -144,9 +162,9 @@ TEST_F(AdConfigurationTest, RequestParametersCarryTheHouseAdsFullSetWithPrefixes
     sms->setCanSendText(false);
     reach->setStatus(platform::NetworkStatus::Wifi);
     const auto params = QZAdManager::getAdRequestParams();
-    EXPECT_EQ(params.keys(), (std::vector<std::string>{"qzw", "qzh", "qzappid", "qzv", "qzplatform", "qzlc", "qzmsg",
-                                                       "qzwifi", "qzadlv", "qzuid", "qztuftin", "qzpuppy",
-                                                       "qzparrot"}));
+    EXPECT_EQ(params.keys(),
+              (std::vector<std::string>{"qzw", "qzh", "qzappid", "qzv", "qzplatform", "qzlc", "qzmsg",
+                                        "qzwifi", "qzadlv", "qzuid", "qztuftin", "qzpuppy", "qzparrot"}));
     EXPECT_EQ(params.get("qzw"), platform::Value(640));
     EXPECT_EQ(params.get("qzh"), platform::Value(100));
     EXPECT_EQ(params.get("qzappid"), platform::Value("qztuftin"));

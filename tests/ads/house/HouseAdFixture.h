@@ -29,13 +29,17 @@ class RecordingHouseDelegate : public PelmoraAdViewDelegate {
 public:
     bool PelmoraAdRequestSucceeded(PelmoraAdView&) override { return record("ok"); }
     bool PelmoraAdRequestFailed(PelmoraAdView&) override { return record("fail"); }
-    std::optional<std::vector<std::string>> PelmoraAdDefaultImages(PelmoraAdView&) override { return defaultImages; }
+    std::optional<std::vector<std::string>> PelmoraAdDefaultImages(PelmoraAdView&) override {
+        return defaultImages;
+    }
     std::optional<platform::Dictionary> PelmoraAdRequestParameters() override { return extraParameters; }
     bool PelmoraAdClickOnDefaultAd(PelmoraAdView&) override { return record("default-tap"); }
     bool PelmoraAdClickWithAppLink(const std::string& url) override { return record("app-link " + url); }
     bool PelmoraAdWillPresentFullScreen(PelmoraAdView&) override { return record("will-present"); }
     bool PelmoraAdDidDismissFullScreen(PelmoraAdView&) override { return record("did-dismiss"); }
-    std::shared_ptr<platform::ViewController> PelmoraAdRootViewController(PelmoraAdView&) override { return root; }
+    std::shared_ptr<platform::ViewController> PelmoraAdRootViewController(PelmoraAdView&) override {
+        return root;
+    }
 
     std::vector<std::string> events;
     std::optional<std::vector<std::string>> defaultImages;
@@ -74,7 +78,8 @@ protected:
 
     // A reply with one ad.
     std::string adReply(const std::string& action, const std::string& imagePath) const {
-        return "{\"ad\": [{\"actionURL\": \"" + action + "\", \"imageURL\": \"" + server.url(imagePath) + "\"}]}";
+        return "{\"ad\": [{\"actionURL\": \"" + action + "\", \"imageURL\": \"" + server.url(imagePath) +
+               "\"}]}";
     }
     void json(const std::string& path, std::function<std::string()> body) {
         server.get(path, [body](const auto&, auto& res) { res.set_content(body(), "application/json"); });
@@ -87,7 +92,8 @@ protected:
             return "{\"ad\": {\"actionURL\": \"a\", \"imageURL\": \"" + server.url("/img/wide.png") + "\"}}";
         });
         json("/ad/empty", [] { return std::string("{\"ad\": []}"); });
-        json("/ad/wrongtypes", [] { return std::string("{\"ad\": [{\"actionURL\": 5, \"imageURL\": \"x\"}]}"); });
+        json("/ad/wrongtypes",
+             [] { return std::string("{\"ad\": [{\"actionURL\": 5, \"imageURL\": \"x\"}]}"); });
         json("/ad/noad", [] { return std::string("[1, 2]"); });
         json("/ad/notimage", [this] { return adReply("http://example.invalid/app", "/img/text"); });
         json("/ad/jpeg", [this] { return adReply("http://example.invalid/app", "/img/small.jpg"); });
@@ -95,7 +101,8 @@ protected:
         json("/ad/applink", [this] { return adReply("qztuftin://open/shop", "/img/wide.png"); });
         json("/ad/r3", [this] { return adReply(server.url("/r/3"), "/img/wide.png"); });
         json("/ad/r7", [this] { return adReply(server.url("/r/7"), "/img/wide.png"); });
-        json("/ad/direct", [this] { return adReply(server.url("/r/3?QZNoRedirectInApp=1"), "/img/wide.png"); });
+        json("/ad/direct",
+             [this] { return adReply(server.url("/r/3?QZNoRedirectInApp=1"), "/img/wide.png"); });
         json("/ad/held", [this] {
             server.gate().wait();
             return adReply("http://example.invalid/late", "/img/wide.png");
@@ -112,7 +119,8 @@ protected:
             const auto jpeg = quadrantImage(320, 50)->encodeJpeg(0.9);
             res.set_content(std::string(jpeg.begin(), jpeg.end()), "image/jpeg");
         });
-        server.get("/img/text", [](const auto&, auto& res) { res.set_content("not a picture", "text/plain"); });
+        server.get("/img/text",
+                   [](const auto&, auto& res) { res.set_content("not a picture", "text/plain"); });
         for (int n = 0; n <= 9; ++n) {
             server.get("/r/" + std::to_string(n), [this, n](const auto&, auto& res) {
                 if (n == 1 && holdChain)

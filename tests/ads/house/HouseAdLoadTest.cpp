@@ -3,8 +3,8 @@
 
 #include "HouseAdFixture.h"
 
-#include "platform/ui/Compositor.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Compositor.h"
 
 namespace ads_test {
 namespace {
@@ -22,8 +22,7 @@ TEST_F(HouseAdLoadTest, AGetAsksWithTheSizeOnlyAndAPostWithEveryParameterAndTheI
     EXPECT_EQ(get->method, "GET");
     std::multimap<std::string, std::string> expected{{"src", "grid"}, {"w", "640"}, {"h", "100"}};
     const std::multimap<std::string, std::string> sent(get->params.begin(), get->params.end());
-    EXPECT_EQ(sent, expected)
-        << "appended with & to an address that has a query";
+    EXPECT_EQ(sent, expected) << "appended with & to an address that has a query";
     EXPECT_EQ(view->adActionUrl(), "http://example.invalid/app");
     EXPECT_EQ(view->adImageUrl(), server.url("/img/wide.png"));
 
@@ -42,8 +41,8 @@ TEST_F(HouseAdLoadTest, AGetAsksWithTheSizeOnlyAndAPostWithEveryParameterAndTheI
     for (const auto& [key, value] : post->params)
         keys.push_back(key);
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"adlv", "appid", "cm", "h", "iape", "lc", "platform", "qzmsg", "v", "w",
-                                              "wifi"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"adlv", "appid", "cm", "h", "iape", "lc", "platform", "qzmsg",
+                                              "v", "w", "wifi"}));
     EXPECT_EQ(post->get_param_value("appid"), "qztuftin");
     EXPECT_EQ(post->get_param_value("platform"), "iPhone");
     EXPECT_EQ(post->get_param_value("wifi"), "true");

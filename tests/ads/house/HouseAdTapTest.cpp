@@ -3,8 +3,8 @@
 
 #include "HouseAdFixture.h"
 
-#include "platform/testing/TouchTesting.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/ui/Event.h"
 
 namespace ads_test {
@@ -87,7 +87,8 @@ TEST_F(HouseAdTapTest, TapsUnderTheOverlayAreIgnoredAndTheChainEndsAfter45Second
     clock().advance(1.5);
     platform::RunLoop::main().runOnce();
     EXPECT_FALSE(view->isActivityOverlayShown());
-    EXPECT_EQ(opener->openedUrls(), std::vector<std::string>{server.url("/r/1")}) << "the last address reached";
+    EXPECT_EQ(opener->openedUrls(), std::vector<std::string>{server.url("/r/1")})
+        << "the last address reached";
     server.gate().open();
 }
 

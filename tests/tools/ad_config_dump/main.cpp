@@ -67,14 +67,16 @@ int main(int argc, char** argv) {
     platform::DeviceProfile::setCurrent(platform::DeviceProfile(kind));
 
     QZVannicAdManager::initAds();
-    std::printf("device: %s (%s)\n", device.c_str(), platform::DeviceProfile::current().modelIdentifier().c_str());
+    std::printf("device: %s (%s)\n", device.c_str(),
+                platform::DeviceProfile::current().modelIdentifier().c_str());
     std::printf("library: %s\n", QZAdManager::getAdLibVersion().c_str());
     std::printf("network ids:\n");
     platform::Dictionary stored;
     for (const auto& [key, value] : QZVannicAdManager::getAdsIdsConfig())
         stored.set(key, QZAdManager::getAdsSiteId(key).value_or("(none)"));
     printDictionary(stored);
-    for (const auto& name : QZVannicAdManager::getQZAdDefaultImageNames().value_or(std::vector<std::string>{}))
+    for (const auto& name :
+         QZVannicAdManager::getQZAdDefaultImageNames().value_or(std::vector<std::string>{}))
         std::printf("default image: %s\n", name.c_str());
     const platform::Dictionary params = QZAdManager::getAdRequestParams();
     std::printf("request parameters:\n");

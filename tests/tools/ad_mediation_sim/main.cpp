@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     while (args.next()) {
         if (args.option("--providers", providers) || args.option("--weights", weights) ||
             args.option("--outcomes", outcomes) || args.option("--random", random) ||
-            args.option("--parallel", parallel) || args.option("--wait", wait) || args.option("--timeout", timeout) ||
-            args.option("--refresh", refresh) || args.option("--seconds", secondsText))
+            args.option("--parallel", parallel) || args.option("--wait", wait) ||
+            args.option("--timeout", timeout) || args.option("--refresh", refresh) ||
+            args.option("--seconds", secondsText))
             continue;
         if (args.flag("--wifi"))
             wifi = true;
@@ -91,8 +92,9 @@ int main(int argc, char** argv) {
             return fail("unexpected argument " + args.current());
     }
     if (providers.empty() || !platform::testing::parseNumber(secondsText, seconds) || seconds <= 0)
-        return fail("usage: --providers LIST [--weights LIST] [--outcomes \"net:outcome;...\"] [--random r1,...] "
-                    "[--wifi --parallel N --wait S] [--offline] [--timeout S --refresh S] --seconds N");
+        return fail(
+            "usage: --providers LIST [--weights LIST] [--outcomes \"net:outcome;...\"] [--random r1,...] "
+            "[--wifi --parallel N --wait S] [--offline] [--timeout S --refresh S] --seconds N");
 
     platform::Log::setWritesToStandardError(false);
     platform::ManualClockScope clock;
@@ -124,7 +126,8 @@ int main(int argc, char** argv) {
     // Wi-Fi unless asked otherwise: the parallel pass needs it, and --wifi says so explicitly.
     const auto status = offline ? platform::NetworkStatus::None : platform::NetworkStatus::Wifi;
     (void)wifi;
-    platform::Services::install<platform::ReachabilityBackend>(std::make_shared<platform::FakeReachabilityBackend>(status));
+    platform::Services::install<platform::ReachabilityBackend>(
+        std::make_shared<platform::FakeReachabilityBackend>(status));
     if (!random.empty()) {
         std::vector<std::uint64_t> values;
         for (const auto& text : split(random, ',')) {
@@ -141,12 +144,15 @@ int main(int argc, char** argv) {
         auto list = split(weights, ',');
         grid.set("adProviderWeights", platform::Array(list.begin(), list.end()));
     }
-    for (const auto& [key, value] : std::vector<std::pair<const char*, std::string>>{
-             {"adParallelRequests", parallel}, {"adParallelWaitTime", wait}, {"adLoadTimeout", timeout},
-             {"adRefreshInterval", refresh}})
+    for (const auto& [key, value] :
+         std::vector<std::pair<const char*, std::string>>{{"adParallelRequests", parallel},
+                                                          {"adParallelWaitTime", wait},
+                                                          {"adLoadTimeout", timeout},
+                                                          {"adRefreshInterval", refresh}})
         if (!value.empty())
             grid.set(key, value);
-    platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(), platform::Json::serialize(platform::Value(grid)));
+    platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                              platform::Json::serialize(platform::Value(grid)));
     QZVannicAdManager::initAds();
 
     std::vector<Line> lines;
@@ -170,14 +176,16 @@ int main(int argc, char** argv) {
         std::string event = entry.event.starts_with("request") ? "request" : entry.event;
         lines.push_back({entry.time, event + " " + entry.network});
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.time < b.time; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.time < b.time; });
     for (const auto& line : lines)
         std::printf("t=%.2f %s\n", line.time, line.text.c_str());
     std::string summary = platform::format("sequences %d shown", banner->sequenceCount());
     for (const auto& name : split(providers, ','))
         if (shown[name] > 0 && name != QZAdView::kDefaultProvider)
             summary += platform::format(" %@:%d", name, shown[name]);
-    summary += platform::format(" %@:%d nofill %d", QZAdView::kDefaultProvider, shown[QZAdView::kDefaultProvider], noFill);
+    summary += platform::format(" %@:%d nofill %d", QZAdView::kDefaultProvider,
+                                shown[QZAdView::kDefaultProvider], noFill);
     std::printf("%s\n", summary.c_str());
 
     banner->pauseAutorefresh();
