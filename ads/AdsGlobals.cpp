@@ -1,7 +1,10 @@
 #include "ads/AdsGlobals.h"
 
+#include "ads/QZAdAdapterNexage.h"
 #include "ads/QZInterstitialAdsController.h"
 #include "ads/QZPremiumAdManager.h"
+
+#include "platform/ads/AdNetworkBanner.h"
 
 AdsGlobals& AdsGlobals::shared() {
     static auto* globals = new AdsGlobals();

@@ -1,8 +1,9 @@
 #pragma once
 
-// QZAdViewDelegate: what the banner view asks its owner. Every message is optional; the default
-// bodies answer as a delegate that implements nothing would be treated.
+// QZAdViewDelegate: what the banner view tells and asks its owner. Every message is optional; the
+// default bodies answer as a delegate that implements nothing would be treated.
 
+#include "platform/core/Error.h"
 #include "platform/core/Value.h"
 
 #include <optional>
@@ -16,7 +17,11 @@ public:
     virtual ~QZAdViewDelegate() = default;
 
     virtual void QZAdDidLoad(QZAdView& adView) { (void)adView; }
-    virtual void QZAdDidFailToLoad(QZAdView& adView, const std::string& error) { (void)adView, (void)error; }
+    // A sequence ended without a banner (domain "No fill", code 1), told only until a banner was
+    // shown.
+    virtual void QZAdDidFailToLoad(QZAdView& adView, const platform::Error& error) {
+        (void)adView, (void)error;
+    }
     // A tap opens a full-screen view of the ad, and its close.
     virtual void QZAdWillPresentModalView(QZAdView& adView) { (void)adView; }
     virtual void QZAdDidDismissModalView(QZAdView& adView) { (void)adView; }
@@ -35,7 +40,7 @@ public:
     }
     virtual bool QZAdIsChildDirected(QZAdView& adView) {
         (void)adView;
-        return true;
+        return false;
     }
     virtual bool QZAdShouldShowAdLabel(QZAdView& adView) {
         (void)adView;

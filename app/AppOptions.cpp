@@ -20,7 +20,8 @@ const char* AppOptions::usage() {
     return "usage: tuftin [--home DIR] [--bundle DIR] [--device iphone|iphone5|ipad] [--retina] "
            "[--headless]\n"
            "              [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]\n"
-           "              [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]\n";
+           "              [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]\n"
+           "              [--ad-sim FILE.json]\n";
 }
 
 AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) {
@@ -36,6 +37,7 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
         {"--server", &o.server},
         {"--url", &o.url},
         {"--push", &o.push},
+        {"--ad-sim", &o.adSim},
     };
     auto fail = [](std::string message) { return Parsed{std::nullopt, "tuftin: " + std::move(message)}; };
 

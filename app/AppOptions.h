@@ -4,7 +4,7 @@
 //
 //   tuftin [--home DIR] [--bundle DIR] [--device iphone|iphone5|ipad] [--retina] [--headless]
 //          [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]
-//          [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]
+//          [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json] [--ad-sim FILE.json]
 //
 // --url and --push are the launch options a desktop would hand the app: the address it was
 // opened with, and the payload of the push message that opened it.
@@ -33,6 +33,7 @@ struct AppOptions {
     std::string server;
     std::string url;
     std::string push;
+    std::string adSim; // --ad-sim FILE: the ad networks' outcomes for the run
     bool help = false;
 
     platform::DeviceProfile::Kind deviceKind() const;

@@ -1,5 +1,7 @@
 #include "app/TuftinProgram.h"
 
+#include "platform/net/FakeReachabilityBackend.h"
+
 #include "app/AppScript.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/LaunchBundleCheck.h"
@@ -95,6 +97,12 @@ std::string TuftinProgram::checkFiles() {
     if (!o.push.empty())
         if (auto problem = readPushPayload(o.push, pushPayload_); !problem.empty())
             return problem;
+    if (!o.adSim.empty()) {
+        std::string problem;
+        adScript_ = platform::AdSimulator::readScript(o.adSim, problem);
+        if (!adScript_)
+            return "tuftin: " + problem;
+    }
     const std::string home = o.home.empty() ? Sandbox::defaultHome() : o.home;
     if (!FileSystem::createDirectories(home) || !FileSystem::isDirectory(home))
         return "tuftin: cannot make home folder '" + home + "'";
@@ -162,9 +170,20 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
             Log::info("no audio device: " + sdlAudio->openError());
         AudioSystem::setDevice(sdlAudio);
     }
-    // AppOptions only lets http(s) addresses with a host through.
-    if (!options_.server.empty())
-        QZHttpProxyHelper::setServerUrl(options_.server);
+    if (adScript_) {
+        auto ads = std::make_shared<platform::AdSimulator>();
+        ads->applyScript(*adScript_);
+        Services::install<platform::AdService>(ads);
+        if (adScript_->reachability) {
+            const std::string& name = *adScript_->reachability;
+            const auto status = name == "wifi"       ? platform::NetworkStatus::Wifi
+                                : name == "cellular" ? platform::NetworkStatus::Cellular
+                                                     : platform::NetworkStatus::None;
+            Services::install<platform::ReachabilityBackend>(std::make_shared<platform::FakeReachabilityBackend>(status));
+        }
+    }
+    if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
+        Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 
     // The window and the delegate stand for the main interface file; the delegate shows the
     // converter while resources are prepared, then the kitten's scene.

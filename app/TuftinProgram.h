@@ -22,6 +22,7 @@
 
 #include "app/AppOptions.h"
 
+#include "platform/ads/AdSimulator.h"
 #include "platform/core/Value.h"
 
 #include <cstdint>
@@ -62,4 +63,6 @@ private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<VessioAppDelegate> delegate_;
     platform::Dictionary pushPayload_;
+    // The --ad-sim file, read before the run.
+    std::optional<platform::AdSimulator::Script> adScript_;
 };

@@ -83,6 +83,14 @@ public:
     // "childModeAdsEnabled" and "adLabelEnabled" ("true" or "false"); nothing when missing.
     std::optional<bool> childModeAdsEnabled();
     std::optional<bool> qzAdsAdLabelEnabled();
+    // The banner mediation's tuning: "adProviderWeights" as the grid has it (entries of any type),
+    // and the integers "adLoadTimeout", "adRefreshInterval", "adParallelRequests" and
+    // "adParallelWaitTime" (0 when missing).
+    std::optional<platform::Array> adProviderWeights();
+    int adLoadTimeoutInterval();
+    int adRefreshInterval();
+    int adParallelRequests();
+    int adParallelWaitTime();
     // "inAppNewsText": the in-app news alert's text.
     std::optional<std::string> inAppNewsText();
     // "apps": the applications the native grid screen lists.

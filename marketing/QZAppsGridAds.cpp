@@ -4,6 +4,7 @@
 
 #include "marketing/detail/GridValues.h"
 
+using marketing::detail::gridInteger;
 using marketing::detail::gridStrings;
 using marketing::detail::gridString;
 
@@ -28,6 +29,32 @@ std::optional<bool> QZAppsGrid::childModeAdsEnabled() {
 
 std::optional<bool> QZAppsGrid::qzAdsAdLabelEnabled() {
     return optionalBoolean(gridDocument(), "adLabelEnabled");
+}
+
+std::optional<platform::Array> QZAppsGrid::adProviderWeights() {
+    const platform::Value document = gridDocument();
+    const platform::Value& weights = document["adProviderWeights"];
+    if (weights.isNull())
+        return std::nullopt;
+    if (weights.isArray())
+        return *weights.array();
+    return platform::Array{weights}; // a single value counts as a list of one
+}
+
+int QZAppsGrid::adLoadTimeoutInterval() {
+    return gridInteger(gridDocument(), "adLoadTimeout");
+}
+
+int QZAppsGrid::adRefreshInterval() {
+    return gridInteger(gridDocument(), "adRefreshInterval");
+}
+
+int QZAppsGrid::adParallelRequests() {
+    return gridInteger(gridDocument(), "adParallelRequests");
+}
+
+int QZAppsGrid::adParallelWaitTime() {
+    return gridInteger(gridDocument(), "adParallelWaitTime");
 }
 
 std::optional<std::string> QZAppsGrid::inAppNewsText() {

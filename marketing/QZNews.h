@@ -47,6 +47,12 @@ public:
     // When the news was shown, seconds since 2001 (0: not shown).
     double newsShownTimestamp() const { return newsShownTimestamp_; }
     void setNewsShownTimestamp(double seconds) { newsShownTimestamp_ = seconds; }
+    // The platform's message composer exists and the device can send text.
+    static bool canUseSmsView();
+    // The text of a "qzmsg://" link (the rest, percent escapes decoded), or of the "redirectUrl="
+    // query value of an "http://" link when that value, decoded, is such a link (its rest decoded
+    // a second time); nothing otherwise ("https://" links too).
+    static std::optional<std::string> getSmsMsgFromUrl(const std::string& url);
 
     // When the device can send text messages: the message composer with the text as body, its
     // delegate the one given (which dismisses it), presented by the controller without animation

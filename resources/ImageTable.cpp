@@ -203,6 +203,13 @@ const ImageSpec kImages[] = {
     {"rola_vrh_512.jpg", "", {512, 512}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
     // the toilet game's length and time counter
     {"tolilet_bg.png", "tolilet_bg_ipad.png", {200, 40}, {400, 80}, Png, paintPanel, 1},
+    // the offline house-ad banners (one per device and scale) and the tag hung below a banner
+    {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"QZAds.bundle/ad_label.png", "QZAds.bundle/ad_label_ipad.png", {24, 13}, {36, 19}, Png, paintBadge, kSymbolText,
+     "Ad"},
 };
 
 } // namespace

@@ -575,7 +575,7 @@ public:
     void updateBannerAdVisibility();
     void repositionTheBannerAd();
     void QZAdDidLoad(QZAdView& adView) override;
-    void QZAdDidFailToLoad(QZAdView& adView, const std::string& error) override;
+    void QZAdDidFailToLoad(QZAdView& adView, const platform::Error& error) override;
     void QZAdWillPresentModalView(QZAdView& adView) override;
     void QZAdDidDismissModalView(QZAdView& adView) override;
     std::optional<std::vector<std::string>> QZAdDefaultImageNames(QZAdView& adView) override;

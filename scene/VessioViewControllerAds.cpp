@@ -136,7 +136,7 @@ void VessioViewController::QZAdDidLoad(QZAdView& adView) {
         view()->addSubview(bannerAd_);
 }
 
-void VessioViewController::QZAdDidFailToLoad(QZAdView&, const std::string&) {}
+void VessioViewController::QZAdDidFailToLoad(QZAdView&, const platform::Error&) {}
 
 void VessioViewController::QZAdWillAppear(QZAdView& adView) {
     if (&adView == bannerAd_.get())

@@ -1,8 +1,15 @@
 #include "platform/ads/AdSimulator.h"
 
+#include "platform/ads/AdNetworkBanner.h"
+#include "platform/core/Format.h"
+#include "platform/foundation/BackgroundActivity.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Services.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
@@ -75,6 +82,170 @@ std::vector<AdSimulator::Call> AdSimulator::calls(const std::string& operation) 
 bool AdSimulator::isShown(AdKind kind) const {
     auto found = config_.find(kind);
     return found != config_.end() && found->second.shown;
+}
+
+AdSimulator::AdSimulator() : start_(Clock::shared().now()) {}
+
+AdSimulator::~AdSimulator() {
+    if (worker_.joinable()) {
+        {
+            std::lock_guard lock(workerMutex_);
+            workerStop_ = true;
+        }
+        workerWake_.notify_all();
+        worker_.join();
+    }
+}
+
+std::optional<AdSimulator::Script> AdSimulator::readScript(const std::string& path, std::string& error) {
+    const auto text = FileSystem::isDirectory(path) ? std::nullopt : FileSystem::readText(path);
+    if (!text) {
+        error = "cannot read ad simulator file '" + path + "'";
+        return std::nullopt;
+    }
+    const auto value = Json::parse(*text);
+    if (!value || !value->dictionary()) {
+        error = "ad simulator file '" + path + "' is not a JSON object";
+        return std::nullopt;
+    }
+    Script script;
+    for (const auto& [key, entry] : *value->dictionary()) {
+        if (key == "reachability") {
+            const std::string name = entry.asString();
+            if (!entry.isString() || (name != "wifi" && name != "cellular" && name != "none")) {
+                error = "ad simulator file '" + path + "': reachability must be wifi, cellular or none";
+                return std::nullopt;
+            }
+            script.reachability = name;
+            continue;
+        }
+        if (!entry.isArray()) {
+            error = "ad simulator file '" + path + "': " + key + " must be a list of outcomes";
+            return std::nullopt;
+        }
+        auto& list = script.outcomes[key];
+        for (const auto& item : *entry.array()) {
+            auto outcome = item.isString() ? AdOutcome::parse(*item.string()) : std::nullopt;
+            if (!outcome) {
+                error = "ad simulator file '" + path + "': " + key +
+                        " has an outcome that is none of fill@S, nofill@S, nofill, silent, fill-at=T";
+                return std::nullopt;
+            }
+            list.push_back(*outcome);
+        }
+    }
+    return script;
+}
+
+void AdSimulator::applyScript(const Script& script) {
+    for (const auto& [network, outcomes] : script.outcomes)
+        setOutcomes(network, outcomes);
+}
+
+void AdSimulator::setOutcomes(const std::string& network, std::vector<AdOutcome> outcomes) {
+    outcomes_[network] = std::deque<AdOutcome>(outcomes.begin(), outcomes.end());
+}
+
+void AdSimulator::setDefaultOutcome(const std::string& network, AdOutcome outcome) {
+    defaults_[network] = std::move(outcome);
+}
+
+AdOutcome AdSimulator::nextOutcome(const std::string& network, const std::string& unit) {
+    for (const std::string& key : {network + "/" + unit, network}) {
+        auto queued = outcomes_.find(key);
+        if (queued != outcomes_.end() && !queued->second.empty()) {
+            AdOutcome next = queued->second.front();
+            queued->second.pop_front();
+            return next;
+        }
+        if (auto fallback = defaults_.find(key); fallback != defaults_.end())
+            return fallback->second;
+    }
+    return AdOutcome::noFill(0, kNoFillError);
+}
+
+double AdSimulator::elapsed() const {
+    return Clock::shared().now() - start_;
+}
+
+void AdSimulator::requestAd(const std::string& network, const std::string& unit, Answer answer) {
+    const AdOutcome outcome = nextOutcome(network, unit);
+    noteEvent(network, "request " + outcome.description());
+    if (outcome.kind == AdOutcome::Kind::silent)
+        return;
+    const bool filled = outcome.kind != AdOutcome::Kind::noFill;
+    double delay = outcome.seconds;
+    if (outcome.kind == AdOutcome::Kind::fillAt)
+        delay = std::max(0.0, start_ + outcome.seconds - Clock::shared().now());
+    auto self = std::static_pointer_cast<AdSimulator>(shared_from_this());
+    RunLoop::main().performAfterDelay(
+        self, delay,
+        [self, network, filled, error = outcome.error, answer = std::move(answer)] {
+            self->noteEvent(network, filled ? "fill" : "nofill");
+            answer(filled, filled ? std::nullopt : error);
+        },
+        "answer");
+}
+
+void AdSimulator::deliver(std::function<void()> fn) {
+    if (!workerCallbacks_) {
+        fn();
+        return;
+    }
+    {
+        std::lock_guard lock(workerMutex_);
+        if (!worker_.joinable())
+            worker_ = std::thread([this] { workerLoop(); });
+        // Counted until the call has run, so a manual-clock driver waits for what it posts.
+        BackgroundActivity::retain();
+        workerQueue_.push_back(std::move(fn));
+    }
+    workerWake_.notify_one();
+}
+
+void AdSimulator::workerLoop() {
+    std::unique_lock lock(workerMutex_);
+    while (true) {
+        workerWake_.wait(lock, [this] { return workerStop_ || !workerQueue_.empty(); });
+        if (workerQueue_.empty())
+            return;
+        auto fn = std::move(workerQueue_.front());
+        workerQueue_.pop_front();
+        lock.unlock();
+        fn();
+        fn = nullptr;
+        BackgroundActivity::release();
+        lock.lock();
+    }
+}
+
+void AdSimulator::recordCall(const std::string& network, const std::string& call) {
+    sdkCalls_[network].push_back(call);
+}
+
+std::vector<std::string> AdSimulator::sdkCalls(const std::string& network) const {
+    auto found = sdkCalls_.find(network);
+    return found == sdkCalls_.end() ? std::vector<std::string>{} : found->second;
+}
+
+void AdSimulator::noteEvent(const std::string& network, const std::string& event) {
+    timeline_.push_back({elapsed(), network, event});
+}
+
+void AdSimulator::registerBanner(const std::string& network, const std::shared_ptr<AdNetworkBanner>& banner) {
+    banners_[network] = banner;
+}
+
+bool AdSimulator::tapBanner(const std::string& network) {
+    auto found = banners_.find(network);
+    auto banner = found == banners_.end() ? nullptr : found->second.lock();
+    return banner && banner->openFullScreen();
+}
+
+bool AdSimulator::closeFullScreen(const std::string& network) {
+    auto found = banners_.find(network);
+    auto banner = found == banners_.end() ? nullptr : found->second.lock();
+    return banner && banner->closeFullScreen();
 }
 
 std::shared_ptr<AdService> AdService::current() {

@@ -1,24 +1,48 @@
 #pragma once
 
-// AdSimulator: the ad networks' stand-in. Nothing is ready and no load fills unless a test says
-// so. Per kind it is told whether loads fill, whether they fail (with an error text), how long
-// they take (seconds on the main run loop) and whether premium ads show as floaters; every call
-// is recorded in order. Main thread only.
+// AdSimulator: the ad networks' stand-in, one scriptable engine on the clock. Nothing is ready
+// and no load fills unless a test says so.
 //
-//   ads->setFill(AdKind::banner, true);      // the next banner load fills
-//   ads->setDelay(AdKind::banner, 2.0);      // ... after 2 s
-//   ads->calls();                            // {{banner, "load", "adam,other"}, ...}
+// Per kind (the AdService interface) it is told whether loads fill, whether they fail (with an
+// error text), how long they take and whether premium ads show as floaters; every call is
+// recorded in order.
+//
+// Per network (and per ad unit where a network has several: "network/unit") it answers the
+// SDK-shaped fronts (AdNetworkBanner) with a queue of outcomes and a default, no fill unless told
+// otherwise. Every delay is a perform on the main run loop; a test may ask for the answers to come
+// from a worker thread instead. It keeps every SDK call with its arguments and a timeline of
+// (time from its start, network, event), and plays the user's part: a tap on a network's banner
+// opens its full-screen view, which the user then closes.
+//
+// Main thread only, except that answers reach the fronts on the worker thread when asked.
+//
+//   ads->setFill(AdKind::banner, true);                           // the per-kind interface
+//   ads->setOutcomes("mopub", {AdOutcome::fill(2)});              // MoPub's next request fills after 2 s
+//   ads->sdkCalls("mopub");                                       // {"adUnitId ...", "keywords ...",
+//   "loadAd"}
 
+#include "platform/ads/AdOutcome.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Object.h"
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
 
+class AdNetworkBanner;
+
 class AdSimulator final : public AdService, public Object {
 public:
+    AdSimulator();
+    ~AdSimulator() override;
+
     struct Call {
         AdKind kind = AdKind::banner;
         std::string operation; // "load", "isReady", "show", "close"
@@ -37,7 +61,9 @@ public:
     void setFill(AdKind kind, bool fill) { config_[kind].fill = fill; }
     // Loads of the kind fail with the error; nothing: they do not fail. A failure wins over fill,
     // and a ready ad of a failing kind cannot be shown.
-    void setFailure(AdKind kind, std::optional<std::string> error) { config_[kind].failure = std::move(error); }
+    void setFailure(AdKind kind, std::optional<std::string> error) {
+        config_[kind].failure = std::move(error);
+    }
     // Seconds before a load of the kind answers (0: on the next turn of the main loop).
     void setDelay(AdKind kind, double seconds) { config_[kind].delay = seconds; }
     // Every premium ad shows as a floater, whatever the placement asked.
@@ -52,6 +78,51 @@ public:
 
     std::string className() const override { return "AdSimulator"; }
 
+    // ---- the networks
+    // A run's script (the program's --ad-sim file): a JSON object mapping network names to lists
+    // of outcome texts (their requests' answers in turn, no fill after them), and an optional
+    // "reachability": "wifi", "cellular" or "none". Nothing, with one line saying why, for a file
+    // that cannot be read or is not such an object.
+    struct Script {
+        std::map<std::string, std::vector<AdOutcome>> outcomes;
+        std::optional<std::string> reachability;
+    };
+    static std::optional<Script> readScript(const std::string& path, std::string& error);
+    void applyScript(const Script& script);
+    // The outcomes of the network's next requests, in order; then its default.
+    void setOutcomes(const std::string& network, std::vector<AdOutcome> outcomes);
+    void setDefaultOutcome(const std::string& network, AdOutcome outcome);
+    // Answers come from a worker thread (after their delay on the main run loop).
+    void setCallbacksFromWorkerThread(bool worker) { workerCallbacks_ = worker; }
+    bool callbacksFromWorkerThread() const { return workerCallbacks_; }
+
+    // A front's request: the answer runs once by its outcome (never inline), or never when the
+    // outcome is silent.
+    using Answer = std::function<void(bool filled, const std::optional<std::string>& error)>;
+    void requestAd(const std::string& network, const std::string& unit, Answer answer);
+
+    // An SDK call with its arguments, as one text ("keywords qzw:640,..."), kept per network.
+    void recordCall(const std::string& network, const std::string& call);
+    std::vector<std::string> sdkCalls(const std::string& network) const;
+    struct TimelineEntry {
+        double time = 0; // seconds from the simulator's start
+        std::string network;
+        std::string event;
+    };
+    void noteEvent(const std::string& network, const std::string& event);
+    const std::vector<TimelineEntry>& timeline() const { return timeline_; }
+    // Seconds on the clock since the simulator was made.
+    double elapsed() const;
+
+    // The user's part: a tap on the network's last filled banner opens its full-screen view; false
+    // when it has none. Closing that view; false when none is open.
+    bool tapBanner(const std::string& network);
+    bool closeFullScreen(const std::string& network);
+    // Runs a front's listener call: at once here, or on the worker thread when asked.
+    void deliver(std::function<void()> fn);
+    // Called by the fronts.
+    void registerBanner(const std::string& network, const std::shared_ptr<AdNetworkBanner>& banner);
+
     // Error text of a load that found no ad.
     static constexpr const char* kNoFillError = "no fill";
 
@@ -63,9 +134,27 @@ private:
         double delay = 0;
         bool shown = false;
     };
+    AdOutcome nextOutcome(const std::string& network, const std::string& unit);
+    void workerLoop();
+
     std::map<AdKind, Config> config_;
     bool floater_ = false;
     std::vector<Call> calls_;
+
+    std::map<std::string, std::deque<AdOutcome>> outcomes_;
+    std::map<std::string, AdOutcome> defaults_;
+    std::map<std::string, std::vector<std::string>> sdkCalls_;
+    std::vector<TimelineEntry> timeline_;
+    std::map<std::string, std::weak_ptr<AdNetworkBanner>> banners_;
+    double start_ = 0;
+    bool workerCallbacks_ = false;
+
+    // The worker that delivers answers when asked to.
+    std::mutex workerMutex_;
+    std::condition_variable workerWake_;
+    std::deque<std::function<void()>> workerQueue_;
+    bool workerStop_ = false;
+    std::thread worker_;
 };
 
 } // namespace platform

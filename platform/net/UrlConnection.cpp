@@ -73,6 +73,29 @@ std::shared_ptr<UrlConnection> UrlConnection::start(RunLoop* loop, const UrlRequ
     return connection;
 }
 
+std::shared_ptr<UrlConnection> UrlConnection::createAskingBeforeEveryRequest(
+    const UrlRequest& request, std::weak_ptr<UrlConnectionDelegate> delegate, std::shared_ptr<HttpTransport> transport) {
+    if (!transport || !absoluteUrl(request.url))
+        return nullptr;
+    auto connection = std::make_shared<UrlConnection>(Private{}, request, delegate, std::move(transport));
+    std::optional<UrlRequest> first = request;
+    if (auto asked = delegate.lock())
+        first = asked->connectionWillSendRequest(*connection, request, HttpResponse{});
+    if (connection->finished_)
+        return connection; // cancelled by the delegate
+    if (!first) {
+        connection->finished_ = true;
+        return connection;
+    }
+    if (!absoluteUrl(first->url)) {
+        connection->fail(UrlError::make(UrlError::BadUrl, "bad URL \"" + first->url + "\"", first->url));
+        return connection;
+    }
+    connection->request_ = std::move(*first);
+    connection->startExchange();
+    return connection;
+}
+
 UrlConnection::UrlConnection(const Private&, UrlRequest request,
                              std::weak_ptr<UrlConnectionDelegate> delegate,
                              std::shared_ptr<HttpTransport> transport)

@@ -54,6 +54,13 @@ public:
     static std::shared_ptr<UrlConnection>
     createOn(RunLoop& loop, const UrlRequest& request, std::weak_ptr<UrlConnectionDelegate> delegate,
              std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
+    // The same, but the delegate is also asked before the first request (with an empty redirect
+    // response, status 0), so it sees every request the load sends and may stop it before it goes:
+    // an answer of nothing, or cancel() from inside the question, sends nothing and delivers
+    // nothing more. Null as create.
+    static std::shared_ptr<UrlConnection>
+    createAskingBeforeEveryRequest(const UrlRequest& request, std::weak_ptr<UrlConnectionDelegate> delegate,
+                                   std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
     ~UrlConnection() override;
 
     void cancel();

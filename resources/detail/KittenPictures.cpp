@@ -171,3 +171,32 @@ void paintToothpaste(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
 }
 
 } // namespace resgen
+
+namespace resgen {
+
+void paintHouseBanner(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
+{
+    cairo_t* cr = canvas.cr();
+    cairo_rectangle(cr, 0, 0, size.w, size.h);
+    canvas.verticalGradientFill(0, Colour::hex(0xFFE08A), size.h, Colour::hex(0xF7A440));
+    const double s = size.h;
+    cairo_arc(cr, s * 0.62, s / 2, s * 0.44, 0, 2 * M_PI);
+    canvas.setColour(Colour::hex(0xFFFFFF));
+    cairo_fill(cr);
+    KittenPose pose = restPose(0);
+    pose.happy = 1;
+    pose.smile = 0.6;
+    cairo_save(cr);
+    cairo_arc(cr, s * 0.62, s / 2, s * 0.44, 0, 2 * M_PI);
+    cairo_clip(cr);
+    drawFace(canvas, s * 0.62, s * 0.55, s * 0.95, pose);
+    cairo_restore(cr);
+    const Colour white = Colour::hex(0xFFFFFF);
+    const Colour outline = Colour::hex(0xB5561B);
+    canvas.text(spec.text, "Georgia-Bold", s * 0.5, s * 1.3, s * 0.08, size.w - s * 1.5, s * 0.55, white,
+                Align::Left, &outline, s * 0.05);
+    canvas.text("Talk to the kitten!", "Helvetica", s * 0.26, s * 1.3, s * 0.6, size.w - s * 1.5, s * 0.32,
+                Colour::hex(0x7A3A10), Align::Left);
+}
+
+} // namespace resgen

@@ -16,4 +16,7 @@ void paintKittenFace(Canvas& canvas, const ImageSpec& spec, SizePt size, Device 
 // Toothpaste: param 0 the tube alone, 1 the store button (tube and plus), 2 the child-mode picture.
 void paintToothpaste(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 
+// The offline house-ad banner: the kitten's face and the product's name (the row's text).
+void paintHouseBanner(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
+
 } // namespace resgen

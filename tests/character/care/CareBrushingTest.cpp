@@ -12,6 +12,8 @@ protected:
     void SetUp() override {
         KittenTest::SetUp();
         showScene();
+        // The house banner at the top would take the touches these tests aim near the top edge.
+        scene->removeAds();
         settle();
     }
     void press() { scene->btnToothbrush()->sendActionsForControlEvents(ControlEvent::touchDown); }

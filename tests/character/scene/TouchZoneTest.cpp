@@ -10,6 +10,8 @@ protected:
     void SetUp() override {
         KittenTest::SetUp();
         showScene();
+        // The house banner at the top would take the touches these tests aim near the top edge.
+        scene->removeAds();
         settle();
         scene->steps.clear();
     }

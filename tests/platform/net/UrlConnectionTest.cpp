@@ -128,6 +128,41 @@ TEST_F(UrlConnectionTest, RedirectsAreProposedThenFollowedWithThePlatformsMethod
     }
 }
 
+TEST_F(UrlConnectionTest, AskingBeforeEveryRequestIncludesTheFirstAndMayStopItUnsent) {
+    fake->script("http://h/a", {Fake::response(302, {{"Location", "http://h/b"}}), Fake::finish()});
+    fake->script("http://h/b", {Fake::response(200), Fake::data("ok"), Fake::finish()});
+    auto connection = UrlConnection::createAskingBeforeEveryRequest({"http://h/a"}, recorder, fake);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"redirect 0 GET http://h/a"})) << "asked inline, first";
+    runUntilIdle();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"redirect 0 GET http://h/a", "redirect 302 GET http://h/b",
+                                                          "response 200", "data ok", "finish"}));
+
+    for (bool cancelInside : {false, true}) {
+        SCOPED_TRACE(cancelInside);
+        fake = std::make_shared<Fake>();
+        recorder = std::make_shared<Recorder>();
+        recorder->refuseRedirects = !cancelInside;
+        std::shared_ptr<UrlConnection> stopped;
+        class Canceller final : public Object, public UrlConnectionDelegate {
+        public:
+            std::optional<UrlRequest> connectionWillSendRequest(UrlConnection& c, const UrlRequest& r,
+                                                                const HttpResponse&) override {
+                c.cancel();
+                return r;
+            }
+        };
+        auto canceller = std::make_shared<Canceller>();
+        stopped = cancelInside ? UrlConnection::createAskingBeforeEveryRequest({"http://h/a"}, canceller, fake)
+                               : UrlConnection::createAskingBeforeEveryRequest({"http://h/a"}, recorder, fake);
+        ASSERT_TRUE(stopped);
+        runUntilIdle();
+        EXPECT_TRUE(stopped->isFinished());
+        EXPECT_TRUE(fake->requests().empty()) << "nothing was sent";
+        EXPECT_EQ(recorder->events.size(), cancelInside ? 0u : 1u) << "nothing more is delivered";
+    }
+}
+
 TEST_F(UrlConnectionTest, RefusedRedirectCancelsTheTransfer) {
     recorder->refuseRedirects = true;
     fake->script("http://h/a",

@@ -154,10 +154,11 @@ TEST_F(TouchesTest, ATouchThroughAnotherViewTapsOnlyByTheCheck) {
 }
 
 TEST_F(TouchesTest, ListIsEmptiedAboveFiftyRecords) {
+    // Below the banner at the top, which takes its own touches.
     for (int i = 0; i < 51; ++i)
-        down(100 + i, {10, 10});
+        down(100 + i, {10, 110});
     EXPECT_EQ(scene->touchesArray().size(), 51u);
-    down(500, {20, 20});
+    down(500, {20, 120});
     EXPECT_EQ(scene->touchesArray().size(), 1u);
 }
 

@@ -25,6 +25,7 @@ protected:
 };
 
 TEST_F(AdsTest, ABannerThatNeverLoadsStaysHiddenEvenWhenWanted) {
+    ads->setDefaultOutcome("iad", platform::AdOutcome::silent());
     showPeripheryScene();
     runFor(5);
     auto banner = periphery->bannerAd();
@@ -36,12 +37,11 @@ TEST_F(AdsTest, ABannerThatNeverLoadsStaysHiddenEvenWhenWanted) {
     periphery->showAds(true);
     periphery->setAdParentViewVisible(true);
     EXPECT_TRUE(banner->isHidden());
-    EXPECT_EQ(ads->calls("load").size(), 1u);
+    EXPECT_EQ(ads->sdkCalls("iad").size(), 3u) << "made, sized and asked once";
 }
 
 TEST_F(AdsTest, ALoadedBannerIsCentredAtTheTopAndShownOnlyWhileWanted) {
-    ads->setFill(AdKind::banner, true);
-    ads->setDelay(AdKind::banner, 2.0);
+    ads->setOutcomes("iad", {platform::AdOutcome::fill(2.0)});
     showPeripheryScene();
     auto banner = periphery->bannerAd();
     ASSERT_NE(banner, nullptr);
@@ -66,7 +66,7 @@ TEST_F(AdsTest, ALoadedBannerIsCentredAtTheTopAndShownOnlyWhileWanted) {
 }
 
 TEST_F(AdsTest, AfterTheNoAdsPurchaseTheBannerIsRemovedAndNeverMadeAgain) {
-    ads->setFill(AdKind::banner, true);
+    ads->setDefaultOutcome("iad", platform::AdOutcome::fill(0));
     showPeripheryScene();
     runFor(0.1);
     auto banner = periphery->bannerAd();
@@ -109,7 +109,7 @@ TEST_F(AdsTest, TheGridsProvidersLoseAdamInAnyCaseAndOtherListsPassUnchanged) {
     resetMarketingStateForTesting();
     writeGrid({{"adProviders", platform::Array{platform::Value("Adam")}}});
     showPeripheryScene();
-    EXPECT_EQ(periphery->bannerAd()->adProviders(), (std::vector<std::string>{QZAdView::kOfflineProvider}))
+    EXPECT_EQ(periphery->bannerAd()->adProviders(), (std::vector<std::string>{QZAdView::kDefaultProvider}))
         << "the emptied list, with the offline default ads";
 }
 
@@ -119,7 +119,7 @@ TEST_F(AdsTest, BannerRequestsCarryChildModeAndPaymentsAndTheGridsAnswers) {
     showPeripheryScene();
     auto banner = periphery->bannerAd();
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->requestParameters(), (platform::Dictionary{{"cm", "1"}, {"iape", "true"}}));
+    EXPECT_EQ(periphery->QZAdRequestParameters(*banner), (platform::Dictionary{{"cm", "1"}, {"iape", "true"}}));
     EXPECT_FALSE(periphery->QZAdIsChildDirected(*banner));
     EXPECT_FALSE(periphery->QZInterstitialIsChildDirected());
     EXPECT_TRUE(periphery->QZAdShouldShowAdLabel(*banner));
@@ -131,7 +131,7 @@ TEST_F(AdsTest, BannerRequestsCarryChildModeAndPaymentsAndTheGridsAnswers) {
 }
 
 TEST_F(AdsTest, AFloaterHidesTheBannerButNotTheControlsAndTheSceneRuns) {
-    ads->setFill(AdKind::banner, true);
+    ads->setDefaultOutcome("iad", platform::AdOutcome::fill(0));
     ads->setReady(AdKind::premium, true);
     showPeripheryScene();
     runFor(0.1);
@@ -151,7 +151,7 @@ TEST_F(AdsTest, AFloaterHidesTheBannerButNotTheControlsAndTheSceneRuns) {
 }
 
 TEST_F(AdsTest, APremiumAdPausesAndHidesTheControlsAndItsDismissalResumes) {
-    ads->setFill(AdKind::banner, true);
+    ads->setDefaultOutcome("iad", platform::AdOutcome::fill(0));
     showPeripheryScene();
     runFor(0.1);
     EXPECT_FALSE(periphery->showPremiumAd("main")) << "no ad ready";

@@ -115,7 +115,7 @@ class LinksTest : public PeripheryTest {
 protected:
     void SetUp() override {
         PeripheryTest::SetUp();
-        ads->setFill(platform::AdKind::banner, true);
+        ads->setDefaultOutcome("iad", platform::AdOutcome::fill(0));
     }
 };
 

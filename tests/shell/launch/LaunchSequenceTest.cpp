@@ -8,6 +8,9 @@
 #include "shell/QZUINavigationController.h"
 
 #include "ads/AdsGlobals.h"
+#include "ads/QZAdManager.h"
+#include "ads/QZConvTracker.h"
+#include "ads/QZVannicAdManager.h"
 #include "character/MirrowViewController.h"
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/PelmoraNews.h"
@@ -18,6 +21,7 @@
 #include "store/PurchasePacks.h"
 #include "store/TuftinPurchasePacks.h"
 
+#include "platform/ads/ConversionTrackerSimulator.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -89,14 +93,19 @@ TEST_F(LaunchSequenceTest, GridLoadIsObservedBeforeTheStatusAndTheSceneExist) {
 }
 
 TEST_F(LaunchSequenceTest, PlatformStepsAreTakenOnce) {
+    auto tracker = std::make_shared<platform::ConversionTrackerSimulator>();
+    platform::Services::install<platform::ConversionTracker>(tracker);
     ASSERT_TRUE(launch());
     EXPECT_EQ(silenced_, 1) << "standard error and output are reopened once";
     EXPECT_TRUE(terminations_.empty());
     auto& app = platform::Application::shared();
     EXPECT_TRUE(app.isStatusBarHidden());
     EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
-    EXPECT_EQ(AdsGlobals::shared().convTrackerStartCount, 1);
-    EXPECT_EQ(AdsGlobals::shared().adNetworkIdsHandedCount, 1);
+    EXPECT_EQ(tracker->calls(), (std::vector<std::string>{"mask 0", "init " + *QZConvTracker::getInMobiAdTrackerId(),
+                                                          "goal download"}))
+        << "the download is reported once";
+    EXPECT_EQ(QZAdManager::getAdsSiteId("mopub_id"), QZVannicAdManager::getMoPubBannerId())
+        << "the network ids are handed over";
     EXPECT_EQ(SharingGlobals::shared().facebookSessionManagersMade, 1);
     EXPECT_TRUE(delegate()->facebookSsoManager());
     const auto session = analytics_->session();
