@@ -1,50 +1,53 @@
-// The cached grid document: its file, the values read from it and the start-up load.
+// The grid document: its parse and the values read from it.
 
 #include "marketing/QZAppsGrid.h"
 
-#include "marketing/MarketingConstants.h"
-#include "marketing/QZSessionCounter.h"
 #include "marketing/detail/GridValues.h"
 
-#include "shell/QZFileLib.h"
 #include "shell/QZJSONArrayExt.h"
 
 #include "platform/foundation/FileSystem.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Sandbox.h"
 
 using namespace marketing::detail;
 
-std::string QZAppsGrid::dataFilePath() {
-    return platform::Sandbox::documentsPath() + "/Grid2.json";
-}
-
-void QZAppsGrid::invalidateLastCheckDate() {
-    QZFileLib::setOldFileDate(dataFilePath());
-}
-
 bool QZAppsGrid::loadCachedGrid() {
-    document_.reset();
     const auto text = platform::FileSystem::readText(dataFilePath());
-    if (!text)
+    if (!text) {
+        document_.reset();
         return false;
+    }
     const auto parsed = QZJSONArrayExt::getDictionaryFromJSONStr(platform::Value(*text));
-    if (!parsed || !parsed->isDictionary())
+    if (!parsed || !parsed->isDictionary()) {
+        document_.reset();
         return false;
+    }
     document_ = *parsed->dictionary();
     return true;
 }
 
 platform::Value QZAppsGrid::gridDocument() {
-    if (!document_)
+    // Until a parse ran, the cached file is read when a value is first asked for.
+    if (!document_ && !documentParsed_)
         loadCachedGrid();
     return document_ ? platform::Value(*document_) : platform::Value();
 }
 
-void QZAppsGrid::startUpGridLoadSequence() {
-    didStartWithCachedGrid_ = document_.has_value() || loadCachedGrid();
-    QZSessionCounter::increaseCount();
-    platform::NotificationCenter::defaultCenter().post(kQZGridHasBeenLoadedNotification);
+bool QZAppsGrid::updateAppsGridWithJSONStr(const std::string& text, bool isCachedData) {
+    const auto parsed = QZJSONArrayExt::getDictionaryFromJSONStr(platform::Value(text));
+    std::optional<platform::Dictionary> document;
+    if (parsed && parsed->isDictionary())
+        document = *parsed->dictionary();
+    else if (!isCachedData)
+        reportGridError("grid-parse", false);
+    updateAppsGridWithJSONDict(document, isCachedData);
+    return document.has_value();
+}
+
+void QZAppsGrid::updateAppsGridWithJSONDict(const std::optional<platform::Dictionary>& document, bool) {
+    documentParsed_ = true;
+    // Without a document the values stay as they were.
+    if (document)
+        document_ = document;
 }
 
 int QZAppsGrid::fullScreenAdsTimespan() {

@@ -10,9 +10,9 @@ constexpr const char* kNoLink = "0";
 } // namespace
 
 std::optional<std::string> QZAppsGrid::stringValue(const char* key) {
-    if (!document_ && !loadCachedGrid())
-        return std::nullopt;
-    const auto* value = document_->find(key);
+    const platform::Value document = gridDocument();
+    const auto* dictionary = document.dictionary();
+    const auto* value = dictionary ? dictionary->find(key) : nullptr;
     if (!value || !value->string())
         return std::nullopt;
     return *value->string();

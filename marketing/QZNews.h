@@ -87,10 +87,28 @@ public:
     const std::shared_ptr<platform::AlertView>& inAppNewsAlert() const { return inAppNewsAlert_; }
     void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
+    // ---- what the grid's load cycle asks of the news (news is not fetched yet)
+    // A splash promotion waits to be shown.
+    bool hasNewsSplashDict() const { return false; }
+    // The timestamp of the news held (milliseconds since 1970); 0 without news.
+    long long getNewsTimestamp() const { return 0; }
+    // The step of the news load in progress ("grid-check" while the grid is fetched first).
+    const std::optional<std::string>& newsLoadStep() const { return newsLoadStep_; }
+    void setNewsLoadStep(std::optional<std::string> step) { newsLoadStep_ = std::move(step); }
+    bool didStartNewNewsRequest() const { return didStartNewNewsRequest_; }
+    void setDidStartNewNewsRequest(bool started) { didStartNewNewsRequest_ = started; }
+    bool didEndNewNewsRequest() const { return didEndNewNewsRequest_; }
+    void setDidEndNewNewsRequest(bool ended) { didEndNewNewsRequest_ = ended; }
+    // Text messages can be sent.
+    static bool canUseSmsView();
+
     std::string className() const override { return "QZNews"; }
 
 private:
     bool debugMode_ = false;
+    std::optional<std::string> newsLoadStep_;
+    bool didStartNewNewsRequest_ = false;
+    bool didEndNewNewsRequest_ = false;
     std::shared_ptr<QZNewsItem> loadedItem_;
     bool shownInThisRun_ = false;
     std::weak_ptr<QZNewsDelegate> delegate_;

@@ -22,3 +22,7 @@ void QZNews::showSmsWithMSg(const std::string& message,
     viewController->presentViewController(composer, false);
     QZAnalitics::event("smsOpened", platform::Dictionary{{"source", analyticsSource}});
 }
+
+bool QZNews::canUseSmsView() {
+    return platform::MessageComposeViewController::canSendText();
+}

@@ -15,17 +15,20 @@
 
 class RiduZoviRido : public QZAppsGrid {
 public:
-    // The shared grid: made (and installed) when the shared grid is not a RiduZoviRido yet.
+    static constexpr const char* kPhoneGridPath = "rest/parlane/v2/iPhone/";
+    static constexpr const char* kTabletGridPath = "rest/parlane/v2/iPad/";
+
+    // The shared grid: made (and installed) when the shared grid is not a RiduZoviRido yet, for
+    // the tablet family when the idiom is pad or the model names a tablet.
     static std::shared_ptr<RiduZoviRido> sharedRiduZoviRido();
+    // The creation steps: the endpoint of the device family and the refresh intervals.
+    void setUpForApplication();
     // "true" or "false".
     static std::string makeBooleanString(bool value) { return value ? "true" : "false"; }
 
     // The display family the grid is asked for: "1024" on a tablet, "960" on a retina phone,
     // "480" on other phones.
     static std::string getDisplayResolutionStr();
-    // The next grid request reports that a rewarded push message opened the app.
-    bool sendRewardedPushParam() const { return sendRewardedPushParam_; }
-    void setSendRewardedPushParam(bool send) { sendRewardedPushParam_ = send; }
 
     std::string className() const override { return "RiduZoviRido"; }
 
@@ -33,7 +36,4 @@ public:
     bool shouldCheckForRewardsOnServer();
     // "iosVideoShare": the video share destinations by flow id, in the order to offer them.
     std::optional<std::vector<std::string>> shareVideoPriorityList();
-
-private:
-    bool sendRewardedPushParam_ = false;
 };
