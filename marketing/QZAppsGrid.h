@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+class QZAppsGridGroup;
+class QZAppsGridItem;
 class QZAsyncHttpRequest;
 class QZExtractZip;
 
@@ -227,41 +229,88 @@ public:
     bool pushTokenUpdateInProgress() const { return pushTokenUpdateInProgress_; }
     int pushSubStatusLoopCount() const { return pushSubStatusLoopCount_; }
 
-    // ---- values
-    // Reads the cached document now; false, with no values, when it is missing or not a JSON object.
+    // ---- values of the document (parsed at start-up and after each fetch; until a parse ran, the
+    // cached file is parsed when a value is first asked for)
+    // Parses the cached document now as cached data; false, with nothing changed, when it is
+    // missing or not a JSON object.
     bool loadCachedGrid();
-    int fullScreenAdsTimespan();
-    std::optional<std::vector<std::string>> fullScreenAdProvidersList();
+    // Every base and application value by its document key, as the parse kept it: strings,
+    // integers, Booleans, tri-states (absent for none), arrays, objects, links ("0" for none).
+    const platform::Dictionary& parsedValues();
+    static std::map<std::string, std::map<std::string, std::string>> parseSharingPromoTextArray(
+        const std::optional<platform::Array>& array);
+
+    bool iPadRetinaIconsEnabled();
+    std::optional<bool> childModeAdsEnabled(); // "cmads"
+    std::optional<bool> ageScreenEnabled();
+    std::optional<bool> qzAdsAdLabelEnabled(); // "adLabel"
+    std::optional<std::string> rateAppUrl();
+    std::optional<std::string> reportingId();
+    std::optional<std::string> reportingUrl();
+    std::optional<std::string> newsZIPIndexSHA1();
+    std::optional<std::vector<std::string>> adProvidersList(); // "adProviderPriority"
     std::optional<std::vector<std::string>> adRewardsProvidersList();
-    // "subscribed", kept only when it is "true".
-    std::optional<std::string> newsletterSubscriptionCode();
-    std::optional<std::string> newsletterSubscribeEmail();
-    std::optional<std::string> infoShopUrl();
-    std::optional<std::string> infoWebsiteUrl();
+    std::optional<std::vector<std::string>> fullScreenAdProvidersList();
+    int fullScreenAdsTimespan();
+    std::optional<std::vector<std::string>> adProviderWeights();
+    int adLoadTimeoutInterval();
+    int adRefreshInterval();
+    int adParallelRequests();
+    int adParallelWaitTime();
+    int adRichMediaTimespan();
+    std::optional<std::string> clientCountryCode();
+    std::optional<std::string> htmlAppsGridUrl();
+    std::optional<std::string> updateUrl();
+    bool appCircleEnabled() const { return appCircleEnabled_; }
+    bool tapJoyEnabled() const { return tapJoyEnabled_; }
+    std::optional<platform::Value> myWanIp(); // "ip", unchanged
+    std::string fbLikeLink();
     // Links with "0" when missing.
     std::string aboutFBLink();
     std::string aboutTWLink();
-    std::optional<std::string> inAppNewsAlertURL();
-    std::optional<std::string> promoText();
+    std::optional<std::string> appStoreGiftUrl();
     // "pnp": where push tokens are registered; push registration works only while it is set.
     std::optional<std::string> pushNotificationsURL();
-    std::optional<std::vector<std::string>> adProvidersList();
-    std::optional<bool> childModeAdsEnabled();
-    std::optional<bool> qzAdsAdLabelEnabled();
-    std::optional<std::string> inAppNewsText();
+    const std::map<std::string, std::map<std::string, std::string>>& sharingPromoText();
+    std::optional<std::string> promoText();
+    std::optional<std::string> promoHTML();
+    bool firstInstall() const { return firstInstall_; }
+    void setFirstInstall(bool first) { firstInstall_ = first; }
+    std::optional<std::string> newsletterSubscribeBody();
+    std::optional<std::string> newsletterSubscribeSubject();
+    // "subscribed", kept only when it is "true".
+    std::optional<std::string> newsletterSubscriptionCode();
+    std::optional<std::string> newsletterSubscribeToken();
+    std::optional<std::string> newsletterSubscribeEmail();
+    std::optional<std::string> inAppNewsAlertURL();
+    std::optional<std::string> inAppNewsAlertImpressionURL();
+    std::optional<std::string> inAppNewsAlertClickURL();
+    std::optional<std::string> inAppNewsAlertText(); // "promoVideoText"
+    std::optional<std::string> inAppNewsText() { return inAppNewsAlertText(); }
+    std::optional<platform::Dictionary> extendedAppAttributes();
+    std::optional<std::string> infoShopUrl();
+    std::optional<std::string> infoWebsiteUrl();
+    const std::vector<std::shared_ptr<QZAppsGridGroup>>& appsGridGroups();
+    const std::vector<std::shared_ptr<QZAppsGridItem>>& allGridItems();
+    // The titles (else the ids) of allGridItems: what the grid screen lists.
     std::vector<std::string> gridItems();
+    std::vector<std::string> gridItemIds();
 
 protected:
     // Hooks of the load cycle's end; the flag: no cached document existed before this load.
     virtual void updateGridItemsCallbackSuccess(bool firstLoad) { (void)firstLoad; }
     virtual void updateGridItemsCallbackFailed(bool firstLoad) { (void)firstLoad; }
 
-    // The document in memory as a value (a null value while there is none), reading the cache
-    // when no document was ever parsed.
-    platform::Value gridDocument();
+    // Parses the cached file when no parse ran yet.
+    void ensureParsed();
+    // The application's own keys keep their values here too.
+    void setParsedValue(const std::string& key, std::optional<platform::Value> value);
+    std::optional<std::string> stringValue(const char* key);
+    std::optional<std::vector<std::string>> stringsValue(const char* key);
+    int integerValue(const char* key);
 
 private:
-    std::optional<std::string> stringValue(const char* key);
+    std::optional<bool> triValue(const char* key);
     std::string linkValue(const char* key);
     void extractAnswer(int requestId, const platform::Data& body, bool viaWifi);
     void finishExtraction(int requestId, const std::optional<platform::Error>& error, bool viaWifi);
@@ -285,8 +334,14 @@ private:
     std::weak_ptr<QZAppsGridDelegate> delegate_;
 
     // document
-    std::optional<platform::Dictionary> document_;
     bool documentParsed_ = false; // a parse ran: the cache is no longer read lazily
+    platform::Dictionary values_;
+    std::vector<std::shared_ptr<QZAppsGridGroup>> groups_;
+    std::vector<std::shared_ptr<QZAppsGridItem>> allGridItems_;
+    std::map<std::string, std::map<std::string, std::string>> sharingPromoText_;
+    bool appCircleEnabled_ = false;
+    bool tapJoyEnabled_ = false;
+    bool firstInstall_ = false;
 
     // parameters
     platform::Dictionary optionalUrlParameters_;

@@ -53,7 +53,7 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
 } // namespace
 
 void QZAppsGrid::startUpGridLoadSequence() {
-    if (!document_)
+    if (appsGridGroups().empty())
         updateAppsGridFromFile();
     QZSessionCounter::increaseCount();
     updateGridItemsIfNeeded();
@@ -113,7 +113,7 @@ bool QZAppsGrid::updateGridItems(const std::optional<std::string>& idString) {
     request->setRequestIdStr(id.value_or(""));
     request->setRequestId(gridRequestsCounter_);
     std::string body = "ia=";
-    const auto items = gridItems();
+    const auto items = gridItemIds();
     if (!items.empty()) {
         auto installs = AppsGridOffers::sharedOffers();
         installs->updateInstalledAppsWithLocalGridApps(items, false);
@@ -209,7 +209,7 @@ void QZAppsGrid::gridLoadDone(const std::optional<std::string>& error, const std
         defaults.setBool(kViaWifiKey, gridViaWifi);
         updateAppsGridWithJSONDict(document, false);
         usageTimeGridUpdateSuccess();
-        AppsGridOffers::sharedOffers()->updateInstalledAppsWithServerGridApps(gridItems());
+        AppsGridOffers::sharedOffers()->updateInstalledAppsWithServerGridApps(gridItemIds());
         updateGridItemsCallbackSuccess(firstLoad);
         QZHttpProxyHelper::checkIfPrimaryAddressReachable();
     } else {

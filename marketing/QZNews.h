@@ -6,6 +6,7 @@
 // loaded item over with setLoadedNewsItem. Main thread only.
 
 #include "platform/core/Object.h"
+#include "platform/core/Value.h"
 #include "platform/ui/AlertView.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ private:
 class QZNews : public platform::Object, public platform::AlertViewDelegate {
 public:
     // Grid key of the in-app news alert's text; the alert's link is the grid's inAppNewsAlertURL.
-    static constexpr const char* kInAppNewsTextKey = "inAppNewsText";
+    static constexpr const char* kInAppNewsTextKey = "promoVideoText";
     // User-defaults key of the in-app news links already shown.
     static constexpr const char* kShownInAppNewsKey = "qzn_shown_inapp_news";
 
@@ -101,6 +102,14 @@ public:
     void setDidEndNewNewsRequest(bool ended) { didEndNewNewsRequest_ = ended; }
     // Text messages can be sent.
     static bool canUseSmsView();
+    // The "news" object of a fresh grid (none when it had none). News is not loaded yet: the
+    // object is kept for the news loader.
+    void processNewsData(const std::optional<platform::Dictionary>& news) {
+        lastNewsData_ = news;
+        ++newsDataCount_;
+    }
+    const std::optional<platform::Dictionary>& lastNewsData() const { return lastNewsData_; }
+    int newsDataCount() const { return newsDataCount_; }
 
     std::string className() const override { return "QZNews"; }
 
@@ -109,6 +118,8 @@ private:
     std::optional<std::string> newsLoadStep_;
     bool didStartNewNewsRequest_ = false;
     bool didEndNewNewsRequest_ = false;
+    std::optional<platform::Dictionary> lastNewsData_;
+    int newsDataCount_ = 0;
     std::shared_ptr<QZNewsItem> loadedItem_;
     bool shownInThisRun_ = false;
     std::weak_ptr<QZNewsDelegate> delegate_;

@@ -46,7 +46,8 @@ TEST_F(GridParamsTest, QueryHoldsTheStandardAndGridPairs) {
     startUp();
     const auto first = gridRequests(primary).at(0);
     const std::set<std::string> expected = {"v", "lv", "iapu", "model", "uid", "os", "lc", "qzmsg", "wifi", "appname",
-                                            "ut", "last_update", "h", "w", "ssc", "compression", "vsg", "newsTs", "cm"};
+                                            "ut", "last_update", "h", "w", "ssc", "compression", "vsg", "newsTs", "cm",
+                                            "adOffers"};
     EXPECT_EQ(keys(first), expected) << "no vid, aid, pnd, rp or countryCodeOverride without a source";
     EXPECT_EQ(first.query.size(), expected.size()) << "each once";
     EXPECT_EQ(first.param("v"), "1.2.3");
@@ -65,6 +66,7 @@ TEST_F(GridParamsTest, QueryHoldsTheStandardAndGridPairs) {
     EXPECT_EQ(first.param("vsg"), "true");
     EXPECT_EQ(first.param("newsTs"), "0");
     EXPECT_EQ(first.param("cm"), "1");
+    EXPECT_EQ(first.param("adOffers"), "false");
 
     platform::DeviceProfile::setCurrent(platform::DeviceProfile(platform::DeviceProfile::Kind::RetinaPhone4Inch));
     grid()->setSendRewardedPushParam(true);
