@@ -1,6 +1,7 @@
 #include "ads/PelmoraAdView.h"
 
 #include "ads/QZAdProvider.h"
+#include "marketing/AppsGridOffers.h"
 #include "marketing/QZAppsGridInstalls.h"
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/QZNews.h"

@@ -2,6 +2,7 @@
 
 #include "ads/AdsGlobals.h"
 #include "ads/PelmoraAdView.h"
+#include "marketing/AppsGridOffers.h"
 #include "marketing/QZAppsGridInstalls.h"
 #include "marketing/QZTembrel.h"
 #include "shell/QZUtils.h"

@@ -6,6 +6,8 @@
 // saves the file and carries the change mark the application delegate's settings save reads.
 // Main thread only.
 
+#include "marketing/QZAppsGridInstalls.h"
+
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class AppsGridOffers : public platform::Object {
+class AppsGridOffers : public QZAppsGridInstalls {
 public:
     // Made on first use (reading the file); kept in the marketing state.
     static std::shared_ptr<AppsGridOffers> sharedOffers();

@@ -1,5 +1,7 @@
 #include "marketing/QZAppsGridItem.h"
 
+#include "marketing/detail/GridValues.h"
+
 #include "platform/foundation/Bundle.h"
 
 #include <vector>
@@ -27,4 +29,18 @@ std::optional<std::string> QZAppsGridItem::getAppURLScheme() {
 std::string QZAppsGridItem::getAppVersion() {
     auto version = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
     return version ? version->asString() : std::string();
+}
+
+std::shared_ptr<QZAppsGridItem> QZAppsGridItem::itemWithDictionary(const platform::Dictionary& element) {
+    const platform::Value value(element);
+    auto friendId = marketing::detail::gridString(value, "friendId");
+    if (!friendId)
+        return nullptr;
+    auto item = std::make_shared<QZAppsGridItem>();
+    item->friendId_ = std::move(*friendId);
+    item->position_ = marketing::detail::gridInteger(value, "position");
+    item->title_ = marketing::detail::gridString(value, "title");
+    item->installId_ = marketing::detail::gridString(value, "ia");
+    item->hidden_ = marketing::detail::gridBoolean(value, "hidden");
+    return item;
 }

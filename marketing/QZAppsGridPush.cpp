@@ -1,18 +1,31 @@
-// Push registration: asking the platform for permission and keeping the device token.
+// QZAppsGrid: push registration: asking for permission, registering the device token at the
+// grid's push address and watching the permission for a while after.
 
 #include "marketing/QZAppsGrid.h"
 
+#include "marketing/QZAnalitics.h"
 #include "marketing/detail/MarketingState.h"
 
+#include "shell/QZAsyncHttpRequest.h"
+#include "shell/QZURLUtils.h"
+
+#include "platform/core/Format.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PushNotificationService.h"
 
 namespace {
 
-// The application asked the system for push permission at least once.
-constexpr char kPushPermissionAskedKey[] = "APNRegResp2";
+constexpr const char* kPushWatchKey = "pushWatch";
+constexpr double kPushWatchInterval = 5;
+constexpr int kPushWatchPasses = 6;
+
+platform::UserDefaults& defaults() {
+    return platform::UserDefaults::standard();
+}
 
 } // namespace
 
@@ -21,19 +34,130 @@ void QZAppsGrid::registerForPushNotifications() {
     if (!arePushNotificationsEnabled() || state.pushRegistrationDone)
         return;
     state.pushRegistrationDone = true;
+    if (didFirstRegisterForRemoteNotificationTypes())
+        sendPushSubscriptionStatusEvent();
     platform::Application::shared().registerForRemoteNotificationTypes(
         platform::kRemoteNotificationTypeBadge | platform::kRemoteNotificationTypeSound |
         platform::kRemoteNotificationTypeAlert);
-    auto& defaults = platform::UserDefaults::standard();
-    if (!defaults.boolForKey(kPushPermissionAskedKey)) {
-        defaults.setBool(kPushPermissionAskedKey, true);
-        defaults.synchronize();
-    }
+    if (!didFirstRegisterForRemoteNotificationTypes())
+        setDidFirstRegisterForRemoteNotificationTypes();
+}
+
+bool QZAppsGrid::didFirstRegisterForRemoteNotificationTypes() {
+    return defaults().boolForKey(kPushPermissionAskedKey);
+}
+
+void QZAppsGrid::setDidFirstRegisterForRemoteNotificationTypes() {
+    defaults().setBool(kPushPermissionAskedKey, true);
+    defaults().synchronize();
+}
+
+void QZAppsGrid::sendPushSubscriptionStatusEvent() {
+    if (defaults().boolForKey(kPushSubscriptionLoggedKey))
+        return;
+    QZAnalitics::event("PushNotifications2", {{"subscribed", getPushSubscriptionStatus()}});
+    defaults().setBool(kPushSubscriptionLoggedKey, true);
+    defaults().synchronize();
 }
 
 void QZAppsGrid::registerPushNotificationsToken(const std::optional<platform::Data>& token) {
     if (!arePushNotificationsEnabled() || !token)
         return;
-    pushDeviceToken_ = platform::Crypto::hex(*token, platform::Crypto::HexCase::Upper);
-    ++pushTokenRegistrationCount_;
+    registerForPushWithProvider(*token);
+}
+
+void QZAppsGrid::registerForPushWithProvider(const platform::Data& token) {
+    pushDeviceToken_ = platform::Crypto::hex(token, platform::Crypto::HexCase::Upper);
+    if (shouldSendPushTokenUpdate())
+        sendPushProviderDeviceToken(*pushDeviceToken_);
+    monitorPushNotificationStatusForSomeTime();
+}
+
+bool QZAppsGrid::shouldSendPushTokenUpdate() const {
+    if (pushTokenUpdateInProgress_)
+        return false;
+    if (platform::Clock::shared().now() - getLastPushRegistrationTimestamp() > pushTokenRefreshInterval_)
+        return true;
+    const auto sentStatus = defaults().stringForKey(kLastPushStatusKey);
+    return !sentStatus || *sentStatus != getPushSubscriptionStatus();
+}
+
+std::optional<std::string> QZAppsGrid::getPushNotificationsURL(const std::string& token) {
+    const auto url = pushNotificationsURL();
+    if (!url)
+        return std::nullopt;
+    platform::Dictionary params = genericPushParameters();
+    params.set("pt", token);
+    params.set("lv", kLibVersion);
+    params.set("pns", getPushSubscriptionStatus());
+    return QZURLUtils::urlStringWithParameters(*url, params);
+}
+
+void QZAppsGrid::sendPushProviderDeviceToken(const std::string& token) {
+    const auto url = getPushNotificationsURL(token);
+    if (!url)
+        return;
+    auto request = QZAsyncHttpRequest::create(*url, "GET", true);
+    request->setCallbackSelector(shared_from_this(), [weak = weakAs<QZAppsGrid>()](QZAsyncHttpRequest& done) {
+        if (auto self = weak.lock())
+            self->sendPushProviderDeviceTokenCallback(done);
+    });
+    request->setTimeoutInterval(kPushRequestTimeout);
+    request->setRequestIdStr(getPushSubscriptionStatus());
+    pushTokenUpdateInProgress_ = true;
+    request->sendRequest();
+}
+
+void QZAppsGrid::sendPushProviderDeviceTokenCallback(QZAsyncHttpRequest& request) {
+    pushTokenUpdateInProgress_ = false;
+    // A failure keeps both values, so the next check sends again.
+    if (!request.isHTTPSuccess())
+        return;
+    defaults().setDouble(kLastPushRegistrationKey, platform::Clock::shared().now());
+    defaults().setString(kLastPushStatusKey, request.requestIdStr());
+    defaults().synchronize();
+}
+
+std::string QZAppsGrid::getPushSubscriptionStatus() {
+    return platform::format("%d", static_cast<int>(platform::Application::shared().enabledRemoteNotificationTypes()));
+}
+
+bool QZAppsGrid::isRegisteredForPushAlerts() const {
+    return (platform::Application::shared().enabledRemoteNotificationTypes() & platform::kRemoteNotificationTypeAlert) != 0;
+}
+
+double QZAppsGrid::getLastPushRegistrationTimestamp() const {
+    return defaults().doubleForKey(kLastPushRegistrationKey);
+}
+
+void QZAppsGrid::monitorPushNotificationStatusForSomeTime() {
+    pushSubStatusLoopCount_ = 0;
+    if (pushNotificationsURL() && pushDeviceToken_)
+        monitorPushNotificationStatusLoop();
+}
+
+void QZAppsGrid::monitorPushNotificationStatusLoop() {
+    ++pushSubStatusLoopCount_;
+    auto& loop = platform::RunLoop::main();
+    loop.cancelPreviousPerformRequests(this, kPushWatchKey);
+    // The user may answer the system's permission question right after it: six passes over
+    // 25 seconds catch the change.
+    if (pushDeviceToken_ && shouldSendPushTokenUpdate())
+        sendPushProviderDeviceToken(*pushDeviceToken_);
+    if (pushSubStatusLoopCount_ < kPushWatchPasses)
+        loop.performAfterDelay(shared_from_this(), kPushWatchInterval, [this] { monitorPushNotificationStatusLoop(); },
+                               kPushWatchKey);
+}
+
+void QZAppsGrid::setPushPayload(const platform::Dictionary& message) {
+    const auto* pnd = message.find("pnd");
+    if (pnd && pnd->string())
+        pushPayloadDataToSend_ = *pnd->string();
+    else
+        pushPayloadDataToSend_.reset();
+}
+
+void QZAppsGrid::setPushNotificationPayload(platform::Dictionary payload) {
+    setPushPayload(payload);
+    pushNotificationPayload_ = std::move(payload);
 }

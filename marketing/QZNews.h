@@ -8,6 +8,7 @@
 #include "marketing/QZNewsItem.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/Value.h"
 #include "platform/ui/AlertView.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ class QZNewsDelegate;
 class QZNews : public platform::Object, public platform::AlertViewDelegate {
 public:
     // Grid key of the in-app news alert's text; the alert's link is the grid's inAppNewsAlertURL.
-    static constexpr const char* kInAppNewsTextKey = "inAppNewsText";
+    static constexpr const char* kInAppNewsTextKey = "promoVideoText";
     // User-defaults key of the in-app news links already shown.
     static constexpr const char* kShownInAppNewsKey = "qzn_shown_inapp_news";
 
@@ -90,12 +91,34 @@ public:
     const std::shared_ptr<platform::AlertView>& inAppNewsAlert() const { return inAppNewsAlert_; }
     void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
+    // ---- what the grid's load cycle asks of the news (news is not fetched yet)
+    // A splash promotion waits to be shown.
+    bool hasNewsSplashDict() const { return false; }
+    // The timestamp of the news held (milliseconds since 1970); 0 without news.
+    long long getNewsTimestamp() const { return 0; }
+    bool didStartNewNewsRequest() const { return didStartNewNewsRequest_; }
+    void setDidStartNewNewsRequest(bool started) { didStartNewNewsRequest_ = started; }
+    bool didEndNewNewsRequest() const { return didEndNewNewsRequest_; }
+    void setDidEndNewNewsRequest(bool ended) { didEndNewNewsRequest_ = ended; }
+    // The "news" object of a fresh grid (none when it had none). News is not loaded yet: the
+    // object is kept for the news loader.
+    void processNewsData(const std::optional<platform::Dictionary>& news) {
+        lastNewsData_ = news;
+        ++newsDataCount_;
+    }
+    const std::optional<platform::Dictionary>& lastNewsData() const { return lastNewsData_; }
+    int newsDataCount() const { return newsDataCount_; }
+
     std::string className() const override { return "QZNews"; }
 
 private:
     bool debugMode_ = false;
     std::optional<std::string> newsLoadStep_;
     double newsShownTimestamp_ = 0;
+    bool didStartNewNewsRequest_ = false;
+    bool didEndNewNewsRequest_ = false;
+    std::optional<platform::Dictionary> lastNewsData_;
+    int newsDataCount_ = 0;
     std::shared_ptr<QZNewsItem> loadedItem_;
     bool shownInThisRun_ = false;
     std::weak_ptr<QZNewsDelegate> delegate_;

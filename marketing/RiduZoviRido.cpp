@@ -3,19 +3,149 @@
 #include "marketing/detail/GridValues.h"
 #include "marketing/detail/MarketingState.h"
 
+#include "character/TuftinCharacterStatus.h"
+#include "scene/QZToysLog.h"
+#include "sharing/MediaList.h"
+#include "shell/QZHttpProxyHelper.h"
+#include "shell/QZJSONArrayExt.h"
+#include "shell/VessioAppDelegate.h"
+#include "store/PurchasePack.h"
+#include "store/PurchasePacks.h"
+#include "store/PurchaseWithOffers.h"
+
+#include "platform/device/DeviceProfile.h"
+
+using namespace marketing::detail;
+
+namespace {
+
+std::shared_ptr<CharacterStatus> characterStatus() {
+    auto delegate = VessioAppDelegate::getDelegate();
+    return delegate ? delegate->characterStatus() : nullptr;
+}
+
+} // namespace
+
 std::shared_ptr<RiduZoviRido> RiduZoviRido::sharedRiduZoviRido() {
-    auto& shared = marketing::detail::marketingState().sharedAppsGrid;
+    auto& shared = marketingState().sharedAppsGrid;
     if (auto grid = std::dynamic_pointer_cast<RiduZoviRido>(shared))
         return grid;
     auto grid = std::make_shared<RiduZoviRido>();
+    grid->setUpForApplication();
     QZAppsGrid::setSharedAppsGrid(grid);
     return grid;
 }
 
-bool RiduZoviRido::shouldCheckForRewardsOnServer() {
-    return marketing::detail::gridBoolean(gridDocument(), "checkReward", true);
+void RiduZoviRido::setUpForApplication() {
+    const bool tablet =
+        platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad || isIPad();
+    setAppsGridBaseURL("http" + QZHttpProxyHelper::marker(QZHttpProxyHelper::Host::Primary) +
+                       (tablet ? kTabletGridPath : kPhoneGridPath));
+    setAppsGridRefreshInterval(kDefaultRefreshInterval);
+    setPushTokenRefreshInterval(kDefaultPushTokenRefreshInterval);
+    setVideoSharingGalleryEnabled(true);
+    addOptionalUrlParameter(makeBooleanString(PurchaseWithOffers::didUserReceivedGoodsViaAdOffer()), "adOffers");
+    QZToysLog::addToysUsageParams(*this);
+}
+
+bool RiduZoviRido::hasPurchasePacksInGrid() {
+    return !sharedRiduZoviRido()->purchasePacks().empty();
+}
+
+void RiduZoviRido::updateAppsGridWithJSONDict(const std::optional<platform::Dictionary>& document, bool isCachedData) {
+    QZAppsGrid::updateAppsGridWithJSONDict(document, isCachedData);
+    std::optional<platform::Value> doc;
+    if (document)
+        doc = platform::Value(*document);
+    if (doc) {
+        const auto* packs = document->find("iapuPacks");
+        const platform::Value packList = packs ? *packs : platform::Value();
+        purchasePacks_ = PurchasePack::getPacksFromJSONArray(packList);
+        purchasePacksPriorities_ = PurchasePack::getPacksPrioritiesFromJSONArray(packList);
+        setParsedValue("iapFreeOffersCount", platform::Value(static_cast<std::int64_t>(gridInteger(*doc, "iapFreeOffersCount"))));
+        const auto* videoLists = document->find("videoLists");
+        MediaList::sharedMediaList()->updateListWithJson(videoLists ? std::optional<platform::Value>(*videoLists)
+                                                                    : std::nullopt);
+        setParsedValue("fblIAP", platform::Value(gridString(*doc, "fblIAP").value_or("0")));
+        shouldCheckForRewardsOnServer_ = gridBoolean(*doc, "checkReward", true);
+        setParsedValue("checkReward", platform::Value(shouldCheckForRewardsOnServer_));
+        if (auto list = gridStrings(*doc, "iosVideoShare"); list && !list->empty())
+            shareVideoPriorityList_ = list;
+        if (auto list = gridStrings(*doc, "iosImageShare"); list && !list->empty())
+            shareImagePriorityList_ = list;
+    }
+    if (isCachedData)
+        return;
+    // Fresh data, also without a document: the status takes the wheel orders and the picture.
+    auto status = std::dynamic_pointer_cast<TuftinCharacterStatus>(characterStatus());
+    if (!status)
+        return;
+    const platform::Value none;
+    const platform::Value& source = doc ? *doc : none;
+    status->updateWheelWithNormalOrder(doc ? gridStrings(source, "wheelToothpasteNormal") : std::nullopt,
+                                       doc ? gridStrings(source, "wheelToothpastePush") : std::nullopt);
+    status->setToiletPaperUrl(doc ? gridString(source, "tissueBackgroundUrl") : std::nullopt);
+    status->saveNewStatusWithDelay();
+    status->didLoadGridUpdateFromServer();
+}
+
+const std::map<std::string, std::shared_ptr<PurchasePack>>& RiduZoviRido::purchasePacks() {
+    ensureParsed();
+    return purchasePacks_;
+}
+
+const std::vector<std::string>& RiduZoviRido::purchasePacksPriorities() {
+    ensureParsed();
+    return purchasePacksPriorities_;
+}
+
+std::string RiduZoviRido::fbLikeForIAPLink() {
+    return stringValue("fblIAP").value_or("0");
 }
 
 std::optional<std::vector<std::string>> RiduZoviRido::shareVideoPriorityList() {
-    return marketing::detail::gridStrings(gridDocument(), "iosVideoShare");
+    ensureParsed();
+    return shareVideoPriorityList_;
+}
+
+std::optional<std::vector<std::string>> RiduZoviRido::shareImagePriorityList() {
+    ensureParsed();
+    return shareImagePriorityList_;
+}
+
+bool RiduZoviRido::shouldCheckForRewardsOnServer() {
+    ensureParsed();
+    return shouldCheckForRewardsOnServer_;
+}
+
+int RiduZoviRido::purchaseScreenFreeOffersCount() {
+    return integerValue("iapFreeOffersCount");
+}
+
+void RiduZoviRido::updateGridItemsCallbackSuccess(bool firstLoad) {
+    setSendRewardedPushParam(false);
+    if (auto packs = PurchasePacks::sharedPacks())
+        packs->updatePurchasePacksFromGrid();
+    if (firstLoad) {
+        if (auto status = characterStatus()) {
+            if (firstInstall())
+                status->awardFirstInstallPack();
+            else if (!status->didGiveInitialReward())
+                status->awardReinstallPack();
+            status->setDidGiveInitialReward(true);
+            status->saveNewStatusNow();
+            status->checkForPendingRewardsToShowInTopViewController();
+        }
+    }
+    setFirstInstall(false);
+}
+
+void RiduZoviRido::updateGridItemsCallbackFailed(bool firstLoad) {
+    auto status = characterStatus();
+    if (!firstLoad || !status || status->didGiveInitialReward())
+        return;
+    // The product's reinstall pack is empty; the flag is set without a save, as specified.
+    status->awardReinstallPack();
+    status->setDidGiveInitialReward(true);
+    status->checkForPendingRewardsToShowInTopViewController();
 }

@@ -2,38 +2,66 @@
 
 // RiduZoviRido: this application's grid, the one entry through which every subsystem reads grid
 // values. The shared object is installed as the marketing library's shared grid on first use, so
-// QZAppsGrid::sharedAppsGrid() answers it from then on. Main thread only.
+// QZAppsGrid::sharedAppsGrid() answers it from then on. It reads the application's keys after the
+// base parse, hands fresh wheel orders and the toilet-paper picture to the character status, and
+// at the end of a load cycle refreshes the pack table and grants the first-install reward. Main
+// thread only.
 //
 //   const int seconds = RiduZoviRido::sharedRiduZoviRido()->fullScreenAdsTimespan();
 
 #include "marketing/QZAppsGrid.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class PurchasePack;
+
 class RiduZoviRido : public QZAppsGrid {
 public:
-    // The shared grid: made (and installed) when the shared grid is not a RiduZoviRido yet.
+    static constexpr const char* kPhoneGridPath = "rest/parlane/v2/iPhone/";
+    static constexpr const char* kTabletGridPath = "rest/parlane/v2/iPad/";
+
+    // The shared grid: made (and installed) when the shared grid is not a RiduZoviRido yet, for
+    // the tablet family when the idiom is pad or the model names a tablet.
     static std::shared_ptr<RiduZoviRido> sharedRiduZoviRido();
+    // The creation steps: the endpoint of the device family, the refresh intervals, the video
+    // gallery flag, "adOffers" (fixed for the run) and the toy parameters.
+    void setUpForApplication();
     // "true" or "false".
     static std::string makeBooleanString(bool value) { return value ? "true" : "false"; }
-
     // The display family the grid is asked for: "1024" on a tablet, "960" on a retina phone,
     // "480" on other phones.
     static std::string getDisplayResolutionStr();
-    // The next grid request reports that a rewarded push message opened the app.
-    bool sendRewardedPushParam() const { return sendRewardedPushParam_; }
-    void setSendRewardedPushParam(bool send) { sendRewardedPushParam_ = send; }
+    // No device id is sent by this product.
+    static std::optional<std::string> getDeviceID() { return std::nullopt; }
+    static bool hasPurchasePacksInGrid();
+
+    void updateAppsGridWithJSONDict(const std::optional<platform::Dictionary>& document, bool isCachedData) override;
+
+    // "iapuPacks": pack id -> pack, and the ids in the grid's order.
+    const std::map<std::string, std::shared_ptr<PurchasePack>>& purchasePacks();
+    const std::vector<std::string>& purchasePacksPriorities();
+    std::string fbLikeForIAPLink();
+    // "iosVideoShare" / "iosImageShare": kept while a document has none or an empty list.
+    std::optional<std::vector<std::string>> shareVideoPriorityList();
+    std::optional<std::vector<std::string>> shareImagePriorityList();
+    // "checkReward" ("true" in any case): the server is asked for rewards.
+    bool shouldCheckForRewardsOnServer();
+    int purchaseScreenFreeOffersCount();
 
     std::string className() const override { return "RiduZoviRido"; }
 
-    // "checkReward" ("true" in any case): the server is asked for rewards.
-    bool shouldCheckForRewardsOnServer();
-    // "iosVideoShare": the video share destinations by flow id, in the order to offer them.
-    std::optional<std::vector<std::string>> shareVideoPriorityList();
+protected:
+    void updateGridItemsCallbackSuccess(bool firstLoad) override;
+    void updateGridItemsCallbackFailed(bool firstLoad) override;
 
 private:
-    bool sendRewardedPushParam_ = false;
+    std::map<std::string, std::shared_ptr<PurchasePack>> purchasePacks_;
+    std::vector<std::string> purchasePacksPriorities_;
+    std::optional<std::vector<std::string>> shareVideoPriorityList_;
+    std::optional<std::vector<std::string>> shareImagePriorityList_;
+    bool shouldCheckForRewardsOnServer_ = false;
 };

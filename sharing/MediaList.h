@@ -1,11 +1,14 @@
 #pragma once
 
-// MediaList: the video gallery's lists. So far only whether they are loaded; the lists and their
-// loading grow in place. Main thread only.
+// MediaList: the video gallery's lists: the newest and the top videos, as the grid's "videoLists"
+// gives them, and whether they are loaded. Filtering out videos the user flagged comes with the
+// gallery. Main thread only.
 
 #include "platform/core/Object.h"
+#include "platform/core/Value.h"
 
 #include <memory>
+#include <optional>
 
 class MediaList : public platform::Object {
 public:
@@ -16,8 +19,16 @@ public:
     bool isDataReady() const { return dataReady_; }
     void setDataReady(bool ready) { dataReady_ = ready; }
 
+    // A dictionary's "newList" and "topList" arrays replace the lists; any other value (none
+    // included) empties both.
+    void updateListWithJson(const std::optional<platform::Value>& json);
+    const platform::Array& newList() const { return newList_; }
+    const platform::Array& topList() const { return topList_; }
+
     std::string className() const override { return "MediaList"; }
 
 private:
     bool dataReady_ = false;
+    platform::Array newList_;
+    platform::Array topList_;
 };

@@ -5,7 +5,9 @@
 // user buys or is given is a pack.
 
 #include "platform/core/Object.h"
+#include "platform/core/Value.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +49,13 @@ public:
                                                     int packType = PurchasePackTypeNone, int packSubType = 0);
 
     std::string className() const override { return "PurchasePack"; }
+
+    // The grid's "iapuPacks" (a single object counts as a list of one): pack id -> pack, a later
+    // entry of the same id winning. Entries without a string "id", and items without a string
+    // "name", are skipped; "price" and "amount" are read from strings only (else 0).
+    static std::map<std::string, std::shared_ptr<PurchasePack>> getPacksFromJSONArray(const platform::Value& json);
+    // The pack ids in the order of their first appearance.
+    static std::vector<std::string> getPacksPrioritiesFromJSONArray(const platform::Value& json);
 
     // "allItems" above 999998: unlimited toothpaste.
     bool isInfinityPack() const;

@@ -1,5 +1,7 @@
 #include "store/PurchasePacks.h"
 
+#include "marketing/RiduZoviRido.h"
+
 #include "store/Settings.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
@@ -50,4 +52,21 @@ void PurchasePacks::addPack(std::shared_ptr<PurchasePack> pack) {
         return;
     const std::string id = pack->packId();
     packs_[id] = std::move(pack);
+}
+
+void PurchasePacks::updatePurchasePacksFromGrid() {
+    for (const auto& [id, gridPack] : RiduZoviRido::sharedRiduZoviRido()->purchasePacks()) {
+        auto it = packs_.find(id);
+        if (it == packs_.end()) {
+            packs_[id] = gridPack;
+            continue;
+        }
+        // A pack of the table keeps its type, subtype and free flag; the grid sets its price, link
+        // and items.
+        auto& pack = *it->second;
+        pack.setPrice(gridPack->price());
+        pack.setClickUrl(gridPack->clickUrl());
+        for (const auto& item : gridPack->items())
+            pack.addItem(item.name, item.amount, item.amountText);
+    }
 }

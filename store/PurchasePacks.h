@@ -40,6 +40,9 @@ public:
     const std::map<std::string, std::shared_ptr<PurchasePack>>& packs() const { return packs_; }
     // Puts the pack into the table under its id.
     void addPack(std::shared_ptr<PurchasePack> pack);
+    // The grid's packs: one with the id of a table pack gives it its price, link and items (the
+    // pack keeps its type, subtype and free flag); the others join the table as they are.
+    void updatePurchasePacksFromGrid();
 
 private:
     std::map<std::string, std::shared_ptr<PurchasePack>> packs_;

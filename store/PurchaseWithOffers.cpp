@@ -2,6 +2,15 @@
 
 #include "store/StoreGlobals.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 void PurchaseWithOffers::userDidReceivedGoodsViaAdOffer() {
     ++StoreGlobals::shared().goodsReceivedViaAdOfferCount;
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(kReceivedGoodsViaAdKey, true);
+    defaults.synchronize();
+}
+
+bool PurchaseWithOffers::didUserReceivedGoodsViaAdOffer() {
+    return platform::UserDefaults::standard().boolForKey(kReceivedGoodsViaAdKey);
 }

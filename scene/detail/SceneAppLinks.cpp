@@ -1,6 +1,7 @@
 #include "scene/detail/SceneAppLinks.h"
 
 #include "marketing/PelmoraNews.h"
+#include "marketing/QZAppsGrid.h"
 #include "shell/QZAppUrlUtils.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/CharacterStatus.h"
@@ -59,8 +60,12 @@ void showPendingNews(const std::shared_ptr<platform::ViewController>& parent) {
     PelmoraNews::sharedNews()->showPendingNews(parent);
 }
 
-void resetUsageTimeStartTime() {}
+void resetUsageTimeStartTime() {
+    QZAppsGrid::sharedAppsGrid()->resetUsageTimeStartTime();
+}
 
-void updateUsageTime(bool) {}
+void updateUsageTime(bool save) {
+    QZAppsGrid::sharedAppsGrid()->updateUsageTime(save);
+}
 
 } // namespace scene::detail

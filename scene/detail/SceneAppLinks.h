@@ -36,7 +36,7 @@ bool hasPendingNews();
 // Shows the pending news over the scene; the scene is built when the news closes.
 void showPendingNews(const std::shared_ptr<platform::ViewController>& parent);
 
-// The grid's usage-time count (the grid does not count usage time yet).
+// The grid's usage-time count.
 void resetUsageTimeStartTime();
 void updateUsageTime(bool save);
 

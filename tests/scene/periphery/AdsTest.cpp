@@ -100,21 +100,21 @@ TEST_F(AdsTest, TheGridsProvidersLoseAdamInAnyCaseAndOtherListsPassUnchanged) {
             platform::Array names;
             for (const auto& name : *c.grid)
                 names.emplace_back(name);
-            grid.set("adProviders", platform::Value(names));
+            grid.set("adProviderPriority", platform::Value(names));
         }
         writeGrid(grid);
         auto scene = VessioViewController::create<PeripheryScene>();
         EXPECT_EQ(scene->getAdProvidersList(), c.expected);
     }
     resetMarketingStateForTesting();
-    writeGrid({{"adProviders", platform::Array{platform::Value("Adam")}}});
+    writeGrid({{"adProviderPriority", platform::Array{platform::Value("Adam")}}});
     showPeripheryScene();
     EXPECT_EQ(periphery->bannerAd()->adProviders(), (std::vector<std::string>{QZAdView::kDefaultProvider}))
         << "the emptied list, with the offline default ads";
 }
 
 TEST_F(AdsTest, BannerRequestsCarryChildModeAndPaymentsAndTheGridsAnswers) {
-    writeGrid({{"childModeAdsEnabled", "false"}, {"adLabelEnabled", "true"}});
+    writeGrid({{"cmads", "false"}, {"adLabel", "true"}});
     VessioAppDelegate::getDelegate()->setChildMode(true);
     showPeripheryScene();
     auto banner = periphery->bannerAd();

@@ -87,6 +87,14 @@ protected:
         ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
                                                               platform::Json::serialize(platform::Value(document))));
     }
+    // A grid group whose items have these ids and titles, in this order.
+    static platform::Value gridGroup(const std::vector<std::string>& titles) {
+        platform::Array items;
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            items.push_back(platform::Dictionary{
+                {"friendId", titles[i]}, {"title", titles[i]}, {"position", std::to_string(i)}});
+        return platform::Dictionary{{"id", "g"}, {"items", std::move(items)}};
+    }
     static void makeNewsPending(const std::string& id = "n1") {
         PelmoraNews::sharedNews()->setLoadedNewsItem(
             QZNewsItem::newsItemWithDictionary({{"newsId", id}, {"title", "Hello"}}));

@@ -20,7 +20,7 @@ protected:
     // A grid that offers the newsletter and an in-app news alert.
     static void writePromptGrid() {
         writeGrid({{"subscriptionEmail", "news@example.org"},
-                   {"inAppNewsText", "See what is new"},
+                   {"promoVideoText", "See what is new"},
                    {"promoVideoUrl", "http://example.org/new"}});
     }
     static void startFromCachedGrid() { RiduZoviRido::sharedRiduZoviRido()->startUpGridLoadSequence(); }
@@ -162,7 +162,7 @@ protected:
 };
 
 TEST_F(GridTest, TheGridScreenHidesTheBannerAndPausesBeforeItShowsAndResumesWhenItCloses) {
-    writeGrid({{"apps", platform::Array{platform::Value("one"), platform::Value("two")}}});
+    writeGrid({{"appGroups", platform::Array{gridGroup({"one", "two"})}}});
     showPeripheryScene();
     runFor(0.1);
     ASSERT_TRUE(bannerVisible());
@@ -187,7 +187,7 @@ TEST_F(GridTest, TheGridScreenHidesTheBannerAndPausesBeforeItShowsAndResumesWhen
 }
 
 TEST_F(GridTest, TheGridEndsARecordingAndInChildModeHoldsLinksForTheConfirmation) {
-    writeGrid({{"apps", platform::Value("one")}});
+    writeGrid({{"appGroups", gridGroup({"one"})}});
     showPeripheryScene();
     AnimRecording::sharedRecording()->startRecording();
     VessioAppDelegate::getDelegate()->setChildMode(true);

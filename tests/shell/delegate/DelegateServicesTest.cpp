@@ -7,6 +7,7 @@
 #include "minigames/TuftinResourceManager.h"
 #include "store/QZAdRewardsController.h"
 
+#include "platform/testing/MainLoopPump.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PushNotificationSimulator.h"
 #include "platform/ui/ViewController.h"
@@ -68,6 +69,9 @@ TEST_F(DelegateServicesTest, FirstGridLoadOffersAndRegistersForPushFromTheSecond
         const auto loaded = countNotices(kGridHasBeenLoadedNotification);
 
         RiduZoviRido::sharedRiduZoviRido()->startUpGridLoadSequence();
+        // The sequence fetches: the unconfigured server fails both requests at once, and the
+        // cycle ends a few run-loop turns later.
+        ASSERT_TRUE(platform::testing::runMainLoopUntil([&] { return *loaded > 0; }));
         EXPECT_EQ(platform::UserDefaults::standard().integerForKey("qzer_sct"), c.launchesBefore + 1);
         EXPECT_EQ(*offers, 1);
         EXPECT_EQ(*loaded, 1);

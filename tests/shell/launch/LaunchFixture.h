@@ -19,6 +19,7 @@
 #include "sharing/SharingGlobals.h"
 #include "store/StoreGlobals.h"
 
+#include "platform/net/FakeReachabilityBackend.h"
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
@@ -65,6 +66,9 @@ protected:
         platform::Services::install<platform::AnalyticsService>(analytics_);
         store_ = std::make_shared<platform::StoreSimulator>();
         platform::Services::install<platform::StoreService>(store_);
+        // Offline, so that the grid sequence posts during the launch instead of fetching.
+        platform::Services::install<platform::ReachabilityBackend>(
+            std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::None));
         platform::Application::shared().setStandardStreamsSilencer([this] { ++silenced_; });
         platform::setTerminateHook([this](int code) { terminations_.push_back(code); });
     }
