@@ -310,11 +310,3 @@ std::vector<std::string> QZAppsGrid::gridItemIds() {
         ids.push_back(item->friendId());
     return ids;
 }
-
-std::optional<std::string> QZAppsGrid::reportingUrl() {
-    return gridString(gridDocument(), "reportingUrl");
-}
-
-std::optional<std::string> QZAppsGrid::reportingId() {
-    return gridString(gridDocument(), "reportingId");
-}

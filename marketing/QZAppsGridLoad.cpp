@@ -6,6 +6,7 @@
 #include "marketing/AppsGridOffers.h"
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/QZExtractZip.h"
+#include "marketing/QZEventReporting.h"
 #include "marketing/QZNews.h"
 #include "marketing/QZSessionCounter.h"
 #include "marketing/detail/GridDecision.h"
@@ -226,12 +227,5 @@ void QZAppsGrid::gridLoadDone(const std::optional<std::string>& error, const std
 }
 
 void QZAppsGrid::reportGridError(const std::string& reason, bool onlyIfNetConnection) {
-    if (onlyIfNetConnection && !hasInternet())
-        return;
-    auto item = QZNews::getNewsSplashItem();
-    std::optional<std::string> itemId;
-    if (item)
-        itemId = item->identifier();
-    platform::Log::info("QZEventReporting: error " + reason);
-    marketing::detail::marketingState().telemetry.push_back({"error", reason, itemId, {{"reason", reason}}});
+    QZEventReporting::logEventErrorForNewsItem(QZNews::getNewsSplashItem(), reason, onlyIfNetConnection);
 }

@@ -56,6 +56,8 @@ protected:
         QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Fallback, fallback.base().substr(7));
         loadedToken_ = platform::NotificationCenter::defaultCenter().addObserver(
             kQZGridHasBeenLoadedNotification, nullptr, [this](const platform::Notification&) { ++loaded; });
+        // The grid's failures are telemetry reports: the run's reporter exists from the start.
+        QZEventReporting::startSession();
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(loadedToken_);
@@ -101,12 +103,23 @@ protected:
     static void writeGridFile(const std::string& text) {
         ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(), text));
     }
-    // The reasons of the grid's error reports, oldest first.
-    static std::vector<std::string> gridErrors() {
+    // The reasons of the grid's error reports, oldest first: those the reporting address (the
+    // primary fake, as its grid says) received, then those still queued.
+    std::vector<std::string> gridErrors() {
+        platform::testing::runMainLoopUntil([] {
+            auto reporter = QZEventReporting::sharedReporter();
+            return !reporter || !reporter->isSendingEvent();
+        });
         std::vector<std::string> reasons;
-        for (const auto& e : QZEventReporting::queuedEvents())
-            if (e.type == "error")
-                reasons.push_back(e.reason.value_or(""));
+        for (const auto& request : primary.requests(MakerServer::kReportRoute))
+            if (request.path.ends_with("/error"))
+                reasons.push_back(request.param("reason").value_or(""));
+        if (auto reporter = QZEventReporting::sharedReporter(); reporter && reporter->eventsToSend())
+            for (const auto& item : *reporter->eventsToSend())
+                if (item->type() == "error") {
+                    const auto* reason = item->params().find("reason");
+                    reasons.push_back(reason && reason->isString() ? *reason->string() : "");
+                }
         return reasons;
     }
     std::vector<MakerRequest> gridRequests(MakerServer& server) {

@@ -101,7 +101,8 @@ TEST_F(GridLoadCycleTest, BothRequestsFailingTogglesBackAndPostsOnce) {
     runFor(60);
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(grid()->hooks, (std::vector<std::pair<std::string, bool>>{{"failed", true}}));
-    EXPECT_EQ(gridErrors(), std::vector<std::string>{"grid-load"});
+    // A fresh home has no grid yet, so no reporting address: the failure is not reported.
+    EXPECT_TRUE(gridErrors().empty());
     EXPECT_FALSE(FileSystem::exists(QZAppsGrid::dataFilePath()));
 }
 
