@@ -1,14 +1,14 @@
 #pragma once
 
-// QZSharingAfterPublishView: the share screen's view after a share was sent. The opener makes it and hands it to QZSharingViewController, which shows it
-// at its step of the share.
+// QZSharingAfterPublishView: the share screen's view after a publish, shown for a moment. The opener makes it and hands it to
+// QZSharingViewController, which shows it at its step of the share. Main thread only.
 
-#include "platform/ui/View.h"
+#include "sharing/views/QZSharingView.h"
 
 #include <memory>
 #include <string>
 
-class QZSharingAfterPublishView : public platform::View {
+class QZSharingAfterPublishView : public QZSharingView {
 public:
     static std::shared_ptr<QZSharingAfterPublishView> create() { return std::make_shared<QZSharingAfterPublishView>(); }
     std::string className() const override { return "QZSharingAfterPublishView"; }

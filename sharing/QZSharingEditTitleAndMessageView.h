@@ -1,14 +1,14 @@
 #pragma once
 
-// QZSharingEditTitleAndMessageView: the share screen's editor of a video's title and message. The opener makes it and hands it to QZSharingViewController, which shows it
-// at its step of the share.
+// QZSharingEditTitleAndMessageView: the share screen's editor of a video's title and message. The opener makes it and hands it to
+// QZSharingViewController, which shows it at its step of the share. Main thread only.
 
-#include "platform/ui/View.h"
+#include "sharing/QZSharingEditMessageView.h"
 
 #include <memory>
 #include <string>
 
-class QZSharingEditTitleAndMessageView : public platform::View {
+class QZSharingEditTitleAndMessageView : public QZSharingEditMessageView {
 public:
     static std::shared_ptr<QZSharingEditTitleAndMessageView> create() { return std::make_shared<QZSharingEditTitleAndMessageView>(); }
     std::string className() const override { return "QZSharingEditTitleAndMessageView"; }

@@ -1,7 +1,9 @@
 #pragma once
 
 // QZSharingViewController: the share screen (a picture, a recorded video or a published video's
-// link). The opener sets its properties and views, then presents it.
+// link). The opener sets its properties and views, then presents it. Its state machine takes one
+// flow at a time through its phases; loading the view fires action 1 into the main state. The
+// operations the states call are virtual so that a screen can animate them.
 //
 // Closing runs the close block once (the opener dismisses the screen). When a share through a
 // flow has been published, the delegate is asked whether it opens link sharing for it. The
@@ -9,6 +11,15 @@
 
 #include "shell/QZViewController.h"
 
+#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingAfterPublishState.h"
+#include "sharing/core/QZSharingAuthorizingState.h"
+#include "sharing/core/QZSharingConvertingState.h"
+#include "sharing/core/QZSharingEditMessageState.h"
+#include "sharing/core/QZSharingMainState.h"
+#include "sharing/core/QZSharingPublishingState.h"
+
+#include "platform/core/Value.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -20,8 +31,10 @@ class Image;
 class ImageView;
 } // namespace platform
 class QZFacebookSsoManager;
-class QZSharingFlow;
+class QZSharingEventObserver;
 class QZSharingMainView;
+class QZSharingView;
+class QZUiStateManager;
 class QZSharingPlaybackViewController;
 class QZSharingViewController;
 
@@ -37,7 +50,8 @@ public:
 
 class QZSharingViewController : public QZViewController {
 public:
-    enum class ShareType { image = 0, video = 1, link = 2 };
+    using ShareType = QZShareType;
+    using Completion = std::function<void()>;
 
     static std::shared_ptr<QZSharingViewController> create() { return std::make_shared<QZSharingViewController>(); }
     std::string className() const override { return "QZSharingViewController"; }
@@ -60,16 +74,43 @@ public:
     // The views of the share's steps.
     const std::shared_ptr<QZSharingMainView>& mainView() const { return mainView_; }
     void setMainView(std::shared_ptr<QZSharingMainView> view);
-    const std::shared_ptr<platform::View>& convertingView() const { return convertingView_; }
-    void setConvertingView(std::shared_ptr<platform::View> view) { convertingView_ = std::move(view); }
-    const std::shared_ptr<platform::View>& editMessageView() const { return editMessageView_; }
-    void setEditMessageView(std::shared_ptr<platform::View> view) { editMessageView_ = std::move(view); }
-    const std::shared_ptr<platform::View>& authorizingView() const { return authorizingView_; }
-    void setAuthorizingView(std::shared_ptr<platform::View> view) { authorizingView_ = std::move(view); }
-    const std::shared_ptr<platform::View>& publishingView() const { return publishingView_; }
-    void setPublishingView(std::shared_ptr<platform::View> view) { publishingView_ = std::move(view); }
-    const std::shared_ptr<platform::View>& afterPublishView() const { return afterPublishView_; }
-    void setAfterPublishView(std::shared_ptr<platform::View> view) { afterPublishView_ = std::move(view); }
+    const std::shared_ptr<QZSharingView>& convertingView() const { return convertingView_; }
+    void setConvertingView(std::shared_ptr<QZSharingView> view) { convertingView_ = std::move(view); }
+    const std::shared_ptr<QZSharingView>& editMessageView() const { return editMessageView_; }
+    void setEditMessageView(std::shared_ptr<QZSharingView> view) { editMessageView_ = std::move(view); }
+    const std::shared_ptr<QZSharingView>& authorizingView() const { return authorizingView_; }
+    void setAuthorizingView(std::shared_ptr<QZSharingView> view) { authorizingView_ = std::move(view); }
+    const std::shared_ptr<QZSharingView>& publishingView() const { return publishingView_; }
+    void setPublishingView(std::shared_ptr<QZSharingView> view) { publishingView_ = std::move(view); }
+    const std::shared_ptr<QZSharingView>& afterPublishView() const { return afterPublishView_; }
+    void setAfterPublishView(std::shared_ptr<QZSharingView> view) { afterPublishView_ = std::move(view); }
+    // The view the machine shows now (null before the first); a hidden phase's view counts.
+    const std::shared_ptr<QZSharingView>& currentView() const { return currentView_; }
+
+    // The machine and its six states, made with the screen's first use of them.
+    const std::shared_ptr<QZUiStateManager>& stateManager();
+    std::shared_ptr<QZSharingMainState> mainState();
+    std::shared_ptr<QZSharingConvertingState> convertingState();
+    std::shared_ptr<QZSharingEditMessageState> editMessageState();
+    std::shared_ptr<QZSharingAuthorizingState> authorizingState();
+    std::shared_ptr<QZSharingPublishingState> publishingState();
+    std::shared_ptr<QZSharingAfterPublishState> afterPublishState();
+    const std::shared_ptr<QZSharingEventObserver>& eventObserver() const { return eventObserver_; }
+    void setEventObserver(std::shared_ptr<QZSharingEventObserver> observer) { eventObserver_ = std::move(observer); }
+
+    // What the states call. Each switches the current view at once and then runs the completion.
+    virtual void showMainView(Completion completion);
+    virtual void showConvertingView(Completion completion);
+    virtual void showEditMessageView(Completion completion);
+    virtual void showAuthorizingView(bool hidden, Completion completion);
+    virtual void showPublishingView(bool hidden, Completion completion);
+    virtual void showAfterPublishView(bool hidden);
+    virtual void showPlaybackViewWithCcompletion(Completion completion);
+    // Writes every flow's state into flowsData().
+    virtual void saveFlowsData();
+    const platform::Dictionary& flowsData() const { return flowsData_; }
+    // Asks the delegate to open link sharing for a published flow; NO without a delegate.
+    virtual bool openLinkSharingForFlow(const std::shared_ptr<QZSharingFlow>& flow, Completion completion);
 
     // The picture under every view, with a dimming view over it.
     void addBackgroundImage(std::shared_ptr<platform::Image> image, platform::ContentMode mode);
@@ -78,13 +119,16 @@ public:
     void loadView() override;
 
     // The user closes the screen.
-    void close();
+    virtual void close();
     bool isClosed() const { return closed_; }
     // A share through `flow` was published: answers what the delegate answered (NO without one).
     bool didPublishWithFlow(const std::shared_ptr<QZSharingFlow>& flow, std::function<void()> completion = {});
 
 private:
     void layOut();
+    void switchToView(const std::shared_ptr<QZSharingView>& view, bool hidden);
+    struct States;
+    const States& states();
 
     std::weak_ptr<QZSharingViewControllerDelegate> delegate_;
     std::function<void()> closeBlock_;
@@ -92,11 +136,16 @@ private:
     std::shared_ptr<QZFacebookSsoManager> facebookSsoManager_;
     std::shared_ptr<QZSharingPlaybackViewController> playback_;
     std::shared_ptr<QZSharingMainView> mainView_;
-    std::shared_ptr<platform::View> convertingView_;
-    std::shared_ptr<platform::View> editMessageView_;
-    std::shared_ptr<platform::View> authorizingView_;
-    std::shared_ptr<platform::View> publishingView_;
-    std::shared_ptr<platform::View> afterPublishView_;
+    std::shared_ptr<QZSharingView> convertingView_;
+    std::shared_ptr<QZSharingView> editMessageView_;
+    std::shared_ptr<QZSharingView> authorizingView_;
+    std::shared_ptr<QZSharingView> publishingView_;
+    std::shared_ptr<QZSharingView> afterPublishView_;
+    std::shared_ptr<QZSharingView> currentView_;
+    std::shared_ptr<QZUiStateManager> stateManager_;
+    std::shared_ptr<States> states_;
+    std::shared_ptr<QZSharingEventObserver> eventObserver_;
+    platform::Dictionary flowsData_;
     std::shared_ptr<platform::ImageView> backgroundView_;
     std::shared_ptr<platform::View> dimmingView_;
     bool closed_ = false;

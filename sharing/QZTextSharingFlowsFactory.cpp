@@ -6,13 +6,17 @@
 namespace {
 
 std::vector<std::shared_ptr<QZSharingFlow>> linkFlows(std::initializer_list<const char*> ids, const std::string& link,
-                                                      bool withSignOnManager) {
+                                                      bool withSignOnManager, const std::string& videoTitle = {},
+                                                      const std::string& linkPictureUrl = {}) {
     std::vector<std::shared_ptr<QZSharingFlow>> flows;
     for (const char* id : ids) {
         if (!sharing::detail::isFlowAvailable(id, withSignOnManager))
             continue;
         auto flow = QZSharingFlow::create(id);
+        flow->setShareType(QZShareType::link);
         flow->setShareLink(link);
+        flow->setVideoTitle(videoTitle);
+        flow->setVideoThumbnailUrl(linkPictureUrl);
         flows.push_back(flow);
     }
     return flows;
@@ -28,12 +32,6 @@ QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithLink(const std::str
 std::vector<std::shared_ptr<QZSharingFlow>> QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle(
     const std::string& videoTitle, const std::string& link, const std::string& linkPictureUrl,
     const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager) {
-    auto flows = linkFlows({QZSharingFlow::kMail, QZSharingFlow::kFacebook, QZSharingFlow::kTwitter,
-                            QZSharingFlow::kSinaWeibo},
-                           link, facebookSsoManager != nullptr);
-    for (const auto& flow : flows) {
-        flow->setVideoTitle(videoTitle);
-        flow->setVideoThumbnailUrl(linkPictureUrl);
-    }
-    return flows;
+    return linkFlows({QZSharingFlow::kMail, QZSharingFlow::kFacebook, QZSharingFlow::kTwitter, QZSharingFlow::kSinaWeibo},
+                     link, facebookSsoManager != nullptr, videoTitle, linkPictureUrl);
 }

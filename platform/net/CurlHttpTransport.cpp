@@ -20,7 +20,11 @@ namespace platform {
 
 namespace {
 
-using Event = std::variant<HttpResponse, Data, std::optional<Error>>;
+struct UploadProgress {
+    std::int64_t sent = 0;
+    std::int64_t total = 0;
+};
+using Event = std::variant<HttpResponse, Data, UploadProgress, std::optional<Error>>;
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -102,6 +106,7 @@ struct CurlTransfer {
     int status = 0;
     HttpHeaders headers;
     bool responsePosted = false;
+    curl_off_t uploadedReported = 0;
 
     void post(Event event);
     void postResponse();
@@ -186,6 +191,16 @@ std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* user
     return length;
 }
 
+// Only new upload bytes are posted, so an idle transfer posts nothing.
+int onTransferInfo(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
+    auto& transfer = *static_cast<CurlTransfer*>(userData);
+    if (uploadTotal > 0 && uploadNow > transfer.uploadedReported) {
+        transfer.uploadedReported = uploadNow;
+        transfer.post(UploadProgress{uploadNow, uploadTotal});
+    }
+    return 0;
+}
+
 void configure(CurlTransfer& transfer, const UrlRequest& request) {
     CURL* easy = transfer.easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -199,6 +214,9 @@ void configure(CurlTransfer& transfer, const UrlRequest& request) {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onTransferInfo);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     double timeout =
         request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
@@ -335,6 +353,8 @@ void CurlHttpTransport::Impl::deliver(TransferId id, Event event) {
         sink->transferDidReceiveResponse(*response);
     else if (auto* data = std::get_if<Data>(&event))
         sink->transferDidReceiveData(*data);
+    else if (auto* progress = std::get_if<UploadProgress>(&event))
+        sink->transferDidSendBodyData(progress->sent, progress->total);
     else
         sink->transferDidComplete(std::get<std::optional<Error>>(event));
 }

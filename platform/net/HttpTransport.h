@@ -30,6 +30,9 @@ public:
         virtual void transferDidReceiveResponse(const HttpResponse& response) = 0;
         virtual void transferDidReceiveData(const Data& data) = 0;
         virtual void transferDidComplete(const std::optional<Error>& error) = 0;
+        // Bytes of the request body sent so far, of `total`; reported as the upload moves (before
+        // the response). Optional.
+        virtual void transferDidSendBodyData(std::int64_t sent, std::int64_t total) { (void)sent, (void)total; }
     };
     using TransferId = std::uint64_t;
 

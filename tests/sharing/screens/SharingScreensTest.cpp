@@ -198,7 +198,7 @@ TEST_F(SharingScreensTest, TheShareScreenClosesOnceAndAsksItsDelegateAfterAPubli
     EXPECT_EQ(layers[2], screen->mainView());
     EXPECT_EQ(screen->backgroundView()->contentMode(), platform::ContentMode::scaleAspectFill);
     ASSERT_EQ(screen->mainView()->flowButtons().size(), 2u);
-    EXPECT_EQ(screen->mainView()->flowButtons()[1]->currentTitle(), "YT");
+    EXPECT_EQ(screen->mainView()->flowButtons()[1]->currentTitle(), "YouTube");
     EXPECT_NE(screen->playbackViewController()->animationView(), nullptr);
 
     bool shown = false;

@@ -1,0 +1,74 @@
+#include "sharing/views/QZSharingView.h"
+
+#include "sharing/core/QZUiStateManager.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+namespace {
+
+constexpr double kLabelHeight = 30;
+constexpr double kButtonWidth = 220;
+constexpr double kButtonHeight = 44;
+constexpr unsigned kActionClose = 3;
+constexpr unsigned kActionErrorDismissed = 6;
+
+} // namespace
+
+// The error alert's OK goes back one phase; the alert does not retain its delegate.
+class QZSharingView::AlertDelegate : public platform::AlertViewDelegate {
+public:
+    explicit AlertDelegate(QZSharingView& view) : view_(view) {}
+    void didDismissWithButtonIndex(platform::AlertView&, int) override {
+        auto keep = view_.shared_from_this();
+        view_.errorAlert_.reset();
+        view_.fireAction(kActionErrorDismissed);
+    }
+
+private:
+    QZSharingView& view_;
+};
+
+void QZSharingView::loadViewWithFrame(const platform::Rect& frame) {
+    setFrame(frame);
+    setBackgroundColor(platform::Color::white());
+    if (!titleLabel_) {
+        titleLabel_ = platform::Label::create(platform::Rect::make(0, 0, frame.size.width, kLabelHeight));
+        titleLabel_->setTextAlignment(platform::TextAlignment::center);
+        addSubview(titleLabel_);
+    }
+    titleLabel_->setText(viewTitle());
+    loaded_ = true;
+}
+
+double QZSharingView::contentTop() const { return kLabelHeight; }
+
+void QZSharingView::fireAction(unsigned action, const std::shared_ptr<platform::Object>& object) {
+    if (auto manager = stateManager())
+        manager->fireAction(action, object);
+}
+
+void QZSharingView::addCloseButton() {
+    if (closeButton_)
+        return;
+    closeButton_ = platform::Button::create(platform::ButtonType::roundedRect,
+                                            platform::Rect::make(0, contentTop(), kButtonWidth, kButtonHeight));
+    closeButton_->setTitle("Close", platform::ControlState::normal);
+    closeButton_->addAction(platform::ControlEvent::touchUpInside, [this] { fireAction(kActionClose); });
+    closeButton_->setHidden(true);
+    addSubview(closeButton_);
+}
+
+void QZSharingView::showError() { showError(platform::Error::make("QZSharingErrorDomain", 0), nullptr); }
+
+void QZSharingView::showError(const platform::Error& error, const Flow&) {
+    if (!alertDelegate_)
+        alertDelegate_ = std::make_shared<AlertDelegate>(*this);
+    errorAlert_ = platform::AlertView::create("Error", error.localizedDescription(), alertDelegate_, "OK");
+    errorAlert_->show();
+}
+
+void QZSharingView::setCloseButtonShown(bool shown) {
+    addCloseButton();
+    closeButton_->setHidden(!shown);
+}
