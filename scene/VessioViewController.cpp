@@ -1,5 +1,7 @@
 #include "scene/VessioViewController.h"
 
+#include "marketing/QZAppsGrid.h"
+
 #include "scene/AudioEngineSettings.h"
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
@@ -84,6 +86,8 @@ void VessioViewController::doUpdateAppProviderOffers(const platform::Notificatio
 // ---- view load
 
 void VessioViewController::viewDidLoad() {
+    // Weak: the grid forgets the scene when the scene goes.
+    QZAppsGrid::sharedAppsGrid()->setDelegate(std::static_pointer_cast<QZAppsGridDelegate>(self()));
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.boolForKey(kCompletedFirstPurchaseKey) && !defaults.boolForKey(kNotFirstStartOfAppKey)) {
         defaults.setDouble(kTimeBeforeFirstPurchaseKey, platform::Clock::shared().now());

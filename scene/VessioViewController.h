@@ -19,6 +19,7 @@
 #include "ads/QZAdViewDelegate.h"
 #include "ads/QZInterstitialAdsControllerDelegate.h"
 #include "ads/QZPremiumAdsDelegate.h"
+#include "marketing/QZAppsGrid.h"
 #include "marketing/NewsletterController.h"
 #include "marketing/QZAppsGridViewController.h"
 #include "marketing/QZNewsDelegate.h"
@@ -87,6 +88,7 @@ class VessioViewController : public QZViewController,
                              public NewsletterControllerDelegate,
                              public QZRateAppDelegate,
                              public QZAppsGridViewControllerDelegate,
+                             public QZAppsGridDelegate,
                              public QZAdViewDelegate,
                              public QZInterstitialAdsControllerDelegate,
                              public QZPremiumAdsDelegate,
@@ -559,7 +561,8 @@ public:
                                           const std::shared_ptr<QZAppsGridViewController>& grid) override;
     void appGridNoInternetConnection();
     void shopAppGridTapAlertView(const std::string& message, const std::shared_ptr<platform::View>& onView);
-    void gridIconIsAvailable();
+    // The grid button's image arrived: the button and the banner's providers follow the grid.
+    bool gridIconIsAvailable() override;
     // Not paused and presenting no screen.
     bool canPresentNewModalView() const;
     bool openAppUrl(const std::string& url);

@@ -223,9 +223,10 @@ bool VessioViewController::gridHasBeenLoaded() {
     return true;
 }
 
-void VessioViewController::gridIconIsAvailable() {
+bool VessioViewController::gridIconIsAvailable() {
     setGridButton();
     refreshAdProvidersFromGrid();
+    return true;
 }
 
 // ---- links
