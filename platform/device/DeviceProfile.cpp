@@ -84,7 +84,7 @@ double DeviceProfile::scale() const {
 }
 
 std::string DeviceProfile::modelIdentifier() const {
-    return info(kind_).model;
+    return modelOverride_ ? *modelOverride_ : info(kind_).model;
 }
 
 void DeviceProfile::setPreferredLanguages(std::vector<std::string> languages) {

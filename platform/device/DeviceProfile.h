@@ -17,6 +17,7 @@
 #include "platform/foundation/TimeZone.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +64,11 @@ public:
     // Portrait, in points.
     ScreenSize screenSize() const;
     double scale() const;
-    // The hardware model string: "phone", "phone-retina", "phone-retina-4in", "pad", "pad-retina".
+    // The hardware model string: "phone", "phone-retina", "phone-retina-4in", "pad", "pad-retina",
+    // unless an override names another device (a phone build running on a tablet: phone idiom,
+    // model "iPad2,1").
     std::string modelIdentifier() const;
+    void setModelIdentifier(std::optional<std::string> model) { modelOverride_ = std::move(model); }
 
     const std::string& systemVersion() const { return systemVersion_; }
     void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
@@ -92,6 +96,7 @@ private:
     std::vector<std::string> languages_{"en"};
     std::string localeIdentifier_ = "en_US";
     std::string timeZoneName_;
+    std::optional<std::string> modelOverride_;
     std::map<std::string, bool, std::less<>> capabilities_;
     std::vector<std::string> exportPresetNames_{
         "AVAssetExportPresetLowQuality",    "AVAssetExportPresetMediumQuality",
