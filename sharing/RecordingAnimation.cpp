@@ -27,15 +27,19 @@ bool isSlowDeviceModel(const std::string& model) {
 std::shared_ptr<RecordingAnimation>
 RecordingAnimation::initWithRecording(const std::shared_ptr<AnimRecording>& recording) {
     auto animation = std::make_shared<RecordingAnimation>();
-    animation->setImagesFolderName(kFolderName);
-    animation->setRepeatCount(1);
-    // A replay is not a performance: its frames never go back into the recorder.
-    animation->setDoNotRecord(true);
-    animation->animRecording_ = recording;
-    animation->soundSyncFixedCorrection_ =
-        animation->SoundAnimation::getSoundSyncFixedCorrection() +
-        (isSlowDeviceModel(QZUIDeviceHardware::platform()) ? kSlowDeviceSoundSyncCorrection : 0.0);
+    animation->setUpWithRecording(recording);
     return animation;
+}
+
+void RecordingAnimation::setUpWithRecording(const std::shared_ptr<AnimRecording>& recording) {
+    setImagesFolderName(kFolderName);
+    setRepeatCount(1);
+    // A replay is not a performance: its frames never go back into the recorder.
+    setDoNotRecord(true);
+    animRecording_ = recording;
+    soundSyncFixedCorrection_ =
+        SoundAnimation::getSoundSyncFixedCorrection() +
+        (isSlowDeviceModel(QZUIDeviceHardware::platform()) ? kSlowDeviceSoundSyncCorrection : 0.0);
 }
 
 double RecordingAnimation::getSoundSyncFixedCorrection() {

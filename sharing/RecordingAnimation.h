@@ -48,6 +48,8 @@ public:
 
     static std::shared_ptr<RecordingAnimation>
     initWithRecording(const std::shared_ptr<AnimRecording>& recording);
+    // initWithRecording's work on an animation made otherwise (a kind derived from this one).
+    void setUpWithRecording(const std::shared_ptr<AnimRecording>& recording);
 
     const std::shared_ptr<AnimRecording>& animRecording() const { return animRecording_; }
     void setAnimRecording(std::shared_ptr<AnimRecording> recording) { animRecording_ = std::move(recording); }
