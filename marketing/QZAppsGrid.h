@@ -73,6 +73,9 @@ public:
     std::optional<std::string> promoText();
     // "pnp": where push tokens are registered; push registration works only while it is set.
     std::optional<std::string> pushNotificationsURL();
+    // "reportingUrl": where telemetry reports go; "reportingId": the telemetry id.
+    std::optional<std::string> reportingUrl();
+    std::optional<std::string> reportingId();
 
     // ---- values the main scene's ads, prompts and grid screen read
     // "adProviders": the banner's provider names in order.

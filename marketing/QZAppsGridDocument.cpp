@@ -71,3 +71,11 @@ std::optional<std::string> QZAppsGrid::newsletterSubscribeEmail() {
 std::optional<std::string> QZAppsGrid::pushNotificationsURL() {
     return gridString(gridDocument(), "pnp");
 }
+
+std::optional<std::string> QZAppsGrid::reportingUrl() {
+    return gridString(gridDocument(), "reportingUrl");
+}
+
+std::optional<std::string> QZAppsGrid::reportingId() {
+    return gridString(gridDocument(), "reportingId");
+}

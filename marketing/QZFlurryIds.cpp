@@ -3,7 +3,8 @@
 #include "platform/device/DeviceProfile.h"
 
 std::optional<std::string> QZFlurryIds::getFlurryId() {
-    const bool tablet =
-        platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+    const auto& device = platform::DeviceProfile::current();
+    const bool tablet = device.offers(platform::DeviceProfile::kUserInterfaceIdiom) &&
+                        device.userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
     return std::string(tablet ? kTabletKey : kPhoneKey);
 }

@@ -5,6 +5,8 @@
 // screen, and the in-app news alert. News is not fetched yet: the loader (or a test) hands the
 // loaded item over with setLoadedNewsItem. Main thread only.
 
+#include "marketing/QZNewsItem.h"
+
 #include "platform/core/Object.h"
 #include "platform/ui/AlertView.h"
 
@@ -18,19 +20,6 @@ class ViewController;
 } // namespace platform
 
 class QZNewsDelegate;
-
-// A loaded news item: what the news screen shows.
-class QZNewsItem : public platform::Object {
-public:
-    QZNewsItem(std::string identifier, std::string title) : identifier_(std::move(identifier)), title_(std::move(title)) {}
-    const std::string& identifier() const { return identifier_; }
-    const std::string& title() const { return title_; }
-    std::string className() const override { return "QZNewsItem"; }
-
-private:
-    std::string identifier_;
-    std::string title_;
-};
 
 class QZNews : public platform::Object, public platform::AlertViewDelegate {
 public:
@@ -50,6 +39,14 @@ public:
 
     bool debugMode() const { return debugMode_; }
     void setDebugMode(bool debug) { debugMode_ = debug; }
+
+    // Where the news load stands ("news-show" once the news is on screen); nothing before news
+    // is loaded. The telemetry's leaving report tells it.
+    const std::optional<std::string>& newsLoadStep() const { return newsLoadStep_; }
+    void setNewsLoadStep(std::optional<std::string> step) { newsLoadStep_ = std::move(step); }
+    // When the news was shown, seconds since 2001 (0: not shown).
+    double newsShownTimestamp() const { return newsShownTimestamp_; }
+    void setNewsShownTimestamp(double seconds) { newsShownTimestamp_ = seconds; }
 
     // When the device can send text messages: the message composer with the text as body, its
     // delegate the one given (which dismisses it), presented by the controller without animation
@@ -91,6 +88,8 @@ public:
 
 private:
     bool debugMode_ = false;
+    std::optional<std::string> newsLoadStep_;
+    double newsShownTimestamp_ = 0;
     std::shared_ptr<QZNewsItem> loadedItem_;
     bool shownInThisRun_ = false;
     std::weak_ptr<QZNewsDelegate> delegate_;

@@ -17,7 +17,7 @@ void QZNewsViewController::loadView() {
     auto root = platform::View::create(platform::Rect::make(0, 0, size.width, size.height));
     root->setBackgroundColor(platform::Color::white());
     auto title = platform::Label::create(platform::Rect::make(20, 60, size.width - 40, 40));
-    title->setText(item_ ? item_->title() : std::string());
+    title->setText(item_ ? item_->newsTitle().value_or("") : std::string());
     root->addSubview(title);
     closeButton_ = platform::Button::create(platform::ButtonType::custom);
     closeButton_->setFrame(platform::Rect::make(size.width - 50, 10, 40, 40));

@@ -2,6 +2,7 @@
 
 #include "shell/LZMAExtractor.h"
 #include "shell/detail/ArchiveEntryName.h"
+#include "shell/detail/ZipEntryCopy.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -22,59 +23,16 @@ using platform::NotificationCenter;
 using platform::RunLoop;
 using platform::ZipArchive;
 
-namespace {
+using shell::detail::goToNextZipEntry;
+using shell::detail::kFileReadException;
+using shell::detail::kFileWriteException;
+using shell::detail::kZipException;
 
 // Failures of the zip reader, and of reading an entry, end the work as "other": the archive is
 // damaged and is removed. Failures of the output are "no free space", and the archive is kept.
-constexpr const char* kZipException = "ZipException";
-constexpr const char* kFileReadException = "FileReadException";
-constexpr const char* kFileWriteException = "FileWriteException";
-
-[[noreturn]] void raise(const char* name, const std::string& reason) {
-    throw NamedException(name, reason);
+[[noreturn]] static void raise(const char* name, const std::string& reason) {
+    shell::detail::raiseNamed(name, reason);
 }
-
-void goToNext(ZipArchive& zip, bool& more) {
-    const auto step = zip.goToNextEntry();
-    if (step == ZipArchive::Step::Failed)
-        raise(kZipException, "cannot go to the next entry");
-    more = step == ZipArchive::Step::Moved;
-}
-
-// Writes the current entry of the zip to path in pieces; a partial file never stays.
-void writeEntry(ZipArchive& zip, const std::string& path, std::vector<std::uint8_t>& piece) {
-    if (FileSystem::exists(path) && !FileSystem::removeItem(path))
-        raise(kFileWriteException, platform::format("Cannot delete file %s", path));
-    platform::FileWriter file;
-    const std::string parent = std::filesystem::path(path).parent_path().string();
-    if (!FileSystem::createDirectories(parent) || !file.open(path))
-        raise(kFileWriteException, platform::format("Cannot create file %s", path));
-    try {
-        if (!zip.openCurrentEntry())
-            raise(kFileReadException, "Cannot read from file");
-        for (;;) {
-            const long n = zip.readCurrentEntry(piece.data(), piece.size());
-            if (n < 0)
-                raise(kFileReadException, "Cannot read from file");
-            if (n == 0)
-                break;
-            if (!file.write(piece.data(), static_cast<std::size_t>(n)))
-                raise(kFileWriteException, "Cannot write to file, disk full");
-        }
-        // Closing the entry checks its checksum.
-        if (!zip.closeCurrentEntry())
-            raise(kFileReadException, "Cannot read from file");
-        if (!file.close())
-            raise(kFileWriteException, "Cannot write to file, disk full");
-    } catch (...) {
-        if (file.isOpen())
-            file.close();
-        FileSystem::removeItem(path);
-        throw;
-    }
-}
-
-} // namespace
 
 ExtractZip::ExtractZip(std::string zipPath, std::string destPath, std::shared_ptr<platform::Object> item)
     : item_(std::move(item)), inPath_(std::move(zipPath)), outPath_(std::move(destPath)) {}
@@ -173,15 +131,15 @@ void ExtractZip::extractZipEntries(const std::string& inPath, const std::string&
         if (!name)
             raise(kZipException, "cannot read an entry name");
         if (name->ends_with('/')) {
-            goToNext(*zip, more);
+            more = goToNextZipEntry(*zip);
             continue;
         }
         if (!isContainedEntryName(*name) || isTargetFolderName(*name))
             raise(kZipException, "entry name leads out of the target folder: " + *name);
-        writeEntry(*zip, outPath + "/" + *name, piece);
+        shell::detail::copyZipEntry(*zip, outPath + "/" + *name, piece, kFileReadException);
         const float progress = static_cast<float>(i) / static_cast<float>(count);
         RunLoop::main().post([self, progress] { self->updateProgress(progress); });
-        goToNext(*zip, more);
+        more = goToNextZipEntry(*zip);
     }
 }
 

@@ -11,7 +11,10 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/ImageName.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/View.h"
 
 using platform::Crypto;
 using platform::DeviceProfile;
@@ -127,4 +130,16 @@ std::string QZUtils::base64StringFromData(const platform::Data& data) {
 
 std::string QZUtils::webSafeBase64StringFromData(const platform::Data& data) {
     return Crypto::base64Encode(data, Crypto::Base64Alphabet::UrlSafe, Crypto::Padding::None);
+}
+
+std::shared_ptr<platform::Image> QZUtils::getScreenshotOfView(platform::View& view) {
+    const double scale = DeviceProfile::current().scale();
+    auto drawn = platform::Compositor::renderView(view, scale);
+    if (!drawn)
+        return nullptr;
+    platform::Context context(view.bounds().size, scale);
+    context.setFillColor(platform::Color::black());
+    context.fillRect({{0, 0}, view.bounds().size});
+    context.drawImage(*drawn, platform::Point{0, 0});
+    return context.makeImage();
 }

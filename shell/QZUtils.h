@@ -21,6 +21,7 @@
 namespace platform {
 class Image;
 class Url;
+class View;
 } // namespace platform
 
 class QZUtils {
@@ -60,6 +61,9 @@ public:
     // tablet then "name@2x.ext"; on a phone the name itself (each a named lookup that prefers
     // "@2x" on retina screens). nullptr when none exists or it does not decode.
     static std::shared_ptr<platform::Image> universalImageNamed(std::string_view name);
+    // An opaque image of the view (black where nothing is drawn) at its bounds size and the
+    // screen's scale; nullptr for an empty view.
+    static std::shared_ptr<platform::Image> getScreenshotOfView(platform::View& view);
     // The device multitasks and Info.plist's "UIApplicationExitsOnSuspend" is not a true number.
     static bool isMultitaskingApp();
     // Whole milliseconds, "%.0f".

@@ -2,7 +2,6 @@
 
 // The process-wide state of the marketing library (see marketing/MarketingState.h). Main thread only.
 
-#include "marketing/QZEventReporting.h"
 #include "marketing/QZUpdateAppBanner.h"
 
 #include <memory>
@@ -11,6 +10,7 @@
 class AppsGridOffers;
 class NewsletterController;
 class QZAppsGrid;
+class QZEventReporting;
 class QZNews;
 class QZRateApp;
 
@@ -22,12 +22,13 @@ struct MarketingState {
     std::shared_ptr<AppsGridOffers> sharedOffers;
     // The grid asked the platform for push permission in this process.
     bool pushRegistrationDone = false;
-    // QZSessionCounter counted this run's launch.
+    // QZSessionCounter counted this run's session, and when it started (seconds since 1970).
     bool sessionCountIncreased = false;
+    double sessionStartTime = 0;
     std::shared_ptr<NewsletterController> sharedNewsletter;
     std::shared_ptr<QZRateApp> sharedRateApp;
-    // The no-impression events waiting to be sent.
-    std::vector<QZEventReporting::Event> telemetry;
+    // The telemetry queue's reporter, from the first session start of the run on.
+    std::shared_ptr<QZEventReporting> sharedReporter;
     // What the update banner was asked.
     QZUpdateAppBanner::Record updateAppBanner;
 };

@@ -19,8 +19,8 @@ class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;
 
-    // An event: a CamelCase name and parameters of string values. No result; failures stay
-    // inside the service.
+    // An event: a CamelCase name and its parameters (strings, and numbers where the event's
+    // vocabulary says so). No result; failures stay inside the service.
     virtual void logEvent(const std::string& name, const Dictionary& parameters) = 0;
 
     // The client's session: whether it reports when the app closes or pauses, and its start with
@@ -28,6 +28,14 @@ public:
     virtual void setSessionReportsOnCloseEnabled(bool enabled) { (void)enabled; }
     virtual void setSessionReportsOnPauseEnabled(bool enabled) { (void)enabled; }
     virtual void startSession(const std::string& apiKey) { (void)apiKey; }
+
+    // A timed event: its start, and its end with the parameters known by then. Backends without
+    // timed events ignore them.
+    virtual void logTimedEvent(const std::string& name) { (void)name; }
+    virtual void endTimedEvent(const std::string& name, const Dictionary& parameters) {
+        (void)name;
+        (void)parameters;
+    }
 
     // The installed backend; an AnalyticsSimulator until one is installed.
     static std::shared_ptr<AnalyticsService> current();

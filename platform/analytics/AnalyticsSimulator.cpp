@@ -8,30 +8,50 @@
 namespace platform {
 
 void AnalyticsSimulator::logEvent(const std::string& name, const Dictionary& parameters) {
+    record({name, parameters, Event::Kind::plain});
+}
+
+void AnalyticsSimulator::logTimedEvent(const std::string& name) {
+    record({name, {}, Event::Kind::timedStart});
+}
+
+void AnalyticsSimulator::endTimedEvent(const std::string& name, const Dictionary& parameters) {
+    record({name, parameters, Event::Kind::timedEnd});
+}
+
+void AnalyticsSimulator::record(Event event) {
     std::lock_guard lock(mutex_);
-    events_.push_back({name, parameters});
     Dictionary line;
-    line.set("name", name);
-    line.set("args", parameters);
-    // Under the lock, so lines from several threads never interleave. A failed append loses only
-    // the line: the service reports no failure.
+    line.set("name", event.name);
+    if (event.kind != Event::Kind::plain)
+        line.set("timed", event.kind == Event::Kind::timedStart ? "start" : "end");
+    line.set("args", event.parameters);
+    events_.push_back(std::move(event));
+    appendLine(std::move(line));
+}
+
+void AnalyticsSimulator::appendLine(Dictionary line) {
+    // A failed append loses only the line: the service reports no failure.
     FileSystem::appendToFile(logFilePath(), Json::serialize(Value(std::move(line))) + "\n");
 }
 
 void AnalyticsSimulator::setSessionReportsOnCloseEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
     session_.reportsOnClose = enabled;
+    appendLine(Dictionary{{"session", "reportsOnClose"}, {"enabled", enabled}});
 }
 
 void AnalyticsSimulator::setSessionReportsOnPauseEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
     session_.reportsOnPause = enabled;
+    appendLine(Dictionary{{"session", "reportsOnPause"}, {"enabled", enabled}});
 }
 
 void AnalyticsSimulator::startSession(const std::string& apiKey) {
     std::lock_guard lock(mutex_);
     session_.apiKey = apiKey;
     ++session_.startCount;
+    appendLine(Dictionary{{"session", "start"}, {"key", apiKey}});
 }
 
 AnalyticsSimulator::Session AnalyticsSimulator::session() const {

@@ -49,6 +49,8 @@ public:
     static constexpr const char* kSocialFramework = "socialFramework";
     static constexpr const char* kMultitasking = "multitasking";
     static constexpr const char* kLocalNotifications = "localNotifications";
+    // The system answers the user-interface-idiom query (older systems do not).
+    static constexpr const char* kUserInterfaceIdiom = "userInterfaceIdiom";
 
     // System version "7.0", languages ["en"], locale "en_US", the machine's time zone.
     explicit DeviceProfile(Kind kind = Kind::RetinaPhone4Inch);

@@ -49,6 +49,10 @@ LoopbackHttpServer::LoopbackHttpServer() {
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
+    stop();
+}
+
+void LoopbackHttpServer::stop() {
     gate_.open();
     server_.stop();
     if (thread_.joinable())
@@ -88,7 +92,14 @@ void LoopbackHttpServer::put(const std::string& path, Handler handler) {
 }
 
 bool LoopbackHttpServer::start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    return start(0);
+}
+
+bool LoopbackHttpServer::start(int port) {
+    if (port > 0)
+        port_ = server_.bind_to_port("127.0.0.1", port) ? port : 0;
+    else
+        port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         return false;
     // The library listens with a backlog of 5: a burst of connections beyond it loses its SYNs

@@ -56,8 +56,12 @@ public:
     void get(const std::string& path, Handler handler);
     void post(const std::string& path, Handler handler);
     void put(const std::string& path, Handler handler);
-    // False when no port could be bound.
+    // False when no port could be bound. The second form binds the given port (a restart of a
+    // host on the port it had).
     bool start();
+    bool start(int port);
+    // Opens the gate and stops serving; the destructor does the same.
+    void stop();
 
     int port() const { return port_; }
     // "127.0.0.1:<port>"

@@ -73,4 +73,28 @@ TEST(ZipArchiveTest, DamageIsReported) {
     EXPECT_FALSE(ZipArchive::open(scratch.file("missing.zip")));
 }
 
+TEST(ZipArchiveTest, ArchiveWithoutEntriesOpensEmpty) {
+    ScratchFolder scratch;
+    // The end record alone, with and without a comment: well formed, no entries.
+    const std::string bare = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    std::string commented = bare;
+    commented[20] = 3;
+    commented += "hey";
+    for (const auto& bytes : {bare, commented}) {
+        const std::string path = scratch.file("empty.zip");
+        ASSERT_TRUE(FileSystem::writeFileAtomically(path, Data(bytes.begin(), bytes.end())));
+        auto zip = ZipArchive::open(path);
+        ASSERT_TRUE(zip);
+        EXPECT_EQ(zip->entryNames(), std::vector<std::string>{});
+        EXPECT_FALSE(zip->goToFirstEntry());
+        EXPECT_EQ(zip->goToNextEntry(), ZipArchive::Step::End);
+        EXPECT_FALSE(zip->openCurrentEntry());
+    }
+    // An end record that counts entries it does not have stays damaged.
+    std::string lying = bare;
+    lying[8] = lying[10] = 1;
+    ASSERT_TRUE(FileSystem::writeFileAtomically(scratch.file("lying.zip"), Data(lying.begin(), lying.end())));
+    EXPECT_FALSE(ZipArchive::open(scratch.file("lying.zip")));
+}
+
 } // namespace

@@ -10,14 +10,15 @@
 namespace scene_test {
 namespace {
 
-using Event = QZEventReporting::Event;
+using Event = QueuedReport;
 
+// Both kinds of no-impression report are about the pending item "n1".
 Event cacheReport(const char* reason) {
-    return {"noimp_cache", reason, std::nullopt, {}};
+    return {"no-imp", "n1", reason, std::nullopt};
 }
 
 Event itemReport(const char* reason, const char* desc) {
-    return {"noimp_item", std::nullopt, "n1", {{"reason", reason}, {"desc", desc}}};
+    return {"no-imp", "n1", reason, desc};
 }
 
 class TestBubble : public platform::Object, public RewardsBubble {
@@ -29,6 +30,10 @@ public:
 
 class NewsTest : public PeripheryTest {
 protected:
+    void SetUp() override {
+        PeripheryTest::SetUp();
+        startReporting();
+    }
     void TearDown() override {
         PeripheryTest::TearDown();
         StoreGlobals::resetForTesting();
@@ -110,6 +115,7 @@ protected:
     void SetUp() override {
         PeripheryTest::SetUp();
         QZNews::setSharedNews(news);
+        startReporting();
     }
     std::shared_ptr<HeldNews> news = std::make_shared<HeldNews>();
 

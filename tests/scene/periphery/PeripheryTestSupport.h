@@ -2,7 +2,8 @@
 
 // The scene fixture with what news, prompts, links and ads need: the scene as the application
 // delegate's main scene, an ad simulator installed in Services, a grid document the test writes,
-// and the telemetry queue to read.
+// and the telemetry queue to read: reports go to a reporting address that nothing listens on,
+// while the device is offline, so they stay queued.
 
 #include "SceneTestSupport.h"
 
@@ -12,11 +13,16 @@
 #include "marketing/PelmoraNews.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZEventReporting.h"
+#include "marketing/QZSessionCounter.h"
+#include "shell/NetworkStateTesting.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/ads/AdSimulator.h"
+#include "platform/core/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Services.h"
+#include "platform/net/FakeReachabilityBackend.h"
+#include "platform/testing/LoopbackHttpServer.h"
 #include "platform/ui/ViewController.h"
 
 namespace scene_test {
@@ -40,6 +46,15 @@ public:
     std::string className() const override { return "QZInfoViewController"; }
 };
 
+// A telemetry report as the queue holds it.
+struct QueuedReport {
+    std::string type;
+    std::optional<std::string> newsId;
+    std::optional<std::string> reason;
+    std::optional<std::string> desc;
+    friend bool operator==(const QueuedReport&, const QueuedReport&) = default;
+};
+
 class PeripheryTest : public SceneTest {
 protected:
     void SetUp() override {
@@ -52,6 +67,7 @@ protected:
         periphery.reset();
         AdsGlobals::resetForTesting();
         platform::Services::reset();
+        resetShellNetworkStateForTesting();
         SceneTest::TearDown();
     }
 
@@ -72,9 +88,35 @@ protected:
                                                               platform::Json::serialize(platform::Value(document))));
     }
     static void makeNewsPending(const std::string& id = "n1") {
-        PelmoraNews::sharedNews()->setLoadedNewsItem(std::make_shared<QZNewsItem>(id, "Hello"));
+        PelmoraNews::sharedNews()->setLoadedNewsItem(
+            QZNewsItem::newsItemWithDictionary({{"newsId", id}, {"title", "Hello"}}));
     }
-    static std::vector<QZEventReporting::Event> telemetry() { return QZEventReporting::queuedEvents(); }
+
+    // A grid with a reporting address and a counted launch, which starts the queue's session.
+    static void startReporting() {
+        resetShellNetworkStateForTesting();
+        platform::Services::install<platform::ReachabilityBackend>(
+            std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::None));
+        writeGrid({{"reportingUrl", platform::format("http://127.0.0.1:%d/report",
+                                                     platform::testing::LoopbackHttpServer::closedPort())}});
+        QZSessionCounter::increaseCount();
+        ASSERT_NE(QZEventReporting::sharedReporter(), nullptr);
+    }
+    static std::vector<QueuedReport> telemetry() {
+        std::vector<QueuedReport> reports;
+        auto reporter = QZEventReporting::sharedReporter();
+        if (!reporter || !reporter->eventsToSend())
+            return reports;
+        auto text = [](const platform::Dictionary& params, const char* key) -> std::optional<std::string> {
+            if (const auto* value = params.find(key); value && value->string())
+                return *value->string();
+            return std::nullopt;
+        };
+        for (const auto& item : *reporter->eventsToSend())
+            reports.push_back({item->type(), text(item->params(), "newsId"), text(item->params(), "reason"),
+                               text(item->params(), "desc")});
+        return reports;
+    }
     std::shared_ptr<platform::ViewController> presented() const {
         return periphery ? periphery->presentedViewController() : nullptr;
     }

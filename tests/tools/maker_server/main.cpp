@@ -1,0 +1,149 @@
+// maker_server: runs the fake maker server on 127.0.0.1 until SIGINT or SIGTERM.
+//
+//   maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE]
+//                [--grid-variant KIND] [--fail PREFIX]
+//
+// Prints "listening http://127.0.0.1:PORT", writes the port to the port file once it listens and
+// one JSON line per answered request to the log. --fail answers 500 to every request whose path
+// starts with PREFIX. A bad option is one error line and exit 2.
+
+#include "platform/testing/MakerServer.h"
+#include "platform/testing/ToolArguments.h"
+
+#include "platform/core/Value.h"
+#include "platform/foundation/Json.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+
+using platform::testing::GridVariant;
+using platform::testing::MakerRequest;
+using platform::testing::MakerServer;
+
+namespace {
+
+struct Options {
+    std::string fixtures;
+    std::string portFile;
+    std::string logFile;
+    int port = 0;
+    std::optional<std::string> gridDocument;
+    GridVariant variant = GridVariant::Normal;
+    std::string failPrefix;
+};
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// An error text, or nothing when the options are good.
+std::optional<std::string> parse(int argc, char** argv, Options& o) {
+    platform::testing::ToolArguments args(argc, argv);
+    std::string value;
+    while (args.next()) {
+        if (args.option("--fixtures", o.fixtures) || args.option("--port-file", o.portFile) ||
+            args.option("--log", o.logFile) || args.option("--fail", o.failPrefix)) {
+        } else if (args.option("--port", value)) {
+            if (!platform::testing::parseNumber(value, o.port) || o.port < 1 || o.port > 65535)
+                return "bad --port: " + value;
+        } else if (args.option("--grid-doc", value)) {
+            o.gridDocument = readFile(value);
+            if (!o.gridDocument)
+                return "cannot read the grid document " + value;
+        } else if (args.option("--grid-variant", value)) {
+            const auto variant = MakerServer::gridVariantNamed(value);
+            if (!variant)
+                return "unknown grid variant " + value;
+            o.variant = *variant;
+        } else {
+            return "unexpected argument " + args.current();
+        }
+    }
+    if (o.fixtures.empty() || o.portFile.empty() || o.logFile.empty())
+        return "usage: maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE] "
+               "[--grid-variant KIND] [--fail PREFIX]";
+    if (!std::filesystem::is_directory(o.fixtures))
+        return "no fixtures folder " + o.fixtures;
+    return std::nullopt;
+}
+
+std::string logLine(const MakerRequest& r) {
+    platform::Array query;
+    for (const auto& [k, v] : r.query)
+        query.push_back(platform::Array{k, v});
+    platform::Dictionary line{
+        {"seq", static_cast<std::int64_t>(r.sequence)},
+        {"method", r.method},
+        {"path", r.path},
+        {"query", std::move(query)},
+        {"status", static_cast<std::int64_t>(r.status)},
+        {"bodySize", static_cast<std::int64_t>(r.body.size())},
+        {"bodySha1", MakerServer::sha1Hex(r.body)},
+        {"sig", r.sig},
+    };
+    if (!r.servedSha1.empty())
+        line.set("gridSha1", r.servedSha1);
+    return platform::Json::serialize(platform::Value(std::move(line)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const auto error = parse(argc, argv, options)) {
+        std::fprintf(stderr, "maker_server: %s\n", error->c_str());
+        return 2;
+    }
+    std::ofstream log(options.logFile, std::ios::app);
+    if (!log) {
+        std::fprintf(stderr, "maker_server: cannot write the log %s\n", options.logFile.c_str());
+        return 2;
+    }
+    // Blocked before any server thread starts, so that only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::mutex logMutex;
+    MakerServer server(options.fixtures);
+    server.setPort(options.port);
+    server.setGridDocument(options.gridDocument);
+    server.setGridVariant(options.variant);
+    server.setFailPrefix(options.failPrefix);
+    server.setListener([&](const MakerRequest& r) {
+        std::lock_guard lock(logMutex);
+        log << logLine(r) << '\n';
+        log.flush();
+    });
+    // Every request a test may send through this tool is answered without holding it.
+    server.gate().open();
+    if (!server.start()) {
+        std::fprintf(stderr, "maker_server: cannot listen on 127.0.0.1:%d\n", options.port);
+        return 2;
+    }
+    std::printf("listening %s\n", server.base().c_str());
+    std::fflush(stdout);
+    {
+        // Written whole under another name first, so a reader never sees a partial port.
+        const std::string partial = options.portFile + ".partial";
+        std::ofstream(partial) << server.port() << '\n';
+        std::filesystem::rename(partial, options.portFile);
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}
