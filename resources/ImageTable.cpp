@@ -83,6 +83,7 @@ const ImageSpec kImages[] = {
     {"RecButton0.png", "RecButton0-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 0, {}, kTapTarget},
     {"RecButton1.png", "RecButton1-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 1, {}, kTapTarget},
     {"RecButton2.png", "RecButton2-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 2, {}, kTapTarget},
+    {"RecButton3.png", "RecButton3-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 3, {}, kTapTarget},
     {"record_tray.png", "record_tray_ipad.png", {60, 80}, {120, 145}, Png, paintPanel, 4},
     {"video.png", "video_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolCamera, {}, kTapTarget},
 

@@ -151,6 +151,20 @@ void paintRecButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
     canvas.setColour(Colour::hex(0x55616D));
     cairo_set_line_width(cr, s * 0.04);
     cairo_stroke(cr);
+    if (spec.param == 3) {
+        // The replay's stop button: a rounded red square in the same face.
+        const double half = s * 0.2, r = s * 0.05;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx + half - r, cy - half + r, r, -M_PI / 2, 0);
+        cairo_arc(cr, cx + half - r, cy + half - r, r, 0, M_PI / 2);
+        cairo_arc(cr, cx - half + r, cy + half - r, r, M_PI / 2, M_PI);
+        cairo_arc(cr, cx - half + r, cy - half + r, r, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+        canvas.setColour(Colour::hex(0xD8362B));
+        cairo_fill(cr);
+        canvas.text("STOP", "GROBOLD", s * 0.13, 0, cy + s * 0.28, size.w, s * 0.16, Colour::hex(0x55616D));
+        return;
+    }
     // 0 and 2 alternate while recording: a bright dot and a dim one; 1 rests in between.
     Colour dot = spec.param == 0 ? Colour::hex(0xFF2A1F) : spec.param == 2 ? Colour::hex(0x8E1B14) : Colour::hex(0xD8362B);
     cairo_arc(cr, cx, cy, s * 0.26, 0, 2 * M_PI);

@@ -17,7 +17,7 @@ void paintButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device devi
 void paintBigAboutButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // A round badge with a symbol (param = Symbol) or a short text.
 void paintBadge(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
-// The record button: param 0 and 2 the blink pair, 1 at rest.
+// The record button: param 0 and 2 the blink pair, 1 at rest; 3 the replay's stop button.
 void paintRecButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // Care buttons: param = type * 10 + state (state 0 off, 1..3 blink steps, 4 lit).
 void paintCareButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);

@@ -61,6 +61,7 @@ const Named kNames[] = {
     {"RecButton0.png", "RecButton0-120.png"},
     {"RecButton1.png", "RecButton1-120.png"},
     {"RecButton2.png", "RecButton2-120.png"},
+    {"RecButton3.png", "RecButton3-120.png"},
     {"record_tray.png", "record_tray_ipad.png"},
     {"video.png", "video_ipad.png"},
     {"mic_popup.png", ""},

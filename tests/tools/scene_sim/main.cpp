@@ -1,7 +1,7 @@
 // scene_sim [--input-track AT:file.wav]... [--seconds N] [--speaker OUT.wav] [--stall T:D]
 //           [--fail-output-start K] [--longer-silence] [--mode 1]
 //           [--frames frames.csv] [--rec rec.csv] [--queue-log q.csv]
-//           [--record START:STOP] [--output-frames out.csv]
+//           [--record START:STOP] [--output-frames out.csv] [--replay T]
 //
 // The base scene's listen-and-repeat loop end to end: a scene with 6 "listen" and 16 "talk"
 // frames made here (talk frame 0 the resting image), the processed voice upsampled by 2, record
@@ -20,6 +20,9 @@
 //                "output frames N samples M" at the end
 //   --output-frames  the recording's output frames, one line each: index,base image, then per
 //                overlay layer:path:x:y:opacity (path "null" for a hidden overlay)
+//   --replay T   at T pauses the scene and presents the replay screen with the scene's replay
+//                animation and audio controller (--frames and --speaker then hold the replay);
+//                prints "replay frames N" when the replay has ended
 //
 // Bad arguments or an unreadable track: one error line, exit status 2.
 
@@ -29,6 +32,9 @@
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
 #include "scene/VessioViewController.h"
+#include "sharing/QZSharingPlaybackViewController.h"
+#include "platform/ui/ImageView.h"
+#include "sharing/RecordingAnimation.h"
 #include "sharing/recording/AnimRecording.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItem.h"
@@ -95,6 +101,7 @@ struct Options {
     std::string queueLog;
     double recordStart = -1;
     double recordStop = -1;
+    double replayAt = -1;
     std::string outputFrames;
 };
 
@@ -102,7 +109,7 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     const std::string usage =
         "(usage: [--input-track AT:file.wav]... [--seconds N] [--speaker OUT.wav] [--stall T:D] "
         "[--fail-output-start K] [--longer-silence] [--mode 1] [--frames F.csv] [--rec R.csv] [--queue-log "
-        "Q.csv] [--record START:STOP] [--output-frames OUT.csv])";
+        "Q.csv] [--record START:STOP] [--output-frames OUT.csv] [--replay T])";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -149,6 +156,9 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             if (!parsePair(v, o.recordStart, stop) || !parseNumber(stop, o.recordStop) || o.recordStart < 0 ||
                 o.recordStop < o.recordStart)
                 return "--record takes START:STOP, seconds from the start with STOP not before START, not " + v;
+        } else if (a == "--replay" && value()) {
+            if (!parseNumber(v, o.replayAt) || o.replayAt < 0)
+                return "--replay takes seconds from the start, not " + v;
         } else if (a == "--output-frames" && value()) {
             o.outputFrames = v;
         } else {
@@ -238,6 +248,11 @@ public:
         listeningAnim_ = listen;
         animations_.push_back(listeningAnim_);
         animations_.push_back(talkAnimation_);
+        // The replay animation the kitten makes at load, its frames logged like the others.
+        auto replay = std::make_shared<Logged<RecordingAnimation>>();
+        replay->setUpWithRecording(AnimRecording::sharedRecording());
+        replay->logs = logs;
+        recAnimation_ = replay;
     }
     int getAppAudioUpSampleFactor() override { return 2; }
     bool canPlayCharacterAnimation(const std::shared_ptr<SoundAnimation>& animation) override {
@@ -363,7 +378,20 @@ int main(int argc, char** argv) {
         loop.performAfterDelay(stallTarget, options.recordStart, [&] { scene->startAnimationRecording(); });
         loop.performAfterDelay(stallTarget, options.recordStop, [&] { scene->stopAnimationRecording(); });
     }
+    std::shared_ptr<QZSharingPlaybackViewController> playback;
+    if (options.replayAt >= 0) {
+        loop.performAfterDelay(stallTarget, options.replayAt, [&] {
+            // As the kitten does before it opens sharing.
+            scene->pauseAnimations();
+            playback = QZSharingPlaybackViewController::create();
+            playback->animationView()->setContentMode(scene->getAnimatedViewContentMode());
+            playback->setRecordingAnimation(scene->recAnimation());
+            playback->setAudioController(scene->audioController());
+            scene->presentViewController(playback, false);
+        });
+    }
     loop.runFor(options.seconds);
+    const bool replayEnded = playback && !playback->isPlaying() && !scene->presentedViewController();
 
     center.removeObserver(running);
     center.removeObserver(stopped);
@@ -397,5 +425,9 @@ int main(int argc, char** argv) {
         }
         std::printf("output frames %zu samples %d\n", frames.size(), recording->audioFrameCount());
     }
+    if (replayEnded)
+        std::printf("replay frames %d\n", scene->recAnimation()->totalFramesPlayed());
+    else if (options.replayAt >= 0)
+        std::printf("replay not ended\n");
     return 0;
 }
