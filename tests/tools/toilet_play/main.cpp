@@ -16,6 +16,8 @@
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Format.h"
+#include "tests/tools/common/DeviceOption.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
@@ -50,7 +52,7 @@ std::string parse(int argc, char** argv, Options& o) {
     std::string value;
     while (args.next()) {
         if (args.option("--device", o.device)) {
-            if (o.device != "iphone" && o.device != "iphone5" && o.device != "ipad")
+            if (!tools::isDeviceName(o.device))
                 return "bad --device " + o.device;
         } else if (args.flag("--retina")) {
             o.retina = true;
@@ -67,10 +69,7 @@ std::string parse(int argc, char** argv, Options& o) {
             return "unexpected argument " + args.current();
         }
     }
-    using Kind = platform::DeviceProfile::Kind;
-    o.kind = o.device == "ipad" ? (o.retina ? Kind::RetinaPad : Kind::Pad)
-             : o.device == "iphone" ? (o.retina ? Kind::RetinaPhone : Kind::Phone)
-                                    : Kind::RetinaPhone4Inch;
+    o.kind = tools::deviceKind(o.device, o.retina);
     return {};
 }
 
