@@ -12,10 +12,13 @@
 #include "minigames/QZWheelViewController.h"
 #include "minigames/TuftinResourceManager.h"
 #include "minigames/TuftinToiletViewController.h"
+#include "minigames/toilet/OpenGLView.h"
+#include "minigames/toilet/RollRenderer.h"
 #include "sharing/QZSharingViewController.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/ui/NavigationController.h"
 
 #include <functional>
@@ -28,6 +31,8 @@ protected:
     using Before = std::function<void(TuftinCharacterStatus&, VessioAppDelegate&, TestKitten&)>;
 
     void launch(const Before& before = {}) {
+        // The toilet game's roll draws nothing here; its game runs as in the program.
+        platform::Services::install<RollRendererFactory>(std::make_shared<NullRollRenderer::Factory>());
         makeScene();
         ASSERT_TRUE(scene);
         if (before)
@@ -98,6 +103,23 @@ protected:
         scene->btnToiletScene()->sendActionsForControlEvents(platform::ControlEvent::touchDown);
         runFor(0.5);
         return top<TuftinToiletViewController>();
+    }
+
+    // Flings the paper (400 points in 0.05 s, one every 0.8 s) until the roll is empty, or lets
+    // the clock run out after one fling; true when the game ended as asked.
+    bool playToiletGame(const std::shared_ptr<TuftinToiletViewController>& toilet, bool win) {
+        auto fling = [&] { platform::dragAlong(window(), {{100, 60}, {100, 460}}, 0.05); };
+        if (!win) {
+            fling();
+            runFor(31);
+            return toilet->glView()->paperNotUnrolledInTime();
+        }
+        for (int i = 0; i < 30 && !toilet->glView()->paperUnrolledInTime(); ++i) {
+            fling();
+            runFor(0.75);
+        }
+        runFor(0.2);
+        return toilet->glView()->paperUnrolledInTime();
     }
 
     std::shared_ptr<platform::NavigationController> nav;

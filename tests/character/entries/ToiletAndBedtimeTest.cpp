@@ -19,7 +19,7 @@ protected:
         auto toilet = openToilet();
         ASSERT_TRUE(toilet);
         EXPECT_TRUE(scene->animationsPaused());
-        toilet->finishGame(win);
+        EXPECT_TRUE(playToiletGame(toilet, win));
         toilet->close();
     }
     static bool samePicture(const std::shared_ptr<platform::Image>& a, const std::shared_ptr<platform::Image>& b) {
@@ -173,9 +173,9 @@ TEST_F(ToiletAndBedtimeTest, TheGameSendsItsCodesThroughTheScene) {
     scene->toyCodes.clear();
     auto toilet = openToilet();
     ASSERT_TRUE(toilet);
-    toilet->finishGame(false);
-    toilet->startGame();
-    toilet->finishGame(true);
+    EXPECT_TRUE(playToiletGame(toilet, false));
+    toilet->restart();
+    EXPECT_TRUE(playToiletGame(toilet, true));
     const auto codes = playerCodes();
     ASSERT_EQ(codes.size(), 4u);
     EXPECT_TRUE(std::set<int>({103, 102}).contains(codes[0]));

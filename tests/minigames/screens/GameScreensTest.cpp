@@ -72,11 +72,10 @@ TEST_F(GameScreensTest, ToiletGamesBeepAndAWinSetsThePaperFlagWhileAPuzzleIsLock
 
         auto toilet = pushToilet(recorder_);
         EXPECT_EQ(recorder_->events, Events{"start"}) << "the first game starts as the screen shows";
-        toilet->finishGame(false);
-        toilet->finishGame(true); // no game runs: ignored
+        EXPECT_TRUE(loseToilet(toilet));
         EXPECT_FALSE(status_->didTuftinUnrollPaper());
-        toilet->startGame();
-        toilet->finishGame(true);
+        toilet->restart();
+        EXPECT_TRUE(winToilet(toilet));
         EXPECT_EQ(recorder_->events, (Events{"start", "failure", "start", "success"}));
         EXPECT_EQ(status_->didTuftinUnrollPaper(), c.flagExpected);
         EXPECT_FALSE(statusSaved()) << "saved with delay, not at once";
@@ -96,8 +95,8 @@ TEST_F(GameScreensTest, ToiletGamesBeepAndAWinSetsThePaperFlagWhileAPuzzleIsLock
 TEST_F(GameScreensTest, ToiletBeepsAreOptionalForTheDelegate) {
     auto delegate = std::make_shared<CloseOnly>();
     auto toilet = pushToilet(delegate);
-    EXPECT_TRUE(toilet->isGameRunning());
-    toilet->finishGame(true);
+    EXPECT_FALSE(toilet->hasResult());
+    EXPECT_TRUE(winToilet(toilet));
     toilet->close();
     runFor(1);
     EXPECT_EQ(delegate->closes, 1);

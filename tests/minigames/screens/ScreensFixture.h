@@ -6,13 +6,19 @@
 #include "character/TuftinCharacterStatus.h"
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/QZPuzzleManager.h"
+#include "minigames/TuftinToiletViewController.h"
+#include "minigames/toilet/OpenGLView.h"
+#include "minigames/toilet/RollRenderer.h"
 #include "shell/QZViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/core/Random.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Services.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Application.h"
@@ -33,6 +39,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         home_.emplace();
+        platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
+        platform::Services::install<RollRendererFactory>(std::make_shared<NullRollRenderer::Factory>());
         platform::Random::setShared(std::make_shared<platform::DefaultRandom>(5));
         root_ = QZViewController::create();
         navigation_ = platform::NavigationController::create(root_);
@@ -54,8 +62,28 @@ protected:
         StoreGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
         platform::Random::resetShared();
+        platform::Services::reset();
+        platform::Bundle::resetMain();
         home_.reset();
         UiTest::TearDown();
+    }
+
+    // One fling down the paper: 400 points in 0.05 s at x (left of the paper line).
+    void fling(double x = 100) { platform::dragAlong(window(), {{x, 60}, {x, 460}}, 0.05); }
+    // Flings every 0.8 s until the roll is empty; true when the game was won.
+    bool winToilet(const std::shared_ptr<TuftinToiletViewController>& toilet) {
+        for (int i = 0; i < 30 && !toilet->glView()->paperUnrolledInTime(); ++i) {
+            fling();
+            runFor(0.75);
+        }
+        runFor(0.2);
+        return toilet->glView()->paperUnrolledInTime();
+    }
+    // One fling, then the 30 s clock runs out.
+    bool loseToilet(const std::shared_ptr<TuftinToiletViewController>& toilet) {
+        fling();
+        runFor(31);
+        return toilet->glView()->paperNotUnrolledInTime();
     }
 
     std::shared_ptr<platform::ViewController> top() const { return navigation_->topViewController(); }

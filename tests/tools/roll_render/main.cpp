@@ -7,6 +7,8 @@
 
 #include "minigames/toilet/OpenGLView.h"
 
+#include "tests/tools/common/DeviceOption.h"
+
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -36,7 +38,7 @@ std::string parse(int argc, char** argv, Options& o) {
     std::string value;
     while (args.next()) {
         if (args.option("--device", o.device)) {
-            if (o.device != "iphone" && o.device != "iphone5" && o.device != "ipad")
+            if (!tools::isDeviceName(o.device))
                 return "bad --device " + o.device;
         } else if (args.flag("--retina")) {
             o.retina = true;
@@ -57,10 +59,7 @@ std::string parse(int argc, char** argv, Options& o) {
     }
     if (o.out.empty())
         return "--out FILE.png is required";
-    using Kind = platform::DeviceProfile::Kind;
-    o.kind = o.device == "ipad" ? (o.retina ? Kind::RetinaPad : Kind::Pad)
-             : o.device == "iphone" ? (o.retina ? Kind::RetinaPhone : Kind::Phone)
-                                    : Kind::RetinaPhone4Inch;
+    o.kind = tools::deviceKind(o.device, o.retina);
     return {};
 }
 
