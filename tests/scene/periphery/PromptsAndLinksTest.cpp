@@ -186,6 +186,16 @@ TEST_F(GridTest, TheGridScreenHidesTheBannerAndPausesBeforeItShowsAndResumesWhen
     EXPECT_FALSE(periphery->bannerAd()->isAutorefreshPaused());
 }
 
+TEST_F(GridTest, TheLoadedSceneHearsTheGridsIconNotice) {
+    auto grid = RiduZoviRido::sharedRiduZoviRido();
+    EXPECT_EQ(grid->delegate(), nullptr);
+    showPeripheryScene();
+    auto delegate = grid->delegate();
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(dynamic_cast<VessioViewController*>(delegate.get()), periphery.get());
+    EXPECT_TRUE(delegate->gridIconIsAvailable()) << "the scene handles the notice";
+}
+
 TEST_F(GridTest, TheGridEndsARecordingAndInChildModeHoldsLinksForTheConfirmation) {
     writeGrid({{"appGroups", gridGroup({"one"})}});
     showPeripheryScene();
