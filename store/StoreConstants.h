@@ -30,6 +30,8 @@ inline constexpr char kPackPushRegister[] = "pushRegister";
 inline constexpr char kPackFBLike[] = "fbLike";
 inline constexpr char kPackPush[] = "push";
 inline constexpr char kPackFirstInstall[] = "firstInstallPack";
+inline constexpr char kPackFBInvite[] = "fbInvite";
+inline constexpr char kPackFreeToothpaste[] = "freetoothpastepack";
 
 // Analytics reward names.
 inline constexpr char kRewardNotification[] = "notification";
