@@ -2,6 +2,7 @@
 
 #include "resources/detail/KittenPictures.h"
 #include "resources/detail/PaperPainters.h"
+#include "resources/detail/ToiletPainters.h"
 #include "resources/detail/UiPainters.h"
 
 namespace resgen {
@@ -204,6 +205,14 @@ const ImageSpec kImages[] = {
     {"rola_vrh_512.jpg", "", {512, 512}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
     // the toilet game's length and time counter
     {"tolilet_bg.png", "tolilet_bg_ipad.png", {200, 40}, {400, 80}, Png, paintPanel, 1},
+    {"toiletScene.jpg", "toiletScene_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintToiletScene},
+    {"handle.png", "handle_ipad.png", {40, 60}, {80, 120}, Png, paintRollHandle},
+    {"ButtonRefreshOneArrow0.png", "ButtonRefreshOneArrow0Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 0,
+     {}, kTapTarget},
+    {"ButtonRefreshOneArrow1.png", "ButtonRefreshOneArrow1Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 1,
+     {}, kTapTarget},
+    {"ButtonRefreshOneArrow2.png", "ButtonRefreshOneArrow2Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 2,
+     {}, kTapTarget},
     // the offline house-ad banners (one per device and scale) and the tag hung below a banner
     {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
     {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},

@@ -22,6 +22,8 @@ Rgb rgbAt(const platform::Image& image, int x, int y) {
 
 bool isWhite(Rgb c) { return c.r > 240 && c.g > 240 && c.b > 240; }
 bool isRed(Rgb c) { return c.r > 180 && c.g < 90 && c.b < 90; }
+// The kitten's apricot coat.
+bool isFur(Rgb c) { return c.r > 220 && c.g > 140 && c.g < 190 && c.b > 60 && c.b < 120; }
 
 TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
     platform::testing::ScratchFolder scratch;
@@ -39,8 +41,8 @@ TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
                                 " --seconds 45 --screenshot " + quoted(scratch.file("end.png")));
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // Mid-game: the paper strip hangs left of the middle over an empty screen; the scene's
-    // record button is gone.
+    // Mid-game: the paper strip hangs left of the middle, the kitten sits right of it; the
+    // scene's record button is gone.
     auto mid = platform::Image::fromFile(scratch.file("mid.png"));
     ASSERT_TRUE(mid);
     const double s = mid->pixelWidth() / 320.0;
@@ -48,7 +50,12 @@ TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
         return rgbAt(image, static_cast<int>(x * s), static_cast<int>(y * s));
     };
     EXPECT_FALSE(isWhite(at(*mid, 120, 400))) << "the strip";
-    EXPECT_TRUE(isWhite(at(*mid, 260, 400))) << "beside the strip";
+    // Right of the roll view (which ends at x 229), so the paper's own colour cannot count.
+    int fur = 0;
+    for (int y = 0; y < mid->pixelHeight(); y += 2)
+        for (int x = static_cast<int>(235 * s); x < mid->pixelWidth(); x += 2)
+            fur += isFur(rgbAt(*mid, x, y));
+    EXPECT_GT(fur, 1500) << "the kitten, right of the paper line";
     EXPECT_FALSE(isRed(at(*mid, 30, 70))) << "no record button during the game";
 
     // The result: one "regular" game in the log, the score file, the scene back.
