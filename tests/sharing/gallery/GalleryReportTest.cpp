@@ -65,6 +65,20 @@ TEST_F(GalleryReportTest, ARealReportIsSignedAndCarriesTheDirtyRowsInOrder) {
     EXPECT_FALSE(mine->sendData()) << "nothing left to report";
 }
 
+TEST_F(GalleryReportTest, TheReportFollowsTheFallbackHost) {
+    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary,
+                               "127.0.0.1:" + std::to_string(platform::testing::LoopbackHttpServer::closedPort()));
+    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Fallback, server.base().substr(7));
+    QZHttpProxyHelper::setProxyFallbackActive(true);
+    MyMediaList::sharedMyMediaList()->updateMedia(video("a"), true, false, false);
+    ASSERT_TRUE(MyMediaList::sharedMyMediaList()->sendData());
+    settle();
+    ASSERT_EQ(fake.reports().size(), 1u);
+    EXPECT_TRUE(fake.reports()[0].signatureOk);
+    EXPECT_EQ(flags(), (std::vector<int>{2}));
+    QZHttpProxyHelper::setProxyFallbackActive(false);
+}
+
 TEST_F(GalleryReportTest, AnyAnswerCleansTheRowsSent) {
     server.script(GalleryFake::kReportRoute, {.status = 500, .body = "oops"});
     MyMediaList::sharedMyMediaList()->updateMedia(video("a"), true, false, false);
