@@ -5,7 +5,20 @@
 #include "store/StoreGlobals.h"
 #include "store/StoreHost.h"
 
+#include "marketing/QZAppsGridItem.h"
+#include "shell/QZAsyncHttpRequest.h"
+#include "shell/QZHttpProxyHelper.h"
+#include "shell/QZURLUtils.h"
+#include "shell/QZUtils.h"
+#include "store/HttpRequestData.h"
+#include "store/PurchasePacks.h"
+#include "store/StoreDevice.h"
+
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Format.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
 #include <set>
@@ -15,6 +28,16 @@ namespace {
 constexpr char kUsedOfferPacksKey[] = "uops";
 constexpr char kReceiptsKey[] = "recs";
 constexpr char kTransactionLogKey[] = "kTransactionLog";
+
+// Milliseconds since 1970, as the maker's server takes its timestamps.
+std::string millisecondsNow() {
+    return platform::format("%.0f", platform::Clock::shared().date().unixSeconds() * 1000.0);
+}
+
+// A path on the maker's primary host.
+std::string primaryUrl(const std::string& path) {
+    return "http" + QZHttpProxyHelper::marker(QZHttpProxyHelper::Host::Primary) + path;
+}
 
 // Set semantics over a list: each string once, first position kept.
 std::vector<std::string> distinct(std::vector<std::string> strings) {
@@ -55,19 +78,191 @@ bool QZCharacterStatusWithRewards::initWithCoder(platform::KeyedUnarchiver& code
     return true;
 }
 
+platform::Dictionary QZCharacterStatusWithRewards::getStdUrlParams() {
+    platform::Dictionary params;
+    params.set("uid", QZUtils::appUUID());
+    params.set("app", QZAppsGridItem::getAppURLScheme().value_or(""));
+    params.set("v", QZAppsGridItem::getAppVersion());
+    return params;
+}
+
 void QZCharacterStatusWithRewards::getRewardsFromServer() {
-    if (didCheckForRewards_)
+    if (didCheckForRewards_ || !StoreGlobals::shared().host->shouldCheckForRewardsOnServer())
         return;
-    auto& globals = StoreGlobals::shared();
-    if (globals.host->shouldCheckForRewardsOnServer())
-        ++globals.rewardRequestCount;
     didCheckForRewards_ = true;
+    const auto unspent = unspentRewards();
+    if (unspent.empty()) {
+        sendGetRewardRequest();
+        return;
+    }
+    // Rewards whose spend was never confirmed would be offered again: confirm them first, and ask
+    // for new ones only once every one of them is.
+    auto left = std::make_shared<std::size_t>(unspent.size());
+    auto allConfirmed = std::make_shared<bool>(true);
+    const auto self = std::static_pointer_cast<QZCharacterStatusWithRewards>(shared_from_this());
+    for (const auto& ids : unspent)
+        sendSpend(ids, [self, left, allConfirmed](bool confirmed) {
+            *allConfirmed = *allConfirmed && confirmed;
+            if (--*left == 0 && *allConfirmed && unspentRewards().empty())
+                self->sendGetRewardRequest();
+        });
+}
+
+void QZCharacterStatusWithRewards::sendGetRewardRequest() {
+    auto params = getStdUrlParams();
+    const std::string ts = millisecondsNow();
+    params.set("ts", ts);
+    params.set("s", QZURLUtils::sha1StringWithString(platform::format(
+                        "app=%@&provider=qz&ts=%@&uid=%@&%@", params.get("app"), platform::Value(ts),
+                        params.get("uid"), platform::Value(kRewardSecret))));
+    auto request = QZAsyncHttpRequest::create(
+        QZURLUtils::urlStringWithParameters(primaryUrl(kGetRewardPath), params), "GET", true);
+    request->setIsContentTypeJSON(false);
+    request->setCallbackSelector(shared_from_this(), [this](QZAsyncHttpRequest& reply) { gotRewardsFromServer(reply); });
+    request->sendRequest();
+}
+
+void QZCharacterStatusWithRewards::gotRewardsFromServer(QZAsyncHttpRequest& request) {
+    const auto text = request.getDataAsString();
+    if (!request.isHTTPSuccess() || !text || text->size() < 2)
+        return;
+    std::vector<std::string> credited;
+    const auto packs = PurchasePacks::sharedPacks();
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = text->find(',', start);
+        const std::string id = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (auto pack = packs ? packs->getPackWithId(id) : nullptr) {
+            pack->setFreeFlag(true);
+            didPurchasePack(pack);
+            credited.push_back(id);
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    sendAwardedPacksToServer(credited);
+    checkForPendingRewardsToShowInTopViewController();
+}
+
+void QZCharacterStatusWithRewards::sendAwardedPacksToServer(const std::vector<std::string>& packIds) {
+    if (packIds.empty())
+        return;
+    // Kept until the server confirms it, so a lost spend is sent again before the next check.
+    auto unspent = unspentRewards();
+    unspent.push_back(packIds);
+    setUnspentRewards(unspent);
+    sendSpend(packIds, [](bool) {});
+}
+
+void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& packIds,
+                                             std::function<void(bool confirmed)> onAnswer) {
+    std::string joined;
+    for (const auto& id : packIds)
+        joined += (joined.empty() ? "" : ",") + id;
+    auto params = getStdUrlParams();
+    const std::string ts = millisecondsNow();
+    params.set("packIds", joined);
+    params.set("ts", ts);
+    params.set("s", QZURLUtils::sha1StringWithString(platform::format(
+                        "app=%@&packIds=%@&provider=qz&ts=%@&uid=%@&%@", params.get("app"), platform::Value(joined),
+                        platform::Value(ts), params.get("uid"), platform::Value(kRewardSecret))));
+    auto request = QZAsyncHttpRequest::create(
+        QZURLUtils::urlStringWithParameters(primaryUrl(kSpendRewardPath), params), "GET", true);
+    request->setIsContentTypeJSON(false);
+    request->setCallbackSelector(shared_from_this(), [packIds, onAnswer](QZAsyncHttpRequest& reply) {
+        const bool confirmed = reply.isHTTPSuccess();
+        if (confirmed) {
+            auto unspent = unspentRewards();
+            if (const auto found = std::find(unspent.begin(), unspent.end(), packIds); found != unspent.end()) {
+                unspent.erase(found);
+                setUnspentRewards(unspent);
+            }
+        }
+        onAnswer(confirmed);
+    });
+    if (!request->sendRequest())
+        onAnswer(false);
+}
+
+std::vector<std::vector<std::string>> QZCharacterStatusWithRewards::unspentRewards() {
+    std::vector<std::vector<std::string>> lists;
+    const auto stored = platform::UserDefaults::standard().objectForKey(kUnspentRewardsKey);
+    if (!stored || !stored->array())
+        return lists;
+    for (const auto& list : *stored->array()) {
+        if (!list.array())
+            continue;
+        std::vector<std::string> ids;
+        for (const auto& id : *list.array())
+            if (id.string())
+                ids.push_back(*id.string());
+        if (!ids.empty())
+            lists.push_back(std::move(ids));
+    }
+    return lists;
+}
+
+void QZCharacterStatusWithRewards::setUnspentRewards(const std::vector<std::vector<std::string>>& lists) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (lists.empty()) {
+        defaults.removeObject(kUnspentRewardsKey);
+    } else {
+        platform::Array stored;
+        for (const auto& ids : lists)
+            stored.push_back(platform::Array(ids.begin(), ids.end()));
+        defaults.setObject(kUnspentRewardsKey, stored);
+    }
+    defaults.synchronize();
 }
 
 void QZCharacterStatusWithRewards::sendReceiptsAndTransactions() {
     if (receipts_.empty() && transactionLog_.empty())
         return;
-    StoreGlobals::shared().receiptReports.push_back(QZReceiptsReport{receipts_, transactionLog_});
+    HttpRequestData sent;
+    sent.receipts = receipts_;
+    sent.tlogs = transactionLog_;
+    platform::Array tlogs;
+    for (const auto& entry : sent.tlogs) {
+        platform::Dictionary line;
+        line.set("id", entry->oid());
+        line.set("type", entry->type());
+        line.set("ts", entry->ts());
+        line.set("price", std::to_string(entry->amount()));
+        line.set("balance", std::to_string(entry->balance()));
+        tlogs.push_back(std::move(line));
+    }
+    platform::Dictionary document;
+    document.set("receipts", platform::Array(sent.receipts.begin(), sent.receipts.end()));
+    document.set("tlogs", std::move(tlogs));
+    // The text is written once and sent exactly as signed.
+    const std::string body = platform::Json::serialize(document);
+    const std::string family = StoreDevice::isTabletFamily() ? "iPad" : "iPhone";
+    const std::string scheme = QZAppsGridItem::getAppURLScheme().value_or("");
+    const std::string uid = QZUtils::appUUID();
+    const std::string ts = millisecondsNow();
+    platform::Dictionary params;
+    params.set("sig", QZURLUtils::sha1StringWithString(family + scheme + uid + ts + body + kReportSalt));
+    params.set("uid", uid);
+    params.set("ts", ts);
+    auto request = QZAsyncHttpRequest::create(
+        QZURLUtils::urlStringWithParameters(primaryUrl(std::string(kReportPath) + family + "/" + scheme + "/"), params),
+        "POST", true);
+    request->setIsContentTypeJSON(false);
+    request->setCallbackSelector(shared_from_this(), [this, sent](QZAsyncHttpRequest& reply) {
+        sendReceiptsAndTransactionsCallback(reply, sent);
+    });
+    request->sendRequestWithBody(body);
+}
+
+void QZCharacterStatusWithRewards::sendReceiptsAndTransactionsCallback(QZAsyncHttpRequest& request,
+                                                                       const HttpRequestData& sent) {
+    if (!request.isHTTPSuccess())
+        return;
+    for (const auto& receipt : sent.receipts)
+        removeReceipt(receipt);
+    removeFromTransactionLog(sent.tlogs);
+    saveNewStatusNow();
 }
 
 void QZCharacterStatusWithRewards::addReceipt(const std::string& receipt) {

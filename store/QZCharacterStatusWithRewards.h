@@ -1,18 +1,27 @@
 #pragma once
 
 // QZCharacterStatusWithRewards: the status that talks to the maker's server: rewards granted to
-// this installation, store receipts not yet reported, and the log of every change of the virtual
-// currency. The product status supplies the currency's item ids and balance (getVCItemIds,
-// getVCBalance). The server requests are recorded in StoreGlobals until the requests are built.
-// Writes the archive keys "uops", "recs" and "kTransactionLog" after the base keys.
+// this installation (asked for once per run, credited as free packs and confirmed with a spend),
+// store receipts not yet reported, and the log of every change of the virtual currency, reported
+// in one signed request. The product status supplies the currency's item ids and balance
+// (getVCItemIds, getVCBalance). Writes the archive keys "uops", "recs" and "kTransactionLog" after
+// the base keys. Spends not yet confirmed are kept in the user default "qzUnspentRewards" and
+// sent again before the next reward request, so a reward is never credited twice. Requests go to
+// the maker's primary host; failures are silent. Main thread only.
 
 #include "store/CharacterStatus.h"
 #include "store/QZPurchaseTransaction.h"
 
+#include "platform/core/Value.h"
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QZAsyncHttpRequest;
+class HttpRequestData;
 
 class QZCharacterStatusWithRewards : public CharacterStatus {
 public:
@@ -25,13 +34,31 @@ public:
     // Registers QZPurchaseTransaction with the class registry.
     static void registerArchiveClasses();
 
-    // At most once until setDidCheckForRewards(false), and only when the grid asks for it:
-    // asks the server for rewards. The check counts as done either way.
+    static constexpr const char* kRewardSecret = "Tq4WmZr7HxPn2VbKd9LsYc";
+    static constexpr const char* kReportSalt = "Xk5Mq9Wz2Lb-dump-bookkeepingvuh";
+    static constexpr const char* kGetRewardPath = "rest/parlane/v1/reward/qz/get-reward/";
+    static constexpr const char* kSpendRewardPath = "rest/parlane/v1/reward/qz/spend-reward/";
+    static constexpr const char* kReportPath = "rest/parlane/v1/vca/report-transactions/";
+    static constexpr const char* kUnspentRewardsKey = "qzUnspentRewards";
+
+    // {"uid", "app", "v"} of this installation.
+    static platform::Dictionary getStdUrlParams();
+
+    // At most once until setDidCheckForRewards(false), and only when the grid asks for it: first
+    // sends again every spend not yet confirmed, then (once all are) asks the server for rewards.
+    // The run's check counts as done once it was attempted.
     void getRewardsFromServer();
+    // The reward reply: each id of the table (taken exactly) is set free and credited; the
+    // credited ids are spent; pending rewards are shown in any case.
+    void gotRewardsFromServer(QZAsyncHttpRequest& request);
+    // The spend of credited rewards; nothing for no ids.
+    void sendAwardedPacksToServer(const std::vector<std::string>& packIds);
     void setDidCheckForRewards(bool checked) { didCheckForRewards_ = checked; }
     bool didCheckForRewards() const { return didCheckForRewards_; }
-    // Reports pending receipts and log entries, when there are any.
+    // Reports pending receipts and log entries, when there are any; a 2xx reply removes what was
+    // sent and saves.
     void sendReceiptsAndTransactions();
+    void sendReceiptsAndTransactionsCallback(QZAsyncHttpRequest& request, const HttpRequestData& sent);
 
     void addReceipt(const std::string& receipt);
     void removeReceipt(const std::string& receipt);
@@ -64,6 +91,12 @@ public:
     void didLoadGridUpdateFromServer() override;
 
 private:
+    void sendGetRewardRequest();
+    // Sends the spend; onAnswer gets whether it was confirmed.
+    void sendSpend(const std::vector<std::string>& packIds, std::function<void(bool confirmed)> onAnswer);
+    static std::vector<std::vector<std::string>> unspentRewards();
+    static void setUnspentRewards(const std::vector<std::vector<std::string>>& lists);
+
     std::optional<std::vector<std::string>> usedOfferPacks_;
     bool didCheckForRewards_ = false;
     std::vector<std::shared_ptr<QZPurchaseTransaction>> transactionLog_;

@@ -1,8 +1,7 @@
 #pragma once
 
 // The store's process-wide state, in one place so that tests can put it back: the shared pack
-// table, the host, the shared controllers, and what the stand-ins for server requests and
-// analytics were asked (until those services are built).
+// table, the host, the shared controllers, and the count of checks for rewards after a video.
 
 #include <memory>
 #include <string>
@@ -11,15 +10,8 @@
 class PurchasePacks;
 class QZAdRewardsController;
 class QZPurchaseManager;
-class QZPurchaseTransaction;
 class RewardsBubbleManager;
 class StoreHost;
-
-// One receipts-and-transactions report as it would be sent to the server.
-struct QZReceiptsReport {
-    std::vector<std::string> receipts;
-    std::vector<std::shared_ptr<QZPurchaseTransaction>> transactions;
-};
 
 class StoreGlobals {
 public:
@@ -35,9 +27,6 @@ public:
     std::shared_ptr<QZPurchaseManager> purchaseManager;
     std::shared_ptr<RewardsBubbleManager> rewardsBubbleManager;
 
-    // Server requests asked for: get-reward requests, and receipt reports.
-    int rewardRequestCount = 0;
-    std::vector<QZReceiptsReport> receiptReports;
     // Checks for pending rewards after a rewarded video (CharacterStatus::checkForPendingAdRewards).
     int adRewardChecks = 0;
 };

@@ -271,33 +271,20 @@ TEST_F(PackTest, RewardAmountsReadTheTablesRewardItem) {
     EXPECT_EQ(base.getRewardAmountForPackId("coinsPack"), 7);
 }
 
-TEST_F(PackTest, ServerCallsAreRecordedAsAsked) {
+TEST_F(PackTest, ReportedEntriesLeaveTheLogAndLaterOnesStay) {
     auto status = statusWith(3);
-    status->getRewardsFromServer(); // the grid does not ask for it: no request, but the check counts
-    EXPECT_EQ(StoreGlobals::shared().rewardRequestCount, 0);
-    EXPECT_TRUE(status->didCheckForRewards());
-    host_->gridChecksRewards = true;
-    status->getRewardsFromServer();
-    EXPECT_EQ(StoreGlobals::shared().rewardRequestCount, 0);
-    status->setDidCheckForRewards(false);
-    status->getRewardsFromServer();
-    status->getRewardsFromServer();
-    EXPECT_EQ(StoreGlobals::shared().rewardRequestCount, 1);
-
-    status->sendReceiptsAndTransactions(); // nothing pending: nothing sent
-    EXPECT_TRUE(StoreGlobals::shared().receiptReports.empty());
+    status->getRewardsFromServer(); // the grid does not ask for it: no check
+    EXPECT_FALSE(status->didCheckForRewards());
     status->addReceipt("r1");
     status->addReceipt("r1");
+    EXPECT_EQ(status->receipts(), std::vector<std::string>{"r1"});
     status->didPurchasePack(addPack("small", PurchasePackTypeSmall, 5));
-    status->sendReceiptsAndTransactions();
-    ASSERT_EQ(StoreGlobals::shared().receiptReports.size(), 1u);
-    const auto& report = StoreGlobals::shared().receiptReports[0];
-    EXPECT_EQ(report.receipts, std::vector<std::string>{"r1"});
-    ASSERT_EQ(report.transactions.size(), 1u);
+    const auto reported = status->transactionLog();
+    ASSERT_EQ(reported.size(), 1u);
 
-    // The server took the report: what it carried leaves the log, later entries stay.
+    // The server took a report: what it carried leaves the log, later entries stay.
     status->didWonToothPaste(1);
-    status->removeFromTransactionLog(report.transactions);
+    status->removeFromTransactionLog(reported);
     ASSERT_EQ(status->transactionLog().size(), 1u);
     EXPECT_EQ(status->transactionLog()[0]->oid(), "daily");
 }

@@ -5,6 +5,8 @@
 // launch() stands in for the launch sequence: the delegate installed, its settings loaded, a
 // character status and the launch flag set.
 
+#include "shell/QZAsyncHttpRequest.h"
+#include "shell/QZHttpProxyHelper.h"
 #include "shell/ShellConstants.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellState.h"
@@ -30,6 +32,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/testing/MainLoopPump.h"
+#include "platform/testing/MakerServer.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
 
@@ -102,8 +106,33 @@ protected:
                                                                   [count](const platform::Notification&) { ++*count; });
         return count;
     }
+    // The maker's server as the primary host, so the delegate's server checks reach it.
+    void startMaker() {
+        ASSERT_TRUE(maker_.start());
+        QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, maker_.base().substr(7));
+    }
+    void stopMaker() {
+        platform::testing::runMainLoopUntil([] {
+            return QZAsyncHttpRequest::registeredRequestCount() == 0 && QZAsyncHttpRequest::runningRequestCount() == 0;
+        });
+        maker_.stop();
+    }
+    // How many requests under the path reached the server, waiting (in real time) for `atLeast`.
+    std::size_t makerHits(const std::string& pathPrefix, std::size_t atLeast = 0) {
+        const auto count = [&] {
+            std::size_t n = 0;
+            for (const auto& request : maker_.requests())
+                n += request.path.starts_with(pathPrefix) ? 1 : 0;
+            return n;
+        };
+        if (atLeast > 0)
+            platform::testing::runMainLoopUntil([&] { return count() >= atLeast; });
+        return count();
+    }
+
     static std::string documents(const std::string& name) { return platform::Sandbox::documentsPath() + "/" + name; }
 
+    platform::testing::MakerServer maker_{platform::testing::MakerServer::defaultFixtures()};
     std::optional<platform::testing::TemporaryHome> home_;
     std::shared_ptr<TuftinPurchasePacks> packs_;
     std::shared_ptr<VessioAppDelegate> delegate_;

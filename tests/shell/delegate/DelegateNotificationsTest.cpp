@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
+#include "platform/testing/MainLoopPump.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -23,6 +24,15 @@ namespace {
 
 class DelegateNotificationsTest : public DelegateFixture {
 protected:
+    void SetUp() override {
+        DelegateFixture::SetUp();
+        startMaker();
+    }
+    void TearDown() override {
+        stopMaker();
+        DelegateFixture::TearDown();
+    }
+
     platform::Application& app() { return platform::Application::shared(); }
     std::shared_ptr<platform::AlertView> shownAlert() {
         for (const auto& view : window()->subviews())
@@ -83,7 +93,7 @@ TEST_F(DelegateNotificationsTest, ABadgeSetsThePushFlagForcesTheRefreshesAndZero
     app().setApplicationIconBadgeNumber(4);
 
     app().receiveRemoteNotification(push({{"badge", 4}}));
-    EXPECT_EQ(StoreGlobals::shared().rewardRequestCount, 1) << "a fresh server reward check at once";
+    EXPECT_EQ(makerHits("/rest/parlane/v1/reward/qz/get-reward/", 1), 1u) << "a fresh server reward check at once";
     EXPECT_TRUE(delegate()->didReceivePushNotification());
     EXPECT_TRUE(isOld(QZAppsGrid::dataFilePath()));
     EXPECT_TRUE(isOld(QZNews::newsFilePath()));

@@ -23,7 +23,13 @@ protected:
     void SetUp() override {
         DelegateFixture::SetUp();
         platform::Services::install<platform::PushNotificationService>(push_);
+        startMaker();
     }
+    void TearDown() override {
+        stopMaker();
+        DelegateFixture::TearDown();
+    }
+
     // The delegate observes grid loads as the launch sets it up; the grid's start-up load ends
     // in "QZGridHasBeenLoaded".
     void observeGridLoads() {
@@ -44,7 +50,13 @@ protected:
         status->didPurchasePack(addPack("daily", PurchasePackTypeDaily, 2));
         return status;
     }
-    static std::size_t serverChecks() { return StoreGlobals::shared().receiptReports.size(); }
+    // Reports of the logged transactions that reached the server.
+    std::size_t serverChecks(std::size_t atLeast = 0) {
+        return makerHits("/rest/parlane/v1/vca/report-transactions/", atLeast);
+    }
+    std::size_t rewardRequests(std::size_t atLeast = 0) {
+        return makerHits("/rest/parlane/v1/reward/qz/get-reward/", atLeast);
+    }
 
     std::shared_ptr<platform::PushNotificationSimulator> push_ = std::make_shared<platform::PushNotificationSimulator>();
 };
@@ -130,17 +142,17 @@ TEST_F(DelegateServicesTest, ASecondGridLoadRepeatsTheNoticeAndTheServerCheckBut
     gridLoaded();
     runFor(1.999);
     EXPECT_EQ(serverChecks(), 0u);
-    EXPECT_EQ(StoreGlobals::shared().rewardRequestCount, 0);
+    EXPECT_EQ(rewardRequests(), 0u);
     runFor(0.001);
-    EXPECT_EQ(serverChecks(), 1u) << "the server check 2 s after the load";
-    EXPECT_EQ(StoreGlobals::shared().rewardRequestCount, 1) << "the grid asks for server rewards";
+    EXPECT_EQ(serverChecks(1), 1u) << "the server check 2 s after the load";
+    EXPECT_EQ(rewardRequests(1), 1u) << "the grid asks for server rewards";
     EXPECT_EQ(QZPremiumAdManager::sharedManager()->loadRequestCount(), 1);
 
     gridLoaded();
     runFor(2);
     EXPECT_EQ(*offers, 1);
     EXPECT_EQ(*loaded, 2);
-    EXPECT_EQ(serverChecks(), 2u);
+    EXPECT_EQ(serverChecks(2), 2u);
     runFor(20);
     EXPECT_EQ(QZPremiumAdManager::sharedManager()->loadRequestCount(), 1) << "the ad start ran once";
     EXPECT_EQ(TuftinResourceManager::sharedInstance()->downloadProcessCount(), 1);

@@ -1,0 +1,223 @@
+// Server rewards: the get-reward and spend-reward requests and their signatures, the reply rules,
+// unconfirmed spends sent again before the next check, and the signed receipts-and-log report,
+// against the fake maker server on the loopback.
+
+#include "RewardsFixture.h"
+
+#include "character/CharacterConstants.h"
+#include "store/PurchasePack.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
+using namespace rewards_test;
+
+namespace {
+
+class RewardsTest : public RewardsFixture {
+protected:
+    std::shared_ptr<TuftinCharacterStatus> askForRewards() {
+        auto s = status();
+        s->getRewardsFromServer();
+        settle();
+        return s;
+    }
+    static std::vector<std::string> ids(const std::vector<MakerRequest>& spends) {
+        std::vector<std::string> list;
+        for (const auto& spend : spends)
+            list.push_back(spend.param("packIds").value_or("?"));
+        return list;
+    }
+};
+
+TEST_F(RewardsTest, TheGridDecidesAndOneCheckPerRun) {
+    writeGrid(R"({"checkReward": "yes"})");
+    auto s = status();
+    s->getRewardsFromServer();
+    settle();
+    EXPECT_TRUE(requests(kGetRoute).empty());
+    EXPECT_FALSE(s->didCheckForRewards());
+
+    writeGrid(R"({"checkReward": "TRUE"})");
+    s->getRewardsFromServer();
+    s->getRewardsFromServer();
+    settle();
+    EXPECT_EQ(requests(kGetRoute).size(), 1u);
+    EXPECT_TRUE(s->didCheckForRewards());
+    s->setDidCheckForRewards(false); // as a remote notification does
+    s->getRewardsFromServer();
+    settle();
+    EXPECT_EQ(requests(kGetRoute).size(), 2u);
+}
+
+TEST_F(RewardsTest, RequestsAreSignedWithKnownAnswers) {
+    offer({"daily", "push"});
+    askForRewards();
+    const auto gets = requests(kGetRoute);
+    ASSERT_EQ(gets.size(), 1u);
+    const auto& get = gets[0];
+    EXPECT_EQ(get.sig, "sig ok");
+    EXPECT_EQ(get.queryPairs(), (std::multiset<std::pair<std::string, std::string>>{
+                                    {"uid", kUid},
+                                    {"app", "qztuftin"},
+                                    {"v", "1.2.3"},
+                                    {"ts", "1394013600000"},
+                                    {"s", "c4ff3b352907bcd14843a9974c73d5a09e5b8362"}}));
+    const auto spends = requests(kSpendRoute);
+    ASSERT_EQ(spends.size(), 1u);
+    EXPECT_EQ(spends[0].sig, "sig ok");
+    EXPECT_EQ(spends[0].param("packIds"), "daily,push");
+    EXPECT_EQ(spends[0].param("s"), "e52d4fc48ecb3867b83e42e1963b9f2b44f35cae");
+    EXPECT_EQ(spends[0].param("v"), "1.2.3");
+    for (const auto& request : {get, spends[0]}) {
+        EXPECT_FALSE(request.param("provider"));
+        for (const char* header : {"Accept", "Content-Type"})
+            EXPECT_EQ(request.header(header).value_or("").find("json"), std::string::npos) << header;
+    }
+}
+
+TEST_F(RewardsTest, RepliesCreditTheTablesPacksAsFree) {
+    const struct {
+        const char* what;
+        std::optional<std::string> reply; // nothing: a 500
+        int credited;                     // toothpastes
+        std::vector<std::string> spends;
+        int pendingChecks;
+    } cases[] = {
+        {"two packs", "daily,push", 7, {"daily,push"}, 1},
+        {"no known pack", "nothing,at,all", 0, {}, 1},
+        {"one character", "x", 0, {}, 0},
+        {"empty", "", 0, {}, 0},
+        {"a failure", std::nullopt, 0, {}, 0},
+        {"twice the same", "daily,daily", 4, {"daily,daily"}, 1},
+        {"blanks are kept", " daily,push ", 0, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.script(kGetRoute, c.reply ? platform::testing::ScriptedAnswer{.status = 200, .body = *c.reply}
+                                         : platform::testing::ScriptedAnswer{.status = 500});
+        const std::size_t spendsBefore = requests(kSpendRoute).size();
+        host_->pendingChecks = 0;
+        auto s = status();
+        const int before = s->toothpasteCount();
+        s->getRewardsFromServer();
+        settle();
+        EXPECT_EQ(s->toothpasteCount(), before + c.credited);
+        const auto spends = requests(kSpendRoute);
+        EXPECT_EQ(ids({spends.begin() + static_cast<std::ptrdiff_t>(spendsBefore), spends.end()}), c.spends);
+        EXPECT_EQ(host_->pendingChecks, c.pendingChecks);
+        if (c.credited)
+            EXPECT_TRUE(PurchasePacks::sharedPacks()->getPackWithId("daily")->freeFlag());
+        PurchasePacks::sharedPacks()->updatePurchasePacksFromGrid();
+    }
+}
+
+TEST_F(RewardsTest, AnUnconfirmedSpendIsSentAgainBeforeTheNextCheck) {
+    offer({"daily", "push"});
+    server.script(kSpendRoute, {.status = 500});
+    auto first = askForRewards();
+    EXPECT_EQ(first->toothpasteCount(), 3 + 7);
+    first->saveNewStatusNow();
+    EXPECT_TRUE(platform::UserDefaults::standard().objectForKey("qzUnspentRewards"));
+
+    // The next run: the spend goes out again and fails again: no check this run.
+    server.script(kSpendRoute, {.status = 500});
+    auto second = askForRewards();
+    EXPECT_EQ(requests(kGetRoute).size(), 1u);
+    EXPECT_EQ(ids(requests(kSpendRoute)), (std::vector<std::string>{"daily,push", "daily,push"}));
+    EXPECT_TRUE(second->didCheckForRewards());
+
+    // The run after: confirmed, then the check, which finds nothing more to credit.
+    auto third = askForRewards();
+    const auto all = server.requests();
+    std::vector<std::string> order;
+    for (const auto& r : all)
+        if (r.route == kGetRoute || r.route == kSpendRoute)
+            order.push_back(r.route == kGetRoute ? "get" : "spend " + r.param("packIds").value_or(""));
+    EXPECT_EQ(order, (std::vector<std::string>{"get", "spend daily,push", "spend daily,push", "spend daily,push", "get"}));
+    EXPECT_EQ(third->toothpasteCount(), 3 + 7) << "credited once in all";
+    EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("qzUnspentRewards"));
+}
+
+TEST_F(RewardsTest, TheReportIsSignedOverTheBodySentAndClearsWhatWasSent) {
+    auto s = status();
+    s->didPurchasePack(PurchasePacks::sharedPacks()->getPackWithId("com.pelmora.mirrow.toothpastesmallpack"));
+    s->addReceipt("cmVjZWlwdC0x");
+    server.script(kReportRoute, {.status = 500});
+    s->sendReceiptsAndTransactions();
+    settle();
+    ASSERT_EQ(requests(kReportRoute).size(), 1u);
+    EXPECT_EQ(s->transactionLog().size(), 1u) << "a failure changes nothing";
+
+    s->didPurchasePack(PurchasePacks::sharedPacks()->getPackWithId("daily"));
+    s->sendReceiptsAndTransactions();
+    settle();
+    const auto reports = requests(kReportRoute);
+    ASSERT_EQ(reports.size(), 2u);
+    const auto& report = reports[1];
+    EXPECT_EQ(report.path, "/rest/parlane/v1/vca/report-transactions/iPhone/qztuftin/");
+    EXPECT_EQ(report.sig, "sig ok");
+    EXPECT_EQ(report.param("uid"), kUid);
+    EXPECT_EQ(report.param("ts"), "1394013600000");
+    const auto body = platform::Json::parse(report.body);
+    ASSERT_TRUE(body && body->dictionary());
+    EXPECT_EQ((*body)["receipts"], platform::Value(platform::Array{"cmVjZWlwdC0x"}));
+    ASSERT_EQ((*body)["tlogs"].array()->size(), 2u);
+    EXPECT_EQ((*body)["tlogs"].array()->at(0),
+              platform::Value(platform::Dictionary{{"id", "com.pelmora.mirrow.toothpastesmallpack"},
+                                                   {"type", "toothpaste"},
+                                                   {"ts", "1394013600000"},
+                                                   {"price", "10"},
+                                                   {"balance", "13"}}))
+        << report.body;
+    EXPECT_EQ(reports[0].body.size() < report.body.size(), true) << "the same entries again, plus the new one";
+    // One character more in the body gives another signature.
+    auto changed = report;
+    changed.body += " ";
+    EXPECT_NE(MakerServer::sha1Hex(reportText(changed)), report.param("sig"));
+
+    EXPECT_TRUE(s->transactionLog().empty());
+    EXPECT_TRUE(s->receipts().empty());
+    TuftinCharacterStatus::registerArchiveClasses();
+    const auto saved = std::dynamic_pointer_cast<TuftinCharacterStatus>(platform::KeyedUnarchiver::unarchiveObjectWithFile(
+        TuftinCharacterStatus::statusFilePath(), kCharacterStatusRootKey));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->transactionLog().empty()) << "saved after the success";
+    EXPECT_TRUE(saved->receipts().empty());
+}
+
+TEST_F(RewardsTest, AnEntryLoggedWhileAReportIsUnderWayStays) {
+    auto s = status();
+    s->didPurchasePack(PurchasePacks::sharedPacks()->getPackWithId("daily"));
+    s->didPurchasePack(PurchasePacks::sharedPacks()->getPackWithId("push"));
+    server.script(kReportRoute, {.gated = true});
+    s->sendReceiptsAndTransactions();
+    platform::testing::runMainLoopUntil([&] { return requests(kReportRoute).size() == 1; });
+    s->didPurchasePack(PurchasePacks::sharedPacks()->getPackWithId("daily"));
+    server.gate().release();
+    settle();
+    ASSERT_EQ(s->transactionLog().size(), 1u);
+    EXPECT_EQ(s->transactionLog()[0]->balance(), 3 + 2 + 5 + 2);
+
+    s->sendReceiptsAndTransactions();
+    settle();
+    EXPECT_TRUE(s->transactionLog().empty());
+    s->sendReceiptsAndTransactions(); // nothing left: nothing sent
+    settle();
+    EXPECT_EQ(requests(kReportRoute).size(), 2u);
+}
+
+TEST_F(RewardsTest, AServerThatIsDownChangesNothing) {
+    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary,
+                               "127.0.0.1:" + std::to_string(platform::testing::LoopbackHttpServer::closedPort()));
+    auto s = status();
+    s->didPurchasePack(PurchasePacks::sharedPacks()->getPackWithId("daily"));
+    s->getRewardsFromServer();
+    s->sendReceiptsAndTransactions();
+    settle();
+    EXPECT_TRUE(s->didCheckForRewards());
+    EXPECT_EQ(s->transactionLog().size(), 1u);
+    EXPECT_EQ(s->toothpasteCount(), 5);
+}
+
+} // namespace
