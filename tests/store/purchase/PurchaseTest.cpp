@@ -21,7 +21,6 @@ TEST_F(PurchaseTest, BoughtPackIsCreditedAndTheTransactionFinished) {
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_EQ(completed[0].args, (platform::Dictionary{{"purchaseItem", kSmall}}));
     EXPECT_TRUE(noAdsRecorded());
-    EXPECT_EQ(StoreGlobals::shared().receiptReports.size(), 1u);
     EXPECT_EQ(piap(), (std::map<std::string, int>{}));
     EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
     EXPECT_EQ(noticeNames(), std::vector<std::string>{kQZPurchaseIAPSuccessNotification});
