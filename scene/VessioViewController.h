@@ -212,7 +212,8 @@ public:
     virtual void updateStatus() {}
     virtual void updateGlassVisible() {}
     virtual bool willInitViewsAndStartAnimations() { return true; }
-    virtual void convertCompressedSoundsToWAVE() {}
+    // The upgrade screen's background step after a bought upgrade: nothing to convert here.
+    bool convertCompressedSoundsToWAVE() override { return true; }
     virtual bool shouldStopPlayingAudioAfterAnimation(const std::shared_ptr<SoundAnimation>&) { return true; }
     virtual bool shouldSetListeningFlag() { return true; }
     virtual bool introAnimationInProgress() { return false; }
@@ -422,7 +423,8 @@ public:
     virtual void toggleAllControls(bool show);
     void toggleControls(bool show);
     void updateControls();
-    void upgradeUserInterface();
+    // The no-ads state; also the upgrade screen's message after a bought upgrade.
+    bool upgradeUserInterface() override;
     void showUpdateBanner();
     virtual void closeUpdateBanner();
     // The info button's action (the product scene overrides it).

@@ -181,7 +181,7 @@ void VessioViewController::updateControls() {
     toggleAllControls(!basicControlsHidden_);
 }
 
-void VessioViewController::upgradeUserInterface() {
+bool VessioViewController::upgradeUserInterface() {
     auto keepAlive = self();
     initAds();
     removePremiumAds();
@@ -192,6 +192,7 @@ void VessioViewController::upgradeUserInterface() {
     const bool hidden = basicControlsHidden_;
     toggleAllControls(hidden);
     toggleAllControls(!hidden);
+    return true;
 }
 
 void VessioViewController::showUpdateBanner() {

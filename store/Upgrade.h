@@ -1,12 +1,22 @@
 #pragma once
 
-// Upgrade: the no-ads upgrade screen, presented modally by its delegate. So far a plain screen
-// with a close button; the purchase flow grows in place. Closing sends the delegate
-// upgradeVannicCharacterClose with the screen, once; the delegate dismisses it. Main thread only.
+// Upgrade: the no-ads upgrade screen, presented modally by its delegate (the scene). It owns the
+// store engine (Purchase), registered with the payment queue for the screen's life. OK buys,
+// the restore link restores; offline or with payments disabled an alert says so and the screen
+// stays offered. A bought or restored upgrade switches the delegate to the no-ads state, reports
+// "AdsRemoved" {"method": "upgrade pack"} and "UpgradeCompleted", runs the delegate's sound
+// conversion on a background thread and then closes. A failure shows the "Info" alert (tag 88)
+// and closes when it is dismissed. Closing sends the delegate upgradeVannicCharacterClose with
+// the screen, once; the delegate dismisses it. Main thread only.
+
+#include "store/Purchase.h"
 
 #include "shell/QZViewController.h"
 
+#include "platform/ui/AlertView.h"
+
 #include <memory>
+#include <string>
 
 namespace platform {
 class Button;
@@ -18,33 +28,61 @@ class UpgradeDelegate {
 public:
     virtual ~UpgradeDelegate() = default;
     virtual void upgradeVannicCharacterClose(const std::shared_ptr<Upgrade>& upgrade) { (void)upgrade; }
+    // Optional: the defaults answer false, "not implemented".
+    virtual bool upgradeUserInterface() { return false; }
+    // Called on a background thread.
+    virtual bool convertCompressedSoundsToWAVE() { return false; }
 };
 
-class Upgrade : public QZViewController {
+class Upgrade : public QZViewController, public PurchaseDelegate, public platform::AlertViewDelegate {
 public:
     static constexpr const char* kCloseTitle = "Close";
+    static constexpr int kNoInternetAlertTag = 1051;
+    static constexpr int kFailureAlertTag = 88;
 
-    // The delegate is not retained.
+    // The delegate is not retained. The engine observes the payment queue from here on.
     static std::shared_ptr<Upgrade> initWithDelegate(std::weak_ptr<UpgradeDelegate> delegate);
+    ~Upgrade() override;
 
     std::shared_ptr<UpgradeDelegate> delegate() const { return delegate_.lock(); }
     bool shouldShowChildModeInstruction() const { return shouldShowChildModeInstruction_; }
     void setShouldShowChildModeInstruction(bool show) { shouldShowChildModeInstruction_ = show; }
     bool openedViaAlertView() const { return openedViaAlertView_; }
     void setOpenedViaAlertView(bool opened) { openedViaAlertView_ = opened; }
+    const std::shared_ptr<Purchase>& purchase() const { return purchase_; }
 
-    // The close button's action; a second close is ignored.
-    void close();
+    // OK: buys.
+    void touhedYes();
+    // The restore link: restores.
+    void touhedRestore();
+    // The close button.
+    void touhedNo();
+    void makeInAppPurchaseWithRestore(bool restore);
+    // Reports the close once.
+    void closeUpgradeView();
+    void close() { touhedNo(); }
     bool isClosed() const { return closed_; }
+    // The store works: the offer is taken away until the screen closes.
+    bool isWorking() const { return working_; }
     const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }
+
+    // ---- PurchaseDelegate
+    bool upgradeDidFinished() override;
+    bool upgradeDidFailedWithMsg(const std::string& message) override;
+    // ---- AlertViewDelegate: the failure alert's dismissal closes the screen.
+    void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
     void loadView() override;
     std::string className() const override { return "Upgrade"; }
 
 private:
     std::weak_ptr<UpgradeDelegate> delegate_;
+    std::shared_ptr<Purchase> purchase_;
     std::shared_ptr<platform::Button> closeButton_;
+    // The screen keeps itself while its failure alert is up.
+    std::shared_ptr<Upgrade> keptForAlert_;
     bool shouldShowChildModeInstruction_ = false;
     bool openedViaAlertView_ = false;
     bool closed_ = false;
+    bool working_ = false;
 };

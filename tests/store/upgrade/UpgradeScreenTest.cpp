@@ -1,0 +1,131 @@
+#include "../purchase/PurchaseFixture.h"
+
+#include "store/Upgrade.h"
+
+#include "platform/foundation/Executor.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadExecutor.h"
+
+#include <atomic>
+
+namespace {
+
+class RecordingOwner : public UpgradeDelegate {
+public:
+    void upgradeVannicCharacterClose(const std::shared_ptr<Upgrade>&) override { ++closes; }
+    bool upgradeUserInterface() override {
+        ++noAdsSwitches;
+        return true;
+    }
+    bool convertCompressedSoundsToWAVE() override {
+        conversionOffMain = !platform::RunLoop::isMainThread();
+        ++conversions;
+        return true;
+    }
+    int closes = 0;
+    int noAdsSwitches = 0;
+    std::atomic<int> conversions{0};
+    std::atomic<bool> conversionOffMain{false};
+};
+
+class UpgradeScreenTest : public PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        screen_ = Upgrade::initWithDelegate(owner_);
+    }
+    void TearDown() override {
+        screen_.reset();
+        platform::Executor::resetShared();
+        PurchaseFixture::TearDown();
+    }
+    std::vector<std::int64_t> alertTags() const {
+        std::vector<std::int64_t> tags;
+        for (const auto& alert : alerts())
+            tags.push_back(alert->tag());
+        return tags;
+    }
+
+    std::shared_ptr<RecordingOwner> owner_ = std::make_shared<RecordingOwner>();
+    std::shared_ptr<Upgrade> screen_;
+};
+
+TEST_F(UpgradeScreenTest, BoughtUpgradeSwitchesTheSceneReportsAndClosesAfterTheBackgroundStep) {
+    platform::Executor::setShared(std::make_shared<platform::ThreadExecutor>());
+    screen_->touhedYes();
+    EXPECT_TRUE(screen_->isWorking());
+    runFor(1);
+    ASSERT_TRUE(runUntil([&] { return owner_->closes == 1; }, 5));
+    EXPECT_EQ(owner_->noAdsSwitches, 1);
+    EXPECT_EQ(owner_->conversions.load(), 1);
+    EXPECT_TRUE(owner_->conversionOffMain.load());
+    EXPECT_TRUE(host_->record->packetForId(kUpgrade)->receipt());
+    ASSERT_EQ(events("AdsRemoved").size(), 1u);
+    EXPECT_EQ(events("AdsRemoved")[0].args, (platform::Dictionary{{"method", "upgrade pack"}}));
+    EXPECT_EQ(events("UpgradeCompleted").size(), 1u);
+    screen_->touhedNo();
+    EXPECT_EQ(owner_->closes, 1) << "reported once";
+}
+
+TEST_F(UpgradeScreenTest, FailureAlertKeepsTheScreenAndClosesItWhenDismissed) {
+    store_->queueOutcome(platform::PaymentOutcome::failed(2, 0.5));
+    std::weak_ptr<Upgrade> weak = screen_;
+    screen_->touhedYes();
+    runFor(0.5);
+    screen_.reset(); // the owner let go: the alert's screen lives on
+    ASSERT_FALSE(weak.expired());
+    ASSERT_EQ(alertTags(), std::vector<std::int64_t>{Upgrade::kFailureAlertTag});
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"Upgrade payment was canceled."});
+    EXPECT_EQ(owner_->closes, 0);
+    EXPECT_TRUE(store_->transactions().empty());
+    dismissAlerts();
+    EXPECT_EQ(owner_->closes, 1);
+    EXPECT_TRUE(weak.expired()) << "let go after the close";
+    EXPECT_EQ(owner_->noAdsSwitches, 0);
+}
+
+TEST_F(UpgradeScreenTest, CloseWhileTheFailureAlertIsUpReportsOnce) {
+    store_->queueOutcome(platform::PaymentOutcome::failed(2, 0));
+    screen_->touhedYes();
+    runUntilIdle();
+    ASSERT_EQ(alertMessages(), std::vector<std::string>{"Upgrade payment was canceled."});
+    screen_->touhedNo();
+    screen_->touhedNo();
+    EXPECT_EQ(owner_->closes, 1);
+    dismissAlerts();
+    EXPECT_EQ(owner_->closes, 1);
+}
+
+TEST_F(UpgradeScreenTest, OfflineOrPaymentsDisabledLeaveTheScreenOffered) {
+    reach_->setStatus(platform::NetworkStatus::None);
+    screen_->touhedYes();
+    runUntilIdle();
+    EXPECT_EQ(alertTags(), std::vector<std::int64_t>{Upgrade::kNoInternetAlertTag});
+    EXPECT_EQ(alerts()[0]->title(), "No internet connection");
+    dismissAlerts();
+
+    reach_->setStatus(platform::NetworkStatus::Wifi);
+    store_->setCanMakePayments(false);
+    screen_->touhedRestore();
+    runUntilIdle();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"You do not have in app purchases enabled."});
+    dismissAlerts();
+    EXPECT_FALSE(screen_->isWorking());
+    EXPECT_TRUE(store_->productsRequests().empty());
+    EXPECT_EQ(store_->restoreRequests(), 0);
+    EXPECT_EQ(owner_->closes, 0);
+}
+
+TEST_F(UpgradeScreenTest, RestoreWithNothingBoughtFailsAndTheEngineLeavesWithTheScreen) {
+    screen_->touhedRestore();
+    runUntilIdle();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"You have not bought this purchase yet."});
+    dismissAlerts();
+    EXPECT_EQ(owner_->closes, 1);
+    EXPECT_EQ(store_->observerCount(), 2u);
+    screen_.reset();
+    runUntilIdle();
+    EXPECT_EQ(store_->observerCount(), 1u) << "only the purchase manager observes";
+}
+
+} // namespace
