@@ -14,6 +14,9 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -48,18 +51,13 @@ QZAppsGridInstalls::QZAppsGridInstalls() : thisAppUrlScheme_(QZAppsGridItem::get
     installedApps_ = freshSet();
 }
 
-std::set<std::string> QZAppsGridInstalls::freshSet() const {
-    return {thisAppUrlScheme_};
+void QZAppsGridInstalls::addApp(std::vector<std::string>& apps, const std::string& appId) {
+    if (std::find(apps.begin(), apps.end(), appId) == apps.end())
+        apps.push_back(appId);
 }
 
-std::vector<std::string> QZAppsGridInstalls::getInstalledAppsArray() const {
-    std::vector<std::string> apps;
-    if (installedApps_.contains(thisAppUrlScheme_))
-        apps.push_back(thisAppUrlScheme_);
-    for (const auto& app : installedApps_)
-        if (app != thisAppUrlScheme_)
-            apps.push_back(app);
-    return apps;
+bool QZAppsGridInstalls::sameApps(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return std::set<std::string>(a.begin(), a.end()) == std::set<std::string>(b.begin(), b.end());
 }
 
 void QZAppsGridInstalls::loadInstalledApps() {
@@ -76,7 +74,7 @@ void QZAppsGridInstalls::loadInstalledApps() {
     if (const auto* apps = fields->get("ias").array())
         for (const auto& app : *apps)
             if (app.isString())
-                installedApps_.insert(*app.string());
+                addApp(installedApps_, *app.string());
     if (const auto* offers = fields->get("iap").dictionary()) {
         pendingRewards_.clear();
         for (const auto& [appId, rewardId] : *offers)
@@ -89,7 +87,7 @@ void QZAppsGridInstalls::loadInstalledApps() {
 
 void QZAppsGridInstalls::saveInstalledApps() {
     platform::Array apps;
-    for (const auto& app : getInstalledAppsArray())
+    for (const auto& app : installedApps_)
         apps.push_back(app);
     platform::Dictionary offers;
     for (const auto& [appId, rewardId] : pendingRewards_)
@@ -112,8 +110,8 @@ void QZAppsGridInstalls::updateInstalledAppsWithLocalGridApps(const std::vector<
     auto scanned = freshSet();
     for (const auto& item : items)
         if (item && item->isAppInstalled())
-            scanned.insert(item->appId());
-    if (scanned == installedApps_)
+            addApp(scanned, item->appId());
+    if (sameApps(scanned, installedApps_))
         return;
     installedApps_ = std::move(scanned);
     if (doServerUpdate)
@@ -128,8 +126,8 @@ void QZAppsGridInstalls::updateInstalledAppsWithServerGridApps(const std::vector
     auto reported = freshSet();
     for (const auto& item : items)
         if (item && item->wasAppInstalledOnDevice())
-            reported.insert(item->appId());
-    if (reported == installedApps_)
+            addApp(reported, item->appId());
+    if (sameApps(reported, installedApps_))
         return;
     installedApps_ = std::move(reported);
     saveInstalledApps();

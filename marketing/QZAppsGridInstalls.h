@@ -17,7 +17,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,9 +53,8 @@ public:
     // Writes the file atomically and clears the change mark (kept when the write fails).
     void saveInstalledApps();
 
-    // This application's id first, then the others in order.
-    std::vector<std::string> getInstalledAppsArray() const;
-    const std::set<std::string>& installedApps() const { return installedApps_; }
+    // This application's id first, then the others in the order they were found.
+    std::vector<std::string> getInstalledAppsArray() const { return installedApps_; }
     const std::map<std::string, std::string>& pendingRewards() const { return pendingRewards_; }
 
     // Local scan over the items; a changed set is reported when doServerUpdate (and kept unsaved).
@@ -77,9 +75,14 @@ public:
     void setLastShownOfferAppIdForPrice(platform::Dictionary shown) { lastShownOfferAppIdForPrice_ = std::move(shown); }
 
 protected:
-    std::set<std::string> freshSet() const;
+    std::vector<std::string> freshSet() const { return {thisAppUrlScheme_}; }
+    // Adds an id not in the list yet.
+    static void addApp(std::vector<std::string>& apps, const std::string& appId);
+    // The two lists hold the same ids, in any order.
+    static bool sameApps(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
-    std::set<std::string> installedApps_;
+    // A set kept in the order its members were found (this application first).
+    std::vector<std::string> installedApps_;
     std::map<std::string, std::string> pendingRewards_;
     platform::Dictionary lastShownOfferAppIdForPrice_;
     std::string thisAppUrlScheme_;

@@ -98,7 +98,7 @@ TEST_F(InstalledAppsTest, TheDeviceIsReportedSignedWhenItDiffersFromTheBackend) 
     offers()->updateInstalledAppsWithLocalGridApps();
     ASSERT_TRUE(settled());
     ASSERT_EQ(reports().size(), 3u);
-    EXPECT_EQ(reports()[2].body, "ia=qztuftin,qzbunny,qzpuppy");
+    EXPECT_EQ(reports()[2].body, "ia=qztuftin,qzpuppy,qzbunny") << "in the order the scan found them";
     EXPECT_EQ(savedApps(), (std::vector<std::string>{"qztuftin", "qzbunny"}));
     offers()->updateInstalledAppsWithLocalGridApps();
     ASSERT_TRUE(settled());
