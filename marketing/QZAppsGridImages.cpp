@@ -4,6 +4,7 @@
 
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/detail/GridCacheName.h"
+#include "marketing/detail/UrlComponents.h"
 
 #include "shell/QZAsyncHttpRequest.h"
 #include "shell/QZUtils.h"
@@ -14,27 +15,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 
+using marketing::detail::replaceInLastPathComponent;
 using platform::FileSystem;
 
 namespace {
 
 bool isPadIdiom() {
     return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
-}
-
-// Every `from` in the address's last path component becomes `to`.
-std::string replaceInLastComponent(const std::string& url, const std::string& from, const std::string& to) {
-    const std::size_t end = std::min(url.find_first_of("?#"), url.size());
-    const std::size_t scheme = url.find("://");
-    const std::size_t pathStart = scheme == std::string::npos ? 0 : url.find('/', scheme + 3);
-    if (pathStart == std::string::npos || pathStart >= end)
-        return url;
-    const std::size_t slash = url.rfind('/', end - 1);
-    const std::size_t start = slash == std::string::npos || slash < pathStart ? pathStart : slash + 1;
-    std::string component = url.substr(start, end - start);
-    for (std::size_t at = component.find(from); at != std::string::npos; at = component.find(from, at + to.size()))
-        component.replace(at, from.size(), to);
-    return url.substr(0, start) + component + url.substr(end);
 }
 
 } // namespace
@@ -57,15 +44,15 @@ std::string QZAppsGrid::getRetinaImageUrl(const std::string& url, bool isAppIcon
     if (!isAppIcon && hasSharedAppsGrid() && sharedAppsGrid()->retinaGridButtonDisabled())
         return url;
     if (retina && !pad)
-        return isAppIcon ? replaceInLastComponent(url, "57", "114") : replaceInLastComponent(url, "60", "120");
+        return isAppIcon ? replaceInLastPathComponent(url, "57", "114") : replaceInLastPathComponent(url, "60", "120");
     if (retina && pad) {
         if (!isAppIcon)
-            return replaceInLastComponent(url, "120", "240");
+            return replaceInLastPathComponent(url, "120", "240");
         const bool retinaIcons = hasSharedAppsGrid() && sharedAppsGrid()->iPadRetinaIconsEnabled();
-        return retinaIcons ? replaceInLastComponent(url, "72", "144") : url;
+        return retinaIcons ? replaceInLastPathComponent(url, "72", "144") : url;
     }
     if (!retina && !pad && isIPad() && !isAppIcon)
-        return replaceInLastComponent(url, "120", "60");
+        return replaceInLastPathComponent(url, "120", "60");
     return url;
 }
 

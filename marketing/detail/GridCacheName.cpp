@@ -1,5 +1,7 @@
 #include "marketing/detail/GridCacheName.h"
 
+#include "marketing/detail/UrlComponents.h"
+
 #include "shell/QZURLUtils.h"
 
 #include "platform/foundation/Url.h"
@@ -10,21 +12,6 @@
 namespace marketing::detail {
 
 namespace {
-
-// The raw last component of the address's path (query and fragment left out).
-std::string rawLastComponent(const std::string& url) {
-    std::string_view rest(url);
-    rest = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
-    if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) {
-        rest.remove_prefix(scheme + 3);
-        const auto pathStart = rest.find('/');
-        if (pathStart == std::string_view::npos)
-            return {};
-        rest.remove_prefix(pathStart);
-    }
-    const auto slash = rest.rfind('/');
-    return std::string(slash == std::string_view::npos ? rest : rest.substr(slash + 1));
-}
 
 bool isSafeName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.size() <= kMaxCacheNameLength &&
@@ -46,7 +33,7 @@ std::string safeExtension(const std::string& name) {
 } // namespace
 
 std::string gridCacheFileName(const std::string& url) {
-    const std::string raw = rawLastComponent(url);
+    const std::string raw = rawLastPathComponent(url);
     const auto decoded = platform::Url::percentDecode(raw);
     if (decoded && isSafeName(*decoded))
         return *decoded;
