@@ -1,53 +1,36 @@
 #pragma once
 
-// AppsGridOffers: the maker's apps found installed on the device and the pending two-for-one
-// install offers (app id -> reward pack id), kept in Documents/"GridApps.json" (an XML property
-// list {"ias": app ids, "iap": offers, "loai": last offered app per price}). So far it loads and
-// saves the file and carries the change mark the application delegate's settings save reads.
-// Main thread only.
+// AppsGridOffers: the application's installed-apps object, with the pending two-for-one install
+// offers: the user was promised a reward pack (reward id) for installing another of the maker's
+// apps; the offer completes once that app can be opened, and the character status credits the
+// pack. Kept in the same file as the installed apps. Main thread only.
 
 #include "marketing/QZAppsGridInstalls.h"
 
-#include "platform/core/Object.h"
-#include "platform/core/Value.h"
-
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class AppsGridOffers : public QZAppsGridInstalls {
 public:
-    // Made on first use (reading the file); kept in the marketing state.
+    // The shared installs object; a new AppsGridOffers is installed first when none exists.
+    // Nothing when another kind of installs object was installed.
     static std::shared_ptr<AppsGridOffers> sharedOffers();
-    static std::string dataFilePath();
-
-    AppsGridOffers();
 
     std::string className() const override { return "AppsGridOffers"; }
 
-    // Adds what the file holds; a missing or unreadable file changes nothing, keys of the wrong
-    // type are ignored one by one.
-    void loadInstalledApps();
-    // Writes the file atomically and clears the change mark (kept when the write fails).
-    void saveInstalledApps();
-
-    // Raised only by callers; cleared by every successful save.
-    bool didChange() const { return didChange_; }
-    void setDidChange(bool changed) { didChange_ = changed; }
-
-    // Always holds this application's own id first.
-    const std::vector<std::string>& getInstalledAppsArray() const { return installedApps_; }
-    const std::map<std::string, std::string>& pendingRewards() const { return pendingRewards_; }
-    // The pending offers whose app is now installed (app id -> pack id), taken out of the
-    // pending list (which marks a change).
-    std::map<std::string, std::string> takeCompletedOffers();
-
-private:
-    void addInstalledApp(const std::string& appId);
-
-    std::vector<std::string> installedApps_;
-    std::map<std::string, std::string> pendingRewards_;
-    platform::Dictionary lastShownOfferAppIdForPrice_;
-    bool didChange_ = false;
+    // Logs "InAppPurchase2for1Started" {"appId", "rewardId", "price" (a number)}, keeps the offer
+    // (replacing an earlier one for the app) and saves.
+    void addPendingOffer(const std::string& rewardId, const std::string& appId, float price);
+    // For a pending offer: logs "InAppPurchase2for1Completed", records ads removed by
+    // "2for1-<app id>", drops the offer and saves. Nothing for an app without an offer.
+    void removePendingOfferForApp(const std::string& appId);
+    // The pending offers whose app is installed now (app id -> reward id); nothing when none is.
+    std::optional<std::map<std::string, std::string>> getCompletedOffers() const;
+    // The product offers no grid apps in its shop: always nothing.
+    std::optional<std::vector<std::shared_ptr<QZAppsGridItem>>>
+    getOffersForPrice(float price, const std::vector<std::shared_ptr<QZAppsGridItem>>& apps) const;
+    bool hasPendingOffers() const { return !pendingRewards_.empty(); }
 };

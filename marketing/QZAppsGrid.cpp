@@ -3,6 +3,7 @@
 #include "marketing/QZAppsGrid.h"
 
 #include "marketing/MarketingConstants.h"
+#include "marketing/QZAppsGridInstalls.h"
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/QZExtractZip.h"
 #include "marketing/QZNews.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* kGridFileName = "Grid2.json";
 constexpr const char* kGridZipFolder = "qzgc";
-constexpr const char* kGridImageCacheFolder = "GridCache";
 constexpr const char* kVersionFileName = "bversion.txt";
 
 } // namespace
@@ -34,7 +34,7 @@ constexpr const char* kVersionFileName = "bversion.txt";
 QZAppsGrid::QZAppsGrid() {
     loadUsageTimeData();
     didStartWithCachedGrid_ = cachedGridExists();
-    QZUtils::migrateToCachesAndFlagDoNotBackup(kGridImageCacheFolder);
+    QZUtils::migrateToCachesAndFlagDoNotBackup(kImageCacheFolder);
 }
 
 QZAppsGrid::~QZAppsGrid() {
@@ -148,5 +148,7 @@ bool QZAppsGrid::saveGridData(const platform::Data& data) {
 }
 
 void QZAppsGrid::postGridHasBeenLoadedNotification() {
+    // Reported exactly when the device differs from the backend's latest view.
+    QZAppsGridInstalls::sharedInstalls()->updateInstalledAppsWithLocalGridApps(getGridItems(), true);
     platform::NotificationCenter::defaultCenter().post(kQZGridHasBeenLoadedNotification);
 }

@@ -20,11 +20,16 @@
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class Image;
+}
 
 class QZAppsGridGroup;
 class QZAppsGridItem;
@@ -151,8 +156,92 @@ public:
     virtual void updateAppsGridWithJSONDict(const std::optional<platform::Dictionary>& document, bool isCachedData);
     // Writes "Grid2.json" atomically between "gridWillBeSaved" and "gridWasSaved".
     bool saveGridData(const platform::Data& data);
+    // The installed apps are scanned (and reported when they changed), then "QZGridHasBeenLoaded".
     void postGridHasBeenLoadedNotification();
-    void preloadGridItemImages() {}
+    // Every item starts the disk load of its cached icon.
+    void preloadGridItemImages();
+
+    // ---- pages (QZAppsGridPages.cpp): the groups cut into pages that fit the screen
+    static constexpr int kPortraitPageSize = 9;
+    static constexpr int kLandscapePageSize = 8;
+    // Rebuilds the pages when there are none or the landscape flag changed (phones in a landscape
+    // status bar orientation; tablets always portrait).
+    void updateGridItemsAccordingToOrientation();
+    // Groups of at most a page stay whole (hidden items included); larger ones are re-cut from
+    // their visible items. Also sets homeGroup.
+    std::vector<std::shared_ptr<QZAppsGridGroup>>
+    prepareGridGroups(const std::vector<std::shared_ptr<QZAppsGridGroup>>& groups, bool landscapeDisplay);
+    // 0 without groups, else the number of pages.
+    int getGroupCount();
+    // The caller passes an index below getGroupCount (nothing otherwise).
+    std::shared_ptr<QZAppsGridGroup> appsGridGroupForPage(int page);
+    // A negative page: every item; otherwise the page's items, nothing for a page that does not
+    // exist. Parses the cached document first when nothing was parsed yet.
+    std::optional<std::vector<std::shared_ptr<QZAppsGridItem>>> getGridItemsForPage(int page);
+    std::vector<std::shared_ptr<QZAppsGridItem>> getGridItems();
+    // The first page with this application; a phone build on a tablet: else the page of
+    // "<scheme>ipad"; else 0.
+    int homeGroup() const { return homeGroup_; }
+    bool landscapeMode() const { return landscapeMode_; }
+
+    // ---- grid button image and picture cache (QZAppsGridImages.cpp)
+    static constexpr const char* kImageCacheFolder = "GridCache";
+    static constexpr const char* kGridButtonIconChangedNotification = "QZGridButtonIconChanged";
+    static constexpr double kGridIconNoticeDelay = 0.01;
+    using ImageCallback = std::function<void(QZAsyncHttpRequest& request, const std::string& url)>;
+    // The button picture named by the items (this application's entry, else on a tablet running
+    // the phone build "<scheme>ipad", else the first that names one): the cached image (when
+    // readImageFromDisk), else nothing while its download runs. " " or "disabled" disables the
+    // grid (*isGridDisabled YES, no download).
+    std::shared_ptr<platform::Image> getGridItemButtonImage(const std::vector<std::shared_ptr<QZAppsGridItem>>& items,
+                                                            bool readImageFromDisk, bool* isGridDisabled = nullptr);
+    std::shared_ptr<platform::Image> getGridItemButtonImage();
+    // The button's address after the retina rewrite (nothing when none is named or it is disabled).
+    std::optional<std::string> gridButtonImageUrl(const std::vector<std::shared_ptr<QZAppsGridItem>>& items);
+    // The display's variant of a picture: a size number replaced in the last path component only
+    // (icons 57 -> 114 on retina phones, 72 -> 144 on retina tablets with "icons2x"; buttons 60 ->
+    // 120 on retina phones, 120 -> 240 on retina tablets, 120 -> 60 for the phone build on a
+    // plain tablet).
+    static std::string getRetinaImageUrl(const std::string& url, bool isAppIcon);
+    // The cached picture (read when readImageFromDisk), else a GET into the cache answered by
+    // callback when a target is given; nothing then.
+    static std::shared_ptr<platform::Image> getGridImage(const std::string& url,
+                                                         const std::shared_ptr<platform::Object>& target,
+                                                         const ImageCallback& callback, bool readImageFromDisk = true);
+    // Caches/"GridCache".
+    static std::string imageCacheFilePath();
+    // Where a picture of the address is cached: its last path component, or, for a component that
+    // cannot be a file name, the SHA-1 of the address with its extension.
+    static std::string imageCachePathForUrl(const std::string& url);
+    static bool isRetinaDisplay();
+    // Writes a successful answer into the cache; false otherwise.
+    bool iconLoadCallback(QZAsyncHttpRequest& request, const std::string& url);
+    void gridIconLoadCallback(QZAsyncHttpRequest& request, const std::string& url);
+    // The delegate's gridIconIsAvailable 0.01 s later, then "QZGridButtonIconChanged".
+    void notifyGridButtonChanged();
+    // After a fresh document: the button image looked up (a cached one announced at once), and
+    // without the HTML grid and unless the grid is disabled, every item loads its icon.
+    void refreshGridImages();
+    bool canShowHTMLGrid();
+    bool gridImageExistsOnDisk() const { return gridImageExistsOnDisk_; }
+    bool retinaGridButtonDisabled() const { return retinaGridButtonDisabled_; }
+    void setRetinaGridButtonDisabled(bool disabled) { retinaGridButtonDisabled_ = disabled; }
+
+    // ---- grid screen (QZAppsGridEvents.cpp)
+    static constexpr const char* kLastGridCloseKey = "lGridClose";
+    // YES when "lGridClose" was never written (below 100) or lies more than seconds back.
+    static bool canShowGridAfterMinTimeInterval(double seconds);
+    // "lGridClose" = now (seconds since 2001).
+    static void resetGridShownTime();
+    void didClickOnGridItemWillOpenAppOnDevice(const QZAppsGridItem& item);
+    void didClickOnGridItemWillOpenAppStorePage(const QZAppsGridItem& item);
+    void didClickOnGridItemGiftIcon(const QZAppsGridItem& item);
+    // "GridPageShown" {"group"}; nothing for an index outside the pages.
+    void didShowPage(int page);
+    void didClickOnGridItemTellAFriendIcon();
+    void didSendTellAFriendEMail();
+    void didCloseGridView();
+    void logGridItemClick(const QZAppsGridItem& item, const std::string& location);
 
     // ---- request parameters
     platform::Dictionary genericUrlParameters() const;
@@ -333,6 +422,13 @@ private:
     std::optional<std::string> lastLoadFailureReason_;
     std::map<int, std::shared_ptr<QZExtractZip>> zips_;
     std::weak_ptr<QZAppsGridDelegate> delegate_;
+
+    // pages and images
+    std::optional<std::vector<std::shared_ptr<QZAppsGridGroup>>> appsGridGroupsPreordered_;
+    bool landscapeMode_ = false;
+    int homeGroup_ = 0;
+    bool retinaGridButtonDisabled_ = false;
+    bool gridImageExistsOnDisk_ = false;
 
     // document
     bool documentParsed_ = false; // a parse ran: the cache is no longer read lazily

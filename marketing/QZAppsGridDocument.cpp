@@ -154,6 +154,7 @@ void QZAppsGrid::updateAppsGridWithJSONDict(const std::optional<platform::Dictio
     }
     // Without a document the groups empty and every other value stays.
     groups_ = std::move(groups);
+    appsGridGroupsPreordered_.reset();
 }
 
 std::map<std::string, std::map<std::string, std::string>> QZAppsGrid::parseSharingPromoTextArray(
@@ -300,13 +301,13 @@ const std::vector<std::shared_ptr<QZAppsGridItem>>& QZAppsGrid::allGridItems() {
 std::vector<std::string> QZAppsGrid::gridItems() {
     std::vector<std::string> titles;
     for (const auto& item : allGridItems())
-        titles.push_back(item->title().value_or(item->friendId()));
+        titles.push_back(item->title().value_or(item->appId()));
     return titles;
 }
 
 std::vector<std::string> QZAppsGrid::gridItemIds() {
     std::vector<std::string> ids;
     for (const auto& item : allGridItems())
-        ids.push_back(item->friendId());
+        ids.push_back(item->appId());
     return ids;
 }

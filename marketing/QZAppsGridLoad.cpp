@@ -3,7 +3,7 @@
 
 #include "marketing/QZAppsGrid.h"
 
-#include "marketing/AppsGridOffers.h"
+#include "marketing/QZAppsGridInstalls.h"
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/QZExtractZip.h"
 #include "marketing/QZEventReporting.h"
@@ -114,9 +114,9 @@ bool QZAppsGrid::updateGridItems(const std::optional<std::string>& idString) {
     request->setRequestIdStr(id.value_or(""));
     request->setRequestId(gridRequestsCounter_);
     std::string body = "ia=";
-    const auto items = gridItemIds();
+    const auto items = allGridItems();
     if (!items.empty()) {
-        auto installs = AppsGridOffers::sharedOffers();
+        auto installs = QZAppsGridInstalls::sharedInstalls();
         installs->updateInstalledAppsWithLocalGridApps(items, false);
         body += joined(installs->getInstalledAppsArray(), ",");
     }
@@ -209,8 +209,9 @@ void QZAppsGrid::gridLoadDone(const std::optional<std::string>& error, const std
         auto& defaults = platform::UserDefaults::standard();
         defaults.setBool(kViaWifiKey, gridViaWifi);
         updateAppsGridWithJSONDict(document, false);
+        refreshGridImages();
         usageTimeGridUpdateSuccess();
-        AppsGridOffers::sharedOffers()->updateInstalledAppsWithServerGridApps(gridItemIds());
+        QZAppsGridInstalls::sharedInstalls()->updateInstalledAppsWithServerGridApps(allGridItems());
         updateGridItemsCallbackSuccess(firstLoad);
         QZHttpProxyHelper::checkIfPrimaryAddressReachable();
     } else {

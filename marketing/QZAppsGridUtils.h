@@ -39,8 +39,8 @@ public:
     static std::shared_ptr<QZChildModeLinkControl>
     showChildModeLinkOpenWithUrl(const std::string& url, const std::shared_ptr<QZAppsGridViewController>& grid);
 
-    // The grid button (QZAppsGridUtilsButton.cpp). The grid's button image; none until the grid
-    // gives one.
+    // The grid button (QZAppsGridUtilsButton.cpp). The grid's button image when it is cached;
+    // none while it downloads, or when the grid names none.
     static std::shared_ptr<platform::Image> getGridButtonImage();
     // Square (60 points on a phone, 120 on a tablet, origin kept), aspect-fit and clipped, no
     // title, the image as the normal background and no foreground image, exclusive touch; hidden

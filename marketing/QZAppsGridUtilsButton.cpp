@@ -2,6 +2,7 @@
 
 #include "marketing/QZAppsGridUtils.h"
 
+#include "marketing/QZAppsGrid.h"
 #include "marketing/QZHTMLAppsGridViewController.h"
 
 #include "platform/device/DeviceProfile.h"
@@ -9,7 +10,7 @@
 #include "platform/ui/Button.h"
 
 std::shared_ptr<platform::Image> QZAppsGridUtils::getGridButtonImage() {
-    return nullptr;
+    return QZAppsGrid::sharedAppsGrid()->getGridItemButtonImage();
 }
 
 void QZAppsGridUtils::setGridButtonStyle(const std::shared_ptr<platform::Button>& button,

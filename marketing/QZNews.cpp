@@ -10,7 +10,6 @@
 #include "shell/QZLocalizationLib.h"
 
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
 
 std::shared_ptr<QZNews> QZNews::sharedNews() {
     auto& news = marketing::detail::marketingState().sharedNews;
@@ -55,7 +54,7 @@ void QZNews::notifySplashScreenReady() {
 
 void QZNews::showPendingNews(const std::shared_ptr<platform::ViewController>& parent) {
     if (!loadedItem_) {
-        QZEventReporting::logEventNoImpForCacheNews("no-news-loaded");
+        QZEventReporting::logEventNoImpForCacheNews(news_reason::kNothingApproved);
         return;
     }
     if (!parent)
@@ -75,31 +74,3 @@ void QZNews::newsScreenDidClose() {
         delegate->PelmoraNewsDidClose();
 }
 
-bool QZNews::checkIfInAppNewsAlertToShow() {
-    auto grid = QZAppsGrid::sharedAppsGrid();
-    const auto text = grid->inAppNewsText();
-    const auto link = grid->inAppNewsAlertURL();
-    if (!text || !link)
-        return false;
-    auto& defaults = platform::UserDefaults::standard();
-    platform::Array shown;
-    if (auto stored = defaults.objectForKey(kShownInAppNewsKey); stored && stored->array())
-        shown = *stored->array();
-    for (const auto& value : shown)
-        if (value.string() && *value.string() == *link)
-            return false;
-    shown.emplace_back(*link);
-    defaults.setObject(kShownInAppNewsKey, platform::Value(std::move(shown)));
-    inAppNewsAlert_ = platform::AlertView::create("", *text, weakAs<QZNews>(), std::string("NO"), {"YES"});
-    inAppNewsAlert_->show();
-    return true;
-}
-
-void QZNews::didDismissWithButtonIndex(platform::AlertView& alert, int) {
-    if (&alert != inAppNewsAlert_.get())
-        return;
-    auto self = shared_from_this();
-    inAppNewsAlert_.reset();
-    if (auto delegate = delegate_.lock())
-        delegate->didCloseNewsAlert();
-}

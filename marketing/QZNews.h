@@ -11,7 +11,9 @@
 #include "platform/core/Value.h"
 #include "platform/ui/AlertView.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 
@@ -26,8 +28,9 @@ class QZNews : public platform::Object, public platform::AlertViewDelegate {
 public:
     // Grid key of the in-app news alert's text; the alert's link is the grid's inAppNewsAlertURL.
     static constexpr const char* kInAppNewsTextKey = "promoVideoText";
-    // User-defaults key of the in-app news links already shown.
-    static constexpr const char* kShownInAppNewsKey = "qzn_shown_inapp_news";
+    // The answered promotion addresses: a property-list array in Documents, never emptied.
+    static constexpr const char* kShownNewsUrlsFileName = "newsurl.plist";
+    static constexpr std::int64_t kInAppNewsAlertTag = 6876;
 
     // Made on first use (a plain news object when the application installed none).
     static std::shared_ptr<QZNews> sharedNews();
@@ -54,11 +57,14 @@ public:
     // query value of an "http://" link when that value, decoded, is such a link (its rest decoded
     // a second time); nothing otherwise ("https://" links too).
     static std::optional<std::string> getSmsMsgFromUrl(const std::string& url);
+    // An "http://" link whose "redirectUrl=" is a "qzmsg://" link.
+    static bool mustDoClickCountRequest(const std::string& url);
 
     // When the device can send text messages: the message composer with the text as body, its
     // delegate the one given (which dismisses it), presented by the controller without animation
     // and with the status bar hidden; then the analytics event "smsOpened" {"source": source}.
-    // Otherwise nothing. The click-count address is not used.
+    // Otherwise nothing. A promotion link that redirects to the message (mustDoClickCountRequest)
+    // gets one GET, its redirect not followed: the click count on the maker's redirector.
     static void showSmsWithMSg(const std::string& message,
                                const std::shared_ptr<platform::ViewController>& viewController,
                                std::weak_ptr<platform::MessageComposeViewControllerDelegate> delegate,
@@ -85,9 +91,16 @@ public:
     std::shared_ptr<platform::ViewController> newsScreen() const { return newsScreen_.lock(); }
     // The news screen closed: the delegate gets PelmoraNewsDidClose.
     void newsScreenDidClose();
-    // When the grid gives an in-app news text and a link not shown before: records the link,
-    // shows an alert with the text and the buttons "NO" and "YES", and answers YES; else NO.
+    // Online, when the grid gives the promotion text and an address not answered before: the
+    // impression GET, then an alert (tag 6876) with the text and the buttons "NO" and "YES";
+    // YES when shown. Either answer remembers the address in "newsurl.plist"; "YES" opens the
+    // click address (else the address) and both log "PromoUrl"; the delegate hears
+    // didCloseNewsAlert.
     bool checkIfInAppNewsAlertToShow();
+    const std::set<std::string>& shownNewsUrls();
+    static std::string shownNewsUrlsFilePath();
+    // A GET whose answer is ignored.
+    static void sendImpressionTrackingForUrl(const std::string& url);
     const std::shared_ptr<platform::AlertView>& inAppNewsAlert() const { return inAppNewsAlert_; }
     void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
@@ -124,4 +137,7 @@ private:
     std::weak_ptr<QZNewsDelegate> delegate_;
     std::weak_ptr<platform::ViewController> newsScreen_;
     std::shared_ptr<platform::AlertView> inAppNewsAlert_;
+    std::optional<std::set<std::string>> shownNewsUrls_; // read on first use
+
+    void addShownNewsUrl(const std::string& url);
 };

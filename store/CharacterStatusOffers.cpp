@@ -6,8 +6,16 @@
 #include "marketing/QZAnalitics.h"
 
 void CharacterStatus::processCompletedAppsGridOffers() {
-    for (const auto& [appId, packId] : AppsGridOffers::sharedOffers()->takeCompletedOffers()) {
+    const auto offers = AppsGridOffers::sharedOffers();
+    if (!offers)
+        return;
+    const auto completed = offers->getCompletedOffers();
+    if (!completed)
+        return;
+    for (const auto& [appId, packId] : *completed) {
         didPurchasePackWithId(packId);
+        // Dropped (and saved) right after the credit, so a pack is never credited twice.
+        offers->removePendingOfferForApp(appId);
         QZAnalitics::logReward(kRewardTwoForOne);
     }
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class AppsGridOffers;
+class QZAppsGridInstalls;
 class NewsletterController;
 class QZAppsGrid;
 class QZEventReporting;
@@ -19,7 +19,7 @@ namespace marketing::detail {
 struct MarketingState {
     std::shared_ptr<QZAppsGrid> sharedAppsGrid;
     std::shared_ptr<QZNews> sharedNews;
-    std::shared_ptr<AppsGridOffers> sharedOffers;
+    std::shared_ptr<QZAppsGridInstalls> sharedInstalls;
     // The grid asked the platform for push permission in this process.
     bool pushRegistrationDone = false;
     // QZSessionCounter counted this run's session, and when it started (seconds since 1970).

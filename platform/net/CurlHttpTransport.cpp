@@ -127,6 +127,7 @@ struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport:
     mutable std::mutex activeMutex; // guards active and nextId
     std::map<TransferId, std::shared_ptr<CurlTransfer>> active;
     TransferId nextId = 1;
+    double minimumIdleTimeout = 0; // set before the first transfer
 
     void run();
     void takeCommands();
@@ -201,7 +202,7 @@ int onTransferInfo(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTota
     return 0;
 }
 
-void configure(CurlTransfer& transfer, const UrlRequest& request) {
+void configure(CurlTransfer& transfer, const UrlRequest& request, double minimumIdleTimeout) {
     CURL* easy = transfer.easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
@@ -221,8 +222,9 @@ void configure(CurlTransfer& transfer, const UrlRequest& request) {
     double timeout =
         request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000)));
+    const double idle = std::max(timeout, minimumIdleTimeout);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(idle))));
 
     const std::string& method = request.httpMethod.empty() ? std::string("GET") : request.httpMethod;
     if (!transfer.body.empty() || (method != "GET" && method != "HEAD")) {
@@ -372,7 +374,8 @@ void CurlHttpTransport::Impl::cancel(TransferId id) {
     curl_multi_wakeup(multi);
 }
 
-CurlHttpTransport::CurlHttpTransport() : impl_(std::make_shared<Impl>()) {
+CurlHttpTransport::CurlHttpTransport(double minimumIdleTimeout) : impl_(std::make_shared<Impl>()) {
+    impl_->minimumIdleTimeout = minimumIdleTimeout;
     initCurlOnce();
     impl_->multi = curl_multi_init();
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
@@ -410,7 +413,7 @@ HttpTransport::TransferId CurlHttpTransport::startOn(RunLoop& loop, const UrlReq
     transfer->body = request.body;
     transfer->url = request.url;
     transfer->activity = BackgroundActivity::begin();
-    configure(*transfer, request);
+    configure(*transfer, request, impl_->minimumIdleTimeout);
     {
         std::lock_guard lock(impl_->activeMutex);
         transfer->id = impl_->nextId++;

@@ -18,7 +18,10 @@ namespace platform {
 
 class CurlHttpTransport final : public HttpTransport {
 public:
-    CurlHttpTransport();
+    // minimumIdleTimeout: the idle timeout (not the connect timeout) is never shorter, whatever a
+    // request asks. The timeout runs in real time: tests that hold an answer at a gate on purpose
+    // raise it so that a loaded machine cannot cut the held transfer.
+    explicit CurlHttpTransport(double minimumIdleTimeout = 0);
     // Stops the worker; transfers still running are dropped without further events.
     ~CurlHttpTransport() override;
 

@@ -126,6 +126,15 @@ void MakerServer::addBuiltInRoutes() {
             gridAnswer(family, req, res, logged);
         });
     }
+    on("POST", kInstalledAppsRoute, [](const httplib::Request& req, httplib::Response& res, MakerRequest& logged) {
+        const std::string uid = logged.param("uid").value_or("");
+        const bool bodyOk = req.body.starts_with("ia=");
+        const std::string ids = bodyOk ? req.body.substr(3) : std::string();
+        const bool ok = bodyOk && logged.param("sig") == sha1Hex(uid + ids + kInstalledAppsSalt);
+        logged.sig = ok ? "ok" : "bad";
+        res.status = ok ? 200 : 403;
+        res.set_content(ok ? "ok" : "bad signature", "text/plain");
+    });
     for (const char* route : {kPingRoute, kTestPingRoute})
         on("GET", route, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
             res.set_content("ok", "text/plain");

@@ -16,6 +16,9 @@
 //   GET  /push/register: 200 "ok" (the grid's push registration).
 //   GET  /report/FAMILY/TYPE: 200 "ok" (the telemetry reports; the fixtures' "reportingUrl" is
 //        "{base}/report").
+//   POST /rest/parlane/v2/report-ia/: the installed-apps report; "sig" must be the SHA-1 of "uid"
+//        + the ids + the salt and the body "ia=" + the same ids: logged "ok" and answered 200,
+//        else logged "bad" and answered 403.
 // With a fail prefix set, every request whose path starts with it is logged and answered 500.
 // Requests no route takes are logged and answered 404.
 //
@@ -105,6 +108,8 @@ public:
     static constexpr const char* kRedirectRoute = "/r/([0-9]+)";
     static constexpr const char* kPushRoute = "/push/register";
     static constexpr const char* kReportRoute = "/report/.+";
+    static constexpr const char* kInstalledAppsRoute = "/rest/parlane/v2/report-ia/";
+    static constexpr const char* kInstalledAppsSalt = "r8vn3jq5yxe";
     static constexpr const char* kPhoneDocument = "grid-iphone.json";
     static constexpr const char* kTabletDocument = "grid-ipad.json";
     static constexpr const char* kAbsoluteEntryName = "/tmp/tuftin-maker-absolute-entry";

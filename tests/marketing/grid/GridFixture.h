@@ -13,6 +13,7 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/CurlHttpTransport.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/net/ReachabilityBackend.h"
 #include "platform/testing/MakerServer.h"
@@ -44,12 +45,17 @@ protected:
 class GridFixture : public shell_http_test::HttpFixture {
 protected:
     static constexpr double kStartNow = 800'000'000; // May 2026
+    static constexpr double kHeldTransferIdleTimeout = 3600;
 
     void SetUp() override {
         HttpFixture::SetUp();
         // A date of our time: the grid spaces its requests from a last request at 2001-01-01.
         clock().setNow(kStartNow);
         platform::Services::install<platform::ReachabilityBackend>(reach);
+        // Tests hold answers at gates for as long as they need: curl's real-time idle timeout
+        // must not cut them on a loaded machine. A load cut on purpose closes its connection.
+        platform::Services::install<platform::HttpTransport>(
+            std::make_shared<platform::CurlHttpTransport>(kHeldTransferIdleTimeout));
         ASSERT_TRUE(primary.start());
         ASSERT_TRUE(fallback.start());
         QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, primary.base().substr(7));

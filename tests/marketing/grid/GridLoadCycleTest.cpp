@@ -144,7 +144,7 @@ TEST_F(GridLoadCycleTest, LateAnswerOfAnOlderRequestIsDropped) {
     primary.setGridDocument(std::string(R"({"promoText": "from 2"})"));
     older->release();
     ASSERT_TRUE(platform::testing::runMainLoopUntil([&] { return QZAsyncHttpRequest::registeredRequestCount() == 0; }));
-    EXPECT_EQ(primary.requests().at(1).status, 200) << "answered, and then dropped";
+    EXPECT_EQ(gridRequests(primary).at(1).status, 200) << "answered, and then dropped";
     runFor(60);
     EXPECT_EQ(loaded, 2) << "the late answer ended no cycle";
     EXPECT_EQ(grid()->hooks.size(), 2u);

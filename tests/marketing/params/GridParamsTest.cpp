@@ -32,7 +32,7 @@ protected:
         grid()->setForceGridRefreshFlag(true);
         grid()->updateGridItemsIfNeeded();
         EXPECT_TRUE(waitForLoads(before + 1));
-        return primary.requests().back();
+        return gridRequests(primary).back();
     }
 };
 
@@ -129,7 +129,7 @@ TEST_F(GridParamsTest, UsageTimeIsFrozenAfterAFailureUntilASuccess) {
     EXPECT_EQ(grid()->usageTimeCurrent(), 80) << "the use since the failure counts from 0";
 
     forcedRequest(); // succeeds, and the value it sent is still the frozen one
-    EXPECT_EQ(primary.requests().back().param("ut"), "420");
+    EXPECT_EQ(gridRequests(primary).back().param("ut"), "420");
     EXPECT_EQ(grid()->usageTimePrevious(), 0);
     EXPECT_EQ(forcedRequest().param("ut"), "30") << "counted anew from the success";
 }

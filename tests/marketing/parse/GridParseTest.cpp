@@ -90,11 +90,14 @@ TEST_F(GridParseTest, GroupsSharingTextsAndForcedFlags) {
 
     // Groups sorted by position, items of every group in allGridItems.
     cached(fileText(std::string(TUFTIN_MAKER_FIXTURES) + "/grid-iphone.json"));
-    EXPECT_EQ(grid()->gridItems(), (std::vector<std::string>{"Bunny", "Puppy"}));
+    const auto titles = grid()->gridItems();
+    ASSERT_EQ(titles.size(), 15u);
+    EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 5),
+              (std::vector<std::string>{"Tuftin", "Bunny", "Puppy", "Other", "Fox"}));
     // No document: the groups empty, the items and every other value stay.
     grid()->updateAppsGridWithJSONDict(std::nullopt, true);
     EXPECT_TRUE(grid()->appsGridGroups().empty());
-    EXPECT_EQ(grid()->allGridItems().size(), 2u);
+    EXPECT_EQ(grid()->allGridItems().size(), 15u);
     EXPECT_EQ(grid()->adLoadTimeoutInterval(), 12);
 }
 
@@ -112,14 +115,14 @@ TEST_F(GridParseTest, AKeyThatDisappearsClearsItsValue) {
 
 TEST_F(GridParseTest, RenamedKeysAreReadAndTheOldOnesIgnored) {
     cached(R"({"adProviders": ["old"], "childModeAdsEnabled": "true", "adLabelEnabled": "true",
-               "inAppNewsText": "old", "apps": ["old"]})");
+               "inAppNewsText": "old", "apps": ["old"], "appGroups": [{"items": [{"friendId": "x"}]}]})");
     EXPECT_EQ(grid()->adProvidersList(), std::nullopt);
     EXPECT_EQ(grid()->childModeAdsEnabled(), std::nullopt);
     EXPECT_EQ(grid()->qzAdsAdLabelEnabled(), std::nullopt);
     EXPECT_EQ(grid()->inAppNewsAlertText(), std::nullopt);
     EXPECT_TRUE(grid()->gridItems().empty());
     cached(R"({"adProviderPriority": ["a", "b"], "cmads": "false", "adLabel": "true", "promoVideoText": "new",
-               "appGroups": [{"items": [{"friendId": "x", "title": "X"}]}]})");
+               "appGroups": [{"appGroupItems": [{"friendId": "x", "title": "X"}]}]})");
     EXPECT_EQ(grid()->adProvidersList(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(grid()->childModeAdsEnabled(), false);
     EXPECT_EQ(grid()->qzAdsAdLabelEnabled(), true);
@@ -155,7 +158,7 @@ TEST_F(GridParseTest, FetchedDocumentReachesTheScenesValues) {
     EXPECT_EQ(grid()->childModeAdsEnabled(), true);
     EXPECT_EQ(grid()->qzAdsAdLabelEnabled(), false);
     EXPECT_EQ(grid()->inAppNewsText(), "A new friend is here");
-    EXPECT_EQ(grid()->gridItems(), (std::vector<std::string>{"Bunny", "Puppy"}));
+    EXPECT_EQ(grid()->gridItems().at(1), "Bunny");
     EXPECT_EQ(grid()->purchaseScreenFreeOffersCount(), 3);
 }
 
@@ -184,14 +187,14 @@ TEST_F(GridParseTest, PhoneBuildOnATabletAsksForTheTabletGrid) {
     startUp();
     EXPECT_EQ(primary.hits(MakerServer::kGridPhoneRoute), 0);
     EXPECT_EQ(primary.hits(MakerServer::kGridTabletRoute), 1);
-    EXPECT_EQ(primary.requests().at(0).param("model"), "iPad2,1");
+    EXPECT_EQ(primary.requests(MakerServer::kGridTabletRoute).at(0).param("model"), "iPad2,1");
 }
 
 TEST_F(GridParseTest, AdOffersKeepsItsLaunchValueAndASuccessClearsRp) {
     grid()->setSendRewardedPushParam(true);
     startUp();
-    EXPECT_EQ(primary.requests().at(0).param("rp"), "true");
-    EXPECT_EQ(primary.requests().at(0).param("adOffers"), "false");
+    EXPECT_EQ(gridRequests(primary).at(0).param("rp"), "true");
+    EXPECT_EQ(gridRequests(primary).at(0).param("adOffers"), "false");
     EXPECT_FALSE(grid()->sendRewardedPushParam()) << "cleared by the successful load";
     PurchaseWithOffers::userDidReceivedGoodsViaAdOffer();
     EXPECT_TRUE(PurchaseWithOffers::didUserReceivedGoodsViaAdOffer());
@@ -199,8 +202,8 @@ TEST_F(GridParseTest, AdOffersKeepsItsLaunchValueAndASuccessClearsRp) {
     grid()->setForceGridRefreshFlag(true);
     grid()->updateGridItemsIfNeeded();
     ASSERT_TRUE(waitForLoads(2));
-    EXPECT_EQ(primary.requests().back().param("adOffers"), "false") << "fixed for the run";
-    EXPECT_FALSE(primary.requests().back().param("rp"));
+    EXPECT_EQ(gridRequests(primary).back().param("adOffers"), "false") << "fixed for the run";
+    EXPECT_FALSE(gridRequests(primary).back().param("rp"));
 }
 
 TEST_F(GridParseTest, PackTableFollowsEachFetchedDocument) {

@@ -93,7 +93,7 @@ protected:
         for (std::size_t i = 0; i < titles.size(); ++i)
             items.push_back(platform::Dictionary{
                 {"friendId", titles[i]}, {"title", titles[i]}, {"position", std::to_string(i)}});
-        return platform::Dictionary{{"id", "g"}, {"items", std::move(items)}};
+        return platform::Dictionary{{"id", "g"}, {"appGroupItems", std::move(items)}};
     }
     static void makeNewsPending(const std::string& id = "n1") {
         PelmoraNews::sharedNews()->setLoadedNewsItem(
