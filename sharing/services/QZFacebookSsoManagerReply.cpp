@@ -1,4 +1,4 @@
-#include "sharing/QZFacebookSsoManager.h"
+#include "sharing/services/QZFacebookSsoManager.h"
 
 #include "platform/foundation/Url.h"
 
@@ -14,8 +14,8 @@ bool QZFacebookSsoManager::determineIfComingFromFacebookAndLoadSessionData(const
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!scheme.starts_with("fb"))
         return false;
-    // The flows remembered across the sign-on come back with the sharing screens; the reply is
-    // noted meanwhile.
     singleSignOn_ = true;
+    lastFlowClass_ = loadLastFlowClass();
+    lastLinkFlowClass_ = loadLastLinkFlowClass();
     return true;
 }
