@@ -64,3 +64,7 @@ private:
     std::optional<std::string> id_;
     std::optional<std::string> message_;
 };
+
+// QZSharingFlow::create's callers need the placeholder flow it returns complete, also when this
+// header came first and kept QZSharingFlow.h from including it.
+#include "sharing/flows/QZPlaceholderSharingFlow.h"

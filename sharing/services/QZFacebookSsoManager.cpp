@@ -14,6 +14,7 @@ std::shared_ptr<QZFacebookSsoManager> QZFacebookSsoManager::create() {
 
 void QZFacebookSsoManager::clearSessionData() {
     ++SharingGlobals::shared().facebookSessionClears;
+    sessionManager_->logout();
     clearLastFlowClass();
     clearLastLinkFlowClass();
     singleSignOn_ = false;

@@ -5,6 +5,8 @@
 // (and of the last link flow) by name, so the rebuilt share screen can resume it; a stored name
 // ClassRegistry does not know loads as none. Main thread only.
 
+#include "sharing/services/QZFacebookSdkSessionManager.h"
+
 #include "platform/core/Object.h"
 
 #include <memory>
@@ -22,11 +24,15 @@ public:
 
     std::string className() const override { return "QZFacebookSsoManager"; }
 
+    const std::shared_ptr<QZFacebookSdkSessionManager>& sessionManager() const { return sessionManager_; }
+    // Signs on outside the app; the reply comes at a later launch.
+    void authorizeOutside() { sessionManager_->authorizeOutside(); }
+
     // Logs the session out, forgets the remembered sharing and linking flows and clears the
     // single-sign-on flag.
     void clearSessionData();
-    // Whether the address is the social network's sign-on reply (its scheme begins with "fb", in
-    // any case); a reply marks a single sign-on.
+    // Whether the address is the social network's sign-on reply that completed the session; a reply
+    // marks a single sign-on and loads the remembered flow classes.
     bool determineIfComingFromFacebookAndLoadSessionData(const std::string& url);
     bool isSingleSignOn() const { return singleSignOn_; }
     void setSingleSignOn(bool singleSignOn) { singleSignOn_ = singleSignOn; }
@@ -43,6 +49,7 @@ public:
     void clearLastLinkFlowClass() { saveLastLinkFlowClass(std::nullopt); }
 
 private:
+    std::shared_ptr<QZFacebookSdkSessionManager> sessionManager_ = std::make_shared<QZFacebookSdkSessionManager>();
     bool singleSignOn_ = false;
     std::optional<std::string> lastFlowClass_;
     std::optional<std::string> lastLinkFlowClass_;

@@ -2,6 +2,8 @@
 
 #include "marketing/MarketingState.h"
 #include "marketing/QZAppsGrid.h"
+#include "marketing/RiduZoviRido.h"
+#include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/recording/AnimRecording.h"
 #include "sharing/services/QZFacebookSsoManager.h"
 #include "sharing/views/QZSharingAfterPublishView.h"
@@ -113,6 +115,32 @@ TEST_F(SharingScreensTest, VideoFlowsFollowTheGridOrderElseTheDefaultAndKeepTheA
             EXPECT_EQ(flow->niceShareFileName(), flow->id() == "MAIL" ? "Mirrow.mp4" : "");
             EXPECT_EQ(flow->keywords(), flow->id() == "YT" ? "kitten,cartoon" : "");
         }
+    }
+}
+
+TEST_F(SharingScreensTest, PhotosIsThePhotoAlbumFlowAndTheAgeGateFollowsTheGridText) {
+    writeGrid({});
+    const auto flows = QZVideoSharingFlowsFactory::createStandardVideoSharingFlowsWithNiceVideoFileName(
+        "Mirrow.mp4", "", QZFacebookSsoManager::create());
+    ASSERT_FALSE(flows.empty());
+    EXPECT_NE(std::dynamic_pointer_cast<QZPhotosVideoSharingFlow>(flows[0]), nullptr);
+    EXPECT_EQ(flows[0]->shareType(), QZShareType::video);
+
+    struct Case {
+        const char* name;
+        std::optional<platform::Value> value;
+        std::optional<bool> expected;
+    };
+    for (const Case& c : std::vector<Case>{{"the text true", platform::Value("true"), true},
+                                           {"the text false", platform::Value("false"), false},
+                                           {"absent", std::nullopt, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        resetMarketingStateForTesting();
+        platform::Dictionary grid;
+        if (c.value)
+            grid.set("ageScreen", *c.value);
+        writeGrid(grid);
+        EXPECT_EQ(RiduZoviRido::sharedRiduZoviRido()->ageScreenEnabled(), c.expected);
     }
 }
 

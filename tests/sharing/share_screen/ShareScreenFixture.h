@@ -26,6 +26,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/security/Keychain.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
@@ -84,6 +85,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         home_.emplace();
+        platform::Keychain::setDirectory(platform::Sandbox::home() + "/keychain");
         AnimRecording::resetForTesting();
         platform::ClassRegistry::registerClass<SignOnVideoFlow>("SignOnVideoFlow",
                                                                 {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
@@ -98,6 +100,7 @@ protected:
         SharingGlobals::resetForTesting();
         QZAnalitics::resetForTesting();
         platform::Services::reset();
+        platform::Keychain::resetForTesting();
         home_.reset();
         UiTest::TearDown();
     }
