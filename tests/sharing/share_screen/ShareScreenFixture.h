@@ -57,7 +57,9 @@ public:
     void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback, std::shared_ptr<QZViewController>) override {
         feedback->onStart();
         ++publishes;
-        if (!hasShareFile())
+        if (holdPublish && hasShareFile())
+            held = feedback;
+        else if (!hasShareFile())
             feedback->onError(videoNotEncodedError());
         else
             feedback->onFinish(platform::Value());
@@ -65,6 +67,8 @@ public:
     bool shouldOpenLinkSharing() const override { return true; }
     std::string shareLink() const override { return "https://example.test/v/1"; }
     int publishes = 0;
+    bool holdPublish = false; // the publish runs until the test ends it
+    std::shared_ptr<QZTaskFeedback> held;
 
 private:
     std::shared_ptr<QZFacebookSsoManager> manager_;

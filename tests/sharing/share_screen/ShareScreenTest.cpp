@@ -166,7 +166,12 @@ protected:
 TEST_F(ShareScreenResumeTest, TheRebuiltScreenRestoresTheFlowAndPublishesFirst) {
     auto manager = leaveForSignOn();
     auto flow = std::make_shared<SignOnVideoFlow>();
+    flow->holdPublish = true;
     auto screen = openScreen({std::make_shared<QZPhotosVideoSharingFlow>(), flow}, QZShareType::video, manager);
+    EXPECT_EQ(screen->currentView(), screen->publishingView()) << "the first view";
+    EXPECT_EQ(screen->mainView()->superview(), nullptr) << "the main view never showed";
+    ASSERT_TRUE(flow->held);
+    flow->held->onFinish(platform::Value());
     EXPECT_TRUE(AnimRecording::sharedRecording()->isVideoProcessed());
     EXPECT_EQ(flow->videoTitle(), "Tuftin sings");
     EXPECT_EQ(flow->message(), "Listen");
