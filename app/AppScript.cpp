@@ -89,6 +89,10 @@ AppScript::Parsed AppScript::parse(const std::string& text, const std::string& f
             c.kind = ScriptCommand::Kind::key;
             if (!(in >> c.text) || !atEnd(in) || (c.text != "return" && c.text != "backspace" && c.text != "escape"))
                 return fail("key takes return, backspace or escape");
+        } else if (verb == "wait-idle") {
+            c.kind = ScriptCommand::Kind::waitIdle;
+            if (!atEnd(in))
+                return fail("wait-idle takes nothing");
         } else {
             return fail("unknown command '" + verb + "'");
         }

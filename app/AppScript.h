@@ -9,6 +9,8 @@
 //   4.0 tap-title OK                  (the centre of the visible button titled "OK")
 //   5.0 type Hello kitten             (typed into the text field or view being edited)
 //   6.0 key return                    (return, backspace or escape)
+//   7.0 wait-idle                     (the clock stands still until background work has handed
+//                                      back, in real time)
 
 #include "platform/graphics/Geometry.h"
 
@@ -17,7 +19,7 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { tap, drag, screenshot, tapTitle, type, key };
+    enum class Kind { tap, drag, screenshot, tapTitle, type, key, waitIdle };
 
     int line = 0;
     double time = 0;

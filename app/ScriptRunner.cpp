@@ -61,6 +61,9 @@ void ScriptRunner::run(const ScriptCommand& command) {
         }
         break;
     }
+    case ScriptCommand::Kind::waitIdle:
+        RunLoop::main().waitForBackgroundWork();
+        break;
     case ScriptCommand::Kind::screenshot: {
         Error error;
         if (!Compositor(window).writePng(command.text, &error)) {

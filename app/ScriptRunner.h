@@ -3,7 +3,8 @@
 // ScriptRunner: plays an AppScript against a window on the main run loop: each command runs when
 // the clock has moved its time past start(). Taps and drags go through TouchInjector; a
 // screenshot saves the window as PNG at the device's scale; tap-title taps the centre of the
-// visible button with that title. A command that cannot be done (no such button, an unwritable
+// visible button with that title; wait-idle runs what background work posts until it is all done,
+// the clock standing still. A command that cannot be done (no such button, an unwritable
 // file) is logged and counted in failures().
 
 #include "app/AppScript.h"

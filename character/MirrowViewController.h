@@ -20,7 +20,7 @@
 #include "minigames/QZWheelViewController.h"
 #include "minigames/TuftinToiletViewController.h"
 #include "scene/VessioViewController.h"
-#include "sharing/QZSharingViewController.h"
+#include "sharing/core/QZSharingViewController.h"
 
 #include "platform/graphics/Geometry.h"
 

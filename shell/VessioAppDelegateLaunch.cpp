@@ -26,7 +26,7 @@
 #include "scene/SoundAnimation.h"
 #include "scene/VessioViewController.h"
 #include "sharing/recording/AnimRecording.h"
-#include "sharing/QZFacebookSsoManager.h"
+#include "sharing/services/QZFacebookSsoManager.h"
 #include "store/QZPurchaseManager.h"
 #include "store/Settings.h"
 #include "store/TuftinPurchasePacks.h"

@@ -16,7 +16,7 @@
 #include "marketing/RiduZoviRido.h"
 #include "minigames/TuftinResourceManager.h"
 #include "scene/SoundAnimation.h"
-#include "sharing/QZFacebookSsoManager.h"
+#include "sharing/services/QZFacebookSsoManager.h"
 #include "sharing/QZRenrenSessionManager.h"
 #include "sharing/QZTellyAgreementHelper.h"
 #include "sharing/QZYouTubeSessionManager.h"

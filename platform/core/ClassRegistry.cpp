@@ -2,6 +2,8 @@
 
 #include "platform/core/detail/CoreState.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void ClassRegistry::registerClass(const std::string& name, Factory factory, std::vector<std::string> superclasses) {
@@ -14,6 +16,28 @@ void ClassRegistry::unregisterClass(const std::string& name) {
     auto& s = detail::coreState();
     std::lock_guard lock(s.classMutex);
     s.classes.erase(name);
+    std::erase_if(s.classNamesByType, [&](const auto& entry) { return entry.second == name; });
+}
+
+void ClassRegistry::registerType(const std::type_info& type, const std::string& name) {
+    auto& s = detail::coreState();
+    std::lock_guard lock(s.classMutex);
+    s.classNamesByType[std::type_index(type)] = name;
+}
+
+std::string ClassRegistry::nameOf(const Object& object) {
+    {
+        auto& s = detail::coreState();
+        std::lock_guard lock(s.classMutex);
+        if (auto it = s.classNamesByType.find(std::type_index(typeid(object))); it != s.classNamesByType.end())
+            return it->second;
+    }
+    return object.className();
+}
+
+bool ClassRegistry::isKindOfClass(const Object& object, const std::string& name) {
+    const auto hierarchy = classHierarchy(nameOf(object));
+    return std::find(hierarchy.begin(), hierarchy.end(), name) != hierarchy.end();
 }
 
 bool ClassRegistry::isRegistered(const std::string& name) {

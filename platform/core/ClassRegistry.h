@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace platform {
@@ -27,6 +28,7 @@ public:
     static void registerClass(const std::string& name, std::vector<std::string> superclasses = {}) {
         registerClass(name, [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); },
                       std::move(superclasses));
+        registerType(typeid(T), name);
     }
     static void unregisterClass(const std::string& name);
 
@@ -35,6 +37,13 @@ public:
     static std::shared_ptr<Object> create(const std::string& name);
     // The class, its registered superclasses, then "NSObject".
     static std::vector<std::string> classHierarchy(const std::string& name);
+    // The name the object's own class was registered under (template form), else its className().
+    static std::string nameOf(const Object& object);
+    // Whether the object's class is `name`, or was registered with `name` among its superclasses.
+    static bool isKindOfClass(const Object& object, const std::string& name);
+
+private:
+    static void registerType(const std::type_info& type, const std::string& name);
 };
 
 } // namespace platform

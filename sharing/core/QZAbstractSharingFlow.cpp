@@ -1,5 +1,6 @@
 #include "sharing/core/QZAbstractSharingFlow.h"
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Error.h"
 
 namespace {
@@ -16,7 +17,7 @@ void QZAbstractSharingFlow::throwUnsupported() { throw platform::NamedException(
 
 void QZAbstractSharingFlow::saveProperty(const std::optional<std::string>& value, const std::string& key,
                                          platform::Dictionary& data) const {
-    const auto composed = className() + "." + key;
+    const auto composed = platform::ClassRegistry::nameOf(*this) + "." + key;
     if (value)
         data.set(composed, *value);
     else
@@ -25,7 +26,7 @@ void QZAbstractSharingFlow::saveProperty(const std::optional<std::string>& value
 
 std::optional<std::string> QZAbstractSharingFlow::loadPropertyForKey(const std::string& key,
                                                                      const platform::Dictionary& data) const {
-    const auto* value = data.find(className() + "." + key);
+    const auto* value = data.find(platform::ClassRegistry::nameOf(*this) + "." + key);
     if (!value)
         return std::nullopt;
     if (value->isString())

@@ -5,11 +5,12 @@
 // publish throw "Not implemented" until a subclass overrides them. Both are programming errors.
 //
 // A flow's state goes into the flow data dictionary under "<class name>.<key>", the class name as
-// className() gives it, so flows of one class share their keys. Values are strings; storing a null
+// ClassRegistry knows it (className() for a class it does not know), so flows of one class share
+// their keys. Values are strings; storing a null
 // value removes the key. Main thread only.
 
 #define TUFTIN_DECLARING_ABSTRACT_SHARING_FLOW
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 #undef TUFTIN_DECLARING_ABSTRACT_SHARING_FLOW
 
 class QZAbstractSharingFlow : public QZSharingFlow {
@@ -63,3 +64,7 @@ private:
     std::optional<std::string> id_;
     std::optional<std::string> message_;
 };
+
+// QZSharingFlow::create's callers need the placeholder flow it returns complete, also when this
+// header came first and kept QZSharingFlow.h from including it.
+#include "sharing/flows/QZPlaceholderSharingFlow.h"

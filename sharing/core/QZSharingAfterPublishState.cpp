@@ -1,6 +1,6 @@
 #include "sharing/core/QZSharingAfterPublishState.h"
 
-#include "sharing/QZSharingViewController.h"
+#include "sharing/core/QZSharingViewController.h"
 #include "sharing/views/QZSharingView.h"
 
 #include "platform/foundation/RunLoop.h"

@@ -1,6 +1,6 @@
 #include "sharing/core/QZSharingAuthorizingState.h"
 
-#include "sharing/QZSharingViewController.h"
+#include "sharing/core/QZSharingViewController.h"
 #include "sharing/core/QZSharingEventObserver.h"
 #include "sharing/views/QZSharingView.h"
 

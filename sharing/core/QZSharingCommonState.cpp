@@ -1,7 +1,7 @@
 #include "sharing/core/QZSharingCommonState.h"
 
-#include "sharing/QZSharingFlow.h"
-#include "sharing/QZSharingViewController.h"
+#include "sharing/core/QZSharingFlow.h"
+#include "sharing/core/QZSharingViewController.h"
 #include "sharing/core/QZUiStateManager.h"
 
 void QZSharingCommonState::storeFlow(const std::shared_ptr<platform::Object>& object) {

@@ -1,6 +1,6 @@
 #include "sharing/core/QZSharingEditMessageState.h"
 
-#include "sharing/QZSharingViewController.h"
+#include "sharing/core/QZSharingViewController.h"
 #include "sharing/views/QZSharingView.h"
 
 void QZSharingEditMessageState::onAction(unsigned action, const std::shared_ptr<platform::Object>& object,

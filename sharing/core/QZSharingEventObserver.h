@@ -3,7 +3,7 @@
 // QZSharingEventObserver: what the share states report of a share, for analytics. Every event is
 // reported on the main thread; the flow is the state's current flow.
 
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 
 #include "platform/core/Error.h"
 

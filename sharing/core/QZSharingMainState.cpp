@@ -1,6 +1,6 @@
 #include "sharing/core/QZSharingMainState.h"
 
-#include "sharing/QZSharingViewController.h"
+#include "sharing/core/QZSharingViewController.h"
 #include "sharing/core/QZSharingEventObserver.h"
 
 void QZSharingMainState::onAction(unsigned action, const std::shared_ptr<platform::Object>& object,

@@ -1,7 +1,7 @@
 #include "sharing/core/QZSharingPublishingState.h"
 
-#include "sharing/QZSharingMainView.h"
-#include "sharing/QZSharingViewController.h"
+#include "sharing/views/QZSharingMainView.h"
+#include "sharing/core/QZSharingViewController.h"
 #include "sharing/core/QZSharingEventObserver.h"
 #include "sharing/views/QZSharingView.h"
 

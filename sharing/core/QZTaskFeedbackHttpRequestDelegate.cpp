@@ -5,7 +5,8 @@ void QZTaskFeedbackHttpRequestDelegate::requestStarted(platform::FormRequest& re
         feedback_->onStart();
 }
 
-// The finished request is the result; the feedback reads its status and body from it.
+// The result is the response body: a finished request is any HTTP status, and an uploader that
+// needs the status reads it from its own request.
 void QZTaskFeedbackHttpRequestDelegate::requestFinished(platform::FormRequest& request) {
     if (feedback_)
         feedback_->onFinish(platform::Value(request.responseString()));

@@ -1,6 +1,6 @@
 #include "sharing/detail/SharingAvailability.h"
 
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/messageui/MailComposeViewController.h"

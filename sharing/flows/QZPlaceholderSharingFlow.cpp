@@ -2,10 +2,12 @@
 
 #include "sharing/core/QZSharingErrors.h"
 #include "sharing/core/QZTaskFeedback.h"
+#include "sharing/flows/QZSharingFlowClasses.h"
 
 #include "platform/core/Error.h"
 
 std::shared_ptr<QZPlaceholderSharingFlow> QZSharingFlow::create(std::string id) {
+    QZSharingFlowClasses::registerAll();
     auto flow = std::make_shared<QZPlaceholderSharingFlow>();
     flow->setId(std::move(id));
     return flow;

@@ -31,10 +31,12 @@ private:
 
 void QZSharingView::loadViewWithFrame(const platform::Rect& frame) {
     setFrame(frame);
-    setBackgroundColor(platform::Color::white());
+    // Clear, so the screen's darkened picture shows behind the view's buttons.
+    setBackgroundColor(platform::Color::clear());
     if (!titleLabel_) {
         titleLabel_ = platform::Label::create(platform::Rect::make(0, 0, frame.size.width, kLabelHeight));
         titleLabel_->setTextAlignment(platform::TextAlignment::center);
+        titleLabel_->setTextColor(platform::Color::white());
         addSubview(titleLabel_);
     }
     titleLabel_->setText(viewTitle());
@@ -71,4 +73,11 @@ void QZSharingView::showError(const platform::Error& error, const Flow&) {
 void QZSharingView::setCloseButtonShown(bool shown) {
     addCloseButton();
     closeButton_->setHidden(!shown);
+}
+
+void QZSharingView::setCloseButtonTop(double top) {
+    addCloseButton();
+    auto frame = closeButton_->frame();
+    frame.origin.y = top;
+    closeButton_->setFrame(frame);
 }

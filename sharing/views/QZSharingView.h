@@ -59,6 +59,8 @@ protected:
     // A "Close" button firing action 3, hidden until the view shows it.
     void addCloseButton();
     void setCloseButtonShown(bool shown);
+    // Moves the close button to `top`, below the view's own buttons.
+    void setCloseButtonTop(double top);
     // Where the view's own content starts below its label.
     double contentTop() const;
 

@@ -79,11 +79,12 @@ TEST(AppOptionsTest, BadOptionsSayWhatIsWrongOnOneLine) {
 
 TEST(AppScriptTest, ParsesCommandsCommentsAndTitlesWithSpaces) {
     auto parsed = AppScript::parse("# a demo\n\n1.5 tap 160 240\n  2.0 drag 100 300 200 300 0.4\r\n"
-                                   "3 screenshot out/shot one.png\n4 tap-title Not now \n",
+                                   "3 screenshot out/shot one.png\n4 tap-title Not now \n4.5 wait-idle\n",
                                    "demo.txt");
     ASSERT_TRUE(parsed.script) << parsed.error;
     const auto& c = parsed.script->commands;
-    ASSERT_EQ(c.size(), 4u);
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[4].kind, ScriptCommand::Kind::waitIdle);
     EXPECT_EQ(c[0].kind, ScriptCommand::Kind::tap);
     EXPECT_EQ(c[0].time, 1.5);
     EXPECT_EQ(c[0].from, (platform::Point{160, 240}));
@@ -94,7 +95,7 @@ TEST(AppScriptTest, ParsesCommandsCommentsAndTitlesWithSpaces) {
     EXPECT_EQ(c[2].text, "out/shot one.png");
     EXPECT_EQ(c[3].kind, ScriptCommand::Kind::tapTitle);
     EXPECT_EQ(c[3].text, "Not now");
-    EXPECT_DOUBLE_EQ(parsed.script->endTime(), 4);
+    EXPECT_DOUBLE_EQ(parsed.script->endTime(), 4.5);
 }
 
 TEST(AppScriptTest, FaultsNameTheFileAndLine) {
@@ -108,6 +109,7 @@ TEST(AppScriptTest, FaultsNameTheFileAndLine) {
         {"# ok\n1", "tuftin: s.txt line 2: a command follows the time"},
         {"1 tap 1", "tuftin: s.txt line 1: tap takes x y"},
         {"1 tap 1 2 3", "tuftin: s.txt line 1: tap takes x y"},
+        {"1 wait-idle now", "tuftin: s.txt line 1: wait-idle takes nothing"},
         {"1 drag 1 2 3 4", "tuftin: s.txt line 1: drag takes x1 y1 x2 y2 seconds"},
         {"1 drag 1 2 3 4 -1", "tuftin: s.txt line 1: drag takes x1 y1 x2 y2 seconds"},
         {"1 screenshot", "tuftin: s.txt line 1: screenshot takes a file name"},

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct CoreState {
 
     std::mutex classMutex;
     std::map<std::string, ClassEntry, std::less<>> classes;
+    // The C++ type behind each name registered through the template form.
+    std::map<std::type_index, std::string> classNamesByType;
 };
 
 CoreState& coreState();

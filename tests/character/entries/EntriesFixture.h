@@ -14,7 +14,7 @@
 #include "minigames/TuftinToiletViewController.h"
 #include "minigames/toilet/OpenGLView.h"
 #include "minigames/toilet/RollRenderer.h"
-#include "sharing/QZSharingViewController.h"
+#include "sharing/core/QZSharingViewController.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"

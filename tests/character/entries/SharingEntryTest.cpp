@@ -4,11 +4,11 @@
 
 #include "EntriesFixture.h"
 
-#include "sharing/QZFacebookSsoManager.h"
-#include "sharing/QZSharingEditMessageView.h"
-#include "sharing/QZSharingEditTitleAndMessageView.h"
-#include "sharing/QZSharingFlow.h"
-#include "sharing/QZSharingMainView.h"
+#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/views/QZSharingEditMessageView.h"
+#include "sharing/views/QZSharingEditTitleAndMessageView.h"
+#include "sharing/core/QZSharingFlow.h"
+#include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
 
 #include "platform/foundation/Services.h"

@@ -4,6 +4,7 @@
 #include "sharing/core/QZBlockTaskFeedback.h"
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,28 @@ namespace {
 // The least a concrete flow overrides.
 class MinimalFlow : public QZAbstractSharingFlow {
 public:
-    std::string className() const override { return "MinimalFlow"; }
     QZShareType shareType() const override { return QZShareType::link; }
     void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback, std::shared_ptr<QZViewController>) override {
         feedback->onFinish(platform::Value());
     }
 };
 
-class OtherFlow : public MinimalFlow {
-public:
-    std::string className() const override { return "OtherFlow"; }
-};
+class OtherFlow : public MinimalFlow {};
 
-class PictureFlow : public QZAbstractImageSharingFlow {
-public:
-    std::string className() const override { return "PictureFlow"; }
+class PictureFlow : public QZAbstractImageSharingFlow {};
+
+// The flow data keys carry the class names the registry knows.
+class FlowDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::ClassRegistry::registerClass<MinimalFlow>("MinimalFlow", {"QZAbstractSharingFlow"});
+        platform::ClassRegistry::registerClass<OtherFlow>("OtherFlow", {"MinimalFlow", "QZAbstractSharingFlow"});
+        platform::ClassRegistry::registerClass<PictureFlow>("PictureFlow", {"QZAbstractImageSharingFlow"});
+    }
+    void TearDown() override {
+        for (const char* name : {"MinimalFlow", "OtherFlow", "PictureFlow"})
+            platform::ClassRegistry::unregisterClass(name);
+    }
 };
 
 TEST(FlowContractTest, AFlowOverridingOnlyTypeAndPublishNeedsNothingElse) {
@@ -88,7 +96,7 @@ TEST(FlowContractTest, UnsupportedDefaultsThrowTheNamedException) {
     }
 }
 
-TEST(FlowContractTest, FlowDataIsKeyedByClassAndNullRemovesAKey) {
+TEST_F(FlowDataTest, FlowDataIsKeyedByClassAndNullRemovesAKey) {
     platform::Dictionary data;
     PictureFlow picture;
     picture.setId("TEST");
@@ -120,9 +128,20 @@ TEST(FlowContractTest, FlowDataIsKeyedByClassAndNullRemovesAKey) {
     restoredOther.restoreDataFromDictionary(data);
     EXPECT_EQ(restoredOther.optionalId(), "TW");
     EXPECT_EQ(data.get("PictureFlow.id"), platform::Value("TEST"));
+    EXPECT_EQ(data.get("OtherFlow.id"), platform::Value("TW"));
+    EXPECT_TRUE(platform::ClassRegistry::isKindOfClass(other, "MinimalFlow"));
+    EXPECT_FALSE(platform::ClassRegistry::isKindOfClass(first, "OtherFlow"));
 }
 
-TEST(FlowContractTest, RestoringWithoutTheFlowsKeysSetsItsFieldsToNull) {
+TEST(FlowContractTest, AFlowClassTheRegistryDoesNotKnowKeysByItsOwnName) {
+    platform::Dictionary data;
+    OtherFlow unregistered;
+    unregistered.setId("TW");
+    unregistered.saveDataToDictionary(data);
+    EXPECT_EQ(data, (platform::Dictionary{{"QZAbstractSharingFlow.id", "TW"}}));
+}
+
+TEST_F(FlowDataTest, RestoringWithoutTheFlowsKeysSetsItsFieldsToNull) {
     PictureFlow flow;
     flow.setId("TEST");
     flow.setMessage("m");

@@ -215,7 +215,8 @@ TEST_F(FormRequestRetryTest, TheFeedbackAdapterFiltersStartsAndProgressAndTellsC
     Events feedbackEvents;
     auto feedback = QZBlockProgressTaskFeedback::initWithBlocks(
         [&] { feedbackEvents.push_back("start"); }, [&](float p) { feedbackEvents.push_back(std::to_string(p)); },
-        [&] { feedbackEvents.push_back("cancel"); }, [&](const platform::Value&) { feedbackEvents.push_back("finish"); },
+        [&] { feedbackEvents.push_back("cancel"); },
+        [&](const platform::Value& result) { feedbackEvents.push_back("finish " + (result.string() ? *result.string() : std::string("?"))); },
         [&](const platform::Error& e) { feedbackEvents.push_back("error " + e.domain); });
     auto adapter = std::make_shared<QZTaskFeedbackHttpRequestDelegate>();
     adapter->setFeedback(feedback);
@@ -246,6 +247,16 @@ TEST_F(FormRequestRetryTest, TheFeedbackAdapterFiltersStartsAndProgressAndTellsC
     failing->startAsynchronous();
     runFor(1);
     EXPECT_EQ(feedbackEvents.back(), "error " + std::string(platform::UrlError::kDomain));
+
+    // A finished upload hands on the response body as its result, whatever the status.
+    fake->script("http://upload.test/w", {platform::FakeHttpTransport::response(500),
+                                          platform::FakeHttpTransport::data("{\"id\":\"v1\"}"),
+                                          platform::FakeHttpTransport::finish()});
+    auto finishing = FormRequest::create("http://upload.test/w");
+    finishing->setDelegate(adapter);
+    finishing->startAsynchronous();
+    runFor(1);
+    EXPECT_EQ(feedbackEvents.back(), "finish {\"id\":\"v1\"}");
 }
 
 } // namespace

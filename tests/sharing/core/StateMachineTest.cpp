@@ -1,14 +1,14 @@
 // The share screen's state machine driven through a screen that records every call the states
 // make, and the least views that fire its actions.
 
-#include "sharing/QZSharingAfterPublishView.h"
-#include "sharing/QZSharingAuthorizingView.h"
-#include "sharing/QZSharingConvertingView.h"
-#include "sharing/QZSharingEditMessageView.h"
-#include "sharing/QZSharingMainView.h"
+#include "sharing/views/QZSharingAfterPublishView.h"
+#include "sharing/views/QZSharingAuthorizingView.h"
+#include "sharing/views/QZSharingConvertingView.h"
+#include "sharing/views/QZSharingEditMessageView.h"
+#include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
-#include "sharing/QZSharingPublishingView.h"
-#include "sharing/QZSharingViewController.h"
+#include "sharing/views/QZSharingPublishingView.h"
+#include "sharing/core/QZSharingViewController.h"
 #include "sharing/core/QZAbstractSharingFlow.h"
 #include "sharing/core/QZSharingAfterPublishState.h"
 #include "sharing/core/QZSharingAuthorizingState.h"
@@ -128,6 +128,8 @@ protected:
         return screen;
     }
     static std::shared_ptr<QZUiState> state(const std::shared_ptr<QZUiState>& s) { return s; }
+    // Lets a view slide into place.
+    void settle() { runFor(QZSharingViewController::kSlideDuration + 0.1); }
     static void tap(const std::shared_ptr<platform::Button>& button) {
         ASSERT_TRUE(button);
         ASSERT_FALSE(button->isHidden());
@@ -150,6 +152,7 @@ TEST_F(StateMachineTest, AFlowNeedingNothingPassesEveryStateAndEndsInMain) {
     EXPECT_EQ(screen->currentView(), screen->mainView()) << "loading the screen shows the main view";
 
     tap(screen->mainView()->flowButtons()[0]);
+    settle();
     EXPECT_EQ(screen->calls, (Calls{"publishing (hidden)", "main"}));
     EXPECT_EQ(screen->stateManager()->currentState(), state(screen->mainState()));
     EXPECT_EQ(observer_->events, (Calls{"select MAIL", "publish finish"}));
@@ -193,15 +196,18 @@ TEST_F(StateMachineTest, APublishErrorDismissedGoesBackToTheEditorOrToMain) {
         flow->edit = edits;
         auto screen = makeScreen({flow});
         tap(screen->mainView()->flowButtons()[0]);
+        settle();
         if (edits) {
             EXPECT_EQ(screen->currentView(), screen->editMessageView());
             tap(std::static_pointer_cast<QZSharingEditMessageView>(screen->editMessageView())->okButton());
+            settle();
         }
         EXPECT_EQ(screen->currentView(), screen->publishingView());
         screen->calls.clear();
         flow->feedback->onError(platform::Error::make("Net", 5));
         EXPECT_EQ(screen->stateManager()->currentState(), state(screen->publishingState())) << "an error does not move";
         dismissAlert(screen->publishingView());
+        settle();
         EXPECT_EQ(screen->calls, edits ? Calls{"edit"} : Calls{"main"});
         EXPECT_EQ(screen->currentView(), edits ? screen->editMessageView() : screen->mainView());
         EXPECT_EQ(screen->stateManager()->currentState(),
@@ -215,8 +221,9 @@ TEST_F(StateMachineTest, ClosingTheAfterPublishViewReturnsOnceAndTheTimerThenDoe
     flow->finishAtOnce = true;
     auto screen = makeScreen({flow});
     tap(screen->mainView()->flowButtons()[0]);
+    settle();
     EXPECT_EQ(screen->calls, (Calls{"publishing", "after"}));
-    runFor(1.5);
+    runFor(1.3);
     screen->stateManager()->fireAction(3);
     EXPECT_EQ(screen->calls, (Calls{"publishing", "after", "main"}));
     runFor(5);
@@ -225,7 +232,7 @@ TEST_F(StateMachineTest, ClosingTheAfterPublishViewReturnsOnceAndTheTimerThenDoe
     // Without a close the timer returns to Main after 2.0 s.
     screen->calls.clear();
     tap(screen->mainView()->flowButtons()[0]);
-    runFor(1.9);
+    runFor(QZSharingViewController::kSlideDuration + 1.9); // the publishing view slides in first
     EXPECT_EQ(screen->calls, (Calls{"publishing", "after"}));
     runFor(0.2);
     EXPECT_EQ(screen->calls, (Calls{"publishing", "after", "main"}));
@@ -249,6 +256,7 @@ TEST_F(StateMachineTest, APublishProgressOfOneHidesTheCloseButtonOfACancellableP
     flow->cancellable = true;
     auto screen = makeScreen({flow});
     tap(screen->mainView()->flowButtons()[0]);
+    settle();
     const auto& close = screen->publishingView()->closeButton();
     ASSERT_TRUE(close);
     EXPECT_FALSE(close->isHidden());
@@ -285,12 +293,14 @@ TEST_F(StateMachineTest, TheTestFlowWalksItsPhasesWhenTheyAreCancelled) {
     auto screen = makeScreen({flow});
     ASSERT_EQ(screen->mainView()->flowButtons()[0]->currentTitle(), "Test");
     tap(screen->mainView()->flowButtons()[0]);
+    settle();
     EXPECT_EQ(screen->currentView(), screen->authorizingView());
     tap(screen->authorizingView()->closeButton());
     EXPECT_EQ(screen->currentView(), screen->publishingView());
     tap(screen->publishingView()->closeButton());
     EXPECT_EQ(screen->currentView(), screen->afterPublishView());
     runFor(2.1);
+    settle();
     EXPECT_EQ(screen->calls, (Calls{"authorizing", "publishing", "after", "main"}));
     EXPECT_EQ(screen->currentView(), screen->mainView());
     EXPECT_EQ(observer_->events, (Calls{"select TEST", "authorize finish", "publish finish"}));
@@ -299,9 +309,11 @@ TEST_F(StateMachineTest, TheTestFlowWalksItsPhasesWhenTheyAreCancelled) {
 TEST_F(StateMachineTest, APlaceholderFlowReportsItsErrorAndTheAlertReturnsToMain) {
     auto screen = makeScreen({QZSharingFlow::create("MAIL")});
     tap(screen->mainView()->flowButtons()[0]);
+    settle();
     ASSERT_TRUE(screen->publishingView()->errorAlert());
     EXPECT_EQ(screen->publishingView()->errorAlert()->buttonTitleAtIndex(0), "OK");
     dismissAlert(screen->publishingView());
+    settle();
     EXPECT_EQ(screen->currentView(), screen->mainView());
     EXPECT_EQ(screen->stateManager()->currentState(), state(screen->mainState()));
     EXPECT_EQ(observer_->events, (Calls{"select MAIL", "publish error"}));

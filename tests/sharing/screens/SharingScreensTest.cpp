@@ -2,19 +2,21 @@
 
 #include "marketing/MarketingState.h"
 #include "marketing/QZAppsGrid.h"
+#include "marketing/RiduZoviRido.h"
+#include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/recording/AnimRecording.h"
-#include "sharing/QZFacebookSsoManager.h"
-#include "sharing/QZSharingAfterPublishView.h"
-#include "sharing/QZSharingAuthorizingView.h"
-#include "sharing/QZSharingConvertingView.h"
-#include "sharing/QZSharingEditTitleAndMessageView.h"
-#include "sharing/QZSharingFlow.h"
-#include "sharing/QZSharingMainView.h"
+#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/views/QZSharingAfterPublishView.h"
+#include "sharing/views/QZSharingAuthorizingView.h"
+#include "sharing/views/QZSharingConvertingView.h"
+#include "sharing/views/QZSharingEditTitleAndMessageView.h"
+#include "sharing/core/QZSharingFlow.h"
+#include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
-#include "sharing/QZSharingPublishingView.h"
-#include "sharing/QZSharingViewController.h"
-#include "sharing/QZTextSharingFlowsFactory.h"
-#include "sharing/QZVideoSharingFlowsFactory.h"
+#include "sharing/views/QZSharingPublishingView.h"
+#include "sharing/core/QZSharingViewController.h"
+#include "sharing/flows/QZTextSharingFlowsFactory.h"
+#include "sharing/flows/QZVideoSharingFlowsFactory.h"
 #include "sharing/SharingGlobals.h"
 
 #include "platform/device/DeviceProfile.h"
@@ -116,6 +118,32 @@ TEST_F(SharingScreensTest, VideoFlowsFollowTheGridOrderElseTheDefaultAndKeepTheA
     }
 }
 
+TEST_F(SharingScreensTest, PhotosIsThePhotoAlbumFlowAndTheAgeGateFollowsTheGridText) {
+    writeGrid({});
+    const auto flows = QZVideoSharingFlowsFactory::createStandardVideoSharingFlowsWithNiceVideoFileName(
+        "Mirrow.mp4", "", QZFacebookSsoManager::create());
+    ASSERT_FALSE(flows.empty());
+    EXPECT_NE(std::dynamic_pointer_cast<QZPhotosVideoSharingFlow>(flows[0]), nullptr);
+    EXPECT_EQ(flows[0]->shareType(), QZShareType::video);
+
+    struct Case {
+        const char* name;
+        std::optional<platform::Value> value;
+        std::optional<bool> expected;
+    };
+    for (const Case& c : std::vector<Case>{{"the text true", platform::Value("true"), true},
+                                           {"the text false", platform::Value("false"), false},
+                                           {"absent", std::nullopt, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        resetMarketingStateForTesting();
+        platform::Dictionary grid;
+        if (c.value)
+            grid.set("ageScreen", *c.value);
+        writeGrid(grid);
+        EXPECT_EQ(RiduZoviRido::sharedRiduZoviRido()->ageScreenEnabled(), c.expected);
+    }
+}
+
 TEST_F(SharingScreensTest, LinkFlowsCarryTheLinkAndMayBeNone) {
     struct Case {
         const char* name;
@@ -191,11 +219,13 @@ TEST_F(SharingScreensTest, TheShareScreenClosesOnceAndAsksItsDelegateAfterAPubli
     root->presentViewController(screen, true);
     runFor(1);
 
-    // Back to front: the picture, its dimming, the flows' buttons.
+    // Back to front: the picture with its darkening view inside it, then the full-frame main view.
     const auto& layers = screen->view()->subviews();
-    ASSERT_EQ(layers.size(), 3u);
+    ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(layers[0], screen->backgroundView());
-    EXPECT_EQ(layers[2], screen->mainView());
+    EXPECT_EQ(layers[1], screen->mainView());
+    EXPECT_EQ(screen->backgroundView()->subviews(), std::vector<std::shared_ptr<platform::View>>{screen->darkeningView()});
+    EXPECT_EQ(screen->mainView()->frame(), screen->view()->frame());
     EXPECT_EQ(screen->backgroundView()->contentMode(), platform::ContentMode::scaleAspectFill);
     ASSERT_EQ(screen->mainView()->flowButtons().size(), 2u);
     EXPECT_EQ(screen->mainView()->flowButtons()[1]->currentTitle(), "YouTube");

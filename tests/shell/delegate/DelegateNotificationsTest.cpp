@@ -4,7 +4,7 @@
 #include "marketing/RiduZoviRido.h"
 #include "scene/MemImageCache.h"
 #include "scene/SoundAnimation.h"
-#include "sharing/QZFacebookSsoManager.h"
+#include "sharing/services/QZFacebookSsoManager.h"
 #include "sharing/QZRenrenSessionManager.h"
 #include "sharing/QZTellyAgreementHelper.h"
 #include "sharing/QZYouTubeSessionManager.h"

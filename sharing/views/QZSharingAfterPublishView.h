@@ -12,4 +12,9 @@ class QZSharingAfterPublishView : public QZSharingView {
 public:
     static std::shared_ptr<QZSharingAfterPublishView> create() { return std::make_shared<QZSharingAfterPublishView>(); }
     std::string className() const override { return "QZSharingAfterPublishView"; }
+    // "Close" (action 3) cancels the phase.
+    void updateView(const Flow& flow) override {
+        (void)flow;
+        setCloseButtonShown(true);
+    }
 };

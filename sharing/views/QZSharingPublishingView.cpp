@@ -1,5 +1,5 @@
-#include "sharing/QZSharingPublishingView.h"
+#include "sharing/views/QZSharingPublishingView.h"
 
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 
 void QZSharingPublishingView::updateView(const Flow& flow) { setCloseButtonShown(flow && flow->canCancelPublishing()); }

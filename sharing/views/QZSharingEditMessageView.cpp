@@ -1,4 +1,4 @@
-#include "sharing/QZSharingEditMessageView.h"
+#include "sharing/views/QZSharingEditMessageView.h"
 
 #include "platform/ui/Button.h"
 
@@ -19,4 +19,6 @@ void QZSharingEditMessageView::loadViewWithFrame(const platform::Rect& frame) {
     okButton_->setTitle("OK", platform::ControlState::normal);
     okButton_->addAction(platform::ControlEvent::touchUpInside, [this] { fireAction(kActionOk); });
     addSubview(okButton_);
+    setCloseButtonTop(contentTop() + kButtonHeight + 10);
+    setCloseButtonShown(true);
 }

@@ -11,7 +11,7 @@
 
 #include "shell/QZViewController.h"
 
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 #include "sharing/core/QZSharingAfterPublishState.h"
 #include "sharing/core/QZSharingAuthorizingState.h"
 #include "sharing/core/QZSharingConvertingState.h"
@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Image;
@@ -98,35 +99,61 @@ public:
     const std::shared_ptr<QZSharingEventObserver>& eventObserver() const { return eventObserver_; }
     void setEventObserver(std::shared_ptr<QZSharingEventObserver> observer) { eventObserver_ = std::move(observer); }
 
-    // What the states call. Each switches the current view at once and then runs the completion.
+    // What the states call. The main, converting and edit views slide in over 0.5 s (forward from
+    // the right, backward from the left); the first view, the after-publish view and the
+    // publishing view after a shown authorizing view switch at once. A hidden view becomes
+    // current unseen.
     virtual void showMainView(Completion completion);
     virtual void showConvertingView(Completion completion);
     virtual void showEditMessageView(Completion completion);
     virtual void showAuthorizingView(bool hidden, Completion completion);
     virtual void showPublishingView(bool hidden, Completion completion);
     virtual void showAfterPublishView(bool hidden);
+    // Presents the replay screen with a cross dissolve.
     virtual void showPlaybackViewWithCcompletion(Completion completion);
-    // Writes every flow's state into flowsData().
+    void showNextView(const std::shared_ptr<QZSharingView>& view, bool forward, Completion completion);
+    void hideViewNonAnimated(const std::shared_ptr<QZSharingView>& view);
+    void showViewNonAnimated(const std::shared_ptr<QZSharingView>& view);
+    static constexpr double kSlideDuration = 0.5;
+
+    // The flows' data file, shared by every share screen: Documents/"qzSharingViewControllerData.plist".
+    static constexpr const char* kFlowsDataFileName = "qzSharingViewControllerData.plist";
+    static std::string flowsDataPath();
+    // Reads the file (an unreadable one is set aside), lets every flow write into it, writes it
+    // back whole. A failed write is not reported.
     virtual void saveFlowsData();
-    const platform::Dictionary& flowsData() const { return flowsData_; }
-    // Asks the delegate to open link sharing for a published flow; NO without a delegate.
+    // Every flow reads its data back from the file; nothing when it is missing or unreadable.
+    void restoreFlowsData();
+    // Outside a sign-on start, saves the flows' data and remembers the flow's class as the last
+    // link flow first; then answers what the delegate answers (NO without one).
     virtual bool openLinkSharingForFlow(const std::shared_ptr<QZSharingFlow>& flow, Completion completion);
 
-    // The picture under every view, with a dimming view over it.
+    // The picture under every view, clipped, with a darkening view inside it; below every other
+    // view of the screen. Loads the screen's view.
     void addBackgroundImage(std::shared_ptr<platform::Image> image, platform::ContentMode mode);
     const std::shared_ptr<platform::ImageView>& backgroundView() const { return backgroundView_; }
+    const std::shared_ptr<platform::View>& darkeningView() const { return dimmingView_; }
 
     void loadView() override;
+    // Hands the views the machine and their frames, then resumes a flow interrupted by a sign-on
+    // or shows the main view.
+    void viewDidLoad() override;
+    // After a sign-on start, reopens link sharing for the remembered link flow.
+    void viewDidAppear(bool animated) override;
 
-    // The user closes the screen.
+    // The user closes the screen: a video screen deletes the converted video's files; the close
+    // block runs once.
     virtual void close();
     bool isClosed() const { return closed_; }
     // A share through `flow` was published: answers what the delegate answered (NO without one).
     bool didPublishWithFlow(const std::shared_ptr<QZSharingFlow>& flow, std::function<void()> completion = {});
 
 private:
-    void layOut();
-    void switchToView(const std::shared_ptr<QZSharingView>& view, bool hidden);
+    std::vector<std::shared_ptr<QZSharingView>> allViews() const;
+    void prepareView(const std::shared_ptr<QZSharingView>& view);
+    void animateFromView(const std::shared_ptr<QZSharingView>& from, const std::shared_ptr<QZSharingView>& to,
+                         bool forward, Completion completion);
+    void setCurrentView(const std::shared_ptr<QZSharingView>& view) { currentView_ = view; }
     struct States;
     const States& states();
 
@@ -145,7 +172,6 @@ private:
     std::shared_ptr<QZUiStateManager> stateManager_;
     std::shared_ptr<States> states_;
     std::shared_ptr<QZSharingEventObserver> eventObserver_;
-    platform::Dictionary flowsData_;
     std::shared_ptr<platform::ImageView> backgroundView_;
     std::shared_ptr<platform::View> dimmingView_;
     bool closed_ = false;

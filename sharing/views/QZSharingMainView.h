@@ -19,6 +19,8 @@ class QZSharingMainView : public QZSharingView {
 public:
     static std::shared_ptr<QZSharingMainView> initWithSharingFlows(std::vector<std::shared_ptr<QZSharingFlow>> flows);
     std::string className() const override { return "QZSharingMainView"; }
+    // Adds "Close" (action 3) below the flows' buttons.
+    void loadViewWithFrame(const platform::Rect& frame) override;
 
     const std::vector<std::shared_ptr<QZSharingFlow>>& sharingFlows() const { return flows_; }
     // The flows' buttons, in the flows' order, titled with the destinations' names; each fires

@@ -1,6 +1,6 @@
-#include "sharing/QZTextSharingFlowsFactory.h"
+#include "sharing/flows/QZTextSharingFlowsFactory.h"
 
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 #include "sharing/detail/SharingAvailability.h"
 
 namespace {

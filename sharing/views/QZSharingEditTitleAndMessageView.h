@@ -3,7 +3,7 @@
 // QZSharingEditTitleAndMessageView: the share screen's editor of a video's title and message. The opener makes it and hands it to
 // QZSharingViewController, which shows it at its step of the share. Main thread only.
 
-#include "sharing/QZSharingEditMessageView.h"
+#include "sharing/views/QZSharingEditMessageView.h"
 
 #include <memory>
 #include <string>

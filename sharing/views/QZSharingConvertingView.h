@@ -12,4 +12,9 @@ class QZSharingConvertingView : public QZSharingView {
 public:
     static std::shared_ptr<QZSharingConvertingView> create() { return std::make_shared<QZSharingConvertingView>(); }
     std::string className() const override { return "QZSharingConvertingView"; }
+    // "Close" (action 3) cancels the phase.
+    void updateView(const Flow& flow) override {
+        (void)flow;
+        setCloseButtonShown(true);
+    }
 };

@@ -1,6 +1,6 @@
-#include "sharing/QZSharingMainView.h"
+#include "sharing/views/QZSharingMainView.h"
 
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 
 #include "platform/ui/Button.h"
 
@@ -11,6 +11,8 @@ namespace {
 constexpr double kButtonWidth = 220;
 constexpr double kButtonHeight = 44;
 constexpr double kButtonGap = 10;
+// Below the view's title.
+constexpr double kColumnTop = 40;
 constexpr unsigned kActionPlay = 4;
 constexpr unsigned kActionFlowSelected = 5;
 
@@ -41,7 +43,7 @@ QZSharingMainView::initWithSharingFlows(std::vector<std::shared_ptr<QZSharingFlo
     auto view = std::make_shared<QZSharingMainView>();
     view->flows_ = std::move(flows);
     // The first row stays free for "Play".
-    double y = kButtonHeight + kButtonGap;
+    double y = kColumnTop + kButtonHeight + kButtonGap;
     for (const auto& flow : view->flows_) {
         auto button = makeButton(buttonTextForId(flow->id()), y);
         std::weak_ptr<QZSharingFlow> weakFlow = flow;
@@ -62,9 +64,15 @@ void QZSharingMainView::setPlayButtonShown(bool shown) {
     if (!playButton_) {
         if (!shown)
             return;
-        playButton_ = makeButton("Play", 0);
+        playButton_ = makeButton("Play", kColumnTop);
         playButton_->addAction(platform::ControlEvent::touchUpInside, [this] { fireAction(kActionPlay); });
         addSubview(playButton_);
     }
     playButton_->setHidden(!shown);
+}
+
+void QZSharingMainView::loadViewWithFrame(const platform::Rect& frame) {
+    QZSharingView::loadViewWithFrame(frame);
+    setCloseButtonTop(kColumnTop + (kButtonHeight + kButtonGap) * double(buttons_.size() + 1));
+    setCloseButtonShown(true);
 }

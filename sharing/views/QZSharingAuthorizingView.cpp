@@ -1,5 +1,5 @@
-#include "sharing/QZSharingAuthorizingView.h"
+#include "sharing/views/QZSharingAuthorizingView.h"
 
-#include "sharing/QZSharingFlow.h"
+#include "sharing/core/QZSharingFlow.h"
 
 void QZSharingAuthorizingView::updateView(const Flow& flow) { setCloseButtonShown(flow && flow->canCancelAuthorization()); }
