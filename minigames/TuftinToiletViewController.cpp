@@ -12,7 +12,7 @@
 #include "scene/CoordinatedAnimation.h"
 #include "scene/SoundAnimation.h"
 #include "scene/SubAnimFrameCoords.h"
-#include "shell/QZUtils.h"
+#include "shell/ImageExtras.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/SoundEffects.h"
@@ -107,7 +107,7 @@ void TuftinToiletViewController::layOut() {
     const double width = bounds.size.width, height = bounds.size.height;
 
     backView_ = platform::ImageView::create(bounds);
-    backView_->setImage(QZUtils::universalImageNamed(tablet_ ? "toiletScene_ipad.jpg" : "toiletScene.jpg"));
+    backView_->setImage(imageNamed(tablet_ ? "toiletScene_ipad.jpg" : "toiletScene.jpg"));
     backView_->setContentMode(tallScreen_ ? platform::ContentMode::scaleToFill : platform::ContentMode::scaleAspectFill);
     root->addSubview(backView_);
 
@@ -127,7 +127,7 @@ void TuftinToiletViewController::layOut() {
     myAnimatedView_->setMultipleTouchEnabled(true);
     root->addSubview(myAnimatedView_);
 
-    auto handle = QZUtils::universalImageNamed(tablet_ ? "handle_ipad.png" : "handle.png");
+    auto handle = imageNamed(tablet_ ? "handle_ipad.png" : "handle.png");
     const platform::Size handleSize = handle ? handle->size() : platform::Size{};
     const double f = tallScreen_ ? 1.18333 : 1;
     hanldeView_ = platform::ImageView::create(tablet_ ? platform::Rect::make(70, 344, handleSize.width, handleSize.height)
@@ -139,7 +139,7 @@ void TuftinToiletViewController::layOut() {
     const double m = tablet_ ? 10 : 2, t = tablet_ ? 10 : 7;
     std::vector<std::shared_ptr<platform::Image>> arrows;
     for (int i = 0; i < 3; ++i)
-        arrows.push_back(QZUtils::universalImageNamed(
+        arrows.push_back(imageNamed(
             platform::format(tablet_ ? "ButtonRefreshOneArrow%dIpad.png" : "ButtonRefreshOneArrow%d.png", i)));
     const platform::Size arrowSize = arrows[0] ? arrows[0]->size() : platform::Size{};
     btnRestart_ = platform::Button::create(platform::ButtonType::custom,
@@ -163,7 +163,7 @@ void TuftinToiletViewController::layOut() {
     counter_->setFrame(counterFrame);
     root->addSubview(counter_);
 
-    auto closeImage = QZUtils::universalImageNamed(tablet_ ? "ButtonCloseIpad.png" : "QZResources.bundle/images/close.png");
+    auto closeImage = imageNamed(tablet_ ? "ButtonCloseIpad.png" : "QZResources.bundle/images/close.png");
     const platform::Size closeSize = closeImage ? closeImage->size() : platform::Size{};
     btnClose_ = platform::Button::create(platform::ButtonType::custom,
                                          platform::Rect::make(width - closeSize.width - m, t, closeSize.width, closeSize.height));

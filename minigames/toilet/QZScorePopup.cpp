@@ -1,6 +1,6 @@
 #include "minigames/toilet/QZScorePopup.h"
 
-#include "shell/QZUtils.h"
+#include "shell/ImageExtras.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
@@ -45,7 +45,7 @@ std::shared_ptr<QZScorePopup> QZScorePopup::initWithFrame(const platform::Rect& 
 QZScorePopup::QZScorePopup(const Private&, const platform::Rect& frame) : View(frame), tablet_(isTablet()) {}
 
 void QZScorePopup::build(float time, int rank, float diff) {
-    auto picture = QZUtils::universalImageNamed(tablet_ ? "general_popup_ipad.png" : "general_popup.png");
+    auto picture = imageNamed(tablet_ ? "general_popup_ipad.png" : "general_popup.png");
     const platform::Size size = picture ? picture->size() : platform::Size{};
     const double x = (bounds().size.width - size.width) / 2, y = (bounds().size.height - size.height) / 2;
     background_ = platform::ImageView::create(platform::Rect::make(x, y, size.width, size.height));

@@ -1,7 +1,7 @@
 #include "minigames/toilet/QZToiletCounter.h"
 
 #include "minigames/toilet/RollGameState.h"
-#include "shell/QZUtils.h"
+#include "shell/ImageExtras.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
@@ -31,7 +31,7 @@ QZToiletCounter::QZToiletCounter(const Private&, const platform::Rect& frame)
     : View(frame), tablet_(isTablet()), useMetric_(platform::Locale::current().usesMetricSystem()) {}
 
 void QZToiletCounter::build() {
-    auto background = QZUtils::universalImageNamed(tablet_ ? "tolilet_bg_ipad.png" : "tolilet_bg.png");
+    auto background = imageNamed(tablet_ ? "tolilet_bg_ipad.png" : "tolilet_bg.png");
     const platform::Size size = background ? background->size() : platform::Size{};
     setFrame(platform::Rect::make(frame().origin.x, frame().origin.y, size.width, size.height));
     metersView_ = platform::ImageView::create(platform::Rect::make(0, 0, size.width, size.height));

@@ -111,8 +111,8 @@ void toiletPoint(FrameList& frames)
 {
     frames.add(toiletWatching());
     KittenPose up = toiletWatching();
-    up.armLeft.lift = 0.8;
-    up.armLeft.swing = 60;
+    up.armLeft.lift = 1;
+    up.armLeft.swing = 2;
     up.lookX = -1;
     up.lookY = 0;
     up.mouth = 5;
@@ -121,7 +121,7 @@ void toiletPoint(FrameList& frames)
     frames.tweenTo(up, 3);
     for (int i = 0; i < 6; ++i) {
         KittenPose p = up;
-        p.armLeft.swing = 60 + 12 * std::sin(kTurn * i / 3);
+        p.armLeft.swing = 2 + 5 * std::sin(kTurn * i / 3);
         p.mouth = 5 + 3 * (i % 2);
         frames.add(p);
     }

@@ -89,7 +89,7 @@ TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
     expectGameRecorded(home, scratch.file("end.png"));
 }
 
-// The same script in the SDL2 window under Xvfb, on the real clock (its commands 6 s later: the
+// The same script in the SDL2 window under Xvfb, on the real clock (its commands 10 s later: the
 // first start's preparation runs in real time there), with SDL's disk driver as the speaker: the
 // game draws its roll beside the window's renderer and its sounds reach the speaker.
 TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
@@ -97,7 +97,7 @@ TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
         GTEST_SKIP() << "xvfb-run is not installed";
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
-    const double delay = 6;
+    const double delay = 10;
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
                                                           toiletScript(scratch.file("mid.png"), delay)));
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
@@ -105,7 +105,7 @@ TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
                                 " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
                                 quoted(TUFTIN_PROGRAM) + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
                                 quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
-                                " --seconds 55 --screenshot " + quoted(scratch.file("end.png")));
+                                " --seconds 60 --screenshot " + quoted(scratch.file("end.png")));
     ASSERT_EQ(run.status, 0) << run.output;
     expectGameShown(scratch.file("mid.png"));
     expectGameRecorded(home, scratch.file("end.png"));

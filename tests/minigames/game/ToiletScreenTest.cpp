@@ -41,6 +41,7 @@ class ToiletScreenTest : public ScreensFixture {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
+        chooseDevice();
         platform::Services::install<platform::AnalyticsService>(std::make_shared<platform::AnalyticsSimulator>());
         platform::SoundEffects::setListener([this](const platform::SoundEffects::Play& play) { plays_.push_back(play); });
         // Each sound a short tone of its own pitch.
@@ -60,6 +61,7 @@ protected:
         navigation_->pushViewController(toilet_, true);
         runFor(1);
     }
+    virtual void chooseDevice() {}
     void TearDown() override {
         platform::SoundEffects::resetForTesting();
         platform::AudioSystem::resetForTesting();
@@ -156,6 +158,37 @@ TEST_F(ToiletScreenTest, TheKittenIsDrawnAtItsCoordinatesAndFollowsThePull) {
     runFor(0.3);
     EXPECT_NE(kitten->image(), first);
     EXPECT_EQ(kitten->frame(), frame);
+}
+
+// The tablet layout names its own pictures ("…_ipad", "…Ipad"): each is found, and the kitten
+// stands at the tablet's point coordinates as they are.
+class ToiletTabletTest : public ToiletScreenTest {
+protected:
+    void chooseDevice() override {
+        platform::DeviceProfile::setCurrent(platform::DeviceProfile(platform::DeviceProfile::Kind::Pad));
+    }
+    void TearDown() override {
+        ToiletScreenTest::TearDown();
+        platform::DeviceProfile::resetCurrent();
+    }
+};
+
+TEST_F(ToiletTabletTest, EveryPictureOfTheTabletLayoutIsFoundAndTheKittenStandsInPoints) {
+    const auto& views = toilet_->view()->subviews();
+    ASSERT_FALSE(views.empty());
+    auto back = std::dynamic_pointer_cast<platform::ImageView>(views.front());
+    ASSERT_TRUE(back && back->image()) << "toiletScene_ipad.jpg";
+    EXPECT_EQ(back->image()->size().width, 768);
+    EXPECT_TRUE(toilet_->restartButton()->imageForState(platform::ControlState::normal)) << "ButtonRefreshOneArrow0Ipad.png";
+    EXPECT_EQ(toilet_->restartButton()->frame().size.width, 80);
+    EXPECT_TRUE(toilet_->closeButton()->backgroundImageForState(platform::ControlState::normal)) << "ButtonCloseIpad.png";
+    EXPECT_EQ(toilet_->counter()->frame().size.width, 400) << "tolilet_bg_ipad.png";
+    int handles = 0;
+    for (const auto& view : views)
+        if (auto image = std::dynamic_pointer_cast<platform::ImageView>(view))
+            handles += image->image() && image->frame().origin.x == 70 && image->frame().origin.y == 344;
+    EXPECT_EQ(handles, 1) << "handle_ipad.png at (70, 344)";
+    EXPECT_EQ(toilet_->animatedView()->frame(), platform::Rect::make(478, 440, 270, 356));
 }
 
 TEST_F(ToiletScreenTest, ALostGameLogsTimeoutAndPlaysTheSadSound) {
