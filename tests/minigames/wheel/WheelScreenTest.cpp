@@ -49,6 +49,17 @@ TEST_F(WheelScreenTest, ClosingUntouchedLogsCloseAndLeavesTheRewardDue) {
     EXPECT_FALSE(statusSaved());
 }
 
+TEST_F(WheelScreenTest, AScreenClosesOnceEvenWhenAskedAgain) {
+    pushWheel();
+    screen_->close();
+    screen_->close();
+    screen_->close(false);
+    runFor(1);
+    EXPECT_EQ(recorder_->closes, 1);
+    EXPECT_EQ(top(), root_) << "the screen below stays";
+    EXPECT_EQ(wheelLog(), Strings{"dailyReward close"});
+}
+
 TEST_F(WheelScreenTest, ClosingMidSpinLogsCancelCreditsNothingAndTheRewardStaysUsed) {
     pushWheel();
     const int before = status_->toothpasteCount();
