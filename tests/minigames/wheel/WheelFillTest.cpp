@@ -104,6 +104,16 @@ TEST_F(WheelFillTest, ATextPrizeShowsTheNotANumberSlice) {
     EXPECT_EQ(slice->image()->size(), (platform::Size{78, 150}));
 }
 
+TEST_F(WheelFillTest, APrizeWithoutASlicePictureLeavesAnEmptySlot) {
+    auto wheel = fill({"37", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, {11, 0});
+    ASSERT_EQ(wheel->filledSegments()[11], 37);
+    auto slice = std::dynamic_pointer_cast<platform::ImageView>(wheel->getCloveByValue(111));
+    ASSERT_TRUE(slice);
+    EXPECT_FALSE(slice->image());
+    EXPECT_EQ(slice->tag(), 111);
+    EXPECT_TRUE(minigames_testing::spinWheelByTap(window(), screen_)) << "the wheel still spins";
+}
+
 TEST_F(WheelFillTest, ANegativeEntryOrAShortListLeavesNoFreeSlot) {
     struct Case {
         const char* name;

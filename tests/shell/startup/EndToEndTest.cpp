@@ -43,7 +43,13 @@ protected:
 
     static void expectSounds() {
         const auto sounds = FileSystem::contentsOfDirectory(documents("SoundsTuftin"));
-        EXPECT_EQ(sounds.size(), 21u);
+        // One wave file per m4a of the bundle and of its update folder (the mp3 is not converted).
+        std::size_t m4a = 0;
+        for (const char* folder : {"/SoundsM4A", "/update/SoundsM4A"})
+            for (const auto& name : FileSystem::contentsOfDirectory(std::string(TUFTIN_BUNDLE_DIR) + folder))
+                m4a += name.ends_with(".m4a") ? 1 : 0;
+        EXPECT_GE(m4a, 26u);
+        EXPECT_EQ(sounds.size(), m4a);
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), "puzzle_finished_short.wav"), sounds.end());
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), "tb_timer_loop.wav"), sounds.end());
     }
