@@ -17,7 +17,7 @@
 // MirrowViewControllerStore.cpp (store, child mode, rewarded videos, premium-ad positions).
 
 #include "character/QZTuftinMeterProgressBar.h"
-#include "minigames/QZWheelViewController.h"
+#include "minigames/wheel/QZWheelViewController.h"
 #include "minigames/TuftinToiletViewController.h"
 #include "scene/VessioViewController.h"
 #include "sharing/core/QZSharingViewController.h"

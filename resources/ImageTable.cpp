@@ -5,6 +5,7 @@
 #include "resources/detail/PaperPainters.h"
 #include "resources/detail/ToiletPainters.h"
 #include "resources/detail/UiPainters.h"
+#include "resources/detail/WheelPainters.h"
 
 namespace resgen {
 
@@ -234,6 +235,33 @@ const ImageSpec kImages[] = {
      {}, kTapTarget},
     {"ButtonRefreshOneArrow2.png", "ButtonRefreshOneArrow2Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 2,
      {}, kTapTarget},
+    // the wheel of fortune: the room (one picture for every device), face, slices by prize value,
+    // rim shadow, pointer hub and its glow, result popups, digits and plus sign
+    {"wheel_background_ipad.jpg", "", {768, 1024}, {}, Jpeg, paintWheelRoom, 0, {}, kExact},
+    {"bg.png", "bgIpad.png", {316, 316}, {632, 632}, Png, paintWheelFace, 0},
+#define RESGEN_SLICE(v)                                                                                              \
+    {"RouletteSlice_0" #v ".png", "RouletteSliceIpad_0" #v ".png", {78, 150}, {156, 300}, Png, paintWheelSlice, v}
+    RESGEN_SLICE(0), RESGEN_SLICE(1), RESGEN_SLICE(2), RESGEN_SLICE(3), RESGEN_SLICE(4), RESGEN_SLICE(5),
+    RESGEN_SLICE(6), RESGEN_SLICE(7), RESGEN_SLICE(8), RESGEN_SLICE(9), RESGEN_SLICE(10), RESGEN_SLICE(11),
+    RESGEN_SLICE(12), RESGEN_SLICE(13), RESGEN_SLICE(14), RESGEN_SLICE(15), RESGEN_SLICE(16), RESGEN_SLICE(17),
+    RESGEN_SLICE(18), RESGEN_SLICE(19), RESGEN_SLICE(20), RESGEN_SLICE(25), RESGEN_SLICE(30), RESGEN_SLICE(50),
+    RESGEN_SLICE(100), RESGEN_SLICE(6666),
+#undef RESGEN_SLICE
+    {"Roulette_Shadow.png", "Roulette_ShadowIpad.png", {336, 336}, {672, 672}, Png, paintWheelShadow, 0},
+    {"RouletteSlice_Middle.png", "RouletteSliceIpad_Middle.png", {80, 116}, {160, 240}, Png, paintWheelPointer, 0},
+    {"RouletteSlice_Middle_shine.png", "RouletteSliceIpad_Middle_shine.png", {80, 116}, {160, 240}, Png,
+     paintWheelPointer, 1},
+    {"bad_popup.png", "bad_popup_ipad.png", {260, 300}, {520, 600}, Png, paintWheelPopup, 0},
+    {"good_popup.png", "good_popup_ipad.png", {280, 300}, {570, 600}, Png, paintWheelPopup, 1},
+    {"num_1.png", "num_1_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "1"},
+    {"num_2.png", "num_2_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "2"},
+    {"num_3.png", "num_3_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "3"},
+    {"num_4.png", "num_4_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "4"},
+    {"num_5.png", "num_5_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "5"},
+    {"num_6.png", "num_6_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "6"},
+    {"num_7.png", "num_7_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "7"},
+    {"num_8.png", "num_8_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "8"},
+    {"tuftin_plus.png", "tuftin_plus_ipad.png", {34, 44}, {68, 88}, Png, paintWheelFigure, 0, "+"},
     // the offline house-ad banners (one per device and scale) and the tag hung below a banner
     {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
     {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},

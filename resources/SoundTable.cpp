@@ -2,6 +2,7 @@
 
 #include "resources/detail/SoundSynth.h"
 #include "resources/detail/ToiletSynth.h"
+#include "resources/detail/WheelSounds.h"
 
 namespace resgen {
 
@@ -32,6 +33,12 @@ std::span<const SoundSpec> soundTable()
         {"SoundsM4A/spit3.m4a", M4a, spit},
         {"SoundsM4A/spit_shine.m4a", M4a, spitShine},
         {"SoundsM4A/ting_ting.m4a", M4a, tingTing},
+        // the wheel of fortune (the cheer is the toilet game's too)
+        {"SoundsM4A/wheel_click.m4a", M4a, wheelClick},
+        {"SoundsM4A/roulette_win.m4a", M4a, rouletteWin},
+        {"SoundsM4A/roulette_megawin.m4a", M4a, rouletteMegaWin},
+        {"SoundsM4A/roulette_loosing.m4a", M4a, rouletteLoosing},
+        {"SoundsM4A/wheel_good.m4a", M4a, wheelGood},
         // the update marker: without it the start-up "upgrade" task runs at every launch
         {"update/SoundsM4A/puzzle_finished_short.m4a", M4a, puzzleFinished},
         // the daily reminder's notification sound, played as it is (not converted)

@@ -70,7 +70,9 @@ void Compositor::drawView(Context& context, View& view, double inheritedAlpha) {
         return;
     context.save();
     const Rect& b = shown.bounds;
-    context.concat(AffineTransform::translation(-b.origin.x - b.size.width / 2, -b.origin.y - b.size.height / 2)
+    const Point anchor = view.anchorPoint();
+    context.concat(AffineTransform::translation(-b.origin.x - b.size.width * anchor.x,
+                                                -b.origin.y - b.size.height * anchor.y)
                        .concat(shown.transform)
                        .concat(AffineTransform::translation(shown.center.x, shown.center.y)));
     drawTree(context, view, shown, alpha);

@@ -80,7 +80,7 @@ std::shared_ptr<View> View::create(const Rect& frame) {
 // ---- geometry
 
 Rect View::frame() const {
-    const Rect local{{-bounds_.size.width / 2, -bounds_.size.height / 2}, bounds_.size};
+    const Rect local{{-bounds_.size.width * anchorPoint_.x, -bounds_.size.height * anchorPoint_.y}, bounds_.size};
     if (transform_.isIdentity())
         return local.offsetBy(center_.x, center_.y);
     return transform_.apply(local).offsetBy(center_.x, center_.y);
@@ -93,12 +93,12 @@ void View::setFrame(const Rect& frame) {
     if (tracksChange(animations_)) {
         const auto center = animatedValues(detail::kAnimatedCenter, true);
         const auto bounds = animatedValues(detail::kAnimatedBounds, true);
-        center_ = frame.center();
+        center_ = anchoredCenter(frame);
         bounds_.size = frame.size;
         noteAnimatedChange(detail::kAnimatedCenter, center);
         noteAnimatedChange(detail::kAnimatedBounds, bounds);
     }
-    center_ = frame.center();
+    center_ = anchoredCenter(frame);
     bounds_.size = frame.size;
     if (oldSize != bounds_.size)
         boundsSizeChanged();
@@ -133,6 +133,15 @@ void View::setCenter(Point center) {
         noteAnimatedChange(detail::kAnimatedCenter, before);
     }
     center_ = center;
+    setNeedsDisplay();
+}
+
+Point View::anchoredCenter(const Rect& frame) const {
+    return {frame.origin.x + frame.size.width * anchorPoint_.x, frame.origin.y + frame.size.height * anchorPoint_.y};
+}
+
+void View::setAnchorPoint(Point anchor) {
+    anchorPoint_ = anchor;
     setNeedsDisplay();
 }
 

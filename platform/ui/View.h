@@ -7,7 +7,10 @@
 // duration, on the shared clock.
 //
 // Geometry is UIKit-shaped: bounds (the view's own coordinate space), centre (in the superview)
-// and a transform about the centre; frame() is derived from them. A view holds its subviews
+// and a transform about the centre; frame() is derived from them. The anchor point (unit
+// coordinates of the bounds, (0.5, 0.5) by default) is the point of the bounds that sits at
+// center() and that the transform turns about: with another anchor, center() is the layer's
+// position rather than the middle of the frame, and the frame follows the anchor. A view holds its subviews
 // strongly (drawn in order, the last on top) and its superview weakly.
 //
 //   auto panel = View::create(Rect::make(0, 0, 200, 100));
@@ -80,6 +83,9 @@ public:
     void setCenter(Point center);
     const AffineTransform& transform() const { return transform_; }
     void setTransform(const AffineTransform& transform);
+    // Changing it keeps center() and moves the frame (not animated).
+    Point anchorPoint() const { return anchorPoint_; }
+    void setAnchorPoint(Point anchor);
 
     // ---- appearance
     double alpha() const { return alpha_; }
@@ -225,6 +231,8 @@ private:
     void attachSubview(const std::shared_ptr<View>& view, std::size_t index);
     void notifyMovedToWindow();
     void boundsSizeChanged();
+    // Where center() goes for a frame under the anchor point.
+    Point anchoredCenter(const Rect& frame) const;
     // Animation bookkeeping (ViewAnimation.cpp): the drawn values of a property before a change,
     // and the change itself, turned into a movement inside an animation block.
     std::vector<double> animatedValues(int property, bool presented) const;
@@ -234,6 +242,7 @@ private:
     Rect bounds_;
     Point center_;
     AffineTransform transform_;
+    Point anchorPoint_{0.5, 0.5};
     double alpha_ = 1;
     bool hidden_ = false;
     bool opaque_ = false;

@@ -152,8 +152,8 @@ void View::notifyMovedToWindow() {
 // ---- coordinates
 
 AffineTransform View::transformToSuperview() const {
-    return AffineTransform::translation(-bounds_.origin.x - bounds_.size.width / 2,
-                                        -bounds_.origin.y - bounds_.size.height / 2)
+    return AffineTransform::translation(-bounds_.origin.x - bounds_.size.width * anchorPoint_.x,
+                                        -bounds_.origin.y - bounds_.size.height * anchorPoint_.y)
         .concat(transform_)
         .concat(AffineTransform::translation(center_.x, center_.y));
 }

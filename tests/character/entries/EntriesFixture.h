@@ -9,7 +9,7 @@
 #include "character/QZVideoInstructionsControl.h"
 #include "minigames/QZPuzzleData.h"
 #include "minigames/QZPuzzleGalleryViewController.h"
-#include "minigames/QZWheelViewController.h"
+#include "minigames/wheel/QZWheelViewController.h"
 #include "minigames/TuftinResourceManager.h"
 #include "minigames/TuftinToiletViewController.h"
 #include "minigames/toilet/OpenGLView.h"

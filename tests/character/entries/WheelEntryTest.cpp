@@ -3,6 +3,8 @@
 
 #include "EntriesFixture.h"
 
+#include "tests/minigames/WheelSpin.h"
+
 namespace kitten_test {
 namespace {
 
@@ -53,16 +55,23 @@ TEST_F(WheelEntryTest, ASpinStampsTheRewardTimeAndClosingWithoutOneLeavesItAsItW
         launch([](TuftinCharacterStatus& s, VessioAppDelegate&, TestKitten&) {
             s.setLastRewardTime(1000);
             s.setShouldGiveDailyReward(true);
+            s.setWheelOrderNormal(std::vector<std::string>(12, "5"));
         });
         runFor(0.5);
         auto wheel = top<QZWheelViewController>();
         ASSERT_TRUE(wheel);
-        const double spunAt = clock().now();
+        const double tappedAt = clock().now();
         if (spin)
-            wheel->spinWithPrize(5);
+            ASSERT_TRUE(minigames_testing::spinWheelByTap(window(), wheel));
         wheel->close();
         runFor(0.5);
-        EXPECT_EQ(TuftinCharacterStatus::loadStatus()->lastRewardTime(), spin ? spunAt : 1000.0);
+        const auto saved = TuftinCharacterStatus::loadStatus();
+        if (spin) {
+            EXPECT_NEAR(saved->lastRewardTime(), tappedAt, 0.1);
+            EXPECT_EQ(saved->toothpasteCount(), status->toothpasteCount());
+        } else {
+            EXPECT_EQ(saved->lastRewardTime(), 1000.0);
+        }
         TearDown();
         SetUp();
     }

@@ -1,9 +1,10 @@
 // The toilet game and the daily wheel as the kitten's scene drives them: pushed, played by
-// command, closed.
+// touches, closed.
 
 #include "ScreensFixture.h"
 
-#include "minigames/QZWheelViewController.h"
+#include "minigames/wheel/QZWheelViewController.h"
+#include "tests/minigames/WheelSpin.h"
 #include "minigames/TuftinToiletViewController.h"
 
 namespace minigames_test {
@@ -103,38 +104,38 @@ TEST_F(GameScreensTest, ToiletBeepsAreOptionalForTheDelegate) {
     EXPECT_EQ(top(), root_);
 }
 
-TEST_F(GameScreensTest, AWheelSpinStampsTheRewardTimeAndCreditsThePrizeOnce) {
+TEST_F(GameScreensTest, AWheelSpinStampsTheRewardTimeCreditsThePrizeOnceAndClosesByItself) {
     status_->setLastRewardTime(0);
+    status_->setWheelOrderPush(std::vector<std::string>(12, "5"));
     const int before = status_->toothpasteCount();
     auto wheel = QZWheelViewController::initWithDelegate(recorder_, true, 0, {0, -18});
     EXPECT_TRUE(wheel->pushMode());
     EXPECT_EQ(wheel->middleOffset().y, -18);
     navigation_->pushViewController(wheel, true);
     runFor(1);
-    const double spunAt = clock().now();
-    wheel->spinWithPrize(5);
-    runFor(1);
-    wheel->spinWithPrize(7);
+    const double tappedAt = clock().now();
+    ASSERT_TRUE(minigames_testing::spinWheelByTap(window(), wheel));
     EXPECT_EQ(status_->toothpasteCount(), before + 5);
-    EXPECT_DOUBLE_EQ(status_->lastRewardTime(), spunAt);
+    EXPECT_NEAR(status_->lastRewardTime(), tappedAt, 0.1) << "stamped as the spin started";
 
-    // Popped first, then the delegate is told.
+    // The popup, then the screen closes by itself: popped first, then the delegate is told.
     recorder_->onEvent = [&] { EXPECT_NE(top(), wheel); };
-    wheel->close();
+    runFor(8);
     recorder_->onEvent = nullptr;
-    runFor(1);
     EXPECT_EQ(recorder_->events, Events{"close wheel"});
     EXPECT_EQ(top(), root_);
+    EXPECT_EQ(status_->toothpasteCount(), before + 5) << "credited once";
 }
 
 TEST_F(GameScreensTest, AWheelClosedWithoutASpinLeavesTheRewardDue) {
     status_->setLastRewardTime(12345);
+    status_->setWheelOrderNormal(std::vector<std::string>(12, "5"));
     auto wheel = QZWheelViewController::initWithDelegate(recorder_, false, 0, {0, -40});
     navigation_->pushViewController(wheel, true);
     runFor(1);
     wheel->close();
     runFor(1);
-    EXPECT_FALSE(wheel->didSpin());
+    EXPECT_EQ(wheel->wheel()->wheelState(), QZWheelView::kCleanedUp);
     EXPECT_DOUBLE_EQ(status_->lastRewardTime(), 12345);
     EXPECT_EQ(recorder_->events, Events{"close wheel"});
 }

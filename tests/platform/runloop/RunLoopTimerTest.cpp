@@ -187,5 +187,24 @@ TEST_F(RunLoopTimerTest, ResetMainDropsTimersPerformsAndPosts) {
     EXPECT_FALSE(clock().nextAlarm());
 }
 
+// A spin counts ticks, not time: on the manual clock a fast repeating timer must fire every due
+// tick, in order, however far one advance goes.
+TEST_F(RunLoopTimerTest, AFastRepeatingTimerFiresEveryDueTickInOrderAsTheClockAdvances) {
+    for (double step : {18.0, 0.01, 0.0137}) {
+        SCOPED_TRACE(step);
+        std::vector<double> ticks;
+        const double start = clock().monotonic();
+        auto timer = loop().scheduleTimer(0.006, Timer::Repeats::Yes,
+                                          [&](Timer&) { ticks.push_back(clock().monotonic()); });
+        for (double advanced = 0; advanced + step <= 18.0 + 1e-9; advanced += step)
+            runFor(step);
+        runFor(18.0 - (clock().monotonic() - start) + 1e-7);
+        timer->invalidate();
+        ASSERT_EQ(ticks.size(), 3000u);
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            ASSERT_NEAR(ticks[i] - start, 0.006 * static_cast<double>(i + 1), 1e-6) << "tick " << i;
+    }
+}
+
 } // namespace
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numbers>
 
 using namespace platform;
 
@@ -173,6 +174,19 @@ TEST_F(CompositorTest, ScreenshotsHaveTheDevicesPixelSize) {
         EXPECT_EQ(image->pixelWidth(), c.width);
         EXPECT_EQ(image->pixelHeight(), c.height);
     }
+}
+
+TEST_F(CompositorTest, AViewTurnsAboutItsAnchorPoint) {
+    auto root = colored(Rect::make(0, 0, 200, 200), Color::rgba(0, 0, 0));
+    auto slice = colored(Rect::make(0, 0, 20, 100), Color::rgba(1, 0, 0));
+    slice->setAnchorPoint({0.5, 1});
+    slice->setCenter({100, 100});
+    slice->setTransform(AffineTransform::rotation(std::numbers::pi / 2));
+    root->addSubview(slice);
+    auto image = Compositor::renderView(*root, 1);
+    EXPECT_TRUE(near(image->pixelAt(150, 100), kRed)) << "laid to the right of the anchor";
+    EXPECT_TRUE(near(image->pixelAt(100, 50), kBlack)) << "not where it stood upright";
+    EXPECT_TRUE(near(image->pixelAt(50, 100), kBlack)) << "not turned about its middle";
 }
 
 } // namespace

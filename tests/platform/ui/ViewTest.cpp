@@ -283,4 +283,32 @@ TEST(ContentModeTest, PlacesContentInBounds) {
     EXPECT_EQ(contentModeRect(ContentMode::scaleAspectFill, {10, 10}, bounds), Rect::make(10, -15, 100, 100));
 }
 
+TEST_F(ViewTest, TheAnchorPointSitsAtTheCentreAndTheTransformTurnsAboutIt) {
+    auto parent = View::create(Rect::make(0, 0, 320, 480));
+    auto slice = View::create(Rect::make(0, 0, 20, 100));
+    parent->addSubview(slice);
+    EXPECT_EQ(slice->anchorPoint(), (Point{0.5, 0.5}));
+    // Moving the anchor keeps the position; the frame follows.
+    slice->setAnchorPoint({0.5, 1});
+    EXPECT_EQ(slice->center(), (Point{10, 50}));
+    EXPECT_EQ(slice->frame(), Rect::make(0, -50, 20, 100));
+    slice->setCenter({160, 240});
+    EXPECT_EQ(slice->frame(), Rect::make(150, 140, 20, 100));
+    // A quarter turn clockwise about the bottom centre lays the slice to the right of it.
+    slice->setTransform(AffineTransform::rotation(std::numbers::pi / 2));
+    const Rect turned = slice->frame();
+    EXPECT_NEAR(turned.origin.x, 160, 1e-9);
+    EXPECT_NEAR(turned.origin.y, 230, 1e-9);
+    EXPECT_NEAR(turned.size.width, 100, 1e-9);
+    EXPECT_NEAR(turned.size.height, 20, 1e-9);
+    expectNear(slice->convertPointToView({10, 0}, parent.get()), {260, 240});
+    expectNear(slice->convertPointFromView({260, 240}, parent.get()), {10, 0});
+    EXPECT_EQ(parent->hitTest({250, 238}, nullptr), slice);
+    EXPECT_EQ(parent->hitTest({160, 200}, nullptr), parent);
+    // Setting the frame places the anchor's share of it at the centre.
+    slice->setTransform(AffineTransform::identity());
+    slice->setFrame(Rect::make(0, 0, 20, 100));
+    EXPECT_EQ(slice->center(), (Point{10, 100}));
+}
+
 } // namespace
