@@ -237,6 +237,18 @@ TEST_F(PremiumAdTest, AnOpenedFloaterIsNotClosedWhenTheApplicationLeaves) {
                                                        "6.00 qz_padmngr_dismissed", "6.01 qz_padmngr_removed"}));
 }
 
+TEST_F(PremiumAdTest, RemovingTheAdsTakesAShownFloaterOffTheScreen) {
+    auto manager = startRun();
+    ASSERT_TRUE(manager->displayRichMediaAdForPosition(kIdle, scene));
+    const auto view = adView();
+    ASSERT_EQ(view->superview(), scene->view());
+    manager->removeAds();
+    runFor(1);
+    EXPECT_EQ(view->superview(), nullptr) << "a dropped ad is not left over the scene";
+    EXPECT_EQ(manager->premiumController(), nullptr);
+    EXPECT_FALSE(ads->useCloseControl(kNetwork) && adView());
+}
+
 TEST_F(PremiumAdTest, TapsFallThroughTheFloatersTransparentPixelsToTheSceneBelow) {
     // The ad's content: transparent on its left half, opaque on its right half.
     std::vector<std::uint32_t> pixels(320 * 568, 0);
