@@ -5,11 +5,18 @@
 
 #include "platform/core/Value.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QZAdAdapterNexage;
+class QZInterstitialAdsChartBoost;
 class QZInterstitialAdsController;
+class QZInterstitialAdsMMedia;
+class QZInterstitialAdsProviderBase;
 class QZPremiumAdManager;
 
 namespace platform {
@@ -23,7 +30,16 @@ public:
     static void resetForTesting();
 
     std::shared_ptr<QZInterstitialAdsController> interstitialController;
+    // The two interstitial providers that live for the whole process.
+    std::shared_ptr<QZInterstitialAdsChartBoost> chartBoostProvider;
+    std::shared_ptr<QZInterstitialAdsMMedia> mmediaProvider;
+    // Test-only rows after the interstitial name table's own.
+    std::vector<std::pair<std::string, std::function<std::shared_ptr<QZInterstitialAdsProviderBase>()>>>
+        testInterstitialProviders;
     std::shared_ptr<QZPremiumAdManager> premiumAdManager;
+    // The premium ad's one load of the run was attempted; its in-context event was sent.
+    bool premiumLoadedThisRun = false;
+    bool premiumEventSent = false;
     // Network key -> account id; made by the first QZAdManager::setAdsSiteIds.
     std::optional<platform::Dictionary> adsSiteIds;
     bool debugMode = false;

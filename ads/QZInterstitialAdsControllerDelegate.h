@@ -1,7 +1,8 @@
 #pragma once
 
 // QZInterstitialAdsControllerDelegate: what the interstitial controller tells its delegate (the
-// main scene). Every message is optional.
+// main scene). Every message is optional: the default bodies do what a delegate that does not
+// implement the message gets (nothing; NO for the child-directed question).
 
 class QZInterstitialAdsControllerDelegate {
 public:
@@ -12,5 +13,5 @@ public:
     virtual void resumeAfterQZInterstitialAdDisplay() {}
     virtual void QZInterstitialAdReady() {}
     virtual void QZInterstitialAdFailed() {}
-    virtual bool QZInterstitialIsChildDirected() { return true; }
+    virtual bool QZInterstitialIsChildDirected() { return false; }
 };

@@ -1,13 +1,29 @@
 #include "ads/QZPremiumAdManager.h"
 
 #include "ads/AdsGlobals.h"
-#include "ads/QZPremiumAdsDelegate.h"
+#include "ads/QZPremiumAdHooks.h"
+#include "ads/QZPremiumAdsController.h"
+#include "marketing/QZAnalitics.h"
+#include "marketing/RiduZoviRido.h"
 #include "sharing/recording/AnimRecording.h"
+#include "shell/VessioAppDelegate.h"
 
-#include "platform/ads/AdService.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ViewController.h"
+
+#include <algorithm>
+
+namespace {
+
+std::shared_ptr<QZPremiumAdHooks> mainSceneHooks() {
+    auto delegate = VessioAppDelegate::getDelegate();
+    return delegate ? std::dynamic_pointer_cast<QZPremiumAdHooks>(delegate->getMainViewController()) : nullptr;
+}
+
+} // namespace
 
 std::shared_ptr<QZPremiumAdManager> QZPremiumAdManager::sharedManager() {
     auto& shared = AdsGlobals::shared().premiumAdManager;
@@ -16,81 +32,180 @@ std::shared_ptr<QZPremiumAdManager> QZPremiumAdManager::sharedManager() {
     return shared;
 }
 
+QZPremiumAdManager::~QZPremiumAdManager() {
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+}
+
 bool QZPremiumAdManager::closeRichMediaFloaterAdIfShown() {
     return sharedManager()->closeRichMediaFloaterAd();
 }
 
 bool QZPremiumAdManager::isThisLastRootController(const std::shared_ptr<platform::Object>& controller) {
-    auto root = sharedManager()->lastRoot_.lock();
+    std::shared_ptr<platform::Object> root = sharedManager()->lastRoot_.lock();
     return root && root == controller;
 }
 
-bool QZPremiumAdManager::displayRichMediaAdForPosition(
-    const std::string& position, const std::shared_ptr<platform::Object>& rootController) {
-    ++displayRequestCount_;
-    auto root = std::dynamic_pointer_cast<QZPremiumAdsDelegate>(rootController);
-    auto service = platform::AdService::current();
-    if (!root || adShown_ || AnimRecording::sharedRecording()->isRecording() ||
-        !service->isReady(platform::AdKind::premium, position))
-        return false;
-    // The ad's page is told the positions the screen names and its default one.
-    pageSearchQueries_ = root->getRichMediaAdHtmlSearchQueries();
-    pageDefaultPosition_ = root->getRichMediaAdHtmlDefaultPos();
-    const auto shown =
-        service->show(platform::AdKind::premium, position, root->isRichMediaFloaterAdPos(position));
-    if (!shown.shown)
-        return false;
-    auto self = shared_from_this();
-    adShown_ = true;
-    floater_ = shown.floater;
-    expanded_ = false;
-    position_ = position;
-    lastRoot_ = rootController;
-    resetRichMediaAdTime();
-    root->setLastRichMediaAdPos(position);
-    root->QZPremiumAdManagerWillShowAd(floater_);
-    return true;
-}
-
-void QZPremiumAdManager::closeShownAd(const char* notification) {
-    auto self = shared_from_this();
-    platform::AdService::current()->close(platform::AdKind::premium, position_.value_or(""));
-    adShown_ = false;
-    floater_ = false;
-    expanded_ = false;
-    platform::NotificationCenter::defaultCenter().post(notification, self);
-}
-
-bool QZPremiumAdManager::closeRichMediaFloaterAd() {
-    if (!isFloaterShown())
-        return false;
-    closeShownAd(kRemovedNotification);
-    return true;
-}
-
-void QZPremiumAdManager::closeRichMediaAdIfNotExpanded() {
-    // Only a floater: a full ad paused its screen, which resumes when the user closes the ad.
-    if (!expanded_)
-        closeRichMediaFloaterAd();
-}
-
-void QZPremiumAdManager::expandAd() {
-    if (!adShown_ || expanded_)
+void QZPremiumAdManager::logInContextAdRequestEvent(const std::optional<std::string>& position) {
+    auto& sent = AdsGlobals::shared().premiumEventSent;
+    if (position == kIdleAnimsPosition || sent)
         return;
-    expanded_ = true;
-    platform::NotificationCenter::defaultCenter().post(kWillShowNotification, shared_from_this());
+    sent = true;
+    auto country = RiduZoviRido::sharedRiduZoviRido()->clientCountryCode().value_or("");
+    if (country.empty())
+        country = "unknown";
+    QZAnalitics::event(kInContextEvent,
+                       platform::Dictionary{{country, position && !position->empty() ? *position : "default"}});
 }
 
-void QZPremiumAdManager::dismissAd() {
-    if (adShown_)
-        closeShownAd(kDismissedNotification);
+void QZPremiumAdManager::initAndLoadNewAd() {
+    ++loadRequestCount_;
+    if (controller_)
+        return;
+    controller_ = std::make_shared<QZPremiumAdsController>();
+    controller_->setDelegate(std::static_pointer_cast<QZPremiumAdManager>(shared_from_this()));
+    platform::RunLoop::main().performAfterDelay(shared_from_this(), kLoadDelay, [this] { loadRichMediaAd(); },
+                                                "loadRichMediaAd");
+}
+
+void QZPremiumAdManager::loadRichMediaAd() {
+    auto& loaded = AdsGlobals::shared().premiumLoadedThisRun;
+    if (loaded || !controller_)
+        return;
+    loaded = true;
+    if (!canShowRichMediaAd()) {
+        note("gate closed");
+        return;
+    }
+    note("load");
+    controller_->setHtmlSearchQueries(getRichMediaAdHtmlSearchQueries());
+    controller_->requestNewAd();
+}
+
+void QZPremiumAdManager::reloadPremiumAd() {
+    AdsGlobals::shared().premiumLoadedThisRun = false;
+    loadRichMediaAd();
 }
 
 void QZPremiumAdManager::removeAds() {
-    if (adShown_)
-        closeShownAd(kRemovedNotification);
+    if (!controller_)
+        return;
+    controller_->setRootViewController({});
+    controller_->setDelegate({});
+    controller_.reset();
+}
+
+bool QZPremiumAdManager::canShowRichMediaAd() {
+    if (!controller_ || VessioAppDelegate::didBuyAnything())
+        return false;
+    const double timespan = RiduZoviRido::sharedRiduZoviRido()->adRichMediaTimespan();
+    if (timespan <= 4)
+        return false;
+    const double last = platform::UserDefaults::standard().doubleForKey(kRichMediaAdTimeKey);
+    return last < 100 || timespan + last < platform::Clock::shared().now();
 }
 
 void QZPremiumAdManager::resetRichMediaAdTime() {
     platform::UserDefaults::standard().setDouble(kRichMediaAdTimeKey, platform::Clock::shared().now());
+}
+
+std::optional<std::vector<std::string>> QZPremiumAdManager::getRichMediaAdHtmlSearchQueries() {
+    auto hooks = mainSceneHooks();
+    return hooks ? hooks->getRichMediaAdHtmlSearchQueries() : std::nullopt;
+}
+
+std::optional<std::string> QZPremiumAdManager::getRichMediaAdHtmlDefaultPos() {
+    auto hooks = mainSceneHooks();
+    return hooks ? hooks->getRichMediaAdHtmlDefaultPos() : std::nullopt;
+}
+
+bool QZPremiumAdManager::isRichMediaFloaterAdPos(const std::string& position) {
+    auto hooks = mainSceneHooks();
+    return hooks && hooks->isRichMediaFloaterAdPos(position);
+}
+
+bool QZPremiumAdManager::canShowRichMediaAdForPosition(const std::optional<std::string>& position) {
+    if (!position)
+        return true;
+    std::vector<std::string> matches = controller_ ? controller_->htmlSearchResults() : std::vector<std::string>{};
+    if (matches.empty())
+        if (auto fallback = getRichMediaAdHtmlDefaultPos())
+            matches.push_back(*fallback);
+    return std::find(matches.begin(), matches.end(), *position) != matches.end();
+}
+
+bool QZPremiumAdManager::isRichMediaFloaterAdShown() {
+    return lastPosition_ && shown_ && isRichMediaFloaterAdPos(*lastPosition_);
+}
+
+bool QZPremiumAdManager::closeRichMediaFloaterAd() {
+    if (!isRichMediaFloaterAdShown())
+        return false;
+    if (controller_)
+        controller_->closeAdIfDisplayed();
+    return true;
+}
+
+bool QZPremiumAdManager::closeRichMediaAdIfNotExpanded() {
+    if (expanded_)
+        return false;
+    return closeRichMediaFloaterAd();
+}
+
+bool QZPremiumAdManager::isRichMediaAdForPositionReady(const std::optional<std::string>& position) {
+    return canShowRichMediaAdForPosition(position) && controller_ && controller_->isAdReady();
+}
+
+bool QZPremiumAdManager::displayRichMediaAdForPosition(const std::string& position,
+                                                       const std::shared_ptr<platform::ViewController>& rootController) {
+    if (!canShowRichMediaAd())
+        return false;
+    if (AnimRecording::sharedRecording()->isRecording())
+        return false;
+    logInContextAdRequestEvent(position);
+    if (!canShowRichMediaAdForPosition(position) || !controller_->isAdReady()) {
+        note("refused " + position);
+        return false;
+    }
+    auto keepAlive = shared_from_this();
+    const bool floater = isRichMediaFloaterAdPos(position);
+    controller_->setShouldCreateTransparentView(floater);
+    if (floater)
+        controller_->setAdFrameToFullScreen();
+    controller_->setRootViewController(rootController);
+    lastRoot_ = rootController;
+    if (!controller_->displayAd()) {
+        note("refused " + position);
+        return false;
+    }
+    resetRichMediaAdTime();
+    VessioAppDelegate::resetInterstitialAdTime();
+    shown_ = true;
+    lastPosition_ = position;
+    note("shown " + position + (floater ? " floater" : " normal"));
+    if (auto hooks = std::dynamic_pointer_cast<QZPremiumAdHooks>(rootController))
+        hooks->QZPremiumAdManagerWillShowAd(floater);
+    return true;
+}
+
+void QZPremiumAdManager::QZPremiumAdWillPresentModalView(QZPremiumAdsController&) {
+    auto keepAlive = shared_from_this();
+    platform::NotificationCenter::defaultCenter().post(kWillShowNotification);
+    expanded_ = true;
+}
+
+void QZPremiumAdManager::QZPremiumAdDidDismissModalView(QZPremiumAdsController&) {
+    auto keepAlive = shared_from_this();
+    expanded_ = false;
+    platform::NotificationCenter::defaultCenter().post(kDismissedNotification);
+    reloadPremiumAdIfAllowed();
+}
+
+void QZPremiumAdManager::QZPremiumAdWasRemovedFromView(QZPremiumAdsController&) {
+    auto keepAlive = shared_from_this();
+    note("removed");
+    if (isRichMediaFloaterAdShown()) {
+        shown_ = false;
+        platform::NotificationCenter::defaultCenter().post(kRemovedNotification);
+    }
+    reloadPremiumAdIfAllowed();
 }

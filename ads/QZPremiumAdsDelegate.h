@@ -1,30 +1,26 @@
 #pragma once
 
-// QZPremiumAdsDelegate: what the premium-ad manager asks of the screen it shows an ad over (the
-// main scene): whether a position shows as a floater, the last position shown, and the hooks of
-// the ad's page.
+// QZPremiumAdsDelegate: what the premium-ad controller tells its delegate (the premium-ad
+// manager). Every message is optional: the default bodies do nothing, as for a delegate that does
+// not implement them. Main thread.
+
+#include "platform/core/Error.h"
 
 #include <optional>
-#include <string>
-#include <vector>
+
+class QZPremiumAdsController;
 
 class QZPremiumAdsDelegate {
 public:
     virtual ~QZPremiumAdsDelegate() = default;
 
-    virtual bool isRichMediaFloaterAdPos(const std::string& position) {
-        (void)position;
-        return false;
+    virtual void QZPremiumAdDidLoad(QZPremiumAdsController& controller) { (void)controller; }
+    // The error is always nothing: the network gives none.
+    virtual void QZPremiumAdDidFailToLoad(QZPremiumAdsController& controller,
+                                          const std::optional<platform::Error>& error) {
+        (void)controller, (void)error;
     }
-    // The positions the ad's page may name, in order; nothing: the screen names none.
-    virtual std::optional<std::vector<std::string>> getRichMediaAdHtmlSearchQueries() { return std::nullopt; }
-    // The position the ad's page uses when it names none.
-    virtual std::optional<std::string> getRichMediaAdHtmlDefaultPos() { return std::nullopt; }
-    virtual const std::optional<std::string>& lastRichMediaAdPos() const = 0;
-    virtual void setLastRichMediaAdPos(std::optional<std::string> position) = 0;
-    // Just after an ad was shown over this screen; optional (false: not implemented).
-    virtual bool QZPremiumAdManagerWillShowAd(bool floater) {
-        (void)floater;
-        return false;
-    }
+    virtual void QZPremiumAdWillPresentModalView(QZPremiumAdsController& controller) { (void)controller; }
+    virtual void QZPremiumAdDidDismissModalView(QZPremiumAdsController& controller) { (void)controller; }
+    virtual void QZPremiumAdWasRemovedFromView(QZPremiumAdsController& controller) { (void)controller; }
 };

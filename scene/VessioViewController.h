@@ -18,7 +18,7 @@
 
 #include "ads/QZAdViewDelegate.h"
 #include "ads/QZInterstitialAdsControllerDelegate.h"
-#include "ads/QZPremiumAdsDelegate.h"
+#include "ads/QZPremiumAdHooks.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/NewsletterController.h"
 #include "marketing/QZAppsGridViewController.h"
@@ -91,7 +91,7 @@ class VessioViewController : public QZViewController,
                              public QZAppsGridDelegate,
                              public QZAdViewDelegate,
                              public QZInterstitialAdsControllerDelegate,
-                             public QZPremiumAdsDelegate,
+                             public QZPremiumAdHooks,
                              public QZAppUrlPurchaseTarget,
                              public RewardsBubbleHost {
 public:
@@ -608,8 +608,8 @@ public:
     virtual bool showPremiumAd(const std::string& position);
     virtual bool showFloaterAd(const std::string& position);
     bool QZPremiumAdManagerWillShowAd(bool floater) override;
-    const std::optional<std::string>& lastRichMediaAdPos() const override { return lastRichMediaAdPos_; }
-    void setLastRichMediaAdPos(std::optional<std::string> position) override {
+    const std::optional<std::string>& lastRichMediaAdPos() const { return lastRichMediaAdPos_; }
+    void setLastRichMediaAdPos(std::optional<std::string> position) {
         lastRichMediaAdPos_ = std::move(position);
     }
     const std::shared_ptr<QZAdView>& bannerAd() const { return bannerAd_; }

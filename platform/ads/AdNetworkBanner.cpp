@@ -18,6 +18,19 @@ Color AdNetworkBanner::patternColor(const std::string& network) {
     return Color::rgb255(40 + hash % 160, 40 + (hash / 160) % 160, 40 + (hash / 25600) % 160);
 }
 
+std::shared_ptr<View> AdNetworkBanner::testScreen(const std::string& network, const Rect& frame,
+                                                  const std::string& text) {
+    auto screen = View::create(frame);
+    screen->setBackgroundColor(patternColor(network));
+    auto label = Label::create(Rect::make(0, 0, frame.size.width, frame.size.height));
+    label->setText(text);
+    label->setTextColor(Color::rgb255(255, 255, 255));
+    label->setFont(Font::boldSystemFont(18));
+    label->setTextAlignment(TextAlignment::center);
+    screen->addSubview(label);
+    return screen;
+}
+
 struct AdNetworkBanner::Private {};
 
 AdNetworkBanner::AdNetworkBanner(const Private&, std::string network, std::shared_ptr<AdSimulator> simulator)

@@ -12,6 +12,7 @@
 //   banner->setOption("keywords", "qzw:640");
 //   banner->loadAd(unitId);
 
+#include "platform/ads/AdSimulator.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ public:
     virtual void adNetworkBannerDidDismissFullScreen(AdNetworkBanner& banner) = 0;
 };
 
-class AdNetworkBanner final : public View {
+class AdNetworkBanner final : public View, public AdSimulatorFront {
 public:
     // On the installed simulator (a standalone one when the installed ad service is another).
     static std::shared_ptr<AdNetworkBanner> create(const std::string& network, const Rect& frame);
@@ -55,11 +56,13 @@ public:
 
     // The user's part (AdSimulator::tapBanner and closeFullScreen): a tap on a filled banner opens
     // its full-screen view; closing it.
-    bool openFullScreen();
-    bool closeFullScreen();
+    bool openFullScreen() override;
+    bool closeFullScreen() override;
 
     // The background of a filled banner: a colour of its own for each network name.
     static Color patternColor(const std::string& network);
+    // A full-screen ad's test pattern: that colour with the text in white, centred.
+    static std::shared_ptr<View> testScreen(const std::string& network, const Rect& frame, const std::string& text);
 
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     std::string className() const override { return "AdNetworkBanner"; }

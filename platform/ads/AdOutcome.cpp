@@ -29,6 +29,11 @@ std::optional<AdOutcome> AdOutcome::parse(const std::string& text) {
         auto s = parseSeconds(t.substr(5));
         return s ? std::optional(fill(*s)) : std::nullopt;
     }
+    // A client that caches its ads (ChartBoost) says "cache" for a fill.
+    if (t.starts_with("cache@")) {
+        auto s = parseSeconds(t.substr(6));
+        return s ? std::optional(fill(*s)) : std::nullopt;
+    }
     if (t.starts_with("nofill@")) {
         auto s = parseSeconds(t.substr(7));
         return s ? std::optional(noFill(*s, "no fill")) : std::nullopt;

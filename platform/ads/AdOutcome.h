@@ -3,7 +3,7 @@
 // AdOutcome: how a simulated ad network answers one request: a fill or a no fill some seconds
 // after the ask, a fill at a clock time (a late banner), or no answer at all. Written as text in
 // scripts: "fill@2", "nofill@0.5", "nofill", "silent", "fill-at=30" (seconds from the
-// simulator's start).
+// simulator's start); "cache@S" is a fill of a caching client.
 
 #include <optional>
 #include <string>

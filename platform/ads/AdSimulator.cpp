@@ -8,6 +8,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Services.h"
+#include "platform/graphics/Image.h"
 
 #include <algorithm>
 #include <mutex>
@@ -232,20 +233,47 @@ void AdSimulator::noteEvent(const std::string& network, const std::string& event
     timeline_.push_back({elapsed(), network, event});
 }
 
+void AdSimulator::registerFront(const std::string& network, const std::weak_ptr<AdSimulatorFront>& front) {
+    fronts_[network] = front;
+}
+
 void AdSimulator::registerBanner(const std::string& network, const std::shared_ptr<AdNetworkBanner>& banner) {
-    banners_[network] = banner;
+    registerFront(network, std::static_pointer_cast<AdSimulatorFront>(banner));
 }
 
 bool AdSimulator::tapBanner(const std::string& network) {
-    auto found = banners_.find(network);
-    auto banner = found == banners_.end() ? nullptr : found->second.lock();
-    return banner && banner->openFullScreen();
+    auto found = fronts_.find(network);
+    auto front = found == fronts_.end() ? nullptr : found->second.lock();
+    return front && front->openFullScreen();
 }
 
 bool AdSimulator::closeFullScreen(const std::string& network) {
-    auto found = banners_.find(network);
-    auto banner = found == banners_.end() ? nullptr : found->second.lock();
-    return banner && banner->closeFullScreen();
+    auto found = fronts_.find(network);
+    auto front = found == fronts_.end() ? nullptr : found->second.lock();
+    return front && front->closeFullScreen();
+}
+
+bool AdSimulator::useCloseControl(const std::string& network) {
+    auto found = fronts_.find(network);
+    auto front = found == fronts_.end() ? nullptr : found->second.lock();
+    return front && front->useCloseControl();
+}
+
+std::shared_ptr<Object> AdSimulator::keptObject(const std::string& key) const {
+    auto found = kept_.find(key);
+    return found == kept_.end() ? nullptr : found->second;
+}
+
+void AdSimulator::keepObject(const std::string& key, std::shared_ptr<Object> object) {
+    kept_[key] = std::move(object);
+}
+
+std::vector<std::string> AdSimulator::keptKeys(const std::string& prefix) const {
+    std::vector<std::string> keys;
+    for (const auto& [key, object] : kept_)
+        if (key.starts_with(prefix))
+            keys.push_back(key);
+    return keys;
 }
 
 std::shared_ptr<AdService> AdService::current() {

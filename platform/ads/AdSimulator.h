@@ -8,11 +8,15 @@
 // recorded in order.
 //
 // Per network (and per ad unit where a network has several: "network/unit") it answers the
-// SDK-shaped fronts (AdNetworkBanner) with a queue of outcomes and a default, no fill unless told
+// SDK-shaped fronts (AdNetworkBanner, AdNetworkInterstitial, ChartBoostClient,
+// MillennialMediaInterstitials, RichMediaAdView) with a queue of outcomes and a default, no fill unless told
 // otherwise. Every delay is a perform on the main run loop; a test may ask for the answers to come
 // from a worker thread instead. It keeps every SDK call with its arguments and a timeline of
 // (time from its start, network, event), and plays the user's part: a tap on a network's banner
-// opens its full-screen view, which the user then closes.
+// opens its full-screen view, which the user then closes; a shown interstitial is closed; a
+// rich-media ad's own close control is used. It also holds what the networks' libraries keep for
+// the process (shared interstitials, the ChartBoost client) and the rich-media ads' scripted HTML
+// and content image.
 //
 // Main thread only, except that answers reach the fronts on the worker thread when asked.
 //
@@ -37,6 +41,17 @@
 namespace platform {
 
 class AdNetworkBanner;
+class Image;
+
+// A network front whose full-screen view the simulated user opens and closes (a banner's or a
+// rich-media ad's), or whose own close control they use.
+class AdSimulatorFront {
+public:
+    virtual ~AdSimulatorFront() = default;
+    virtual bool openFullScreen() = 0;
+    virtual bool closeFullScreen() = 0;
+    virtual bool useCloseControl() { return false; }
+};
 
 class AdSimulator final : public AdService, public Object {
 public:
@@ -120,8 +135,24 @@ public:
     bool closeFullScreen(const std::string& network);
     // Runs a front's listener call: at once here, or on the worker thread when asked.
     void deliver(std::function<void()> fn);
-    // Called by the fronts.
+    // The ad's own close control (a rich-media ad's); false when the network has no such ad.
+    bool useCloseControl(const std::string& network);
+    // Called by the fronts: the network's last front answers the user's part.
+    void registerFront(const std::string& network, const std::weak_ptr<AdSimulatorFront>& front);
     void registerBanner(const std::string& network, const std::shared_ptr<AdNetworkBanner>& banner);
+
+    // ---- what the fronts keep for the whole process, as the networks' libraries do
+    // What a rich-media ad's response carries (its HTML text; nothing: no HTML) and how it renders
+    // (premultiplied ARGB; nothing: an opaque test pattern of the view's size).
+    void setRichMediaHtml(std::optional<std::string> html) { richMediaHtml_ = std::move(html); }
+    const std::optional<std::string>& richMediaHtml() const { return richMediaHtml_; }
+    void setRichMediaContent(std::shared_ptr<Image> image) { richMediaContent_ = std::move(image); }
+    const std::shared_ptr<Image>& richMediaContent() const { return richMediaContent_; }
+    // Objects a network's library keeps by name (a shared controller per ad unit, a client).
+    std::shared_ptr<Object> keptObject(const std::string& key) const;
+    void keepObject(const std::string& key, std::shared_ptr<Object> object);
+    void dropObject(const std::string& key) { kept_.erase(key); }
+    std::vector<std::string> keptKeys(const std::string& prefix) const;
 
     // Error text of a load that found no ad.
     static constexpr const char* kNoFillError = "no fill";
@@ -145,7 +176,10 @@ private:
     std::map<std::string, AdOutcome> defaults_;
     std::map<std::string, std::vector<std::string>> sdkCalls_;
     std::vector<TimelineEntry> timeline_;
-    std::map<std::string, std::weak_ptr<AdNetworkBanner>> banners_;
+    std::map<std::string, std::weak_ptr<AdSimulatorFront>> fronts_;
+    std::optional<std::string> richMediaHtml_;
+    std::shared_ptr<Image> richMediaContent_;
+    std::map<std::string, std::shared_ptr<Object>> kept_;
     double start_ = 0;
     bool workerCallbacks_ = false;
 

@@ -1,9 +1,15 @@
 #include "../scene/KittenFixture.h"
 
 #include "ads/AdsGlobals.h"
+#include "ads/AdsTesting.h"
 #include "ads/QZPremiumAdManager.h"
+#include "ads/QZPremiumAdsController.h"
+#include "marketing/MarketingState.h"
+#include "marketing/QZAppsGrid.h"
 
 #include "platform/ads/AdSimulator.h"
+#include "platform/ads/RichMediaAdView.h"
+#include "platform/foundation/FileSystem.h"
 
 #include <set>
 
@@ -24,13 +30,22 @@ protected:
         KittenTest::TearDown();
         AdsGlobals::resetForTesting();
     }
-    // Premium ads through the manager to the ad networks, which have one ready.
+    // Premium ads through the manager to the ad networks: the kitten is the main scene and the
+    // run's premium ad is loaded, naming the shower and the idle animations.
     std::shared_ptr<platform::AdSimulator> useAdNetworks() {
         auto ads = std::make_shared<platform::AdSimulator>();
-        ads->setReady(platform::AdKind::premium, true);
         platform::Services::install<platform::AdService>(ads);
+        platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(), R"({"adRichMediaTimespan": "30"})");
+        resetMarketingStateForTesting();
+        delegate_->setAppViewController(scene);
+        AdsTesting::loadPremiumAd(*ads, "<i>qz_ad_pos_shower</i><i>qz_ad_pos_idle_anims</i>");
+        runFor(0.1);
         scene->realPremiumAds = true;
         return ads;
+    }
+    static bool premiumShown() {
+        auto controller = QZPremiumAdManager::sharedManager()->premiumController();
+        return controller && controller->isAdDisplayed();
     }
     // The care and game buttons, each shown or hidden.
     std::vector<bool> buttonsHidden() const {
@@ -95,16 +110,16 @@ TEST_F(CarePremiumAdTest, AFullAdAfterTheShowerHidesTheButtonsUntilTheUserCloses
     hold(scene->btnShower(), 1);
     runFor(0.5);
     settle();
-    ASSERT_TRUE(ads->isShown(platform::AdKind::premium));
-    EXPECT_EQ(ads->calls("show"), (std::vector<platform::AdSimulator::Call>{
-                                      {platform::AdKind::premium, "show", "qz_ad_pos_shower"}}));
+    ASSERT_TRUE(premiumShown());
+    EXPECT_EQ(QZPremiumAdManager::sharedManager()->lastRichMediaAdPos(), "qz_ad_pos_shower");
     EXPECT_TRUE(scene->animationsPaused());
     EXPECT_EQ(buttonsHidden(), std::vector<bool>(5, true));
 
     // The user opens the ad and closes it.
-    QZPremiumAdManager::sharedManager()->expandAd();
-    QZPremiumAdManager::sharedManager()->dismissAd();
-    EXPECT_FALSE(ads->isShown(platform::AdKind::premium));
+    ASSERT_TRUE(ads->tapBanner(platform::RichMediaAdView::kNetwork));
+    ASSERT_TRUE(ads->closeFullScreen(platform::RichMediaAdView::kNetwork));
+    runFor(0.02);
+    EXPECT_FALSE(premiumShown());
     EXPECT_FALSE(scene->animationsPaused());
     EXPECT_EQ(buttonsHidden(), std::vector<bool>(5, false));
     EXPECT_FALSE(scene->isRichMediaAdDisplayed());
@@ -119,17 +134,13 @@ TEST_F(CarePremiumAdTest, AFloaterUpWhenTheUserLeftIsGoneWhenTheyComeBack) {
     const auto ads = useAdNetworks();
     scene->realFloaterAds = true;
     ASSERT_TRUE(scene->showFloaterAd(MirrowViewController::kAdPosIdleAnims));
-    ASSERT_TRUE(ads->isShown(platform::AdKind::premium));
-    ads->setReady(platform::AdKind::premium, false); // no second ad to show on the way back
+    ASSERT_TRUE(premiumShown());
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(platform::kApplicationWillResignActiveNotification);
-    EXPECT_FALSE(ads->isShown(platform::AdKind::premium));
-    EXPECT_EQ(ads->calls("close"),
-              (std::vector<platform::AdSimulator::Call>{
-                  {platform::AdKind::premium, "close", MirrowViewController::kAdPosIdleAnims}}));
+    EXPECT_FALSE(premiumShown());
     center.post(platform::kApplicationDidBecomeActiveNotification);
     runFor(0.5);
-    EXPECT_FALSE(ads->isShown(platform::AdKind::premium));
+    EXPECT_FALSE(premiumShown()) << "no second ad in the run";
     EXPECT_FALSE(scene->animationsPaused());
     EXPECT_FALSE(scene->isRichMediaAdDisplayed());
     EXPECT_EQ(buttonsHidden(), std::vector<bool>(5, false));

@@ -1,6 +1,12 @@
 #include "KittenControlsFixture.h"
 
+#include "ads/AdsTesting.h"
 #include "ads/QZPremiumAdManager.h"
+#include "ads/QZPremiumAdsController.h"
+#include "marketing/MarketingState.h"
+#include "marketing/QZAppsGrid.h"
+
+#include "platform/foundation/FileSystem.h"
 
 namespace kitten_test {
 namespace {
@@ -78,13 +84,16 @@ TEST_F(KittenControlsTest, ThePremiumAdPageIsToldTheFivePositionsAndOnlyIdleIsAF
     }
     EXPECT_FALSE(scene->isRichMediaFloaterAdPos(""));
 
-    // The manager asks the scene when it shows an ad over it.
-    ads->setReady(AdKind::premium, true);
+    // The manager asks the main scene for the positions when it loads and shows an ad.
+    platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(), R"({"adRichMediaTimespan": "30"})");
+    resetMarketingStateForTesting();
+    delegate_->setAppViewController(scene);
+    AdsTesting::loadPremiumAd(*ads, "qz_ad_pos_idle_anims");
+    runFor(0.1);
     auto manager = QZPremiumAdManager::sharedManager();
+    EXPECT_EQ(manager->premiumController()->htmlSearchQueries(), positions);
     ASSERT_TRUE(manager->displayRichMediaAdForPosition("qz_ad_pos_idle_anims", scene));
-    EXPECT_TRUE(manager->isFloaterShown());
-    EXPECT_EQ(manager->pageSearchQueries(), positions);
-    EXPECT_EQ(manager->pageDefaultPosition(), std::nullopt);
+    EXPECT_TRUE(manager->isRichMediaFloaterAdShown());
     // Opening the store closes the floater first.
     scene->touchPurchase();
     EXPECT_FALSE(manager->isAdShown());

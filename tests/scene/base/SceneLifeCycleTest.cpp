@@ -1,12 +1,19 @@
 #include "SceneTestSupport.h"
 
 #include "ads/AdsGlobals.h"
+#include "ads/AdsTesting.h"
+#include "ads/QZPremiumAdsController.h"
+#include "marketing/MarketingState.h"
+#include "marketing/QZAppsGrid.h"
+#include "shell/VessioAppDelegate.h"
 #include "ads/QZPremiumAdManager.h"
 #include "marketing/QZAGWindowView.h"
 #include "scene/QZMicInstructionWebView.h"
 #include "scene/QZMicWarningPopup.h"
 
 #include "platform/ads/AdSimulator.h"
+#include "platform/ads/RichMediaAdView.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Sandbox.h"
@@ -110,28 +117,39 @@ TEST_F(SceneLifeCycleTest, ResignAndBecomeActive) {
     EXPECT_TRUE(scene->animationsPaused());
 }
 
-// The ad networks with a premium ad ready, as the scene's ads reach them.
+// The ad networks with a premium ad ready for the main scene, as a run loads it.
 class SceneResignTest : public SceneLifeCycleTest {
 protected:
     void SetUp() override {
         SceneLifeCycleTest::SetUp();
-        ads->setReady(platform::AdKind::premium, true);
         platform::Services::install<platform::AdService>(ads);
+        platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(), R"({"adRichMediaTimespan": "30"})");
+        resetMarketingStateForTesting();
     }
     void TearDown() override {
         SceneLifeCycleTest::TearDown();
         AdsGlobals::resetForTesting();
     }
-    bool premiumShown() const { return ads->isShown(platform::AdKind::premium); }
-    std::size_t premiumCloses() const { return ads->calls("close").size(); }
+    // The scene shown as the main scene, with a loaded premium ad naming its two positions.
+    void showSceneWithPremiumAd() {
+        showScene();
+        VessioAppDelegate::getDelegate()->setAppViewController(scene);
+        platform::UserDefaults::standard().removeObject(QZPremiumAdManager::kRichMediaAdTimeKey);
+        AdsTesting::loadPremiumAd(*ads, "idle pos");
+        runFor(0.1);
+    }
+    bool premiumShown() const {
+        auto controller = QZPremiumAdManager::sharedManager()->premiumController();
+        auto view = controller ? controller->premiumView() : nullptr;
+        return view && view->superview() != nullptr;
+    }
 
     std::shared_ptr<platform::AdSimulator> ads = std::make_shared<platform::AdSimulator>();
 };
 
 TEST_F(SceneResignTest, ResigningPausesForTheAdsAndClosesAFloaterThatIsNotExpanded) {
-    ads->setFloater(true);
     seedAnsweredPrompt();
-    showScene();
+    showSceneWithPremiumAd();
     runFor(1);
     ASSERT_TRUE(scene->showFloaterAd("idle"));
     ASSERT_TRUE(premiumShown());
@@ -142,15 +160,12 @@ TEST_F(SceneResignTest, ResigningPausesForTheAdsAndClosesAFloaterThatIsNotExpand
     EXPECT_EQ(scene->currAnimation(), nullptr);
     EXPECT_TRUE(scene->didAppResignActive());
     EXPECT_FALSE(premiumShown()) << "the floater is gone before the user comes back";
-    EXPECT_EQ(ads->calls("close"),
-              (std::vector<platform::AdSimulator::Call>{{platform::AdKind::premium, "close", "idle"}}));
     // It was running when the application resigned: a resume waits for the application.
     scene->resumeAnimations();
     EXPECT_TRUE(scene->animationsPaused());
     post(platform::kApplicationDidBecomeActiveNotification);
     EXPECT_FALSE(scene->didAppResignActive());
     EXPECT_FALSE(scene->animationsPaused());
-    EXPECT_EQ(premiumCloses(), 1u);
 }
 
 TEST_F(SceneResignTest, AnAdTheUserOpenedAndAFullAdStayForTheUserToClose) {
@@ -163,22 +178,24 @@ TEST_F(SceneResignTest, AnAdTheUserOpenedAndAFullAdStayForTheUserToClose) {
         {"expanded floater", true, true}, {"full ad", false, false}, {"expanded full ad", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ads->setFloater(c.floater);
         seedAnsweredPrompt();
-        showScene();
-        ASSERT_TRUE(c.floater ? scene->showFloaterAd("pos") : scene->showPremiumAd("pos"));
-        if (c.expanded)
-            QZPremiumAdManager::sharedManager()->expandAd();
+        showSceneWithPremiumAd();
+        ASSERT_TRUE(c.floater ? scene->showFloaterAd("idle") : scene->showPremiumAd("pos"));
+        if (c.expanded) {
+            ASSERT_TRUE(ads->tapBanner(platform::RichMediaAdView::kNetwork));
+        }
         post(platform::kApplicationWillResignActiveNotification);
         EXPECT_TRUE(premiumShown());
-        EXPECT_EQ(premiumCloses(), 0u);
         post(platform::kApplicationDidBecomeActiveNotification);
 
         // The user's close resumes the scene.
-        QZPremiumAdManager::sharedManager()->dismissAd();
+        if (!c.expanded) {
+            ASSERT_TRUE(ads->tapBanner(platform::RichMediaAdView::kNetwork));
+        }
+        ASSERT_TRUE(ads->closeFullScreen(platform::RichMediaAdView::kNetwork));
+        runFor(0.02);
         EXPECT_FALSE(premiumShown());
         EXPECT_FALSE(scene->animationsPaused());
-        ads->clearCalls();
         scene->pauseAnimations();
         scene.reset();
         AdsGlobals::resetForTesting();

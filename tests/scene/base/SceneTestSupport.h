@@ -67,6 +67,11 @@ public:
         animations_.push_back(talkAnimation_);
     }
     bool willInitViewsAndStartAnimations() override { return willInit; }
+    // Premium-ad positions: "idle" shows a floater.
+    bool isRichMediaFloaterAdPos(const std::string& position) override { return position == "idle"; }
+    std::optional<std::vector<std::string>> getRichMediaAdHtmlSearchQueries() override {
+        return std::vector<std::string>{"idle", "pos"};
+    }
     void initCharacterViewsFinished() override { ++initCharacterViewsFinishedCalls; }
     void processCharacterTouchWithPoint(platform::Point point,
                                         const std::shared_ptr<TouchS>& record) override {

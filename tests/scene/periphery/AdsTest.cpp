@@ -1,6 +1,12 @@
 #include "PeripheryTestSupport.h"
 
+#include "ads/AdsTesting.h"
 #include "ads/QZInterstitialAdsController.h"
+#include "ads/QZPremiumAdsController.h"
+#include "ads/QZVannicAdManager.h"
+#include "platform/ads/RichMediaAdView.h"
+
+#include <algorithm>
 #include "marketing/RiduZoviRido.h"
 #include "shell/QZBaseViewController.h"
 #include "shell/ShellConstants.h"
@@ -131,33 +137,42 @@ TEST_F(AdsTest, BannerRequestsCarryChildModeAndPaymentsAndTheGridsAnswers) {
 }
 
 TEST_F(AdsTest, AFloaterHidesTheBannerButNotTheControlsAndTheSceneRuns) {
+    writeGrid({{"adRichMediaTimespan", "30"}});
     ads->setDefaultOutcome("iad", platform::AdOutcome::fill(0));
-    ads->setReady(AdKind::premium, true);
     showPeripheryScene();
+    AdsTesting::loadPremiumAd(*ads, "<p>qz_ad_pos_idle_anims</p>");
     runFor(0.1);
     ASSERT_TRUE(bannerVisible());
 
-    ASSERT_TRUE(periphery->showFloaterAd("floater"));
+    ASSERT_TRUE(periphery->showFloaterAd("qz_ad_pos_idle_anims"));
     EXPECT_FALSE(bannerVisible());
     EXPECT_FALSE(periphery->basicControlsHidden());
     EXPECT_FALSE(periphery->animationsPaused());
+    runFor(1);
+    EXPECT_FALSE(periphery->animationsPaused()) << "the scene keeps running under a floater";
     EXPECT_TRUE(periphery->isRichMediaAdDisplayed());
-    EXPECT_EQ(periphery->lastRichMediaAdPos(), "floater");
-    EXPECT_TRUE(QZPremiumAdManager::sharedManager()->isFloaterShown());
+    EXPECT_EQ(periphery->lastRichMediaAdPos(), "qz_ad_pos_idle_anims");
+    EXPECT_TRUE(QZPremiumAdManager::sharedManager()->isRichMediaFloaterAdShown());
+    auto view = QZPremiumAdManager::sharedManager()->premiumController()->premiumView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->superview(), periphery->view());
 
     ASSERT_TRUE(QZPremiumAdManager::closeRichMediaFloaterAdIfShown());
     EXPECT_TRUE(bannerVisible()) << "the removed ad gives the banner back";
+    EXPECT_EQ(view->superview(), nullptr);
     EXPECT_FALSE(QZPremiumAdManager::closeRichMediaFloaterAdIfShown());
 }
 
 TEST_F(AdsTest, APremiumAdPausesAndHidesTheControlsAndItsDismissalResumes) {
+    writeGrid({{"adRichMediaTimespan", "30"}});
     ads->setDefaultOutcome("iad", platform::AdOutcome::fill(0));
     showPeripheryScene();
     runFor(0.1);
-    EXPECT_FALSE(periphery->showPremiumAd("main")) << "no ad ready";
+    EXPECT_FALSE(periphery->showPremiumAd("main")) << "no ad loaded";
     EXPECT_FALSE(periphery->animationsPaused());
 
-    ads->setReady(AdKind::premium, true);
+    AdsTesting::loadPremiumAd(*ads, "<a href='x'>main</a>");
+    runFor(0.1);
     AnimRecording::sharedRecording()->startRecording();
     EXPECT_FALSE(periphery->showPremiumAd("main")) << "not while a performance is recorded";
     AnimRecording::sharedRecording()->stopRecording();
@@ -166,53 +181,95 @@ TEST_F(AdsTest, APremiumAdPausesAndHidesTheControlsAndItsDismissalResumes) {
     EXPECT_TRUE(periphery->basicControlsHidden());
     EXPECT_FALSE(bannerVisible());
 
-    QZPremiumAdManager::sharedManager()->expandAd();
+    ASSERT_TRUE(ads->tapBanner(platform::RichMediaAdView::kNetwork)) << "the user opens the ad";
     EXPECT_TRUE(periphery->bannerAd()->isAutorefreshPaused()) << "the full-screen view hides the banner";
 
     makeNewsPending();
-    QZPremiumAdManager::sharedManager()->dismissAd();
+    ASSERT_TRUE(ads->closeFullScreen(platform::RichMediaAdView::kNetwork));
     EXPECT_FALSE(periphery->animationsPaused());
     EXPECT_TRUE(bannerVisible());
     EXPECT_EQ(presented(), nullptr);
     runFor(1.01);
+    EXPECT_EQ(presented(), nullptr) << "a normal premium ad counts as shown for the rest of the run";
+}
+
+TEST_F(AdsTest, PendingNewsIsOfferedASecondAfterAnOpenedFloaterClosed) {
+    writeGrid({{"adRichMediaTimespan", "30"}});
+    showPeripheryScene();
+    AdsTesting::loadPremiumAd(*ads, "floater");
+    runFor(0.1);
+    ASSERT_TRUE(periphery->showFloaterAd("floater"));
+    ASSERT_TRUE(ads->tapBanner(platform::RichMediaAdView::kNetwork));
+    EXPECT_TRUE(periphery->animationsPaused()) << "its full-screen view pauses the scene";
+    makeNewsPending();
+    ASSERT_TRUE(ads->closeFullScreen(platform::RichMediaAdView::kNetwork));
+    EXPECT_FALSE(periphery->animationsPaused());
+    runFor(0.9);
+    EXPECT_EQ(presented(), nullptr);
+    runFor(0.11);
     EXPECT_NE(presented(), nullptr) << "pending news is offered 1 s after the ad closed";
 }
 
-TEST_F(AdsTest, APremiumAdOfAnotherRootDoesNotResumeTheScene) {
-    ads->setReady(AdKind::premium, true);
+TEST_F(AdsTest, ANormalPremiumAdEndsAfterFiveSecondsAndResumesTheScene) {
+    writeGrid({{"adRichMediaTimespan", "30"}});
     showPeripheryScene();
+    AdsTesting::loadPremiumAd(*ads, "main");
+    runFor(0.1);
+    ASSERT_TRUE(periphery->showPremiumAd("main"));
+    runFor(4.9);
+    EXPECT_TRUE(periphery->animationsPaused());
+    runFor(0.2);
+    EXPECT_FALSE(periphery->animationsPaused()) << "the ad's end resumes its root";
+    EXPECT_EQ(QZPremiumAdManager::sharedManager()->premiumController()->premiumView(), nullptr);
+}
+
+TEST_F(AdsTest, APremiumAdOfAnotherRootDoesNotResumeTheScene) {
+    writeGrid({{"adRichMediaTimespan", "30"}});
+    showPeripheryScene();
+    AdsTesting::loadPremiumAd(*ads, "other");
+    runFor(0.1);
     auto other = VessioViewController::create<PeripheryScene>();
     ASSERT_TRUE(QZPremiumAdManager::sharedManager()->displayRichMediaAdForPosition("other", other));
     periphery->pauseAnimations();
-    QZPremiumAdManager::sharedManager()->expandAd();
-    QZPremiumAdManager::sharedManager()->dismissAd();
+    ASSERT_TRUE(ads->tapBanner(platform::RichMediaAdView::kNetwork));
+    ASSERT_TRUE(ads->closeFullScreen(platform::RichMediaAdView::kNetwork));
     EXPECT_TRUE(periphery->animationsPaused());
-    EXPECT_EQ(other->lastRichMediaAdPos(), "other");
+    EXPECT_EQ(QZPremiumAdManager::sharedManager()->lastRichMediaAdPos(), "other");
     EXPECT_FALSE(periphery->lastRichMediaAdPos());
 }
 
 TEST_F(AdsTest, AnInterstitialWaitsForTheTimeGateAndRestartsBothGates) {
-    writeGrid({{"adFullScreenTimespan", "30"}});
-    ads->setReady(AdKind::interstitial, true);
+    writeGrid({{"adFullScreenTimespan", "30"}, {"fullPageAdProviders", platform::Array{platform::Value("MoPub")}}});
+    QZVannicAdManager::initAds();
+    ads->setDefaultOutcome("mopub_interstitial", platform::AdOutcome::fill(3));
     showPeripheryScene();
+    VessioAppDelegate::getDelegate()->initQZInterstitialAds();
     runFor(100);
+    ASSERT_TRUE(QZInterstitialAdsController::sharedController()->isAdReady());
     auto& defaults = platform::UserDefaults::standard();
     defaults.setDouble(kDefaultsFullScreenAdTime, platform::Clock::shared().now());
     EXPECT_FALSE(periphery->displayInterstitalAd(periphery, periphery));
     EXPECT_FALSE(periphery->displayInterstitalAdCheck());
-    EXPECT_TRUE(ads->calls("show").empty()) << "the gate is asked first";
+    auto presents = [&] {
+        auto calls = ads->sdkCalls("mopub_interstitial");
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("present"); });
+    };
+    EXPECT_EQ(presents(), 0) << "the gate is asked first";
 
     runFor(31);
     const double now = platform::Clock::shared().now();
     EXPECT_TRUE(periphery->displayInterstitalAdCheck());
     ASSERT_TRUE(periphery->displayInterstitalAd(periphery, periphery));
+    EXPECT_EQ(presents(), 1);
     EXPECT_TRUE(periphery->animationsPaused()) << "the delegate paused for the ad";
     EXPECT_EQ(defaults.doubleForKey(kDefaultsFullScreenAdTime), now);
     EXPECT_EQ(defaults.doubleForKey(QZPremiumAdManager::kRichMediaAdTimeKey), now);
     EXPECT_FALSE(periphery->displayInterstitalAd(periphery, periphery)) << "the gate closed again";
 
-    QZInterstitialAdsController::sharedController()->adDidClose();
+    ASSERT_TRUE(ads->closeFullScreen("mopub_interstitial"));
+    runFor(0.25);
     EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_FALSE(QZInterstitialAdsController::sharedController()->isAdReady());
 }
 
 } // namespace

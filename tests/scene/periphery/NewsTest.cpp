@@ -1,5 +1,7 @@
 #include "PeripheryTestSupport.h"
 
+#include "ads/AdsTesting.h"
+
 #include "marketing/QZNewsViewController.h"
 #include "store/RewardsBubbleHost.h"
 #include "store/RewardsBubbleManager.h"
@@ -128,7 +130,8 @@ protected:
             periphery->setShownByNavigationController(false);
             break;
         case premiumAd:
-            ads->setReady(platform::AdKind::premium, true);
+            AdsTesting::loadPremiumAd(*ads, "floater");
+            runFor(0.1);
             ASSERT_TRUE(periphery->showFloaterAd("floater"));
             break;
         case introAnimation:

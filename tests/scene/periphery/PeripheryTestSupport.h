@@ -31,7 +31,13 @@ namespace scene_test {
 class PeripheryScene : public TestScene {
 public:
     bool introAnimationInProgress() override { return introAnimation; }
-    bool isRichMediaFloaterAdPos(const std::string& position) override { return position == "floater"; }
+    bool isRichMediaFloaterAdPos(const std::string& position) override {
+        return position == "floater" || position == "qz_ad_pos_idle_anims";
+    }
+    // The positions the tests' premium ads name.
+    std::optional<std::vector<std::string>> getRichMediaAdHtmlSearchQueries() override {
+        return std::vector<std::string>{"qz_ad_pos_idle_anims", "floater", "main", "other"};
+    }
     void PelmoraNewsWillShow() override { ++newsWillShowCalls; }
     void setShownByNavigationController(bool shown) { wasShownByNavigationController_ = shown; }
     void setShowingMicPopup(bool showing) { isShowingMicPopup_ = showing; }
@@ -106,7 +112,8 @@ protected:
         platform::Services::install<platform::ReachabilityBackend>(
             std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::None));
         writeGrid({{"reportingUrl", platform::format("http://127.0.0.1:%d/report",
-                                                     platform::testing::LoopbackHttpServer::closedPort())}});
+                                                     platform::testing::LoopbackHttpServer::closedPort())},
+                   {"adRichMediaTimespan", "30"}});
         QZSessionCounter::increaseCount();
         ASSERT_NE(QZEventReporting::sharedReporter(), nullptr);
     }
