@@ -167,6 +167,24 @@ TEST_F(TuftinProgramTest, BadOptionsAndUnreadableFilesExitWithTwo) {
     EXPECT_EQ(run(program, {"--script", bad}), 2);
 }
 
+// The store folder's config is checked before the home is touched; a good folder runs.
+TEST_F(TuftinProgramTest, AStoreConfigThatCannotBeReadExitsWithTwo) {
+    const std::string store = folder.file("store");
+    ASSERT_TRUE(FileSystem::createDirectories(store));
+    const char* bad[] = {"{", R"({"products": [{"id": "x", "price": "0.99"}]})", R"({"delay": "1"})"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(FileSystem::writeTextAtomically(store + "/config.json", text));
+        TuftinProgram program;
+        EXPECT_EQ(run(program, {"--store-dir", store}), 2);
+        EXPECT_EQ(program.window(), nullptr);
+        EXPECT_FALSE(FileSystem::exists(folder.file("home")));
+    }
+    ASSERT_TRUE(FileSystem::writeTextAtomically(store + "/config.json", R"({"outcome": "failed", "code": 2})"));
+    TuftinProgram program;
+    EXPECT_EQ(run(program, {"--store-dir", store, "--seconds", "0.5"}), 0);
+}
+
 // A bundle folder missing what the launch reads is one line naming the first missing item, and the
 // home is never made.
 TEST_F(TuftinProgramTest, AnIncompleteBundleIsOneLineAndLeavesTheHomeAlone) {

@@ -22,6 +22,7 @@
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/net/ReachabilityBackend.h"
 #include "platform/store/StoreSimulator.h"
+#include "platform/testing/ShownAlerts.h"
 #include "platform/testing/TestSignals.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -174,11 +175,7 @@ protected:
     }
     // The alerts the window shows now.
     std::vector<std::shared_ptr<platform::AlertView>> alerts() const {
-        std::vector<std::shared_ptr<platform::AlertView>> found;
-        for (const auto& view : window()->subviews())
-            if (auto alert = std::dynamic_pointer_cast<platform::AlertView>(view))
-                found.push_back(alert);
-        return found;
+        return platform::testing::shownAlerts(*window());
     }
 
     std::shared_ptr<platform::AnalyticsSimulator> analytics =

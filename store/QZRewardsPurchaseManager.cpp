@@ -1,0 +1,36 @@
+#include "store/QZRewardsPurchaseManager.h"
+
+#include "shell/QZUtils.h"
+#include "shell/VessioAppDelegate.h"
+
+#include "store/CharacterStatus.h"
+#include "store/QZCharacterStatusWithRewards.h"
+
+std::shared_ptr<QZRewardsPurchaseManager> QZRewardsPurchaseManager::create() {
+    auto manager = std::make_shared<QZRewardsPurchaseManager>();
+    manager->loadPendingPacks();
+    return manager;
+}
+
+std::shared_ptr<CharacterStatus> QZRewardsPurchaseManager::characterStatus() const {
+    return VessioAppDelegate::getDelegate()->characterStatus();
+}
+
+void QZRewardsPurchaseManager::recordTransaction(const platform::PaymentTransaction& transaction) {
+    QZPacksPurchaseManager::recordTransaction(transaction);
+    auto status = std::dynamic_pointer_cast<QZCharacterStatusWithRewards>(characterStatus());
+    if (status && transaction.transactionReceipt())
+        status->addReceipt(QZUtils::base64StringFromData(*transaction.transactionReceipt()));
+}
+
+bool QZRewardsPurchaseManager::provideContentForProduct(const std::string& productIdentifier) {
+    const auto pack = getPendingPack(productIdentifier);
+    const auto status = characterStatus();
+    if (!pack || !pack->hasItemWithPositiveAmount() || !status)
+        return false;
+    status->didPurchasePack(pack);
+    if (auto rewards = std::dynamic_pointer_cast<QZCharacterStatusWithRewards>(status))
+        rewards->sendReceiptsAndTransactions();
+    removePendingPack(productIdentifier);
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "PurchaseFixture.h"
+
+#include "platform/foundation/PropertyList.h"
+
+namespace {
+
+class RelaunchTest : public PurchaseFixture {};
+
+TEST_F(RelaunchTest, PurchaseConfirmedAfterARestartCreditsThePackStoredThen) {
+    loadGrid({{kSmall, 10}});
+    requestProducts();
+    store_->queueOutcome(platform::PaymentOutcome::purchasing());
+    manager_->purchaseProductForPack(pack(kSmall));
+    runFor(5);
+    EXPECT_EQ(status_->toothpasteCount(), 3);
+
+    // The run ends while the store is processing; the grid then gives the small pack 20.
+    writeGrid({{kSmall, 20}});
+    relaunch();
+    notices.clear();
+    EXPECT_EQ(pack(kSmall)->getItemAmount(kItemToothpaste), 20);
+    runUntilIdle();
+    EXPECT_EQ(status_->toothpasteCount(), 3);
+    EXPECT_EQ(store_->settlePurchasing(platform::PaymentOutcome::purchased()), 1);
+    runUntilIdle();
+    EXPECT_EQ(status_->toothpasteCount(), 13);
+    EXPECT_EQ(piap(), (std::map<std::string, int>{}));
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+    EXPECT_EQ(noticeNames(), std::vector<std::string>{kQZPurchaseIAPSuccessNotification});
+}
+
+TEST_F(RelaunchTest, PackWithoutItemsStaysUnfinishedUntilTheGridGivesItItems) {
+    // Bought while the table's pack has no items: nothing to credit.
+    platform::PaymentQueue::defaultQueue().addPayment({kSmall});
+    runFor(1);
+    EXPECT_EQ(status_->toothpasteCount(), 3);
+    EXPECT_EQ(store_->transactions().size(), 1u);
+    EXPECT_EQ(noticeNames(), std::vector<std::string>{kQZPurchaseIAPFailNotification});
+    EXPECT_TRUE(events("AdsRemoved").empty());
+
+    // The next launch, still without items: delivered again, still kept.
+    relaunch();
+    notices.clear();
+    runUntilIdle();
+    EXPECT_EQ(store_->transactions().size(), 1u);
+    EXPECT_EQ(status_->toothpasteCount(), 3);
+
+    writeGrid({{kSmall, 10}});
+    relaunch();
+    runUntilIdle();
+    EXPECT_EQ(status_->toothpasteCount(), 13);
+    EXPECT_TRUE(store_->transactions().empty());
+}
+
+TEST_F(RelaunchTest, UnreadablePendingPacksAreSetAside) {
+    platform::Dictionary plain;
+    plain.set(kSmall, "not an archive");
+    const std::pair<const char*, platform::Data> files[] = {
+        {"garbage", platform::Data{'g', 'a', 'r', 'b', 'a', 'g', 'e'}},
+        {"empty", platform::Data{}},
+        {"plain property list", platform::PropertyList::serialize(plain, platform::PropertyList::Format::Binary)},
+    };
+    writeGrid({{kSmall, 10}});
+    const std::string path = QZPacksPurchaseManager::packsFilePath();
+    const std::string bad = QZUtils::documentsPath(QZPacksPurchaseManager::kBadPacksFileName);
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(platform::FileSystem::writeFileAtomically(path, bytes));
+        relaunch();
+        EXPECT_EQ(platform::FileSystem::readFile(bad), bytes);
+        EXPECT_FALSE(platform::FileSystem::exists(path));
+        EXPECT_FALSE(manager_->pendingPurchasePacks());
+    }
+    // The empty set works: the next purchase writes a new "piap" beside the bad one.
+    requestProducts();
+    store_->queueOutcome(platform::PaymentOutcome::purchasing());
+    manager_->purchaseProductForPack(pack(kSmall));
+    EXPECT_EQ(piap(), (std::map<std::string, int>{{kSmall, 10}}));
+    EXPECT_TRUE(platform::FileSystem::exists(bad));
+}
+
+TEST_F(RelaunchTest, FailingWritesUnderDocumentsStillCreditFromMemory) {
+    loadGrid({{kSmall, 10}, {kMedium, 25}});
+    requestProducts();
+    store_->queueOutcome(platform::PaymentOutcome::purchasing());
+    manager_->purchaseProductForPack(pack(kMedium));
+    const auto before = platform::FileSystem::readFile(QZPacksPurchaseManager::packsFilePath());
+    ASSERT_TRUE(before);
+
+    platform::FileSystem::Faults faults;
+    faults.failUnder = {platform::Sandbox::documentsPath()};
+    platform::FileSystem::setFaults(faults);
+    manager_->purchaseProductForPack(pack(kSmall));
+    runFor(1);
+    EXPECT_EQ(status_->toothpasteCount(), 13);
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000002"});
+    EXPECT_EQ(platform::FileSystem::readFile(QZPacksPurchaseManager::packsFilePath()), before);
+    EXPECT_EQ(piap(), (std::map<std::string, int>{{kMedium, 25}}));
+}
+
+} // namespace
