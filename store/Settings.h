@@ -46,11 +46,6 @@ public:
     const std::optional<Packages>& upgradedPackages() const { return upgradedPackages_; }
     std::shared_ptr<UpgradePacket> packetForId(const std::string& productId) const;
 
-    // Ads were removed (method: "upgrade pack", "inAppPurchase-<product id>", "2for1-<app id>"):
-    // when the delegate's record holds the upgrade and the grid does not know it yet, the grid's
-    // flag is raised and "AdsRemoved" {"method"} logged, so once per run.
-    static void logAdsRemovedWith(const std::string& method);
-
 private:
     std::optional<Packages> upgradedPackages_;
 };
