@@ -5,7 +5,7 @@
 
 #include "character/TuftinCharacterStatus.h"
 #include "scene/QZToysLog.h"
-#include "sharing/MediaList.h"
+#include "sharing/gallery/MediaList.h"
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZJSONArrayExt.h"
 #include "shell/VessioAppDelegate.h"

@@ -6,7 +6,7 @@
 #include "marketing/QZAppsGridGroup.h"
 #include "marketing/QZNews.h"
 #include "marketing/QZSessionCounter.h"
-#include "sharing/MediaList.h"
+#include "sharing/gallery/MediaList.h"
 #include "store/PurchasePack.h"
 #include "store/PurchasePacks.h"
 #include "store/PurchaseWithOffers.h"
@@ -161,16 +161,18 @@ TEST_F(GridParseTest, FetchedDocumentReachesTheScenesValues) {
 
 TEST_F(GridParseTest, VideoListsReachTheMediaListAlways) {
     auto lists = MediaList::sharedMediaList();
-    cached(R"({"videoLists": {"newList": ["a", "b"], "topList": ["c"]}})");
-    EXPECT_EQ(lists->newList().size(), 2u);
-    EXPECT_EQ(lists->topList().size(), 1u);
+    const std::string entry = R"({"title": "T", "thumbnailUrl": "http://t/1.jpg", "videoId": "v1",
+                                  "videoUrl": "http://v/watch?v=v1"})";
+    cached(R"({"videoLists": {"newList": [)" + entry + "," + entry + R"(], "topList": [)" + entry + "]}}");
+    EXPECT_EQ(lists->newList()->size(), 2u);
+    EXPECT_EQ(lists->topList()->size(), 1u);
     const char* emptying[] = {R"({"videoLists": ["a"]})", R"({"videoLists": {"newList": "a"}})", "{}"};
     for (const char* json : emptying) {
         SCOPED_TRACE(json);
-        cached(R"({"videoLists": {"newList": ["a"], "topList": ["c"]}})");
+        cached(R"({"videoLists": {"newList": [)" + entry + R"(], "topList": [)" + entry + "]}}");
         cached(json);
-        EXPECT_TRUE(lists->newList().empty());
-        EXPECT_TRUE(lists->topList().empty());
+        EXPECT_TRUE(lists->newList()->empty());
+        EXPECT_TRUE(lists->topList()->empty());
     }
 }
 

@@ -174,7 +174,7 @@ TEST_F(RewardsTest, TheReportIsSignedOverTheBodySentAndClearsWhatWasSent) {
     // One character more in the body gives another signature.
     auto changed = report;
     changed.body += " ";
-    EXPECT_NE(MakerServer::sha1Hex(reportText(changed)), report.param("sig"));
+    EXPECT_NE(MakerServer::sha1Hex(MakerServer::reportSignedText(changed)), report.param("sig"));
 
     EXPECT_TRUE(s->transactionLog().empty());
     EXPECT_TRUE(s->receipts().empty());
