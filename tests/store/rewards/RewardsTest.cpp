@@ -220,4 +220,15 @@ TEST_F(RewardsTest, AServerThatIsDownChangesNothing) {
     EXPECT_EQ(s->toothpasteCount(), 5);
 }
 
+TEST_F(RewardsTest, AFreshGridClearsTheUsedOffersWithADelayedSave) {
+    auto s = status();
+    s->addToUsedOffersPacks("offer"); // saves at once
+    s->didLoadGridUpdateFromServer();
+    EXPECT_FALSE(s->didUseOfferPackWithId("offer"));
+    runFor(0.999);
+    EXPECT_TRUE(TuftinCharacterStatus::loadStatus()->didUseOfferPackWithId("offer")) << "not saved yet";
+    runFor(0.001);
+    EXPECT_FALSE(TuftinCharacterStatus::loadStatus()->didUseOfferPackWithId("offer"));
+}
+
 } // namespace
