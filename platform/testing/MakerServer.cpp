@@ -166,6 +166,64 @@ void MakerServer::addBuiltInRoutes() {
     on("GET", kReportRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
         res.set_content("ok", "text/plain");
     });
+    requireSignature(kGetRewardRoute, {"s", getRewardSignedText});
+    requireSignature(kSpendRewardRoute, {"s", spendRewardSignedText});
+    requireSignature(kReportTransactionsRoute, {"sig", reportSignedText});
+    on("GET", kGetRewardRoute, [this](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        std::string text;
+        for (const auto& id : offeredRewards())
+            text += (text.empty() ? "" : ",") + id;
+        res.set_content(text, "text/plain");
+    });
+    on("GET", kSpendRewardRoute, [this](const httplib::Request&, httplib::Response& res, MakerRequest& logged) {
+        if (logged.sig == "sig ok") {
+            std::lock_guard lock(mutex_);
+            const std::string ids = logged.param("packIds").value_or("");
+            for (std::size_t start = 0; start <= ids.size();) {
+                const auto comma = std::min(ids.find(',', start), ids.size());
+                const auto found = std::find(offeredRewards_.begin(), offeredRewards_.end(), ids.substr(start, comma - start));
+                if (found != offeredRewards_.end())
+                    offeredRewards_.erase(found);
+                start = comma + 1;
+            }
+        }
+        res.set_content("ok", "text/plain");
+    });
+    on("POST", kReportTransactionsRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        res.set_content("ok", "text/plain");
+    });
+}
+
+void MakerServer::setOfferedRewards(std::vector<std::string> ids) {
+    std::lock_guard lock(mutex_);
+    offeredRewards_ = std::move(ids);
+}
+
+std::vector<std::string> MakerServer::offeredRewards() const {
+    std::lock_guard lock(mutex_);
+    return offeredRewards_;
+}
+
+std::string MakerServer::getRewardSignedText(const MakerRequest& r) {
+    return "app=" + r.param("app").value_or("") + "&provider=qz&ts=" + r.param("ts").value_or("") +
+           "&uid=" + r.param("uid").value_or("") + "&" + kRewardSecret;
+}
+
+std::string MakerServer::spendRewardSignedText(const MakerRequest& r) {
+    return "app=" + r.param("app").value_or("") + "&packIds=" + r.param("packIds").value_or("") +
+           "&provider=qz&ts=" + r.param("ts").value_or("") + "&uid=" + r.param("uid").value_or("") + "&" +
+           kRewardSecret;
+}
+
+std::string MakerServer::reportSignedText(const MakerRequest& r) {
+    // ".../report-transactions/<family>/<scheme>/"
+    const std::string prefix = "/rest/parlane/v1/vca/report-transactions/";
+    const std::string rest = r.path.substr(std::min(prefix.size(), r.path.size()));
+    const auto slash = std::min(rest.find('/'), rest.size());
+    const std::string family = rest.substr(0, slash);
+    const std::string tail = slash < rest.size() ? rest.substr(slash + 1) : "";
+    const std::string scheme = tail.substr(0, std::min(tail.find('/'), tail.size()));
+    return family + scheme + r.param("uid").value_or("") + r.param("ts").value_or("") + r.body + kReportSalt;
 }
 
 void MakerServer::on(const std::string& method, const std::string& pattern, Handler handler) {

@@ -19,6 +19,10 @@
 //   POST /rest/parlane/v2/report-ia/: the installed-apps report; "sig" must be the SHA-1 of "uid"
 //        + the ids + the salt and the body "ia=" + the same ids: logged "ok" and answered 200,
 //        else logged "bad" and answered 403.
+//   GET  /rest/parlane/v1/reward/qz/get-reward/: the offered rewards joined with ","; signed "s".
+//   GET  /rest/parlane/v1/reward/qz/spend-reward/: 200 "ok"; a good signature takes the ids of
+//        "packIds" out of the offered rewards (the fake offers a reward until it is spent).
+//   POST /rest/parlane/v1/vca/report-transactions/FAMILY/SCHEME/: 200 "ok"; signed "sig".
 // With a fail prefix set, every request whose path starts with it is logged and answered 500.
 // Requests no route takes are logged and answered 404.
 //
@@ -110,6 +114,11 @@ public:
     static constexpr const char* kReportRoute = "/report/.+";
     static constexpr const char* kInstalledAppsRoute = "/rest/parlane/v2/report-ia/";
     static constexpr const char* kInstalledAppsSalt = "r8vn3jq5yxe";
+    static constexpr const char* kGetRewardRoute = "/rest/parlane/v1/reward/qz/get-reward/";
+    static constexpr const char* kSpendRewardRoute = "/rest/parlane/v1/reward/qz/spend-reward/";
+    static constexpr const char* kReportTransactionsRoute = "/rest/parlane/v1/vca/report-transactions/([^/]+)/([^/]+)/";
+    static constexpr const char* kRewardSecret = "Tq4WmZr7HxPn2VbKd9LsYc";
+    static constexpr const char* kReportSalt = "Xk5Mq9Wz2Lb-dump-bookkeepingvuh";
     static constexpr const char* kPhoneDocument = "grid-iphone.json";
     static constexpr const char* kTabletDocument = "grid-ipad.json";
     static constexpr const char* kAbsoluteEntryName = "/tmp/tuftin-maker-absolute-entry";
@@ -146,6 +155,9 @@ public:
 
     // Any time.
     void script(const std::string& route, ScriptedAnswer answer);
+    // The rewards get-reward offers (in order) until a good spend names them.
+    void setOfferedRewards(std::vector<std::string> ids);
+    std::vector<std::string> offeredRewards() const;
 
     bool start();
     void stop();
@@ -174,6 +186,10 @@ public:
     // A square PNG side × side pixels.
     static std::string squarePng(int side);
     static std::vector<std::pair<std::string, std::string>> decodeQuery(std::string_view query);
+    // The texts the reward routes sign, as the app builds them.
+    static std::string getRewardSignedText(const MakerRequest& request);
+    static std::string spendRewardSignedText(const MakerRequest& request);
+    static std::string reportSignedText(const MakerRequest& request);
 
 private:
     struct Route {
@@ -202,10 +218,11 @@ private:
     Listener listener_;
     bool started_ = false;
 
-    mutable std::mutex mutex_; // guards log_ and scripts_
+    mutable std::mutex mutex_; // guards log_, scripts_ and offeredRewards_
     std::vector<MakerRequest> log_;
     std::map<std::string, std::vector<ScriptedAnswer>> scripts_;
     std::vector<std::shared_ptr<HttpGate>> gates_; // opened by stop(), so no handler stays held
+    std::vector<std::string> offeredRewards_;
 };
 
 } // namespace platform::testing

@@ -3,9 +3,7 @@
 // The server-rewards fixture: a manual clock, a temporary home and bundle (URL scheme
 // "qztuftin", version "1.2.3"), a fixed installation id, the product pack table from the cached
 // grid "grid_rewards.json", a host that asks the grid whether to check for rewards, and the fake
-// maker server as the primary host with the three reward routes. The fake checks each request's
-// signature with its own SHA-1, answers get-reward with the rewards it still offers (a spend with
-// a good signature takes them back) and answers each route 200 unless a failure is scripted.
+// maker server as the primary host, whose reward routes check each signature with its own SHA-1.
 
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/MarketingState.h"
@@ -41,7 +39,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,12 +48,10 @@ namespace rewards_test {
 using platform::testing::MakerRequest;
 using platform::testing::MakerServer;
 
-inline constexpr char kGetRoute[] = "/rest/parlane/v1/reward/qz/get-reward/";
-inline constexpr char kSpendRoute[] = "/rest/parlane/v1/reward/qz/spend-reward/";
-inline constexpr char kReportRoute[] = "/rest/parlane/v1/vca/report-transactions/([^/]+)/([^/]+)/";
+inline constexpr const char* kGetRoute = MakerServer::kGetRewardRoute;
+inline constexpr const char* kSpendRoute = MakerServer::kSpendRewardRoute;
+inline constexpr const char* kReportRoute = MakerServer::kReportTransactionsRoute;
 inline constexpr char kUid[] = "0123456789abcdef0123456789abcdef";
-inline constexpr char kRewardSecret[] = "Tq4WmZr7HxPn2VbKd9LsYc";
-inline constexpr char kReportSalt[] = "Xk5Mq9Wz2Lb-dump-bookkeepingvuh";
 
 class GridHost : public StoreHost {
 public:
@@ -89,7 +84,6 @@ protected:
         platform::Bundle::setMainPath(scratch.file("bundle"));
         clock().setNow(415706400); // 2014-03-05 10:00:00 UTC: ts 1394013600000
         ASSERT_TRUE(QZUtils::setKeychainBaseID(kUid));
-        addRoutes();
         ASSERT_TRUE(server.start());
         QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, server.base().substr(7));
         writeGrid(platform::FileSystem::readText(std::string(TUFTIN_STORE_FIXTURES) + "/grid_rewards.json").value_or(""));
@@ -131,72 +125,13 @@ protected:
     }
     std::vector<MakerRequest> requests(const std::string& route) const { return server.requests(route); }
     // The rewards the fake offers until a good spend names them.
-    void offer(std::vector<std::string> ids) {
-        std::lock_guard lock(mutex_);
-        offered_ = std::move(ids);
-    }
+    void offer(std::vector<std::string> ids) { server.setOfferedRewards(std::move(ids)); }
     void failNext(const std::string& route, int status) { server.script(route, {.status = status}); }
-
-    static std::string getRewardText(const MakerRequest& r) {
-        return "app=" + r.param("app").value_or("") + "&provider=qz&ts=" + r.param("ts").value_or("") +
-               "&uid=" + r.param("uid").value_or("") + "&" + kRewardSecret;
-    }
-    static std::string spendText(const MakerRequest& r) {
-        return "app=" + r.param("app").value_or("") + "&packIds=" + r.param("packIds").value_or("") +
-               "&provider=qz&ts=" + r.param("ts").value_or("") + "&uid=" + r.param("uid").value_or("") + "&" +
-               kRewardSecret;
-    }
-    static std::string reportText(const MakerRequest& r) {
-        // ".../report-transactions/<family>/<scheme>/"
-        const std::string prefix = "/rest/parlane/v1/vca/report-transactions/";
-        std::string rest = r.path.substr(std::min(prefix.size(), r.path.size()));
-        const auto slash = rest.find('/');
-        const std::string family = rest.substr(0, slash);
-        const std::string scheme =
-            slash == std::string::npos ? "" : rest.substr(slash + 1, rest.find('/', slash + 1) - slash - 1);
-        return family + scheme + r.param("uid").value_or("") + r.param("ts").value_or("") + r.body + kReportSalt;
-    }
 
     platform::testing::ScratchFolder scratch;
     std::shared_ptr<GridHost> host_ = std::make_shared<GridHost>();
     MakerServer server{MakerServer::defaultFixtures()};
 
-private:
-    void addRoutes() {
-        server.requireSignature(kGetRoute, {"s", getRewardText});
-        server.requireSignature(kSpendRoute, {"s", spendText});
-        server.requireSignature(kReportRoute, {"sig", reportText});
-        server.on("GET", kGetRoute, [this](const httplib::Request&, httplib::Response& res, MakerRequest&) {
-            std::lock_guard lock(mutex_);
-            std::string text;
-            for (const auto& id : offered_)
-                text += (text.empty() ? "" : ",") + id;
-            res.set_content(text, "text/plain");
-        });
-        server.on("GET", kSpendRoute, [this](const httplib::Request&, httplib::Response& res, MakerRequest& logged) {
-            std::lock_guard lock(mutex_);
-            if (logged.sig == "sig ok") {
-                std::string ids = logged.param("packIds").value_or("");
-                std::size_t start = 0;
-                while (true) {
-                    const auto comma = ids.find(',', start);
-                    const auto id = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-                    if (auto found = std::find(offered_.begin(), offered_.end(), id); found != offered_.end())
-                        offered_.erase(found);
-                    if (comma == std::string::npos)
-                        break;
-                    start = comma + 1;
-                }
-            }
-            res.set_content("ok", "text/plain");
-        });
-        server.on("POST", kReportRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
-            res.set_content("ok", "text/plain");
-        });
-    }
-
-    std::mutex mutex_;
-    std::vector<std::string> offered_;
 };
 
 } // namespace rewards_test

@@ -174,7 +174,7 @@ TEST_F(RewardsTest, TheReportIsSignedOverTheBodySentAndClearsWhatWasSent) {
     // One character more in the body gives another signature.
     auto changed = report;
     changed.body += " ";
-    EXPECT_NE(MakerServer::sha1Hex(reportText(changed)), report.param("sig"));
+    EXPECT_NE(MakerServer::sha1Hex(MakerServer::reportSignedText(changed)), report.param("sig"));
 
     EXPECT_TRUE(s->transactionLog().empty());
     EXPECT_TRUE(s->receipts().empty());
@@ -218,6 +218,17 @@ TEST_F(RewardsTest, AServerThatIsDownChangesNothing) {
     EXPECT_TRUE(s->didCheckForRewards());
     EXPECT_EQ(s->transactionLog().size(), 1u);
     EXPECT_EQ(s->toothpasteCount(), 5);
+}
+
+TEST_F(RewardsTest, AFreshGridClearsTheUsedOffersWithADelayedSave) {
+    auto s = status();
+    s->addToUsedOffersPacks("offer"); // saves at once
+    s->didLoadGridUpdateFromServer();
+    EXPECT_FALSE(s->didUseOfferPackWithId("offer"));
+    runFor(0.999);
+    EXPECT_TRUE(TuftinCharacterStatus::loadStatus()->didUseOfferPackWithId("offer")) << "not saved yet";
+    runFor(0.001);
+    EXPECT_FALSE(TuftinCharacterStatus::loadStatus()->didUseOfferPackWithId("offer"));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // maker_server: runs the fake maker server on 127.0.0.1 until SIGINT or SIGTERM.
 //
 //   maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE]
-//                [--grid-variant KIND] [--fail PREFIX]
+//                [--grid-variant KIND] [--fail PREFIX] [--reward ID,ID]
 //
 // Prints "listening http://127.0.0.1:PORT", writes the port to the port file once it listens and
 // one JSON line per answered request to the log. The video gallery's routes are served too (the
 // report's line carries "sig ok" or "sig bad"). --fail answers 500 to every request whose path
-// starts with PREFIX. A bad option is one error line and exit 2.
+// starts with PREFIX. --reward makes get-reward offer those pack ids until a spend with a good
+// signature names them. A bad option is one error line and exit 2.
 
 #include "platform/testing/GalleryFake.h"
 #include "platform/testing/MakerServer.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Value.h"
 #include "platform/foundation/Json.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using platform::testing::GridVariant;
 using platform::testing::MakerRequest;
@@ -38,6 +41,7 @@ struct Options {
     std::optional<std::string> gridDocument;
     GridVariant variant = GridVariant::Normal;
     std::string failPrefix;
+    std::vector<std::string> rewards;
 };
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -63,6 +67,16 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
             o.gridDocument = readFile(value);
             if (!o.gridDocument)
                 return "cannot read the grid document " + value;
+        } else if (args.option("--reward", value)) {
+            o.rewards.clear();
+            for (std::size_t start = 0; start <= value.size();) {
+                const auto comma = std::min(value.find(',', start), value.size());
+                if (comma > start)
+                    o.rewards.push_back(value.substr(start, comma - start));
+                start = comma + 1;
+            }
+            if (o.rewards.empty())
+                return "bad --reward: " + value;
         } else if (args.option("--grid-variant", value)) {
             const auto variant = MakerServer::gridVariantNamed(value);
             if (!variant)
@@ -74,7 +88,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
     if (o.fixtures.empty() || o.portFile.empty() || o.logFile.empty())
         return "usage: maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE] "
-               "[--grid-variant KIND] [--fail PREFIX]";
+               "[--grid-variant KIND] [--fail PREFIX] [--reward ID,ID]";
     if (!std::filesystem::is_directory(o.fixtures))
         return "no fixtures folder " + o.fixtures;
     return std::nullopt;
@@ -125,6 +139,7 @@ int main(int argc, char** argv) {
     server.setGridDocument(options.gridDocument);
     server.setGridVariant(options.variant);
     server.setFailPrefix(options.failPrefix);
+    server.setOfferedRewards(options.rewards);
     // The video gallery's report, thumbnail and tracking routes.
     platform::testing::GalleryFake gallery(server);
     server.setListener([&](const MakerRequest& r) {
