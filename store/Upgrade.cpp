@@ -3,15 +3,22 @@
 #include "marketing/QZAnalitics.h"
 #include "shell/QZReachabilityObserver.h"
 
+#include "shell/ImageExtras.h"
+#include "shell/QZNiceButton.h"
+
 #include "store/Settings.h"
+#include "store/StoreDevice.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Executor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 #include "platform/store/PaymentQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
+
+#include <cmath>
 
 namespace {
 
@@ -62,6 +69,9 @@ void Upgrade::makeInAppPurchaseWithRestore(bool restore) {
     }
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     working_ = true;
+    // The spinner behind stays; the offer goes.
+    if (purchaseView_)
+        purchaseView_->removeFromSuperview();
     if (restore)
         purchase_->restorePurchsases();
     else
@@ -70,6 +80,8 @@ void Upgrade::makeInAppPurchaseWithRestore(bool restore) {
 
 void Upgrade::touhedNo() {
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    if (purchaseView_)
+        purchaseView_->removeFromSuperview();
     closeUpgradeView();
 }
 
@@ -117,17 +129,54 @@ void Upgrade::didDismissWithButtonIndex(platform::AlertView& alert, int index) {
 }
 
 void Upgrade::loadView() {
-    const auto size = platform::Screen::mainScreen().bounds().size;
-    auto root = platform::View::create({0, 0, size.width, size.height});
+    const bool tablet = StoreDevice::isTabletFamily();
+    const auto screen = platform::Screen::mainScreen().bounds().size;
+    const bool tall = !tablet && screen.height == 568;
+    // Tablets show the screen as a 540 x 620 form sheet.
+    const platform::Rect frame = tablet ? platform::Rect{0, 0, 540, 620} : platform::Rect{0, 0, screen.width, screen.height};
+    auto root = platform::View::create(frame);
     root->setBackgroundColor(platform::Color::white());
-    closeButton_ = platform::Button::create(platform::ButtonType::roundedRect, {10, 10, 80, 40});
-    closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle),
-                           platform::ControlState::normal);
+    purchaseView_ = platform::View::create(frame);
+    root->addSubview(purchaseView_);
     std::weak_ptr<Upgrade> weak = std::static_pointer_cast<Upgrade>(shared_from_this());
-    closeButton_->addAction(platform::ControlEvent::touchUpInside, [weak] {
+
+    auto closeImage = imageNamed(tablet ? "ButtonCloseIpad.png" : "QZResources.bundle/images/close.png");
+    const platform::Size closeSize = closeImage ? platform::Size{std::trunc(closeImage->size().width),
+                                                                 std::trunc(closeImage->size().height)}
+                                                : platform::Size{40, 40};
+    const double e = tablet ? 0 : tall ? 46 : 2;
+    closeButton_ = platform::Button::create(
+        platform::ButtonType::custom,
+        {std::trunc(frame.origin.x + frame.size.width - closeSize.width), std::trunc(frame.origin.y + e), closeSize.width,
+         closeSize.height});
+    if (closeImage)
+        closeButton_->setImage(closeImage, platform::ControlState::normal);
+    else
+        closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle), platform::ControlState::normal);
+    closeButton_->addAction(platform::ControlEvent::touchDown, [weak] {
         if (auto self = weak.lock())
             self->touhedNo();
     });
-    root->addSubview(closeButton_);
+    purchaseView_->addSubview(closeButton_);
+
+    const double w = tablet ? 400 : 200;
+    const double s = tablet ? 540 : screen.width;
+    const double y = tablet ? 510 : tall ? 427 : 383;
+    yesButton_ = QZNiceButton::buttonWithExpandableText(platform::Bundle::main().localizedString("OK"),
+                                                        {std::trunc((s - w) / 2), y, w, 0});
+    yesButton_->addAction(platform::ControlEvent::touchDown, [weak] {
+        if (auto self = weak.lock())
+            self->touhedYes();
+    });
+    purchaseView_->addSubview(yesButton_);
+    const auto yes = yesButton_->frame();
+    restoreButton_ = QZNiceButton::buttonLinkWithExpandableText(
+        platform::Bundle::main().localizedString("Restore Purchase"),
+        {yes.origin.x, yes.origin.y + yes.size.height + 5, w, tablet ? 30.0 : 20.0});
+    restoreButton_->addAction(platform::ControlEvent::touchDown, [weak] {
+        if (auto self = weak.lock())
+            self->touhedRestore();
+    });
+    purchaseView_->addSubview(restoreButton_);
     setView(root);
 }

@@ -20,6 +20,7 @@
 
 namespace platform {
 class Button;
+class View;
 }
 
 class Upgrade;
@@ -65,6 +66,10 @@ public:
     // The store works: the offer is taken away until the screen closes.
     bool isWorking() const { return working_; }
     const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }
+    const std::shared_ptr<platform::Button>& btnYes() const { return yesButton_; }
+    const std::shared_ptr<platform::Button>& restoreButton() const { return restoreButton_; }
+    // The offer: close, OK and restore; taken away while the store works and at the close.
+    const std::shared_ptr<platform::View>& purchaseView() const { return purchaseView_; }
 
     // ---- PurchaseDelegate
     bool upgradeDidFinished() override;
@@ -78,7 +83,10 @@ public:
 private:
     std::weak_ptr<UpgradeDelegate> delegate_;
     std::shared_ptr<Purchase> purchase_;
+    std::shared_ptr<platform::View> purchaseView_;
     std::shared_ptr<platform::Button> closeButton_;
+    std::shared_ptr<platform::Button> yesButton_;
+    std::shared_ptr<platform::Button> restoreButton_;
     // The screen keeps itself while its failure alert is up.
     std::shared_ptr<Upgrade> keptForAlert_;
     bool shouldShowChildModeInstruction_ = false;

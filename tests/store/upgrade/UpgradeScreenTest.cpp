@@ -5,6 +5,8 @@
 #include "platform/foundation/Executor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadExecutor.h"
+#include "platform/ui/Button.h"
+#include "platform/device/DeviceProfile.h"
 
 #include <atomic>
 
@@ -126,6 +128,44 @@ TEST_F(UpgradeScreenTest, RestoreWithNothingBoughtFailsAndTheEngineLeavesWithThe
     screen_.reset();
     runUntilIdle();
     EXPECT_EQ(store_->observerCount(), 1u) << "only the purchase manager observes";
+}
+
+TEST_F(UpgradeScreenTest, LayoutPerDeviceAndTheButtonsAct) {
+    using Kind = platform::DeviceProfile::Kind;
+    struct Case {
+        Kind device;
+        platform::Rect view;
+        double yesX, yesY, yesWidth, closeY, restoreHeight;
+    };
+    const Case cases[] = {
+        {Kind::RetinaPhone, {0, 0, 320, 480}, 60, 383, 200, 2, 20},
+        {Kind::RetinaPhone4Inch, {0, 0, 320, 568}, 60, 427, 200, 46, 20},
+        {Kind::Pad, {0, 0, 540, 620}, 70, 510, 400, 0, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.device));
+        platform::DeviceProfile::setCurrent(platform::DeviceProfile(c.device));
+        auto screen = Upgrade::initWithDelegate(owner_);
+        ASSERT_TRUE(screen->view());
+        EXPECT_EQ(screen->view()->frame(), c.view);
+        const auto yes = screen->btnYes()->frame();
+        EXPECT_EQ(yes.origin.x, c.yesX);
+        EXPECT_EQ(yes.origin.y, c.yesY);
+        EXPECT_EQ(yes.size.width, c.yesWidth);
+        EXPECT_EQ(screen->closeButton()->frame().origin.y, c.closeY);
+        EXPECT_EQ(screen->closeButton()->frame().origin.x + screen->closeButton()->frame().size.width, c.view.size.width);
+        const auto restore = screen->restoreButton()->frame();
+        EXPECT_EQ(restore.origin.y, yes.origin.y + yes.size.height + 5);
+        EXPECT_EQ(restore.size.height, c.restoreHeight);
+    }
+    platform::DeviceProfile::setCurrent(platform::DeviceProfile(Kind::RetinaPhone4Inch));
+    ASSERT_TRUE(screen_->view());
+    screen_->btnYes()->sendActionsForControlEvents(platform::ControlEvent::touchDown);
+    EXPECT_FALSE(screen_->purchaseView()->superview()) << "the offer is taken away while the store works";
+    runUntilIdle();
+    EXPECT_EQ(store_->productsRequests().size(), 1u);
+    screen_->closeButton()->sendActionsForControlEvents(platform::ControlEvent::touchDown);
+    EXPECT_EQ(owner_->closes, 1);
 }
 
 } // namespace
