@@ -71,7 +71,7 @@ void QZAppsGrid::updateGridItemsIfNeeded() {
     in.refreshInterval = appsGridRefreshInterval_;
     in.lastDateCheck = lastDateCheck_;
     in.forced = forceGridRefreshFlag_;
-    in.newsSplashPending = QZNews::sharedNews()->hasNewsSplashDict();
+    in.newsSplashPending = QZNews::hasNewsSplashDict();
     in.lastFetchViaWifi = platform::UserDefaults::standard().boolForKey(kViaWifiKey);
     in.wifiReachable = QZReachabilityObserver::sharedObserver()->hasWifiInternetReachability();
     switch (marketing::detail::decideGridFetch(in)) {

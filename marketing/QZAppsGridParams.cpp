@@ -113,7 +113,7 @@ platform::Dictionary QZAppsGrid::gridUrlParameters(const std::string& appName, b
     params.set("vsg", boolText(videoSharingGalleryEnabled_));
     if (getNews) {
         auto news = QZNews::sharedNews();
-        params.set("newsTs", news->debugMode() ? std::string("0") : platform::format("%lld", news->getNewsTimestamp()));
+        params.set("newsTs", news->debugMode() ? std::string("0") : platform::format("%lld", static_cast<long long>(QZNews::getNewsTimestamp())));
     }
     for (const auto& [key, value] : optionalUrlParameters_)
         params.set(key, value);

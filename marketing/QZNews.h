@@ -22,6 +22,7 @@ class MessageComposeViewControllerDelegate;
 class ViewController;
 } // namespace platform
 
+class QZAsyncHttpRequest;
 class QZNewsDelegate;
 
 class QZNews : public platform::Object, public platform::AlertViewDelegate {
@@ -104,23 +105,38 @@ public:
     const std::shared_ptr<platform::AlertView>& inAppNewsAlert() const { return inAppNewsAlert_; }
     void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
-    // ---- what the grid's load cycle asks of the news (news is not fetched yet)
-    // A splash promotion waits to be shown.
-    bool hasNewsSplashDict() const { return false; }
-    // The timestamp of the news held (milliseconds since 1970); 0 without news.
-    long long getNewsTimestamp() const { return 0; }
+    // ---- receipt (QZNewsReceipt.cpp): the news of each freshly fetched grid
+    static constexpr const char* kNewsSplashImageFileName = "newsSplashImage";
+    static constexpr double kLoadCachedNewsDelay = 0.1;
+    // Documents/"LANG.newsSplash.plist": the pending item; "newsSplashImage": its picture.
+    static std::string newsSplashFilePath();
+    static std::string newsSplashImagePath();
+    // A pending item is stored.
+    static bool hasNewsSplashDict();
+    static std::optional<platform::Dictionary> getNewsSplashDict();
+    // The high-water "timestamp" of the received news (LANG.news.plist); 0 without it.
+    static std::int64_t getNewsTimestamp();
     bool didStartNewNewsRequest() const { return didStartNewNewsRequest_; }
     void setDidStartNewNewsRequest(bool started) { didStartNewNewsRequest_ = started; }
     bool didEndNewNewsRequest() const { return didEndNewNewsRequest_; }
     void setDidEndNewNewsRequest(bool ended) { didEndNewNewsRequest_ = ended; }
-    // The "news" object of a fresh grid (none when it had none). News is not loaded yet: the
-    // object is kept for the news loader.
-    void processNewsData(const std::optional<platform::Dictionary>& news) {
-        lastNewsData_ = news;
-        ++newsDataCount_;
-    }
+    // The "news" object of a fresh grid (none when it had none): reported as "got-news"; an item
+    // newer than the high-water mark is stored, and when it may be shown it becomes the pending
+    // item and its picture is fetched; otherwise only the mark moves. Without a new pending item
+    // an earlier pending one is announced again 0.1 s later.
+    void processNewsData(const std::optional<platform::Dictionary>& news);
     const std::optional<platform::Dictionary>& lastNewsData() const { return lastNewsData_; }
     int newsDataCount() const { return newsDataCount_; }
+    // The picture of the carried item arrived: stored with the item, when that item is still the
+    // pending one (a late answer for an older item is dropped), and announced.
+    void gotNewsSplashImageFromServer(QZAsyncHttpRequest& request, const platform::Dictionary& news);
+    // A news item was stored since the last show.
+    bool splashScreenUpdated() const { return splashScreenUpdated_; }
+    // The pending native item with its picture on disk is announced (when announce).
+    std::shared_ptr<QZNewsItem> loadCachedNewsIfAny(bool announce = true);
+    // Tells the delegate a splash is ready, unless one was shown in this run (then "no-imp"
+    // "already-shown" "gotNewSplashScreenData").
+    void gotNewSplashScreenData();
 
     std::string className() const override { return "QZNews"; }
 
@@ -138,6 +154,9 @@ private:
     std::weak_ptr<platform::ViewController> newsScreen_;
     std::shared_ptr<platform::AlertView> inAppNewsAlert_;
     std::optional<std::set<std::string>> shownNewsUrls_; // read on first use
+    bool splashScreenUpdated_ = false;
+
+    void getNewsSplashImageFromServer(const std::shared_ptr<QZNewsItem>& item, const platform::Dictionary& news);
 
     void addShownNewsUrl(const std::string& url);
 };

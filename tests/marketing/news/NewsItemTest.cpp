@@ -1,3 +1,4 @@
+#include "marketing/NetworkActivityIndicator.h"
 #include "marketing/QZNewsItem.h"
 #include "marketing/QZSessionCounter.h"
 
@@ -85,6 +86,24 @@ TEST_F(NewsItemTest, InstalledAgeHtmlAndSessions) {
     platform::UserDefaults::standard().setInteger("qzer_sct", 7);
     EXPECT_EQ(item({{"appSession", 5}})->getSessionsCountString(), "3");
     EXPECT_EQ(item({{"appSession", 7}})->getSessionsCountString(), "1");
+}
+
+TEST_F(NewsItemTest, TheLibrarysActivityIndicatorCountsItsOwnOperations) {
+    auto& application = platform::Application::shared();
+    NetworkActivityIndicator::init();
+    EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
+    NetworkActivityIndicator::on();
+    NetworkActivityIndicator::on();
+    NetworkActivityIndicator::off();
+    EXPECT_TRUE(application.isNetworkActivityIndicatorVisible());
+    NetworkActivityIndicator::off();
+    EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
+    NetworkActivityIndicator::off();
+    EXPECT_EQ(NetworkActivityIndicator::count(), 0) << "never below 0";
+    NetworkActivityIndicator::on();
+    NetworkActivityIndicator::init();
+    EXPECT_EQ(NetworkActivityIndicator::count(), 0);
+    EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
 }
 
 } // namespace
