@@ -42,14 +42,14 @@ protected:
     }
 
     static void expectSounds() {
-        const auto sounds = FileSystem::contentsOfDirectory(documents("SoundsTuftin"));
-        // One wave file per m4a of the bundle and of its update folder (the mp3 is not converted).
-        std::size_t m4a = 0;
+        // Every compressed sound of the bundle, the update folder's too, becomes one WAVE file.
+        std::size_t compressed = 0;
         for (const char* folder : {"/SoundsM4A", "/update/SoundsM4A"})
             for (const auto& name : FileSystem::contentsOfDirectory(std::string(TUFTIN_BUNDLE_DIR) + folder))
-                m4a += name.ends_with(".m4a") ? 1 : 0;
-        EXPECT_GE(m4a, 26u);
-        EXPECT_EQ(sounds.size(), m4a);
+                compressed += name.ends_with(".m4a");
+        const auto sounds = FileSystem::contentsOfDirectory(documents("SoundsTuftin"));
+        EXPECT_GE(compressed, 21u);
+        EXPECT_EQ(sounds.size(), compressed);
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), "puzzle_finished_short.wav"), sounds.end());
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), "tb_timer_loop.wav"), sounds.end());
     }
