@@ -21,7 +21,7 @@ const char* AppOptions::usage() {
            "[--headless]\n"
            "              [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]\n"
            "              [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]\n"
-           "              [--ad-sim FILE.json]\n";
+           "              [--ad-sim FILE.json] [--store-dir DIR]\n";
 }
 
 AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) {
@@ -38,6 +38,7 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
         {"--url", &o.url},
         {"--push", &o.push},
         {"--ad-sim", &o.adSim},
+        {"--store-dir", &o.storeDir},
     };
     auto fail = [](std::string message) { return Parsed{std::nullopt, "tuftin: " + std::move(message)}; };
 

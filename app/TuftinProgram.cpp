@@ -28,6 +28,7 @@
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/foundation/Url.h"
+#include "platform/store/StoreSimulator.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -85,6 +86,10 @@ Dictionary TuftinProgram::launchOptions(std::int64_t& badge) const {
     return options;
 }
 
+std::string TuftinProgram::storeDirectory() const {
+    return options_.storeDir.empty() ? StoreSimulator::defaultDirectory() : options_.storeDir;
+}
+
 std::string TuftinProgram::checkFiles() {
     const AppOptions& o = options_;
     if (auto problem = LaunchBundleCheck::problem(o.bundle.empty() ? Bundle::defaultMainPath() : o.bundle);
@@ -101,6 +106,12 @@ std::string TuftinProgram::checkFiles() {
         std::string problem;
         adScript_ = platform::AdSimulator::readScript(o.adSim, problem);
         if (!adScript_)
+            return "tuftin: " + problem;
+    }
+    {
+        std::string problem;
+        storeConfig_ = StoreSimulatorConfig::read(storeDirectory(), problem);
+        if (!storeConfig_)
             return "tuftin: " + problem;
     }
     const std::string home = o.home.empty() ? Sandbox::defaultHome() : o.home;
@@ -182,6 +193,7 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
             Services::install<platform::ReachabilityBackend>(std::make_shared<platform::FakeReachabilityBackend>(status));
         }
     }
+    Services::install<StoreService>(StoreSimulator::create(storeDirectory(), *storeConfig_));
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 

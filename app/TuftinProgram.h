@@ -9,7 +9,9 @@
 //  2. The home, bundle and device are set up; with --headless, --mic or --speaker, or no usable
 //     display the run is headless on a ManualClock with the virtual audio device (the microphone
 //     file, the speaker file), else in an SDL window on the real clock with the SDL audio device.
-//     A --push payload that cannot be read or is not a JSON object also ends the run with code 2.
+//     A --push payload that cannot be read or is not a JSON object also ends the run with code 2,
+//     and so does a store folder (--store-dir, else StoreSimulator::defaultDirectory()) whose
+//     "config.json" cannot be read or has wrong types.
 //  3. The window and the application delegate are made and the application launched with the
 //     launch options (--url, --push, whose "aps" "badge" is the icon's badge): the delegate shows
 //     the converter screen while resources are prepared, then the kitten's scene in a navigation
@@ -23,6 +25,7 @@
 #include "app/AppOptions.h"
 
 #include "platform/ads/AdSimulator.h"
+#include "platform/store/StoreSimulatorConfig.h"
 #include "platform/core/Value.h"
 
 #include <cstdint>
@@ -54,6 +57,7 @@ public:
 
 private:
     std::string checkFiles();
+    std::string storeDirectory() const;
     // One error line, or empty with the payload filled.
     static std::string readPushPayload(const std::string& path, platform::Dictionary& payload);
     platform::Dictionary launchOptions(std::int64_t& badge) const;
@@ -65,4 +69,6 @@ private:
     platform::Dictionary pushPayload_;
     // The --ad-sim file, read before the run.
     std::optional<platform::AdSimulator::Script> adScript_;
+    // The store folder's "config.json" (or the defaults), read before the run.
+    std::optional<platform::StoreSimulatorConfig> storeConfig_;
 };

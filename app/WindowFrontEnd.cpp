@@ -226,8 +226,12 @@ bool WindowFrontEnd::open(std::string* reason) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     impl_->window = SDL_CreateWindow("Tuftin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // SDL's software renderer on the system's own window framebuffer: an accelerated renderer
+    // (or a framebuffer SDL backs with one) keeps a GL context current on the main thread, and
+    // then the paper roll's EGL context cannot be made current there.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (impl_->window)
-        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->window || !impl_->renderer) {
         if (reason)
             *reason = SDL_GetError();

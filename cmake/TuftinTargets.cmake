@@ -2,6 +2,15 @@
 
 set(TUFTIN_WARNINGS -Wall -Wextra)
 
+# Each test, tool and benchmark links every library with its debug info, about 150 MB apiece:
+# a full build would hold over 10 GB of it. They keep their symbols; turn this on to debug one.
+option(TUFTIN_TEST_DEBUG_INFO "Keep debug info in test, tool and benchmark executables" OFF)
+function(tuftin_strip_debug_unless_asked name)
+  if(NOT TUFTIN_TEST_DEBUG_INFO)
+    target_link_options(${name} PRIVATE -Wl,--strip-debug)
+  endif()
+endfunction()
+
 # tuftin_library(NAME [DEPS ...]): a static library of every .cpp in the calling folder.
 # Sources are globbed so that adding a class needs no edit here.
 function(tuftin_library name)
@@ -30,6 +39,7 @@ function(tuftin_test_suite name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tuftin_strip_debug_unless_asked(${name})
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
@@ -47,6 +57,7 @@ function(tuftin_tool name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  tuftin_strip_debug_unless_asked(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tools)
 endfunction()
 
@@ -60,5 +71,6 @@ function(tuftin_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  tuftin_strip_debug_unless_asked(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

@@ -5,7 +5,7 @@
 
 #include "character/TuftinCharacterStatus.h"
 #include "scene/QZToysLog.h"
-#include "sharing/MediaList.h"
+#include "sharing/gallery/MediaList.h"
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZJSONArrayExt.h"
 #include "shell/VessioAppDelegate.h"
@@ -60,8 +60,8 @@ void RiduZoviRido::updateAppsGridWithJSONDict(const std::optional<platform::Dict
     if (doc) {
         const auto* packs = document->find("iapuPacks");
         const platform::Value packList = packs ? *packs : platform::Value();
-        purchasePacks_ = PurchasePack::getPacksFromJSONArray(packList);
-        purchasePacksPriorities_ = PurchasePack::getPacksPrioritiesFromJSONArray(packList);
+        purchasePacks_ = PurchasePack::getPacksFromJSONArray(packList).value_or(decltype(purchasePacks_){});
+        purchasePacksPriorities_ = PurchasePack::getPacksPrioritiesFromJSONArray(packList).value_or(decltype(purchasePacksPriorities_){});
         setParsedValue("iapFreeOffersCount", platform::Value(static_cast<std::int64_t>(gridInteger(*doc, "iapFreeOffersCount"))));
         const auto* videoLists = document->find("videoLists");
         MediaList::sharedMediaList()->updateListWithJson(videoLists ? std::optional<platform::Value>(*videoLists)

@@ -7,8 +7,11 @@
 #include "minigames/toilet/OpenGLView.h"
 #include "minigames/toilet/QZToiletCounter.h"
 #include "minigames/toilet/QZTuftinScores.h"
+#include "minigames/toilet/RepeatedAnimationWithIntro.h"
 #include "minigames/toilet/RollGameState.h"
+#include "scene/CoordinatedAnimation.h"
 #include "scene/SoundAnimation.h"
+#include "scene/SubAnimFrameCoords.h"
 #include "shell/QZUtils.h"
 #include "shell/VessioAppDelegate.h"
 
@@ -39,10 +42,6 @@ bool childMode() {
     return app && app->isChildModeActive();
 }
 
-bool isEndingAnimation(const std::string& name) {
-    return name == "sad" || name.rfind("fart", 0) == 0;
-}
-
 double now() { return platform::Clock::shared().now(); }
 
 } // namespace
@@ -57,6 +56,7 @@ TuftinToiletViewController::initWithDelegate(std::weak_ptr<TuftinToiletViewContr
     screen->observeApplication();
     SoundAnimation::clearStaticContent();
     screen->musicBox_ = MusicBox::create();
+    screen->buildAnimations();
     screen->cheeringSound_ = SoundAnimation::getSoundPath("wheel_good");
     platform::SoundEffects::shared()->preload(screen->cheeringSound_);
     return screen;
@@ -66,6 +66,8 @@ TuftinToiletViewController::~TuftinToiletViewController() {
     for (auto token : observers_)
         platform::NotificationCenter::defaultCenter().removeObserver(token);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    if (currAnimation_)
+        currAnimation_->setDelegate(nullptr);
     stopTimers();
     if (glView_)
         glView_->stop();
@@ -111,10 +113,16 @@ void TuftinToiletViewController::layOut() {
 
     const double glX = (tablet_ ? 4 : -18) + (tallScreen_ ? 7 : 0);
     glView_ = OpenGLView::initWithFrame(platform::Rect::make(glX, 0, width - (tablet_ ? 250 : 80), height));
+    // Once the kitten's view shrinks to its frames, fingers on the paper land on the roll view or
+    // the screen's own view: both take every finger of an event.
+    root->setMultipleTouchEnabled(true);
+    glView_->setMultipleTouchEnabled(true);
     root->addSubview(glView_);
 
     myAnimatedView_ = platform::ImageView::create(
         platform::Rect::make(bounds.origin.x + (tablet_ ? 100 : 60), bounds.origin.y, width, height));
+    if (animFollow_ && animFollow_->imageCount() > 0)
+        myAnimatedView_->setImage(SoundAnimation::loadCachedImageWithPath(animFollow_->images().front()));
     myAnimatedView_->setUserInteractionEnabled(true);
     myAnimatedView_->setMultipleTouchEnabled(true);
     root->addSubview(myAnimatedView_);
@@ -229,7 +237,7 @@ void TuftinToiletViewController::restart() {
     }
     counter_->setHidden(false);
     platform::SoundEffects::shared()->stopAll();
-    playAnimation("reset");
+    playAnimation(animReset_);
     startRestartCycle(false);
     lastDrag_ = 0;
     hasResult_ = false;
@@ -240,7 +248,7 @@ void TuftinToiletViewController::restart() {
     playMusicBox();
     musicBoxTimer_ = pollTimer(&TuftinToiletViewController::playMusicBox);
     updateCounter();
-    currentAnimation_.clear();
+    currAnimation_.reset();
     stopTimer(counterRefreshTimer_);
     if (auto delegate = delegate_.lock())
         delegate->toiletStartAndRestartBeep();
@@ -313,7 +321,8 @@ bool TuftinToiletViewController::isValidPaperTouch(platform::Point point) const 
 bool TuftinToiletViewController::isTouchOnTuftin(platform::Point point) const {
     const bool on = tablet_ ? (point.x > 465 && point.y > 135 && point.y < 932)
                             : (point.x > 196 && point.y > 80 && point.y < 450);
-    if (on && !isEndingAnimation(currentAnimation_) && (currentAnimation_ != "point" || animationPaused_))
+    if (on && !isEndingAnimation(currAnimation_) &&
+        (currAnimation_ != animPoint_ || !currAnimation_ || currAnimation_->animationPaused()))
         const_cast<TuftinToiletViewController*>(this)->playPointerAnimation();
     return on;
 }
@@ -416,18 +425,19 @@ void TuftinToiletViewController::unrolledInTimeRemaining(float secondsLeft) {
     musicBox_->setPlayMusic(false);
     musicBox_->stopMusixBox();
     platform::SoundEffects::shared()->play(cheeringSound_, 1.0f, 0.0f, 0.6f);
-    if (grade >= 1 && grade <= 3) {
-        playAnimation(platform::format("fart%d", grade));
-        platform::SoundEffects::shared()->play(SoundAnimation::getSoundPath(platform::format("fart0%d", grade)));
-    }
+    if (grade == 1)
+        playAnimation(animShortFart_);
+    else if (grade == 2)
+        playAnimation(animMediumFart_);
+    else if (grade == 3)
+        playAnimation(animLongFart_);
 }
 
 void TuftinToiletViewController::notUnrolledInTime() {
     writeAnalitics(Result::timeout);
     after(kAutoCloseDelay, "close", &TuftinToiletViewController::close);
     startRestartCycle(true);
-    playAnimation("sad");
-    platform::SoundEffects::shared()->play(SoundAnimation::getSoundPath("paper_sad_3_sync"));
+    playAnimation(animSad_);
 }
 
 void TuftinToiletViewController::writeAnalitics(Result result, int seconds) {
@@ -471,27 +481,146 @@ void TuftinToiletViewController::playMusicBox() {
 
 // ---- the kitten
 
-void TuftinToiletViewController::playAnimation(const std::string& name) {
-    if (name != "reset" && isEndingAnimation(currentAnimation_))
+std::shared_ptr<CoordinatedAnimation>
+TuftinToiletViewController::fartAnimation(const CoordinatedAnimation& source, const std::string& folder,
+                                          const std::string& sound, const std::vector<int>& frames) {
+    auto animation = SoundAnimation::initWithFolder<CoordinatedAnimation>(folder, SoundList{{sound}}, false, false);
+    auto coords = CoordinatedFrameCoords::sharedCoords();
+    std::vector<std::string> images;
+    std::vector<RectCoord> rects;
+    for (int frame : frames) {
+        if (frame >= source.imageCount())
+            continue;
+        images.push_back(source.images()[static_cast<std::size_t>(frame)]);
+        rects.push_back(coords->getCoordsForAnim(source.imagesFolderName(), frame).value_or(RectCoord{}));
+    }
+    animation->setImages(std::move(images));
+    coords->setCoords(std::move(rects), folder);
+    animation->setSoundFrameStart(3);
+    animation->setDoNotRecord(true);
+    return animation;
+}
+
+void TuftinToiletViewController::buildAnimations() {
+    auto coords = CoordinatedFrameCoords::sharedCoords();
+    auto source = SoundAnimation::initWithFolder<CoordinatedAnimation>("tuftinToiletPaperFart", SoundList{}, true);
+    animShortFart_ = fartAnimation(*source, "tuftinToiletPaperFartShort", "fart01",
+                                   {0, 1, 2, 3, 4, 5, 6, 13, 14, 15, 16, 17});
+    animMediumFart_ = fartAnimation(*source, "tuftinToiletPaperFartMedium", "fart02",
+                                    {0, 1, 2, 3, 4, 6, 4, 5, 6, 13, 14, 15, 16, 17});
+    std::vector<int> longFrames{0, 1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 4; ++i)
+        longFrames.insert(longFrames.end(), {4, 5, 6});
+    longFrames.insert(longFrames.end(), {13, 14, 15, 16, 17});
+    animLongFart_ = fartAnimation(*source, "tuftinToiletPaperFartLong", "fart03", longFrames);
+
+    animSad_ = SoundAnimation::initWithFolder<CoordinatedAnimation>("tuftinToiletPaperSad",
+                                                                    SoundList{{"paper_sad_3_sync"}}, true);
+    animSad_->setDoNotRecord(true);
+
+    animFollow_ = RepeatedAnimationWithIntro::animationWithFolder("tuftinToiletPaperFollow", SoundList{});
+    animFollow_->setIsCachedAnimation(true);
+    animFollow_->setRepeatStartFrameMode(true);
+    animFollow_->setRepeatStartFrame(kFollowRepeatStartFrame);
+    animFollow_->setDoNotRecord(true);
+    const auto followStart = coords->getCoordsForAnim(animFollow_->imagesFolderName(), 0);
+
+    animPoint_ = SoundAnimation::initWithFolder<CoordinatedAnimation>("tuftinToiletPaperPoint", SoundList{}, true);
+    animPoint_->setDoNotRecord(true);
+    std::vector<RectCoord> pointRects;
+    for (int i = 0; i < animPoint_->imageCount(); ++i)
+        pointRects.push_back(coords->getCoordsForAnim(animPoint_->imagesFolderName(), i).value_or(RectCoord{}));
+    if (animFollow_->imageCount() > 0) {
+        animPoint_->extendAnimationAtEndWithAnimationFrame(*animFollow_, 0, 1);
+        pointRects.push_back(followStart.value_or(RectCoord{}));
+    }
+    coords->setCoords(std::move(pointRects), animPoint_->imagesFolderName());
+
+    animReset_ = SoundAnimation::initWithFolder<CoordinatedAnimation>("animReset", SoundList{}, true, false);
+    if (animFollow_->imageCount() > 0)
+        animReset_->extendAnimationAtBeginningWithAnimation(*animFollow_, 0, 0);
+    coords->setCoords(followStart ? std::vector<RectCoord>{*followStart} : std::vector<RectCoord>{}, "animReset");
+    animReset_->setDoNotRecord(true);
+
+    auto delegate = std::static_pointer_cast<SoundAnimationDelegate>(self());
+    for (const std::shared_ptr<SoundAnimation>& animation :
+         std::initializer_list<std::shared_ptr<SoundAnimation>>{animShortFart_, animMediumFart_, animLongFart_, animSad_,
+                                                                animFollow_, animPoint_, animReset_})
+        animation->setDelegate(delegate);
+}
+
+std::string TuftinToiletViewController::currentAnimation() const {
+    const std::pair<const SoundAnimation*, const char*> roles[] = {
+        {animReset_.get(), "reset"},     {animPoint_.get(), "point"},         {animFollow_.get(), "follow"},
+        {animSad_.get(), "sad"},         {animShortFart_.get(), "fart1"},     {animMediumFart_.get(), "fart2"},
+        {animLongFart_.get(), "fart3"},
+    };
+    for (const auto& [animation, role] : roles)
+        if (currAnimation_ && currAnimation_.get() == animation)
+            return role;
+    return {};
+}
+
+bool TuftinToiletViewController::isEndingAnimation(const std::shared_ptr<SoundAnimation>& animation) const {
+    return animation && (animation == animShortFart_ || animation == animMediumFart_ || animation == animLongFart_ ||
+                         animation == animSad_);
+}
+
+bool TuftinToiletViewController::canPlayAnimation(const std::shared_ptr<SoundAnimation>& animation) const {
+    return animation == animReset_ || !isEndingAnimation(currAnimation_);
+}
+
+void TuftinToiletViewController::playAnimation(const std::shared_ptr<SoundAnimation>& animation) {
+    if (!animation || !canPlayAnimation(animation))
         return;
-    currentAnimation_ = name;
-    animationPaused_ = false;
+    animFollow_->checkIfBetweenOtherAnimation(currAnimation_);
+    if (currAnimation_)
+        currAnimation_->setAnimationPaused(true);
+    currAnimation_ = animation;
+    currAnimation_->setDelegate(std::static_pointer_cast<SoundAnimationDelegate>(self()));
+    if (myAnimatedView_)
+        currAnimation_->play(myAnimatedView_);
 }
 
 void TuftinToiletViewController::playFollowAnimation() {
-    if (currentAnimation_ != "follow" || animationPaused_)
-        playAnimation("follow");
-    (void)kFollowRepeatStartFrame;
+    if (currAnimation_ != animFollow_) {
+        animFollow_->setSkipIntro(false);
+        playAnimation(animFollow_);
+    } else if (animFollow_->animationPaused()) {
+        animFollow_->setSkipIntro(true);
+        playAnimation(animFollow_);
+    }
 }
 
 void TuftinToiletViewController::playPointerAnimation() {
     if (std::abs(glView_->velocity()) < 0.2f || lastDrag_ == 0) {
         platform::RunLoop::main().cancelPreviousPerformRequests(this, "pointer");
-        playAnimation("point");
+        playAnimation(animPoint_);
         ++pointerAnimations_;
         after(kPointerRepeat, "pointer", &TuftinToiletViewController::playPointerAnimation);
     }
 }
+
+bool TuftinToiletViewController::updateFrame(const std::optional<RectCoord>& rect) {
+    if (!rect || !myAnimatedView_)
+        return true;
+    platform::Rect frame = rect->getRect();
+    if (tallScreen_)
+        frame.origin.y += 55;
+    // Phone coordinates are the retina frames' pixels; a tablet's are points.
+    if (!tablet_ && platform::DeviceProfile::current().scale() >= 2)
+        frame = platform::Rect::make(frame.origin.x / 2, frame.origin.y / 2, frame.size.width / 2,
+                                     frame.size.height / 2);
+    myAnimatedView_->setFrame(frame);
+    return true;
+}
+
+bool TuftinToiletViewController::animationPlaySound(const std::string& path) {
+    platform::SoundEffects::shared()->play(path);
+    return true;
+}
+
+bool TuftinToiletViewController::animationDidFinish(const std::shared_ptr<SoundAnimation>&) { return true; }
 
 // ---- the application and closing
 
@@ -512,7 +641,8 @@ void TuftinToiletViewController::applicationWillResignActive() {
     platform::SoundEffects::shared()->shutDown();
     glView_->restart();
     glView_->setRenderScene(false);
-    animationPaused_ = true;
+    if (currAnimation_)
+        currAnimation_->setAnimationPaused(true);
     stopTimers();
 }
 

@@ -14,8 +14,12 @@
 // A won game, while some puzzle picture is still locked, sets the character status's paper flag
 // and saves the status with delay. Closing tells the delegate closeToiletScene and then pops the
 // screen (animated). Main thread only; timers and delayed actions run on the main loop.
+//
+// The kitten is drawn by eight coordinated animations on one image view that each frame's
+// coordinates move (updateFrame); their sounds play through the sound-effect engine.
 
 #include "minigames/toilet/QZScorePopup.h"
+#include "scene/SoundAnimationDelegate.h"
 #include "shell/QZViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -26,9 +30,12 @@
 #include <string>
 #include <vector>
 
+class CoordinatedAnimation;
 class MusicBox;
 class OpenGLView;
 class QZToiletCounter;
+class RepeatedAnimationWithIntro;
+class SoundAnimation;
 namespace platform {
 class Button;
 class ImageView;
@@ -47,7 +54,9 @@ public:
     virtual bool toiletFailureBeep() { return false; }
 };
 
-class TuftinToiletViewController : public QZViewController, public QZScorePopupDelegate {
+class TuftinToiletViewController : public QZViewController,
+                                   public QZScorePopupDelegate,
+                                   public SoundAnimationDelegate {
 public:
     static constexpr double kPollInterval = 0.1;
     static constexpr double kResultDelay = 0.5;
@@ -85,6 +94,11 @@ public:
 
     void animationScorePopupFinished() override;
 
+    // The kitten animations' callbacks.
+    bool updateFrame(const std::optional<RectCoord>& rect) override;
+    bool animationPlaySound(const std::string& path) override;
+    bool animationDidFinish(const std::shared_ptr<SoundAnimation>& animation) override;
+
     // The 0.1 s poll.
     void updateCounter();
     // The 0.1 s music-box tempo check.
@@ -102,8 +116,11 @@ public:
     const std::shared_ptr<QZScorePopup>& scoreView() const { return scoreView_; }
     const std::shared_ptr<platform::Button>& restartButton() const { return btnRestart_; }
     const std::shared_ptr<platform::Button>& closeButton() const { return btnClose_; }
-    // The kitten's current reaction: "" (none), "reset", "point", "follow", "sad", "fart1".."fart3".
-    const std::string& currentAnimation() const { return currentAnimation_; }
+    // The kitten's current animation by role: "" (none), "reset", "point", "follow", "sad",
+    // "fart1".."fart3".
+    std::string currentAnimation() const;
+    const std::shared_ptr<SoundAnimation>& currAnimation() const { return currAnimation_; }
+    const std::shared_ptr<platform::ImageView>& animatedView() const { return myAnimatedView_; }
     int pointerAnimationsPlayed() const { return pointerAnimations_; }
     bool hasResult() const { return hasResult_; }
 
@@ -128,7 +145,12 @@ private:
     void notUnrolledInTime();
     void writeAnalitics(Result result, int seconds = 0);
     void markPaperUnrolled();
-    void playAnimation(const std::string& name);
+    void buildAnimations();
+    std::shared_ptr<CoordinatedAnimation> fartAnimation(const CoordinatedAnimation& source, const std::string& folder,
+                                                        const std::string& sound, const std::vector<int>& frames);
+    bool canPlayAnimation(const std::shared_ptr<SoundAnimation>& animation) const;
+    bool isEndingAnimation(const std::shared_ptr<SoundAnimation>& animation) const;
+    void playAnimation(const std::shared_ptr<SoundAnimation>& animation);
     void playFollowAnimation();
     void playPointerAnimation();
     void startRestartCycle(bool animate);
@@ -155,8 +177,14 @@ private:
     std::shared_ptr<platform::Timer> counterRefreshTimer_;
     std::shared_ptr<platform::Timer> musicBoxTimer_;
     std::string cheeringSound_;
-    std::string currentAnimation_;
-    bool animationPaused_ = false;
+    std::shared_ptr<CoordinatedAnimation> animShortFart_;
+    std::shared_ptr<CoordinatedAnimation> animMediumFart_;
+    std::shared_ptr<CoordinatedAnimation> animLongFart_;
+    std::shared_ptr<CoordinatedAnimation> animSad_;
+    std::shared_ptr<CoordinatedAnimation> animPoint_;
+    std::shared_ptr<CoordinatedAnimation> animReset_;
+    std::shared_ptr<RepeatedAnimationWithIntro> animFollow_;
+    std::shared_ptr<SoundAnimation> currAnimation_;
     bool hasResult_ = false;
     int pointerAnimations_ = 0;
     double lastDrag_ = 0;

@@ -1,10 +1,20 @@
 #include "resources/ResourceTables.h"
 
 #include "resources/detail/PoseScripts.h"
+#include "resources/detail/ToiletScripts.h"
 
 namespace resgen {
 
 using namespace scripts;
+
+namespace {
+
+// The toilet game's kitten, right of the paper line (x 196 / 465) and inside its touch zone
+// (80 < y < 450 on a phone, also after the 55-point shift of a 4-inch screen; 135 < y < 932 on a
+// tablet).
+constexpr KittenPlacement kToiletKitten{{198, 200, 120, 158}, {478, 440, 270, 356}};
+
+} // namespace
 
 std::span<const FolderSpec> folderTable()
 {
@@ -45,6 +55,10 @@ std::span<const FolderSpec> folderTable()
         {"tuftinPokeLaughs", 2, pokeLaughs},
         {"tuftinPokeHead", 2, pokeBelly},
         {"video_ending", 1, videoEnding},
+        {"tuftinToiletPaperFart", 18, toiletFart, &kToiletKitten},
+        {"tuftinToiletPaperSad", 2, toiletSad, &kToiletKitten},
+        {"tuftinToiletPaperFollow", 5, toiletFollow, &kToiletKitten},
+        {"tuftinToiletPaperPoint", 2, toiletPoint, &kToiletKitten},
     };
     return kFolders;
 }

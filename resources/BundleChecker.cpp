@@ -9,6 +9,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +80,8 @@ void BundleChecker::checkImages()
 
 void BundleChecker::checkArchives()
 {
-    static const std::regex kEntry(R"(([A-Za-z0-9_]+)/([0-9]{4})\.jpg)");
+    static const std::regex kEntry(R"(([A-Za-z0-9_]+)/([0-9]{4})\.(jpg|png))");
+    static const std::regex kCoords(R"(([A-Za-z0-9_]+)/coords(Ipad)?\.csv)");
     std::map<std::string, const FolderSpec*> folders;
     for (const FolderSpec& folder : folderTable())
         folders[std::string(folder.name)] = &folder;
@@ -95,12 +97,18 @@ void BundleChecker::checkArchives()
             continue;
         }
         std::map<std::string, std::vector<int>> found;
+        std::map<std::string, int> coordinateFiles;
         archive_entry* entry = nullptr;
         std::string previous;
         while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
             std::string name = archive_entry_pathname(entry);
             std::smatch m;
-            if (!std::regex_match(name, m, kEntry) || !folders.count(m[1])) {
+            if (std::regex_match(name, m, kCoords) && folders.count(m[1]) && folders[m[1]]->placement) {
+                coordinateFiles[m[1]] += 1;
+                continue;
+            }
+            if (!std::regex_match(name, m, kEntry) || !folders.count(m[1]) ||
+                (m[3] == "png") != (folders[m[1]]->placement != nullptr)) {
                 problem(std::string(spec.path) + " holds " + name);
                 continue;
             }
@@ -111,9 +119,16 @@ void BundleChecker::checkArchives()
             Bytes bytes(static_cast<size_t>(archive_entry_size(entry)));
             la_ssize_t n = archive_read_data(a, bytes.data(), bytes.size());
             auto header = n == static_cast<la_ssize_t>(bytes.size()) ? ImageCodec::readHeader(bytes) : std::nullopt;
-            if (!header || header->width != spec.pixelWidth || header->height != spec.pixelHeight)
-                problem(std::string(spec.path) + ": " + name + " is not a " + std::to_string(spec.pixelWidth) + " x " +
-                        std::to_string(spec.pixelHeight) + " JPEG");
+            int width = spec.pixelWidth, height = spec.pixelHeight;
+            if (const KittenPlacement* placement = folders[m[1]]->placement) {
+                const RectPt& rect = placedRect(*placement, spec.device);
+                double scale = spec.device == Device::Phone ? 2 : 1;
+                width = static_cast<int>(std::lround(rect.w * scale));
+                height = static_cast<int>(std::lround(rect.h * scale));
+            }
+            if (!header || header->width != width || header->height != height)
+                problem(std::string(spec.path) + ": " + name + " is not a " + std::to_string(width) + " x " +
+                        std::to_string(height) + (m[3] == "png" ? " PNG" : " JPEG"));
             ++frames_;
         }
         archive_read_free(a);
@@ -126,6 +141,8 @@ void BundleChecker::checkArchives()
                         std::to_string(folder->minFrames));
                 continue;
             }
+            if (folder->placement && coordinateFiles[name] != 2)
+                problem(std::string(spec.path) + ": " + name + " lacks coords.csv or coordsIpad.csv");
             for (int i = 0; i < count; ++i)
                 if (it->second[i] != i)
                     problem(std::string(spec.path) + ": " + name + " frames are not numbered from 0000 in order");

@@ -74,11 +74,29 @@ Bytes paintImage(const ImageFile& file)
     }
 }
 
-std::string frameName(int index)
+std::string frameName(int index, bool png)
 {
     char name[16];
-    std::snprintf(name, sizeof name, "%04d.jpg", index);
+    std::snprintf(name, sizeof name, png ? "%04d.png" : "%04d.jpg", index);
     return name;
+}
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// One "x,y,width,height" line per frame, no line feed after the last.
+Bytes coordinateFile(const RectPt& rect, double scale, int frames)
+{
+    std::string line = number(rect.x * scale) + "," + number(rect.y * scale) + "," + number(rect.w * scale) + "," +
+                       number(rect.h * scale);
+    std::string text;
+    for (int i = 0; i < frames; ++i)
+        text += (i ? "\n" : "") + line;
+    return Bytes(text.begin(), text.end());
 }
 
 // What --only selects: a name matches a folder, an image (by either name, with or without its
@@ -178,6 +196,9 @@ bool Generator::run(std::ostream& log)
 
     // frames[device][folder] -> encoded frames in play order
     std::map<std::pair<int, std::string>, std::vector<Bytes>> frames;
+    // coordinated folders' coordinate files: [device][folder] -> coords.csv, coordsIpad.csv
+    std::map<std::pair<int, std::string>, std::pair<Bytes, Bytes>> coordinates;
+    std::map<std::string, bool> pngFolders;
     ContactSheet sheet;
     bool wantSheet = !options_.contactSheet.empty();
     int row = 0;
@@ -190,13 +211,24 @@ bool Generator::run(std::ostream& log)
             folder.script(list);
             auto& encoded = frames[{static_cast<int>(device), std::string(folder.name)}];
             encoded.resize(list.size());
+            pngFolders[std::string(folder.name)] = folder.placement != nullptr;
+            if (folder.placement) {
+                const RectPt& rect = placedRect(*folder.placement, device);
+                // A phone reads "coordsIpad.csv" at retina scale and halves it; a tablet reads points.
+                coordinates[{static_cast<int>(device), std::string(folder.name)}] = {
+                    coordinateFile(rect, 1, list.size()),
+                    coordinateFile(rect, FrameRenderer::archiveScale(device), list.size())};
+            }
             std::string label = std::string(folder.name) + (device == Device::Phone ? " (phone)" : " (tablet)");
             for (int i = 0; i < list.size(); ++i) {
                 KittenPose pose = list.poses()[i];
                 Bytes* slot = &encoded[i];
+                const KittenPlacement* placement = folder.placement;
                 jobs.push_back([=, &sheet](Worker& worker) {
-                    auto canvas = worker.renderer(device).render(pose);
-                    *slot = ImageCodec::encodeJpeg(*canvas, kJpegQuality);
+                    const FrameRenderer& renderer = worker.renderer(device);
+                    auto canvas = placement ? renderer.renderPlaced(pose, placedRect(*placement, device))
+                                            : renderer.render(pose);
+                    *slot = placement ? ImageCodec::encodePng(*canvas) : ImageCodec::encodeJpeg(*canvas, kJpegQuality);
                     if (wantSheet)
                         sheet.addFrame(row, label, i, *canvas);
                 });
@@ -225,10 +257,18 @@ bool Generator::run(std::ostream& log)
                 continue;
             writers.emplace_back([&, archive] {
                 std::vector<ArchiveWriter::Entry> entries;
-                for (auto& [key, list] : frames)
-                    if (key.first == static_cast<int>(archive.device))
-                        for (size_t i = 0; i < list.size(); ++i)
-                            entries.emplace_back(key.second + "/" + frameName(static_cast<int>(i)), &list[i]);
+                for (auto& [key, list] : frames) {
+                    if (key.first != static_cast<int>(archive.device))
+                        continue;
+                    for (size_t i = 0; i < list.size(); ++i)
+                        entries.emplace_back(key.second + "/" + frameName(static_cast<int>(i), pngFolders.at(key.second)),
+                                             &list[i]);
+                    auto coords = coordinates.find(key);
+                    if (coords != coordinates.end()) {
+                        entries.emplace_back(key.second + "/coords.csv", &coords->second.first);
+                        entries.emplace_back(key.second + "/coordsIpad.csv", &coords->second.second);
+                    }
+                }
                 std::string error;
                 if (!ArchiveWriter::write7z(output.pathOf(std::string(archive.path)), std::move(entries), &error))
                     output.fail(std::string(archive.path) + ": " + error);

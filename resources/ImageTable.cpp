@@ -1,7 +1,9 @@
 #include "resources/ResourceTables.h"
 
+#include "resources/detail/GalleryPainters.h"
 #include "resources/detail/KittenPictures.h"
 #include "resources/detail/PaperPainters.h"
+#include "resources/detail/ToiletPainters.h"
 #include "resources/detail/UiPainters.h"
 
 namespace resgen {
@@ -149,6 +151,26 @@ const ImageSpec kImages[] = {
     {"puzzle_background.jpg", "puzzle_background_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintRoomPicture, 1},
     {"puzzle_background-568h.jpg", "", {320, 568}, {}, Jpeg, paintRoomPicture, 1},
 
+    // video gallery: header, close, row background, vote and report buttons, ratio thumb, tabs, promotion button
+    {"mediaHeader.png", "mediaHeaderIpad.png", {320, 72}, {768, 145}, Png, paintGalleryArt, kGalleryHeader},
+    {"mediaClose.png", "mediaCloseIpad.png", {60, 40}, {120, 80}, Png, paintGalleryArt, kGalleryClose},
+    {"movie-background.png", "movie-backgroundIpad.png", {320, 120}, {768, 320}, Png, paintGalleryArt, kGalleryRow},
+    {"thumbs-up-button.png", "thumbs-up-buttonIpad.png", {40, 40}, {70, 70}, Png, paintGalleryArt, kGalleryThumbUp},
+    {"thumbs-down-button.png", "thumbs-down-buttonIpad.png", {40, 40}, {70, 70}, Png, paintGalleryArt,
+     kGalleryThumbDown},
+    {"report-button.png", "report-buttonIpad.png", {40, 40}, {70, 70}, Png, paintGalleryArt, kGalleryReport},
+    {"mini-thumb.png", "mini-thumbIpad.png", {19, 17}, {39, 31}, Png, paintGalleryArt, kGalleryMiniThumb},
+    {"media-button-1.png", "media-button-1Ipad.png", {84, 60}, {190, 120}, Png, paintGalleryArt, kGalleryTab, "1"},
+    {"media-button-2.png", "media-button-2Ipad.png", {84, 60}, {190, 120}, Png, paintGalleryArt, kGalleryTab, "2"},
+    {"media-button-3.png", "media-button-3Ipad.png", {60, 60}, {130, 120}, Png, paintGalleryArt, kGalleryTab, "3"},
+    {"media-button-1-press.png", "media-button-1-pressIpad.png", {84, 60}, {190, 120}, Png, paintGalleryArt,
+     kGalleryTabPressed, "1"},
+    {"media-button-2-press.png", "media-button-2-pressIpad.png", {84, 60}, {190, 120}, Png, paintGalleryArt,
+     kGalleryTabPressed, "2"},
+    {"media-button-3-press.png", "media-button-3-pressIpad.png", {60, 60}, {130, 120}, Png, paintGalleryArt,
+     kGalleryTabPressed, "3"},
+    {"mediaOkButton.png", "mediaOkButtonIpad.png", {80, 30}, {160, 60}, Png, paintGalleryArt, kGalleryOkButton},
+
     // toilet paper: 50 pictures (index in param) and the roll's end ring, plain names for both families
     {"ToiletPaper_01_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 0, {}, kExact},
     {"ToiletPaper_02_1.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 1, {}, kExact},
@@ -204,6 +226,14 @@ const ImageSpec kImages[] = {
     {"rola_vrh_512.jpg", "", {512, 512}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
     // the toilet game's length and time counter
     {"tolilet_bg.png", "tolilet_bg_ipad.png", {200, 40}, {400, 80}, Png, paintPanel, 1},
+    {"toiletScene.jpg", "toiletScene_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintToiletScene},
+    {"handle.png", "handle_ipad.png", {40, 60}, {80, 120}, Png, paintRollHandle},
+    {"ButtonRefreshOneArrow0.png", "ButtonRefreshOneArrow0Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 0,
+     {}, kTapTarget},
+    {"ButtonRefreshOneArrow1.png", "ButtonRefreshOneArrow1Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 1,
+     {}, kTapTarget},
+    {"ButtonRefreshOneArrow2.png", "ButtonRefreshOneArrow2Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 2,
+     {}, kTapTarget},
     // the offline house-ad banners (one per device and scale) and the tag hung below a banner
     {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
     {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},

@@ -76,11 +76,32 @@ std::string retinaName(std::string_view name);
 // Fills a folder's frames (key poses, easing) for one device-independent script.
 using PoseScript = void (*)(FrameList& frames);
 
+struct RectPt {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where a coordinated folder's kitten stands on the screen (points of each device). The one
+// rectangle sizes the drawn frames and fills the coordinate files, so they always agree.
+struct KittenPlacement {
+    RectPt phone;
+    RectPt tablet;
+};
+
 struct FolderSpec {
     std::string_view name;
     int minFrames = 0; // what the code that plays it needs
     PoseScript script = nullptr;
+    // Set: a coordinated folder of transparent PNG frames of the kitten alone with "coords.csv"
+    // (points) and "coordsIpad.csv" (the archive's pixels on a phone, points on a tablet).
+    // Null: full-screen JPEG frames.
+    const KittenPlacement* placement = nullptr;
 };
+
+// The rectangle of a placement on a device, in points.
+inline const RectPt& placedRect(const KittenPlacement& placement, Device device)
+{
+    return device == Device::Phone ? placement.phone : placement.tablet;
+}
 
 std::span<const FolderSpec> folderTable();
 

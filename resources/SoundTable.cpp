@@ -1,6 +1,7 @@
 #include "resources/ResourceTables.h"
 
 #include "resources/detail/SoundSynth.h"
+#include "resources/detail/ToiletSynth.h"
 
 namespace resgen {
 
@@ -35,6 +36,19 @@ std::span<const SoundSpec> soundTable()
         {"update/SoundsM4A/puzzle_finished_short.m4a", M4a, puzzleFinished},
         // the daily reminder's notification sound, played as it is (not converted)
         {"SoundsM4A/tuftin_push_music.mp3", SoundFormat::Mp3, pushMusic},
+        // the toilet game: the kitten's farts and sigh, the music box's notes
+        {"SoundsM4A/fart01.m4a", M4a, fartShort},
+        {"SoundsM4A/fart02.m4a", M4a, fartMedium},
+        {"SoundsM4A/fart03.m4a", M4a, fartLong},
+        {"SoundsM4A/paper_sad_3_sync.m4a", M4a, paperSad},
+        {"SoundsM4A/c2.m4a", M4a, musicBoxNote<0>},
+        {"SoundsM4A/f2.m4a", M4a, musicBoxNote<1>},
+        {"SoundsM4A/c3.m4a", M4a, musicBoxNote<2>},
+        {"SoundsM4A/e3g3.m4a", M4a, musicBoxNote<3>},
+        {"SoundsM4A/f3.m4a", M4a, musicBoxNote<4>},
+        {"SoundsM4A/g3.m4a", M4a, musicBoxNote<5>},
+        {"SoundsM4A/a3.m4a", M4a, musicBoxNote<6>},
+        {"SoundsM4A/d4.m4a", M4a, musicBoxNote<7>},
     };
     return kSounds;
 }

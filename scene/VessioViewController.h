@@ -29,7 +29,7 @@
 #include "scene/QZVorlixDetection.h"
 #include "scene/SoundAnimationDelegate.h"
 #include "scene/SpeakHereController.h"
-#include "sharing/MediaPreviewViewController.h"
+#include "sharing/gallery/MediaPreviewViewController.h"
 #include "shell/QZAboutViewController.h"
 #include "shell/QZAppUrlUtils.h"
 #include "shell/QZChildModeBubble.h"

@@ -11,8 +11,8 @@
 #include "scene/TalkAnimation.h"
 #include "scene/detail/ControlsSupport.h"
 #include "sharing/recording/AnimRecording.h"
-#include "sharing/MediaList.h"
-#include "sharing/MediaPreviewViewController.h"
+#include "sharing/gallery/MediaList.h"
+#include "sharing/gallery/MediaPreviewViewController.h"
 #include "sharing/RecordingAnimation.h"
 #include "shell/ImageExtras.h"
 

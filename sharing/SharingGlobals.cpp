@@ -1,7 +1,8 @@
 #include "sharing/SharingGlobals.h"
 
 #include "sharing/recording/AnimRecording.h"
-#include "sharing/MediaList.h"
+#include "sharing/gallery/MediaList.h"
+#include "sharing/gallery/MyMediaList.h"
 
 SharingGlobals& SharingGlobals::shared() {
     static auto* globals = new SharingGlobals();

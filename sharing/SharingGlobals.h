@@ -7,6 +7,7 @@
 #include <memory>
 
 class MediaList;
+class MyMediaList;
 
 class SharingGlobals {
 public:
@@ -22,4 +23,5 @@ public:
     int renrenLogouts = 0;
 
     std::shared_ptr<MediaList> mediaList;
+    std::shared_ptr<MyMediaList> myMediaList;
 };

@@ -6,17 +6,25 @@
 // QZCharacterStatusWithRewards derives from it; the product's TuftinCharacterStatus from that.
 // Main thread only.
 //
-// The product status writes the whole archive; this class writes its first seven keys.
+// The product status writes the whole archive; this class writes its first seven keys. The
+// offer objects exist only in a decoded status. It is the offer wall's delegate and the
+// rewarded-video controller's.
+
+#include "store/AdRewardsControllerDelegate.h"
+#include "store/TapJoyOffersDelegate.h"
 
 #include "platform/core/Object.h"
 #include "platform/foundation/Coding.h"
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+class AppCircleOffers;
 class PurchasePack;
+class TapJoyOffers;
 
 namespace platform {
 class ViewController;
@@ -28,7 +36,10 @@ struct AppCircleReward {
     int amount = 0;
 };
 
-class CharacterStatus : public platform::Object, public platform::Coding {
+class CharacterStatus : public platform::Object,
+                        public platform::Coding,
+                        public TapJoyOffersDelegate,
+                        public AdRewardsControllerDelegate {
 public:
     CharacterStatus() = default;
 
@@ -41,13 +52,37 @@ public:
     // When the app was opened by a push message and the pack "push" holds a positive amount:
     // logs the reward "notification", credits the pack and records that it was given.
     void checkIfReceivedPushNotification();
-    // The application delegate's push flag.
+    // The application delegate's push flag, and clearing it.
     bool didReceivePushNotification() const;
+    void clearDidReceivePushNotification();
     // Credits the pack of every two-for-one offer whose app is now installed, takes the offer out
     // of the pending list and logs the reward "2for1".
     void processCompletedAppsGridOffers();
     // Credits "firstInstallPack" when the table has it.
     void awardFirstInstallPack();
+    // Credits a copy of the table's "fbInvite" pack with every amount times the invited friends
+    // (the table's pack stays as it is); nothing without that pack.
+    void awardFacebookInvite(int friends);
+
+    // Clear the offer object's delegate and ask it for a new offer (nothing without the object).
+    void updateAppCircleOffers();
+    void updateTapJoyOffers();
+    // The offer wall when the grid enables it, else the app-install offers when enabled.
+    void updateAppProviderOffers();
+    // The enabled offers object has an offer; false when neither is enabled.
+    bool areAppCircleOffersAvailable() const;
+
+    // The offer wall: credits the pack with that id, then shows pending rewards on top.
+    bool gotTapJoyPoints(const std::string& packId) override;
+    // The offer wall: saves at once, before the user leaves.
+    bool tapJoyWillOpenUrl() override;
+
+    // A rewarded video paid: credits a free pack of type 12000 named by the provider's id (or
+    // "gcAdRewards") holding the amount of the table's reward item; for "SponsorPay" pending
+    // rewards are shown 2.0 s later (the other networks' screens ask once the video closes).
+    bool adRewardsAdRewardComplete(int amount, const QZAdRewardsProviderBase& provider) override;
+    bool adRewardsAdDissmised(bool dismissed) override;
+    bool adRewardsStateChanged() override;
 
     // Types 4, 5, 6, 7001, 7002, 7003, 7004, 9302, or the pack's free flag.
     bool isFreePack(const PurchasePack& pack) const;
@@ -112,24 +147,26 @@ public:
     }
     double facebookInviteShowAfterTime() const { return facebookInviteShowAfterTime_; }
     void setFacebookInviteShowAfterTime(double unixSeconds) { facebookInviteShowAfterTime_ = unixSeconds; }
-    // App-install offers waiting for confirmation (install times, seconds since 2001).
-    const std::optional<std::vector<double>>& appCircleInstalls() const { return appCircleInstalls_; }
-    void setAppCircleInstalls(std::optional<std::vector<double>> installs) {
-        appCircleInstalls_ = std::move(installs);
-    }
-    // The pack id of a pending offer-wall reward.
-    const std::optional<std::string>& tapJoyPendingReward() const { return tapJoyPendingReward_; }
-    void setTapJoyPendingReward(std::optional<std::string> packId) {
-        tapJoyPendingReward_ = std::move(packId);
-    }
+    const std::shared_ptr<AppCircleOffers>& appCircleOffers() const { return appCircleOffers_; }
+    const std::shared_ptr<TapJoyOffers>& tapJoyOffers() const { return tapJoyOffers_; }
+    // The app-install openings waiting for confirmation (install times, seconds since 2001), as
+    // the offers object holds them; nothing without it. Setting them makes the object when missing.
+    std::optional<std::vector<double>> appCircleInstalls() const;
+    void setAppCircleInstalls(const std::optional<std::vector<double>>& installs);
+    // The pack id of the offer wall's pending reward; nothing without the offer wall. Setting it
+    // makes the object when missing.
+    std::optional<std::string> tapJoyPendingReward() const;
+    void setTapJoyPendingReward(std::optional<std::string> packId);
 
 protected:
     // Drops a pending delayed save of this status.
     void cancelDelayedSave();
 
 private:
-    std::optional<std::vector<double>> appCircleInstalls_;
-    std::optional<std::string> tapJoyPendingReward_;
+    // Reads the archived install set: numbers, or texts holding numbers; nothing otherwise.
+    static std::optional<std::set<std::string>> decodeInstallSet(platform::KeyedUnarchiver& coder);
+    std::shared_ptr<AppCircleOffers> appCircleOffers_;
+    std::shared_ptr<TapJoyOffers> tapJoyOffers_;
     bool pendingRewardsContainsPaidItem_ = false;
     bool canShowRewardsBubble_ = false;
     bool didGiveInitialReward_ = false;

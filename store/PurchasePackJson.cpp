@@ -2,17 +2,20 @@
 
 #include "store/PurchasePack.h"
 
+#include "store/StatusCoding.h"
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
 
-// The array, or a single value as an array of one; nothing for null.
+// The array, or a single value as an array of one.
 platform::Array asList(const platform::Value& json) {
     if (const auto* array = json.array())
         return *array;
-    if (json.isNull())
-        return {};
     return {json};
 }
 
@@ -23,9 +26,39 @@ std::optional<std::string> stringOf(const platform::Dictionary& object, const ch
     return *value->string();
 }
 
+// The decimal number at the start of the text; 0 for text that is not one, and for "nan", "inf",
+// hexadecimal forms and values beyond a float, which a price can never be.
+float priceOf(const std::optional<std::string>& text) {
+    if (!text)
+        return 0.0f;
+    const char* start = text->c_str();
+    while (std::isspace(static_cast<unsigned char>(*start)))
+        ++start;
+    const char* digits = start + (*start == '+' || *start == '-' ? 1 : 0);
+    if (!std::isdigit(static_cast<unsigned char>(*digits)) && *digits != '.')
+        return 0.0f;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return 0.0f;
+    errno = 0;
+    const float price = std::strtof(start, nullptr);
+    if (errno == ERANGE || !std::isfinite(price))
+        return 0.0f;
+    return price;
+}
+
+// The integer at the start of the text, held in the int range; 0 for text without one.
+int amountOf(const std::optional<std::string>& text) {
+    if (!text)
+        return 0;
+    return StatusCoding::saturatedInt(std::strtoll(text->c_str(), nullptr, 10));
+}
+
 } // namespace
 
-std::map<std::string, std::shared_ptr<PurchasePack>> PurchasePack::getPacksFromJSONArray(const platform::Value& json) {
+std::optional<std::map<std::string, std::shared_ptr<PurchasePack>>>
+PurchasePack::getPacksFromJSONArray(const platform::Value& json) {
+    if (json.isNull())
+        return std::nullopt;
     std::map<std::string, std::shared_ptr<PurchasePack>> packs;
     for (const auto& entry : asList(json)) {
         const auto* object = entry.dictionary();
@@ -33,24 +66,24 @@ std::map<std::string, std::shared_ptr<PurchasePack>> PurchasePack::getPacksFromJ
         if (!id)
             continue;
         auto pack = packWithId(*id);
-        const auto price = stringOf(*object, "price");
-        pack->setPrice(price ? std::strtof(price->c_str(), nullptr) : 0.0f);
+        pack->setPrice(priceOf(stringOf(*object, "price")));
         pack->setClickUrl(stringOf(*object, "clickUrl"));
         const auto* items = object->find("items");
-        for (const auto& item : items ? asList(*items) : platform::Array{}) {
+        for (const auto& item : items && !items->isNull() ? asList(*items) : platform::Array{}) {
             const auto* line = item.dictionary();
             const auto name = line ? stringOf(*line, "name") : std::nullopt;
             if (!name)
                 continue;
-            const auto amount = stringOf(*line, "amount");
-            pack->addItem(*name, amount ? std::atoi(amount->c_str()) : 0, stringOf(*line, "amountText"));
+            pack->addItem(*name, amountOf(stringOf(*line, "amount")), stringOf(*line, "amountText"));
         }
         packs[*id] = pack;
     }
     return packs;
 }
 
-std::vector<std::string> PurchasePack::getPacksPrioritiesFromJSONArray(const platform::Value& json) {
+std::optional<std::vector<std::string>> PurchasePack::getPacksPrioritiesFromJSONArray(const platform::Value& json) {
+    if (json.isNull())
+        return std::nullopt;
     std::vector<std::string> ids;
     for (const auto& entry : asList(json)) {
         const auto* object = entry.dictionary();

@@ -1,11 +1,8 @@
 #include "store/PurchaseWithOffers.h"
 
-#include "store/StoreGlobals.h"
-
 #include "platform/foundation/UserDefaults.h"
 
 void PurchaseWithOffers::userDidReceivedGoodsViaAdOffer() {
-    ++StoreGlobals::shared().goodsReceivedViaAdOfferCount;
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(kReceivedGoodsViaAdKey, true);
     defaults.synchronize();

@@ -1,8 +1,8 @@
 #pragma once
 
 // PurchaseWithOffers: the shop panel. For now only its class-level notice that goods were
-// received through an ad offer, which it counts (StoreGlobals) and keeps in the user default
-// "didUserReceivedGoodsViaAd".
+// received through an ad offer, kept in the user default "didUserReceivedGoodsViaAd" (written
+// through at once; the grid request reports it as "adOffers").
 
 class PurchaseWithOffers {
 public:

@@ -1,5 +1,11 @@
 #include "store/Settings.h"
 
+#include "marketing/QZAnalitics.h"
+#include "marketing/RiduZoviRido.h"
+
+#include "store/StoreGlobals.h"
+#include "store/StoreHost.h"
+
 #include "platform/core/ClassRegistry.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
@@ -77,4 +83,17 @@ bool Settings::isUpgradePacketActive(const std::string& productId) const {
 bool Settings::isOnlyRealUpgradePacketActive() const {
     return isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier()) &&
            !isUpgradePacketActive(UpgradePacket::getUpgradeIdentifierWithConsumables());
+}
+
+void Settings::logAdsRemovedWith(const std::string& method) {
+    const auto settings = StoreGlobals::shared().host->settings();
+    if (!settings || !settings->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier()))
+        return;
+    const auto grid = RiduZoviRido::sharedRiduZoviRido();
+    if (grid->inAppPurchaseUpgrade())
+        return;
+    grid->setInAppPurchaseUpgrade(true);
+    platform::Dictionary args;
+    args.set("method", method);
+    QZAnalitics::event("AdsRemoved", args);
 }

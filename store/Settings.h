@@ -36,6 +36,12 @@ public:
     // The upgrade was bought: its id is recorded and the ".wc" id is not.
     bool isOnlyRealUpgradePacketActive() const;
 
+    // Reports once per run that ads were removed: when the application's settings record holds
+    // the upgrade and the grid's inAppPurchaseUpgrade flag is not yet set, sets the flag and logs
+    // "AdsRemoved" {"method": method}. The flag is set at launch from
+    // isOnlyRealUpgradePacketActive, so the event comes in the run in which ads were removed.
+    static void logAdsRemovedWith(const std::string& method);
+
     // Nothing until the first packet is added.
     const std::optional<Packages>& upgradedPackages() const { return upgradedPackages_; }
     std::shared_ptr<UpgradePacket> packetForId(const std::string& productId) const;

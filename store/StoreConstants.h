@@ -5,6 +5,17 @@
 // Posted (no object) after the no-ads upgrade was recorded.
 inline constexpr char kUpgradePurchasedChangeUINotification[] = "upgradePurchasedChangeUI";
 
+// Posted by the purchase manager (QZPurchaseManager) on the default centre.
+// Object: the products by id (platform::StoreProductDictionary).
+inline constexpr char kQZPurchaseProductDataDoneNotification[] = "qzpurchaseproductdatadone";
+// Object: the error (platform::ErrorObject).
+inline constexpr char kQZPurchaseProductDataFailedNotification[] = "qzpurchaseproductdatafailed";
+inline constexpr char kQZPurchaseIAPSuccessNotification[] = "qzpurchaseiapsuccess";
+inline constexpr char kQZPurchaseIAPFailNotification[] = "qzpurchaseiapfail";
+// User info: {"count": restored transactions}.
+inline constexpr char kQZPurchaseRestoreDoneNotification[] = "qzpurchaserestoredone";
+inline constexpr char kQZPurchaseRestoreFailedNotification[] = "qzpurchaserestorefailed";
+
 // Item ids of a pack.
 inline constexpr char kItemToothpaste[] = "toothpaste";
 inline constexpr char kItemAllItems[] = "allItems";
@@ -19,6 +30,8 @@ inline constexpr char kPackPushRegister[] = "pushRegister";
 inline constexpr char kPackFBLike[] = "fbLike";
 inline constexpr char kPackPush[] = "push";
 inline constexpr char kPackFirstInstall[] = "firstInstallPack";
+inline constexpr char kPackFBInvite[] = "fbInvite";
+inline constexpr char kPackFreeToothpaste[] = "freetoothpastepack";
 
 // Analytics reward names.
 inline constexpr char kRewardNotification[] = "notification";

@@ -38,10 +38,6 @@ public:
     // Server requests asked for: get-reward requests, and receipt reports.
     int rewardRequestCount = 0;
     std::vector<QZReceiptsReport> receiptReports;
-    // Rewards logged for analytics ("notification", "2for1").
-    std::vector<std::string> loggedRewards;
-    // The shop was told goods were received through an ad offer.
-    int goodsReceivedViaAdOfferCount = 0;
     // Checks for pending rewards after a rewarded video (CharacterStatus::checkForPendingAdRewards).
     int adRewardChecks = 0;
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class CharacterStatus;
 class Settings;
 
 namespace platform {
@@ -24,8 +25,11 @@ public:
     // Application delegate: its settings record (null before launch) and saving it.
     virtual std::shared_ptr<Settings> settings() { return nullptr; }
     virtual void saveSettings() {}
+    // Application delegate: the application's character status (null before launch).
+    virtual std::shared_ptr<CharacterStatus> characterStatus() { return nullptr; }
     // Application delegate: the app was opened or woken by a push message.
     virtual bool didReceivePushNotification() { return false; }
+    virtual void setDidReceivePushNotification(bool received) { (void)received; }
     // Application delegate: a like of the maker's page waits for its reward ("fblp").
     virtual bool isFBLikePending() { return false; }
     // Application delegate: the controller on top, where pending rewards are shown (none before

@@ -1,6 +1,7 @@
 #include "store/UpgradePacket.h"
 
-#include "platform/device/DeviceProfile.h"
+#include "store/StoreDevice.h"
+
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
@@ -31,9 +32,7 @@ bool UpgradePacket::initWithCoder(platform::KeyedUnarchiver& coder) {
 }
 
 std::string UpgradePacket::getUpgradeIdentifier() {
-    return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad
-               ? "com.pelmora.mirrowipad.upgrade"
-               : "com.pelmora.mirrow.upgrade";
+    return StoreDevice::isTabletFamily() ? "com.pelmora.mirrowipad.upgrade" : "com.pelmora.mirrow.upgrade";
 }
 
 std::string UpgradePacket::getUpgradeIdentifierWithConsumables() {

@@ -26,6 +26,15 @@ constexpr Uint16 kCallbackSamples = 1024;
 
 using Slots = std::array<std::atomic<SdlSlot*>, kMaxQueues>;
 
+// One playing sound effect. The main thread fills a free slot and then sets `active`; the
+// callback reads it and clears `active` once the last sample is out.
+struct EffectSlot {
+    std::atomic<const std::int16_t*> data{nullptr};
+    std::atomic<std::size_t> size{0};
+    std::atomic<std::size_t> position{0};
+    std::atomic<bool> active{false};
+};
+
 } // namespace
 
 struct SdlAudioDevice::Impl : std::enable_shared_from_this<Impl> {
@@ -34,6 +43,7 @@ struct SdlAudioDevice::Impl : std::enable_shared_from_this<Impl> {
     Slots inputs{};
     std::vector<std::int32_t> mix;
     std::vector<std::int16_t> read;
+    std::array<EffectSlot, kMaxEffects> effects{};
 
     mutable std::mutex mutex; // guards the fields below; never taken by SDL's callbacks
     bool subsystem = false;
@@ -43,6 +53,8 @@ struct SdlAudioDevice::Impl : std::enable_shared_from_this<Impl> {
     std::string openError;
     std::string inputError;
     std::vector<std::shared_ptr<SdlQueueStream>> streams;
+    // What each effect slot plays, kept alive here while the callback may read it.
+    std::array<std::shared_ptr<const std::vector<std::int16_t>>, kMaxEffects> effectSamples;
 
     static void playbackCallback(void* userdata, Uint8* out, int len);
     static void captureCallback(void* userdata, Uint8* in, int len);
@@ -69,6 +81,20 @@ void SdlAudioDevice::Impl::playbackCallback(void* userdata, Uint8* out, int len)
             for (std::size_t i = 0; i < got; ++i)
                 self->mix[i] += std::int32_t(float(self->read[i]) * volume);
             slot->thread->wake();
+        }
+        for (auto& effect : self->effects) {
+            if (!effect.active.load(std::memory_order_acquire))
+                continue;
+            const std::int16_t* data = effect.data.load(std::memory_order_relaxed);
+            const std::size_t size = effect.size.load(std::memory_order_relaxed);
+            std::size_t at = effect.position.load(std::memory_order_relaxed);
+            const std::size_t take = std::min(n, size - std::min(at, size));
+            for (std::size_t i = 0; i < take; ++i)
+                self->mix[i] += data[at + i];
+            at += take;
+            effect.position.store(at, std::memory_order_relaxed);
+            if (at >= size)
+                effect.active.store(false, std::memory_order_release);
         }
         for (std::size_t i = 0; i < n; ++i)
             samples[i] = std::int16_t(std::clamp<std::int32_t>(self->mix[i], -32768, 32767));
@@ -177,6 +203,9 @@ void SdlAudioDevice::close() {
         if (impl_->capture)
             SDL_CloseAudioDevice(impl_->capture);
         impl_->playback = impl_->capture = 0;
+        for (auto& effect : impl_->effects)
+            effect.active.store(false);
+        impl_->effectSamples = {};
         for (auto* slots : {&impl_->outputs, &impl_->inputs})
             for (auto& slot : *slots)
                 slot.store(nullptr);
@@ -278,6 +307,38 @@ void SdlAudioDevice::detach(AudioQueueCore& queue) {
 
 void SdlAudioDevice::queueChanged(AudioQueueCore& queue) {
     queue.thread().wake();
+}
+
+void SdlAudioDevice::playEffect(std::shared_ptr<const std::vector<std::int16_t>> samples) {
+    if (!samples || samples->empty())
+        return;
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->playback)
+        return;
+    for (std::size_t i = 0; i < kMaxEffects; ++i) {
+        EffectSlot& effect = impl_->effects[i];
+        // A slot the callback has let go of (or that never played) is free to fill.
+        if (effect.active.load(std::memory_order_acquire))
+            continue;
+        effect.data.store(samples->data(), std::memory_order_relaxed);
+        effect.size.store(samples->size(), std::memory_order_relaxed);
+        effect.position.store(0, std::memory_order_relaxed);
+        impl_->effectSamples[i] = std::move(samples);
+        effect.active.store(true, std::memory_order_release);
+        return;
+    }
+}
+
+void SdlAudioDevice::stopEffects() {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->playback)
+        return;
+    for (auto& effect : impl_->effects)
+        effect.active.store(false, std::memory_order_release);
+    // Once the callback's current run is over no slot is read; only then are the samples dropped.
+    SDL_LockAudioDevice(impl_->playback);
+    SDL_UnlockAudioDevice(impl_->playback);
+    impl_->effectSamples = {};
 }
 
 } // namespace platform

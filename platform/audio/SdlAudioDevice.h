@@ -12,6 +12,10 @@
 // false, so the audio session reports no input). Where only capture is missing, hasInput() is
 // false and inputError() says why.
 //
+// Sound effects are mixed in beside the queues: up to kMaxEffects at once (a further one is
+// dropped), each a fixed slot whose samples the device keeps alive while SDL's callback reads
+// them; the callback reads and writes atomics only, and a stop waits for its current run.
+//
 // SDL_AUDIODRIVER selects the driver as usual; SDL's "disk" driver (SDL_DISKAUDIOFILE,
 // SDL_DISKAUDIOFILEIN) runs the whole path without sound hardware.
 
@@ -41,6 +45,10 @@ public:
                     std::optional<std::uint64_t> startHostTime) override;
     void detach(detail::AudioQueueCore& queue) override;
     void queueChanged(detail::AudioQueueCore& queue) override;
+    void playEffect(std::shared_ptr<const std::vector<std::int16_t>> samples) override;
+    void stopEffects() override;
+
+    static constexpr std::size_t kMaxEffects = 16;
 
 private:
     struct Impl;

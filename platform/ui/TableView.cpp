@@ -257,6 +257,55 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, bool animated) {
         scrollRectToVisible(r, animated);
 }
 
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, bool) {
+    pendingDeletions_.insert(pendingDeletions_.end(), indexPaths.begin(), indexPaths.end());
+    if (updateDepth_ == 0)
+        applyDeletions();
+}
+
+void TableView::endUpdates() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0)
+        applyDeletions();
+}
+
+void TableView::applyDeletions() {
+    if (pendingDeletions_.empty())
+        return;
+    auto deleted = std::move(pendingDeletions_);
+    pendingDeletions_.clear();
+    std::sort(deleted.begin(), deleted.end());
+    deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());
+    // Where a row of the old numbering ends up, or nothing when it was deleted.
+    const auto moved = [&](IndexPath ip) -> std::optional<IndexPath> {
+        int above = 0;
+        for (const auto& d : deleted) {
+            if (d.section != ip.section || d.row > ip.row)
+                continue;
+            if (d.row == ip.row)
+                return std::nullopt;
+            ++above;
+        }
+        return IndexPath{ip.section, ip.row - above};
+    };
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
+    for (const auto& [path, cell] : visible_) {
+        if (auto to = moved(path))
+            kept[*to] = cell;
+        else
+            recycle(cell);
+    }
+    visible_ = std::move(kept);
+    if (selected_)
+        selected_ = moved(*selected_);
+    geometryValid_ = false;
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
 void TableView::cellTapped(TableViewCell& cell) {
     const auto ip = indexPathForCell(cell);
     if (!ip || !allowsSelection_)

@@ -110,6 +110,14 @@ public:
     void deselectRowAtIndexPath(IndexPath indexPath, bool animated);
     void scrollToRowAtIndexPath(IndexPath indexPath, bool animated);
 
+    // Row deletion. Between beginUpdates and endUpdates the data source has already dropped the
+    // rows; endUpdates takes them out of the table: their cells go to the reuse pool, the rows
+    // below (their cells and the selection) move up, and the geometry is asked again. Pairs nest;
+    // a deletion outside a pair is applied at once. Animation is not drawn.
+    void beginUpdates();
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, bool animated);
+    void endUpdates();
+
     void layoutSubviews() override;
 
 private:
@@ -127,6 +135,7 @@ private:
     void placeCells();
     void cellTapped(TableViewCell& cell);
     void recycle(const std::shared_ptr<TableViewCell>& cell);
+    void applyDeletions();
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -139,6 +148,8 @@ private:
     std::map<int, std::shared_ptr<View>> headers_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
     std::optional<IndexPath> selected_;
+    int updateDepth_ = 0;
+    std::vector<IndexPath> pendingDeletions_;
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "resources/detail/KittenPainter.h"
 #include "resources/detail/RoomPainter.h"
 
+#include <cmath>
+
 namespace resgen {
 
 FrameRenderer::FrameRenderer(Device device) : device_(device)
@@ -32,6 +34,19 @@ std::unique_ptr<Canvas> FrameRenderer::render(const KittenPose& pose) const
     cairo_restore(cr);
     KittenPainter::paint(*canvas, pose);
     cairo_restore(cr);
+    cairo_surface_flush(canvas->surface());
+    return canvas;
+}
+
+std::unique_ptr<Canvas> FrameRenderer::renderPlaced(const KittenPose& pose, const RectPt& rect) const
+{
+    const double scale = archiveScale(device_);
+    auto canvas = std::make_unique<Canvas>(static_cast<int>(std::lround(rect.w * scale)),
+                                           static_cast<int>(std::lround(rect.h * scale)), scale);
+    cairo_t* cr = canvas->cr();
+    cairo_scale(cr, rect.w / kKittenBox.w, rect.h / kKittenBox.h);
+    cairo_translate(cr, -kKittenBox.x, -kKittenBox.y);
+    KittenPainter::paint(*canvas, pose);
     cairo_surface_flush(canvas->surface());
     return canvas;
 }

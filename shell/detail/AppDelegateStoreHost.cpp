@@ -18,9 +18,19 @@ void AppDelegateStoreHost::saveSettings() {
         delegate->saveSettings();
 }
 
+std::shared_ptr<CharacterStatus> AppDelegateStoreHost::characterStatus() {
+    const auto delegate = delegate_.lock();
+    return delegate ? delegate->characterStatus() : nullptr;
+}
+
 bool AppDelegateStoreHost::didReceivePushNotification() {
     const auto delegate = delegate_.lock();
     return delegate && delegate->didReceivePushNotification();
+}
+
+void AppDelegateStoreHost::setDidReceivePushNotification(bool received) {
+    if (auto delegate = delegate_.lock())
+        delegate->setDidReceivePushNotification(received);
 }
 
 bool AppDelegateStoreHost::isFBLikePending() {

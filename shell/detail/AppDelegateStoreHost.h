@@ -18,7 +18,9 @@ public:
 
     std::shared_ptr<Settings> settings() override;
     void saveSettings() override;
+    std::shared_ptr<CharacterStatus> characterStatus() override;
     bool didReceivePushNotification() override;
+    void setDidReceivePushNotification(bool received) override;
     bool isFBLikePending() override;
     std::shared_ptr<platform::ViewController> topViewController() override;
     unsigned enabledRemoteNotificationTypes() override;

@@ -8,6 +8,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 
+#include <cstdlib>
+
 namespace mainroad {
 namespace {
 
@@ -22,36 +24,42 @@ Rgb rgbAt(const platform::Image& image, int x, int y) {
 
 bool isWhite(Rgb c) { return c.r > 240 && c.g > 240 && c.b > 240; }
 bool isRed(Rgb c) { return c.r > 180 && c.g < 90 && c.b < 90; }
+// The kitten's apricot coat.
+bool isFur(Rgb c) { return c.r > 220 && c.g > 140 && c.g < 190 && c.b > 60 && c.b < 120; }
 
-TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
-    platform::testing::ScratchFolder scratch;
-    const std::string home = scratch.file("home");
-    std::string script = "0.5 tap-title OK\n1.0 tap-title NO\n3.0 tap 28 217\n";
-    // Flings of 400 points in 0.05 s, one every 0.8 s, left of the paper line.
+// The first-start prompts answered, the toilet-paper button tapped at its place, fifteen flings of
+// 400 points in 0.05 s every 0.8 s left of the paper line, a screenshot mid-game. `delay` moves
+// every command later.
+std::string toiletScript(const std::string& midShot, double delay) {
+    auto at = [delay](double t) { return platform::format("%.1f", t + delay); };
+    std::string script = at(0.5) + " tap-title OK\n" + at(1.0) + " tap-title NO\n" + at(3.0) + " tap 28 217\n";
     for (int i = 0; i < 15; ++i) {
-        script += platform::format("%.1f", 5.0 + 0.8 * i) + " drag 100 60 100 460 0.05\n";
+        script += at(5.0 + 0.8 * i) + " drag 100 60 100 460 0.05\n";
         if (i == 5)
-            script += "9.1 screenshot " + scratch.file("mid.png") + "\n";
+            script += at(9.1) + " screenshot " + midShot + "\n";
     }
-    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"), script));
-    const auto run = runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
-                                quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
-                                " --seconds 45 --screenshot " + quoted(scratch.file("end.png")));
-    ASSERT_EQ(run.status, 0) << run.output;
+    return script;
+}
 
-    // Mid-game: the paper strip hangs left of the middle over an empty screen; the scene's
-    // record button is gone.
-    auto mid = platform::Image::fromFile(scratch.file("mid.png"));
+// Mid-game: the paper strip hangs left of the middle, the kitten sits right of it; the scene's
+// record button is gone.
+void expectGameShown(const std::string& midShot) {
+    auto mid = platform::Image::fromFile(midShot);
     ASSERT_TRUE(mid);
     const double s = mid->pixelWidth() / 320.0;
-    auto at = [&](const platform::Image& image, double x, double y) {
-        return rgbAt(image, static_cast<int>(x * s), static_cast<int>(y * s));
-    };
-    EXPECT_FALSE(isWhite(at(*mid, 120, 400))) << "the strip";
-    EXPECT_TRUE(isWhite(at(*mid, 260, 400))) << "beside the strip";
-    EXPECT_FALSE(isRed(at(*mid, 30, 70))) << "no record button during the game";
+    auto at = [&](double x, double y) { return rgbAt(*mid, static_cast<int>(x * s), static_cast<int>(y * s)); };
+    EXPECT_FALSE(isWhite(at(120, 400))) << "the strip";
+    // Right of the roll view (which ends at x 229), so the paper's own colour cannot count.
+    int fur = 0;
+    for (int y = 0; y < mid->pixelHeight(); y += 2)
+        for (int x = static_cast<int>(235 * s); x < mid->pixelWidth(); x += 2)
+            fur += isFur(rgbAt(*mid, x, y));
+    EXPECT_GT(fur, 1500) << "the kitten, right of the paper line";
+    EXPECT_FALSE(isRed(at(30, 70))) << "no record button during the game";
+}
 
-    // The result: one "regular" game in the log, the score file, the scene back.
+// The result: one "regular" game in the log, the score file, the scene back.
+void expectGameRecorded(const std::string& home, const std::string& endShot) {
     const auto events = platform::testing::loggedEvents(home);
     int games = 0;
     for (const auto& event : events)
@@ -61,9 +69,57 @@ TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
         }
     EXPECT_EQ(games, 1);
     EXPECT_TRUE(platform::FileSystem::exists(home + "/Documents/toiletScores.plist"));
-    auto end = platform::Image::fromFile(scratch.file("end.png"));
+    auto end = platform::Image::fromFile(endShot);
     ASSERT_TRUE(end);
-    EXPECT_TRUE(isRed(at(*end, 30, 70))) << "the scene's record button is back";
+    const double s = end->pixelWidth() / 320.0;
+    EXPECT_TRUE(isRed(rgbAt(*end, static_cast<int>(30 * s), static_cast<int>(70 * s))))
+        << "the scene's record button is back";
+}
+
+TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
+    platform::testing::ScratchFolder scratch;
+    const std::string home = scratch.file("home");
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
+                                                          toiletScript(scratch.file("mid.png"), 0)));
+    const auto run = runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
+                                quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
+                                " --seconds 45 --screenshot " + quoted(scratch.file("end.png")));
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectGameShown(scratch.file("mid.png"));
+    expectGameRecorded(home, scratch.file("end.png"));
+}
+
+// The same script in the SDL2 window under Xvfb, on the real clock (its commands 6 s later: the
+// first start's preparation runs in real time there), with SDL's disk driver as the speaker: the
+// game draws its roll beside the window's renderer and its sounds reach the speaker.
+TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    platform::testing::ScratchFolder scratch;
+    const std::string home = scratch.file("home");
+    const double delay = 6;
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
+                                                          toiletScript(scratch.file("mid.png"), delay)));
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
+    const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
+                                " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
+                                quoted(TUFTIN_PROGRAM) + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
+                                quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
+                                " --seconds 55 --screenshot " + quoted(scratch.file("end.png")));
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectGameShown(scratch.file("mid.png"));
+    expectGameRecorded(home, scratch.file("end.png"));
+
+    // The speaker (44,100 Hz mono) after the toilet button: the music box and the fart.
+    const auto bytes = platform::FileSystem::readFile(scratch.file("out.raw"));
+    ASSERT_TRUE(bytes);
+    const std::size_t from = static_cast<std::size_t>((3.0 + delay + 1) * 44100) * 2;
+    int loud = 0;
+    for (std::size_t i = from; i + 1 < bytes->size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8));
+        loud += std::abs(sample) > 4000;
+    }
+    EXPECT_GT(loud, 2000) << "the game is heard";
 }
 
 } // namespace

@@ -62,7 +62,7 @@ int frameCount(Device device, const std::string& folder)
 {
     int n = 0;
     for (const auto& entry : archiveEntries(archiveOf(device)))
-        if (entry.first.rfind(folder + "/", 0) == 0)
+        if (entry.first.rfind(folder + "/", 0) == 0 && !entry.first.ends_with(".csv"))
             ++n;
     return n;
 }

@@ -42,14 +42,20 @@ TEST(BundleCheck, ReportsMissingAndWrongFiles)
 
 TEST(AnimationArchives, HoldOnlyNumberedFramesOfTheTableFolders)
 {
-    const std::regex entry(R"(([A-Za-z_]+[A-Za-z])/([0-9]{4})\.jpg)");
+    const std::regex entry(R"(([A-Za-z_]+[A-Za-z])/([0-9]{4})\.(jpg|png))");
+    std::map<std::string, bool> coordinated;
+    for (const FolderSpec& folder : folderTable())
+        coordinated[std::string(folder.name)] = folder.placement != nullptr;
     for (const ArchiveSpec& spec : archiveTable()) {
         SCOPED_TRACE(std::string(spec.path));
         std::map<std::string, int> counts;
         std::string previous;
         for (const auto& [name, bytes] : archiveEntries(std::string(spec.path))) {
+            if (name.ends_with("/coords.csv") || name.ends_with("/coordsIpad.csv"))
+                continue; // the coordinated folders' tables, checked below
             std::smatch m;
             ASSERT_TRUE(std::regex_match(name, m, entry)) << name; // two levels, no dot-files, no prefix
+            EXPECT_EQ(m[3] == "png", coordinated[m[1]]) << name;
             EXPECT_LT(previous, name) << "name order is play order";
             previous = name;
             EXPECT_EQ(std::atoi(m[2].str().c_str()), counts[m[1]]++) << name;
@@ -65,6 +71,74 @@ TEST(AnimationArchives, HoldOnlyNumberedFramesOfTheTableFolders)
         EXPECT_EQ(first.width, spec.pixelWidth);
         EXPECT_EQ(first.height, spec.pixelHeight);
     }
+}
+
+std::string entryText(const std::string& archive, const std::string& name)
+{
+    for (const auto& [entry, bytes] : archiveEntries(archive))
+        if (entry == name)
+            return std::string(bytes.begin(), bytes.end());
+    ADD_FAILURE() << "no " << name << " in " << archive;
+    return {};
+}
+
+// The toilet game's kitten: transparent PNG frames of the placed size, one coordinate line per
+// frame, and the kitten inside the screen's zone for it.
+TEST(AnimationArchives, CoordinatedFoldersHoldPlacedPngFramesAndTheirCoordinates)
+{
+    int coordinatedFolders = 0;
+    for (const FolderSpec& folder : folderTable()) {
+        if (!folder.placement)
+            continue;
+        ++coordinatedFolders;
+        for (const ArchiveSpec& spec : archiveTable()) {
+            SCOPED_TRACE(std::string(spec.path) + " " + std::string(folder.name));
+            const bool phone = spec.device == Device::Phone;
+            const auto& rect = placedRect(*folder.placement, spec.device);
+            const std::string name(folder.name);
+            const int frames = frameCount(spec.device, name);
+            ASSERT_GE(frames, folder.minFrames);
+            const std::string points = entryText(std::string(spec.path), name + "/coords.csv");
+            const std::string pixels = entryText(std::string(spec.path), name + "/coordsIpad.csv");
+            EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), frames - 1);
+            EXPECT_NE(points.back(), '\n');
+            std::istringstream first(points);
+            double x = 0, y = 0, w = 0, h = 0;
+            char comma = 0;
+            first >> x >> comma >> y >> comma >> w >> comma >> h;
+            EXPECT_EQ(std::vector<double>({x, y, w, h}), std::vector<double>({rect.x, rect.y, rect.w, rect.h}));
+            std::istringstream retina(pixels);
+            double rx = 0, ry = 0;
+            retina >> rx >> comma >> ry;
+            EXPECT_EQ(rx, phone ? 2 * x : x);
+            EXPECT_EQ(ry, phone ? 2 * y : y);
+            // The kitten's touch zone; a 4-inch phone shows the frame 55 points lower.
+            if (phone) {
+                EXPECT_GT(x, 196);
+                EXPECT_GT(y, 80);
+                EXPECT_LT(y + h + 55, 450);
+                EXPECT_LE(x + w, 320);
+            } else {
+                EXPECT_GT(x, 465);
+                EXPECT_GT(y, 135);
+                EXPECT_LT(y + h, 932);
+                EXPECT_LE(x + w, 768);
+            }
+            char frameName[16];
+            std::snprintf(frameName, sizeof frameName, "/%04d.png", frames - 1);
+            std::optional<Pixels> last;
+            for (const auto& [entry, bytes] : archiveEntries(std::string(spec.path)))
+                if (entry == name + frameName)
+                    last = ImageCodec::decodePng(bytes);
+            ASSERT_TRUE(last);
+            EXPECT_EQ(last->channels, 4);
+            EXPECT_EQ(last->width, static_cast<int>(phone ? 2 * w : w));
+            EXPECT_EQ(last->height, static_cast<int>(phone ? 2 * h : h));
+            EXPECT_EQ(last->at(0, 0)[3], 0) << "the corner is transparent";
+            EXPECT_EQ(last->at(last->width / 2, last->height / 2)[3], 255) << "the kitten fills the middle";
+        }
+    }
+    EXPECT_EQ(coordinatedFolders, 4);
 }
 
 TEST(AnimationArchives, ExtractIntoFoldersListedInPlayOrder)

@@ -7,6 +7,7 @@
 // put back.
 
 #include "character/TuftinCharacterStatus.h"
+#include "marketing/MarketingState.h"
 #include "minigames/MinigamesGlobals.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
@@ -96,6 +97,7 @@ protected:
     void TearDown() override {
         status_.reset();
         StoreGlobals::resetForTesting();
+        resetMarketingStateForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
         resetShellStateForTesting();

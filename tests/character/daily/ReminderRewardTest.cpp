@@ -110,8 +110,9 @@ TEST_F(ReminderRewardTest, ClockSetBackCreditsNothingWhileTheLastRewardLiesAhead
 }
 
 TEST_F(ReminderRewardTest, WithoutTheReminderPackTheTimeIsStampedAndNothingCredited) {
-    packs_ = std::make_shared<TuftinPurchasePacks>();
-    PurchasePacks::setSharedPurchasePacks(packs_);
+    // A table without the product catalogue.
+    auto table = std::make_shared<PurchasePacks>();
+    PurchasePacks::setSharedPurchasePacks(table);
     auto status = statusWithReminder(19);
     openAt(*status, {2014, 3, 5, 19, 30, 0});
     EXPECT_EQ(pending(*status), 0);
@@ -119,7 +120,9 @@ TEST_F(ReminderRewardTest, WithoutTheReminderPackTheTimeIsStampedAndNothingCredi
     EXPECT_EQ(status->lastDailyReminderRewardTime(), now());
     EXPECT_TRUE(eventNames().empty());
     // The stamp holds: the pack appearing later in the window does not credit a second time.
-    addPack(kPackDailyReminder, PurchasePackTypeDailyReminder, kReminderPackAmount);
+    auto pack = PurchasePack::packWithId(kPackDailyReminder, PurchasePackTypeDailyReminder);
+    pack->addItem(kItemToothpaste, kReminderPackAmount);
+    table->addPack(pack);
     openAt(*status, {2014, 3, 5, 21, 0, 0});
     EXPECT_EQ(pending(*status), 0);
 }

@@ -3,6 +3,8 @@
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/QZPuzzleManager.h"
 
+#include "platform/testing/AnalyticsLog.h"
+
 namespace {
 
 class PackTest : public StatusFixture {};
@@ -228,7 +230,7 @@ TEST_F(PackTest, AnAdRewardTellsTheShop) {
     pack->setFreeFlag(true);
     pack->addItem(kItemToothpaste, 2);
     status->didPurchasePack(pack);
-    EXPECT_EQ(StoreGlobals::shared().goodsReceivedViaAdOfferCount, 1);
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("didUserReceivedGoodsViaAd"));
     EXPECT_FALSE(status->pendingRewardsContainsPaidItem());
     EXPECT_EQ(status->toothpasteCount(), 5);
 }
@@ -239,7 +241,7 @@ TEST_F(PackTest, PushRewardIsCreditedOnlyForAPushOpenedStartWithAPositivePack) {
     host_->pushFlag = true;
     status->checkIfReceivedPushNotification(); // a pack of zeros credits nothing
     EXPECT_FALSE(status->didGivePushReward());
-    EXPECT_TRUE(StoreGlobals::shared().loggedRewards.empty());
+    EXPECT_EQ(platform::testing::loggedEventCount(home_->path().string(), "RewardStats"), 0);
 
     push->addItem(kItemToothpaste, 2);
     host_->pushFlag = false;
@@ -250,7 +252,10 @@ TEST_F(PackTest, PushRewardIsCreditedOnlyForAPushOpenedStartWithAPositivePack) {
     status->checkIfReceivedPushNotification();
     EXPECT_TRUE(status->didGivePushReward());
     EXPECT_EQ(status->toothpasteCount(), 5);
-    EXPECT_EQ(StoreGlobals::shared().loggedRewards, std::vector<std::string>{"notification"});
+    const auto events = platform::testing::loggedEvents(home_->path().string());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "RewardStats");
+    EXPECT_EQ(events[0].args, (platform::Dictionary{{"reward", "notification"}}));
 }
 
 TEST_F(PackTest, RewardAmountsReadTheTablesRewardItem) {

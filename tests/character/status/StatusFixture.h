@@ -6,6 +6,8 @@
 
 #include "character/CharacterConstants.h"
 #include "character/TuftinCharacterStatus.h"
+#include "marketing/MarketingState.h"
+#include "marketing/QZAnalitics.h"
 #include "minigames/MinigamesGlobals.h"
 #include "shell/ShellGlobals.h"
 #include "store/PurchasePack.h"
@@ -82,6 +84,8 @@ protected:
     }
     void TearDown() override {
         StoreGlobals::resetForTesting();
+        resetMarketingStateForTesting();
+        QZAnalitics::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
         home_.reset();

@@ -60,20 +60,22 @@ TEST_F(AppGridStatusTest, AFreshDocumentThatDoesNotParseKeepsTheWheelAndThePictu
     EXPECT_EQ(status->toiletPaperUrl(), "http://p/t.png");
 }
 
+// A first-install document whose pack list gives the first-install pack five toothpastes.
+constexpr char kFirstInstallDocument[] =
+    R"({"firstInstall": "true", "iapuPacks": [{"id": "firstInstallPack", "items": [{"name": "toothpaste", "amount": "5"}]}]})";
+
 TEST_F(AppGridStatusTest, FirstInstallPackIsCreditedOnceOnAFirstLoad) {
-    addPack(kPackFirstInstall, PurchasePackTypeFirstInstall, 5);
     auto status = launch();
     const int before = status->toothpasteCount();
-    loaded(R"({"firstInstall": "true"})");
+    loaded(kFirstInstallDocument);
     EXPECT_EQ(status->toothpasteCount(), before + 5);
     EXPECT_TRUE(saved()->didGiveInitialReward()) << "saved at once";
     EXPECT_FALSE(RiduZoviRido::sharedRiduZoviRido()->firstInstall()) << "cleared after each success";
-    loaded(R"({"firstInstall": "true"})");
+    loaded(kFirstInstallDocument);
     EXPECT_EQ(status->toothpasteCount(), before + 5) << "a cached document existed: no first load";
 }
 
 TEST_F(AppGridStatusTest, FailedFirstLoadMarksTheInitialRewardAndALaterSuccessFollowsTheGrid) {
-    addPack(kPackFirstInstall, PurchasePackTypeFirstInstall, 5);
     auto status = launch();
     const int before = status->toothpasteCount();
     failed();
@@ -83,7 +85,7 @@ TEST_F(AppGridStatusTest, FailedFirstLoadMarksTheInitialRewardAndALaterSuccessFo
     EXPECT_EQ(status->toothpasteCount(), before) << "nothing more";
 
     platform::FileSystem::removeItem(QZAppsGrid::dataFilePath()); // a version change
-    loaded(R"({"firstInstall": "true"})");
+    loaded(kFirstInstallDocument);
     EXPECT_EQ(status->toothpasteCount(), before + 5) << "the grid says first install on a first load";
 }
 

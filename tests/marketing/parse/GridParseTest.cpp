@@ -6,10 +6,11 @@
 #include "marketing/QZAppsGridGroup.h"
 #include "marketing/QZNews.h"
 #include "marketing/QZSessionCounter.h"
-#include "sharing/MediaList.h"
+#include "sharing/gallery/MediaList.h"
 #include "store/PurchasePack.h"
 #include "store/PurchasePacks.h"
 #include "store/PurchaseWithOffers.h"
+#include "store/TuftinPurchasePacks.h"
 
 #include "platform/foundation/Json.h"
 
@@ -160,16 +161,18 @@ TEST_F(GridParseTest, FetchedDocumentReachesTheScenesValues) {
 
 TEST_F(GridParseTest, VideoListsReachTheMediaListAlways) {
     auto lists = MediaList::sharedMediaList();
-    cached(R"({"videoLists": {"newList": ["a", "b"], "topList": ["c"]}})");
-    EXPECT_EQ(lists->newList().size(), 2u);
-    EXPECT_EQ(lists->topList().size(), 1u);
+    const std::string entry = R"({"title": "T", "thumbnailUrl": "http://t/1.jpg", "videoId": "v1",
+                                  "videoUrl": "http://v/watch?v=v1"})";
+    cached(R"({"videoLists": {"newList": [)" + entry + "," + entry + R"(], "topList": [)" + entry + "]}}");
+    EXPECT_EQ(lists->newList()->size(), 2u);
+    EXPECT_EQ(lists->topList()->size(), 1u);
     const char* emptying[] = {R"({"videoLists": ["a"]})", R"({"videoLists": {"newList": "a"}})", "{}"};
     for (const char* json : emptying) {
         SCOPED_TRACE(json);
-        cached(R"({"videoLists": {"newList": ["a"], "topList": ["c"]}})");
+        cached(R"({"videoLists": {"newList": [)" + entry + R"(], "topList": [)" + entry + "]}}");
         cached(json);
-        EXPECT_TRUE(lists->newList().empty());
-        EXPECT_TRUE(lists->topList().empty());
+        EXPECT_TRUE(lists->newList()->empty());
+        EXPECT_TRUE(lists->topList()->empty());
     }
 }
 
@@ -201,23 +204,29 @@ TEST_F(GridParseTest, AdOffersKeepsItsLaunchValueAndASuccessClearsRp) {
 }
 
 TEST_F(GridParseTest, PackTableFollowsEachFetchedDocument) {
-    auto table = std::make_shared<PurchasePacks>();
-    auto firstInstall = PurchasePack::packWithId("firstInstallPack", PurchasePackTypeFirstInstall);
-    table->addPack(firstInstall);
-    table->addPack(PurchasePack::packWithId("tableOnly", PurchasePackTypeSmall));
+    auto table = std::make_shared<TuftinPurchasePacks>();
     PurchasePacks::setSharedPurchasePacks(table);
+    const auto before = table->getPackWithId("firstInstallPack");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->getItemsCount(), 0) << "no grid yet";
+    before->setFreeFlag(true); // a change of the old table's pack
     primary.setGridDocument(fileText(std::string(TUFTIN_MAKER_FIXTURES) + "/grid-first-install.json"));
     startUp();
     EXPECT_EQ(grid()->purchasePacksPriorities(), (std::vector<std::string>{"firstInstallPack", "gridOnly"}));
-    EXPECT_EQ(table->getPackWithId("firstInstallPack"), firstInstall) << "the table's pack, updated";
+    const auto firstInstall = table->getPackWithId("firstInstallPack");
+    ASSERT_TRUE(firstInstall);
+    EXPECT_NE(firstInstall, before) << "rebuilt with new packs";
+    EXPECT_FALSE(firstInstall->freeFlag()) << "the change is gone";
     EXPECT_EQ(firstInstall->packType(), PurchasePackTypeFirstInstall);
     EXPECT_EQ(firstInstall->getItemAmount("toothpaste"), 5);
     EXPECT_EQ(firstInstall->price(), 0.0f);
-    ASSERT_TRUE(table->getPackWithId("gridOnly"));
-    EXPECT_EQ(table->getPackWithId("gridOnly")->price(), 1.99f);
-    EXPECT_EQ(table->getPackWithId("gridOnly")->clickUrl(), primary.base() + "/buy");
-    EXPECT_EQ(table->getPackWithId("gridOnly")->items().at(0).amountText, "twenty");
-    EXPECT_TRUE(table->getPackWithId("tableOnly"));
+    const auto gridOnly = table->getPackWithId("gridOnly");
+    ASSERT_TRUE(gridOnly);
+    EXPECT_EQ(gridOnly->packType(), PurchasePackTypeNone);
+    EXPECT_EQ(gridOnly->price(), 1.99f);
+    EXPECT_EQ(gridOnly->clickUrl(), primary.base() + "/buy");
+    EXPECT_EQ(gridOnly->getItemAmountText("toothpaste"), "twenty");
+    EXPECT_EQ(table->getPackWithId("daily")->price(), -1.0f) << "a catalogue pack the grid does not name";
     PurchasePacks::setSharedPurchasePacks(nullptr);
 }
 

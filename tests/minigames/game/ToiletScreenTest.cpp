@@ -12,6 +12,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Format.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/testing/AnalyticsLog.h"
@@ -52,6 +55,7 @@ protected:
                                                     44100),
                       platform::kAudioNoError);
         }
+        extractToiletKitten();
         toilet_ = TuftinToiletViewController::initWithDelegate(beeps_);
         navigation_->pushViewController(toilet_, true);
         runFor(1);
@@ -127,6 +131,31 @@ TEST_F(ToiletScreenTest, AWonGameIsScoredLoggedAndShownThenClosesByItself) {
     EXPECT_EQ(beeps_->events, (Strings{"start", "success", "close"}));
     EXPECT_EQ(top(), root_);
     EXPECT_EQ(gameLog().size(), 1u) << "a close after a result logs nothing";
+}
+
+// The kitten's frames come from the generated bundle and stand where their coordinates say:
+// the retina phone's pixel coordinates halved, 55 of them lower on a 4-inch screen.
+TEST_F(ToiletScreenTest, TheKittenIsDrawnAtItsCoordinatesAndFollowsThePull) {
+    const bool tall = platform::DeviceProfile::current().screenSize().height == 568;
+    const bool retina = platform::DeviceProfile::current().scale() >= 2;
+    auto kitten = toilet_->animatedView();
+    ASSERT_TRUE(kitten->image()) << "follow frame 0 is shown after the reset";
+    const platform::Rect frame = kitten->frame();
+    const double shift = tall ? (retina ? 27.5 : 55) : 0;
+    EXPECT_EQ(frame, platform::Rect::make(198, 200 + shift, 120, 158));
+    EXPECT_EQ(kitten->image()->size().width, 120);
+    // Inside the zone the screen treats as the kitten, right of the paper line.
+    EXPECT_TRUE(toilet_->isTouchOnTuftin({frame.origin.x + 60, frame.origin.y + 80}));
+    EXPECT_FALSE(toilet_->isValidPaperTouch({frame.origin.x, frame.origin.y}));
+
+    // A pull: the kitten follows it with changing frames.
+    fling();
+    runFor(0.15);
+    EXPECT_EQ(toilet_->currentAnimation(), "follow");
+    auto first = kitten->image();
+    runFor(0.3);
+    EXPECT_NE(kitten->image(), first);
+    EXPECT_EQ(kitten->frame(), frame);
 }
 
 TEST_F(ToiletScreenTest, ALostGameLogsTimeoutAndPlaysTheSadSound) {

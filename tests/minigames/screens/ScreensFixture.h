@@ -14,8 +14,14 @@
 #include "shell/VessioAppDelegate.h"
 #include "store/StoreGlobals.h"
 
+#include "scene/SceneGlobals.h"
+#include "scene/SoundAnimation.h"
+#include "tests/tools/common/ToiletKittenFrames.h"
+
 #include "platform/core/Random.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Services.h"
 #include "platform/testing/TouchTesting.h"
@@ -63,9 +69,18 @@ protected:
         ShellGlobals::resetForTesting();
         platform::Random::resetShared();
         platform::Services::reset();
+        SceneGlobals::resetForTesting();
         platform::Bundle::resetMain();
         home_.reset();
         UiTest::TearDown();
+    }
+
+    // The generated toilet kitten folders of this device's archive, extracted into the home as
+    // the start-up preparation would, so the screen's animations draw real frames.
+    void extractToiletKitten() {
+        const bool tablet =
+            platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+        ASSERT_TRUE(tools::extractToiletKitten(TUFTIN_BUNDLE_DIR, platform::Sandbox::home() + "/kitten-animations", tablet));
     }
 
     // One fling down the paper: 400 points in 0.05 s at x (left of the paper line).

@@ -17,9 +17,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace platform;
 using platform::testing::ScratchFolder;
@@ -182,6 +184,63 @@ TEST_F(SdlAudioDeviceTest, ThroughTheDiskDriverAToneIsPlayedAndTheCaptureFileRec
     while (same < n && got[same] == heard[offset + same])
         ++same;
     EXPECT_GE(same, std::min<std::size_t>(n, 22050));
+}
+
+// The bytes SDL's disk driver has written so far.
+std::vector<std::int16_t> diskOutput(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// Waits (in real time, with a generous limit) until the disk driver has written n samples.
+bool waitForOutput(const std::string& path, std::size_t n) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (std::filesystem::exists(path) && std::filesystem::file_size(path) >= n * 2)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST_F(SdlAudioDeviceTest, SoundEffectsAreMixedIntoTheOutputAndStopCutsThemOff) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv out("SDL_DISKAUDIOFILE", dir_.file("out.raw"));
+    ScopedEnv in("SDL_DISKAUDIOFILEIN", dir_.file("in.raw"));
+    ScopedEnv delay("SDL_DISKAUDIODELAY", "5");
+    std::ofstream(dir_.file("in.raw"), std::ios::binary).put(0);
+    auto device = std::make_shared<SdlAudioDevice>();
+    ASSERT_EQ(device->open(), kAudioNoError) << device->openError();
+
+    // Two effects at once add up; a third, long one is cut off by the stop.
+    auto tone = [](double hz, double seconds, double amplitude) {
+        return std::make_shared<const std::vector<std::int16_t>>(signals::tone(hz, seconds, 44100, amplitude));
+    };
+    device->playEffect(tone(500, 0.25, 6000));
+    device->playEffect(tone(500, 0.25, 6000));
+    ASSERT_TRUE(waitForOutput(dir_.file("out.raw"), 44100));
+    const std::size_t before = diskOutput(dir_.file("out.raw")).size();
+    device->playEffect(tone(800, 10.0, 6000));
+    ASSERT_TRUE(waitForOutput(dir_.file("out.raw"), before + 22050));
+    device->stopEffects();
+    const std::size_t stopped = diskOutput(dir_.file("out.raw")).size();
+    ASSERT_TRUE(waitForOutput(dir_.file("out.raw"), stopped + 44100));
+    device->close();
+
+    const auto played = diskOutput(dir_.file("out.raw"));
+    const auto start = std::find_if(played.begin(), played.begin() + std::ptrdiff_t(before), [](auto v) { return v != 0; });
+    ASSERT_LT(start + 11025, played.begin() + std::ptrdiff_t(before)) << "the effects were heard";
+    const std::vector<std::int16_t> first(start, start + 11025);
+    EXPECT_NEAR(signals::peakMagnitude(first.data(), first.size()), 12000, 200) << "the two effects are summed";
+    EXPECT_NEAR(signals::medianF0(first.data(), first.size(), 44100), 500.0, 15.0);
+    // Nothing of the long tone after the stop (its callback run may have begun just before).
+    const std::size_t quietFrom = stopped + 4096;
+    const auto loudAfter = std::count_if(played.begin() + std::ptrdiff_t(quietFrom), played.end(),
+                                         [](auto v) { return std::abs(v) > 1000; });
+    EXPECT_EQ(loudAfter, 0);
 }
 
 TEST_F(SdlAudioDeviceTest, WithoutADeviceOpeningFailsCleanlyAndOutputGoesNowhere) {

@@ -274,6 +274,34 @@ TEST_F(TableViewTest, ATapSelectsTheRowAndTellsTheDelegate) {
     EXPECT_GT(table->contentOffset().y, 0);
 }
 
+TEST_F(TableViewTest, DeletedRowsLeaveInsideAnUpdateAndTheRowsBelowMoveUpWithTheSelection) {
+    auto row4 = table->cellForRowAtIndexPath({1, 4});
+    auto row1 = table->cellForRowAtIndexPath({1, 1});
+    ASSERT_NE(row4, nullptr);
+    table->selectRowAtIndexPath({1, 4}, false);
+    table->beginUpdates();
+    rows->sections = {3, 18};
+    table->deleteRowsAtIndexPaths({{1, 2}, {1, 0}}, false);
+    EXPECT_EQ(table->cellForRowAtIndexPath({1, 4}), row4) << "nothing moves before the update ends";
+    table->endUpdates();
+    EXPECT_EQ(table->numberOfRowsInSection(1), 18);
+    EXPECT_EQ(table->cellForRowAtIndexPath({1, 2}), row4);
+    EXPECT_EQ(table->cellForRowAtIndexPath({1, 0}), row1);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 2}));
+    EXPECT_TRUE(row4->isSelected());
+    EXPECT_EQ(row4->frame(), table->rectForRowAtIndexPath({1, 2}));
+
+    // Outside an update a deletion applies at once; deleting the selected row clears the selection.
+    const int made = rows->made;
+    const auto shown = table->visibleCells().size();
+    rows->sections = {3, 17};
+    table->deleteRowsAtIndexPaths({{1, 2}}, true);
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_FALSE(row4->isSelected() && table->indexPathForCell(*row4));
+    EXPECT_EQ(table->visibleCells().size(), shown);
+    EXPECT_EQ(rows->made, made) << "the deleted row's cell serves the row that came into view";
+}
+
 // A flick on a long table keeps scrolling after the finger lifts, slower and slower, then stops;
 // the delegate hears the drag end, every move, and the stop, in that order.
 TEST_F(TableViewTest, AFlickKeepsScrollingAfterTheFingerLiftsAndStops) {

@@ -9,7 +9,7 @@
 
 #include "scene/SoundProcessing.h"
 
-#include "sharing/MediaList.h"
+#include "sharing/gallery/MediaList.h"
 #include "sharing/SharingGlobals.h"
 #include "shell/NetworkStateTesting.h"
 #include "shell/VessioAppDelegate.h"
@@ -51,6 +51,17 @@ template <class T> int countDescendants(const std::shared_ptr<platform::View>& v
     for (const auto& sub : view->subviews())
         count += countDescendants<T>(sub);
     return count;
+}
+
+// The gallery's lists as a grid update gives them: one video (the gallery has data) or none.
+inline void feedGalleryLists(bool oneVideo) {
+    const platform::Dictionary video{{"title", "A kitten sings"},
+                                     {"thumbnailUrl", "http://127.0.0.1:9/thumb/k1.jpg"},
+                                     {"videoId", "k1"},
+                                     {"videoUrl", "http://127.0.0.1:9/watch?v=k1"}};
+    const platform::Array top = oneVideo ? platform::Array{video} : platform::Array{};
+    MediaList::sharedMediaList()->updateListWithJson(
+        platform::Value(platform::Dictionary{{"topList", top}, {"newList", platform::Array{}}}));
 }
 
 // Two pictures with the same pixels.

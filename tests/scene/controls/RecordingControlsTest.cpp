@@ -321,7 +321,7 @@ TEST_F(RecordingControlsTest, GalleryButtonShowsOnlyWhenEnabledReadyAndNotInChil
     showControls();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.enabled << c.ready << c.childMode);
-        MediaList::sharedMediaList()->setDataReady(c.ready);
+        feedGalleryLists(c.ready);
         delegate()->setChildMode(c.childMode);
         auto item = QZSettingsController::settingForKey(kSettingUserRecordedVideos);
         ASSERT_NE(item, nullptr);
@@ -337,7 +337,7 @@ TEST_F(RecordingControlsTest, GalleryButtonShowsOnlyWhenEnabledReadyAndNotInChil
 
 TEST_F(RecordingControlsTest, GalleryOpensOnlyWithInternetAndClosingResumes) {
     showControls(true);
-    MediaList::sharedMediaList()->setDataReady(true);
+    feedGalleryLists(true);
     controls->toggleAllControls(true);
     auto navigation = controls->navigationController();
     ASSERT_NE(navigation, nullptr);

@@ -12,6 +12,7 @@
 #include "shell/QZFileLib.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/testing/AnalyticsLog.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -118,7 +119,7 @@ TEST_F(DelegateNotificationsTest, BeforeLaunchPushLocalNotificationAndTerminatio
     EXPECT_TRUE(platform::FileSystem::contentsOfDirectory(platform::Sandbox::documentsPath()).empty())
         << "no status, no settings record, no offers";
     EXPECT_EQ(analitics->appStatsLogCount(), 0) << "no statistics logged";
-    EXPECT_TRUE(StoreGlobals::shared().loggedRewards.empty());
+    EXPECT_EQ(platform::testing::loggedEventCount(home_->path().string(), "RewardStats"), 0);
 }
 
 TEST_F(DelegateNotificationsTest, TerminationSavesTheRecordLogsTheStatisticsAndStopsObserving) {

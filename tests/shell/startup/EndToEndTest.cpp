@@ -42,8 +42,14 @@ protected:
     }
 
     static void expectSounds() {
+        // Every compressed sound of the bundle, the update folder's too, becomes one WAVE file.
+        std::size_t compressed = 0;
+        for (const char* folder : {"/SoundsM4A", "/update/SoundsM4A"})
+            for (const auto& name : FileSystem::contentsOfDirectory(std::string(TUFTIN_BUNDLE_DIR) + folder))
+                compressed += name.ends_with(".m4a");
         const auto sounds = FileSystem::contentsOfDirectory(documents("SoundsTuftin"));
-        EXPECT_EQ(sounds.size(), 21u);
+        EXPECT_GE(compressed, 21u);
+        EXPECT_EQ(sounds.size(), compressed);
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), "puzzle_finished_short.wav"), sounds.end());
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), "tb_timer_loop.wav"), sounds.end());
     }

@@ -15,7 +15,7 @@
 #include "scene/SceneGlobals.h"
 #include "scene/VessioViewController.h"
 #include "sharing/recording/AnimRecording.h"
-#include "sharing/MediaList.h"
+#include "sharing/gallery/MediaList.h"
 #include "sharing/RecordingAnimation.h"
 #include "sharing/SharingGlobals.h"
 #include "tests/tools/common/StartupPreparation.h"
@@ -87,7 +87,12 @@ bool writeShot(const Shot& shot, const std::string& outDir, std::string& line) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(VessioViewController::kRecPermPromptKey, true);
     defaults.setBool(VessioViewController::kDidAskForChildModeKey, true);
-    MediaList::sharedMediaList()->setDataReady(true);
+    // One video in the gallery's lists, so the scene offers its gallery button.
+    MediaList::sharedMediaList()->updateListWithJson(platform::Value(platform::Dictionary{
+        {"topList", platform::Array{platform::Dictionary{{"title", "A kitten sings"},
+                                                         {"thumbnailUrl", "http://127.0.0.1:9/thumb/k1.jpg"},
+                                                         {"videoId", "k1"},
+                                                         {"videoUrl", "http://127.0.0.1:9/watch?v=k1"}}}}}));
 
     auto window = platform::Window::create();
     window->makeKeyAndVisible();

@@ -4,9 +4,11 @@
 //                [--grid-variant KIND] [--fail PREFIX]
 //
 // Prints "listening http://127.0.0.1:PORT", writes the port to the port file once it listens and
-// one JSON line per answered request to the log. --fail answers 500 to every request whose path
+// one JSON line per answered request to the log. The video gallery's routes are served too (the
+// report's line carries "sig ok" or "sig bad"). --fail answers 500 to every request whose path
 // starts with PREFIX. A bad option is one error line and exit 2.
 
+#include "platform/testing/GalleryFake.h"
 #include "platform/testing/MakerServer.h"
 #include "platform/testing/ToolArguments.h"
 
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
     server.setGridDocument(options.gridDocument);
     server.setGridVariant(options.variant);
     server.setFailPrefix(options.failPrefix);
+    // The video gallery's report, thumbnail and tracking routes.
+    platform::testing::GalleryFake gallery(server);
     server.setListener([&](const MakerRequest& r) {
         std::lock_guard lock(logMutex);
         log << logLine(r) << '\n';

@@ -4,9 +4,15 @@
 //   render_screen --screen about|settings|old-about|reminder-picker [--device iphone|iphone5|ipad]
 //                 [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png
 //   render_screen --page URL [--device ...] [--retina] --out OUT.png
+//   render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device ...] [--retina] --out OUT.png
 //
 // --page draws any page (file:, http:, https:) in a web view filling the device's screen, once it
 // and its pictures are in.
+//
+// --screen gallery opens the video gallery over the grid value "videoLists" in LISTS.json (an
+// object with "topList" and "newList"), on tab 0 (Top), 1 (New) or 2 (the user's list, which
+// holds the first Top video, voted up). Every thumbnail is drawn into the cache first, so no
+// request leaves the machine.
 //
 // --grid is copied to the home's Documents/Grid2.json before the screen is made, so its
 // addresses decide which about buttons show.
@@ -22,16 +28,27 @@
 #include "shell/QZUINavigationController.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
+#include "sharing/gallery/MediaInfo.h"
+#include "sharing/gallery/MediaInfoTableViewCell.h"
+#include "sharing/gallery/MediaList.h"
+#include "sharing/gallery/MediaListTableView.h"
+#include "sharing/gallery/MediaPreviewViewController.h"
+#include "sharing/gallery/MyMediaList.h"
+#include "sharing/gallery/QZMediaSegmentedControl.h"
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/Image.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TouchTesting.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
@@ -50,6 +67,8 @@ struct Options {
     std::string device = "iphone5";
     bool retina = false;
     std::optional<std::string> grid;
+    std::optional<std::string> lists;
+    int tab = 0;
     std::string bundle = TUFTIN_TOOL_BUNDLE_DIR;
     std::string out;
 };
@@ -57,7 +76,9 @@ struct Options {
 const char* kUsage =
     "usage: render_screen --screen about|settings|old-about|reminder-picker "
     "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n"
-    "       render_screen --page URL [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n";
+    "       render_screen --page URL [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
+    "       render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device iphone|iphone5|ipad] "
+    "[--retina] --out OUT.png\n";
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
@@ -70,6 +91,15 @@ std::optional<Options> parse(int argc, char** argv) {
             o.retina = true;
         } else if (name == "--grid" && i + 1 < argc) {
             o.grid = argv[++i];
+        } else if (name == "--lists" && i + 1 < argc) {
+            o.lists = argv[++i];
+        } else if (name == "--tab" && i + 1 < argc) {
+            const std::string tab = argv[++i];
+            if (tab != "0" && tab != "1" && tab != "2") {
+                std::fprintf(stderr, "render_screen: --tab must be 0, 1 or 2, not '%s'\n", tab.c_str());
+                return std::nullopt;
+            }
+            o.tab = tab[0] - '0';
         } else if (auto it = values.find(name); it != values.end() && i + 1 < argc) {
             *it->second = argv[++i];
         } else {
@@ -78,13 +108,17 @@ std::optional<Options> parse(int argc, char** argv) {
         }
     }
     if (o.out.empty() || (o.page.empty() && o.screen != "about" && o.screen != "settings" &&
-                          o.screen != "old-about" && o.screen != "reminder-picker")) {
+                          o.screen != "old-about" && o.screen != "reminder-picker" && o.screen != "gallery")) {
         std::fprintf(stderr, "render_screen: --screen and --out are required\n");
         return std::nullopt;
     }
     if (o.device != "iphone" && o.device != "iphone5" && o.device != "ipad") {
         std::fprintf(stderr, "render_screen: --device must be iphone, iphone5 or ipad, not '%s'\n",
                      o.device.c_str());
+        return std::nullopt;
+    }
+    if (o.screen == "gallery" && !o.lists) {
+        std::fprintf(stderr, "render_screen: --screen gallery needs --lists LISTS.json\n");
         return std::nullopt;
     }
     return o;
@@ -185,6 +219,56 @@ bool showPage(platform::Window& window, const std::string& url) {
     return true;
 }
 
+// Draws a thumbnail for every video into the gallery's cache, each in its own colour.
+void drawThumbnails(const MediaList& lists) {
+    int index = 0;
+    platform::FileSystem::createDirectories(MediaInfoTableViewCell::iconStorePath());
+    for (const auto& list : lists.mediaArray()) {
+        for (const auto& info : *list) {
+            const double hue = (index++ % 6) / 6.0;
+            const auto colour = platform::Color::rgba(0.35 + 0.5 * hue, 0.8 - 0.5 * hue, 0.55 + 0.3 * (1 - hue));
+            const auto picture = platform::Image::filled(200, 200, colour)->encodeJpeg(0.85);
+            platform::FileSystem::writeFileAtomically(
+                MediaInfoTableViewCell::getIconStringPath(MediaInfoTableViewCell::getKeyFromUrl(info->thumbnailUrl)),
+                picture);
+        }
+    }
+}
+
+std::shared_ptr<platform::ViewController> showGallery(platform::Window& window, const Options& options) {
+    const auto text = platform::FileSystem::readText(*options.lists);
+    const auto json = text ? platform::Json::parse(*text) : std::nullopt;
+    if (!json || !json->isDictionary()) {
+        std::fprintf(stderr, "render_screen: '%s' holds no lists object\n", options.lists->c_str());
+        return nullptr;
+    }
+    auto lists = MediaList::sharedMediaList();
+    lists->updateListWithJson(*json);
+    if (!lists->topList()->empty())
+        MyMediaList::sharedMyMediaList()->updateMedia(lists->topList()->front(), true, false, false);
+    drawThumbnails(*lists);
+    auto root = platform::ViewController::create();
+    root->view()->setBackgroundColor(platform::Color::grey(0.2));
+    auto navigation = platform::NavigationController::create(root);
+    navigation->setNavigationBarHidden(true);
+    window.setRootViewController(navigation);
+    auto gallery = MediaPreviewViewController::initWithDelegate({});
+    navigation->pushViewController(gallery, false);
+    platform::RunLoop::main().runFor(1.0);
+    gallery->segmentedControl()->buttons()[static_cast<std::size_t>(options.tab)]->sendActionsForControlEvents(
+        platform::ControlEvent::touchDown);
+    platform::RunLoop::main().runFor(1.0);
+    auto table = gallery->mediaTableViewController();
+    std::printf("gallery: tab %d, %d rows (top %zu, new %zu, mine %zu)\n", gallery->selectedTab(),
+                table->numberOfRowsInSection(0), lists->topList()->size(), lists->newList()->size(),
+                lists->mediaArray()[MediaList::kMyList]->size());
+    printFrame("header", gallery->header()->frame());
+    printFrame("close", gallery->closeButton()->frame());
+    printFrame("tabs", gallery->segmentedControl()->frame());
+    printFrame("table", table->frame());
+    return navigation;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +298,10 @@ int main(int argc, char** argv) {
             return 1;
     } else if (options->screen == "about") {
         root = showAbout(*window);
+    } else if (options->screen == "gallery") {
+        root = showGallery(*window, *options);
+        if (!root)
+            return 1;
     } else if (options->screen == "old-about") {
         // Presented like the current about screen: a form sheet on a tablet.
         root = showScene(*window);

@@ -1,8 +1,12 @@
 // toilet_play: plays the toilet game screen alone on the manual clock with the GLES roll.
 //
-//   toilet_play --device iphone|iphone5|ipad [--retina] [--child] [--pulls N] [--seed S] [--frames-out DIR]
+//   toilet_play --device iphone|iphone5|ipad [--retina] [--child] [--pulls N | --script FILE] [--seed S]
+//               [--frames-out DIR]
 //
-// N pulls are flings of 400 points in 0.05 s down x = 100, one every 0.8 s. Prints a state line
+// N pulls are flings of 400 points in 0.05 s down x = 100, one every 0.8 s. A script holds the
+// program's timed commands ("0.5 drag 100 60 100 460 0.05", "3.0 screenshot shot.png", taps),
+// its times counted from when the screen is shown. The kitten's frames come from the generated
+// bundle's animation archive. Prints a state line
 // every 0.5 s and a summary: "result success elapsed 17.6 score 176 rank 1 fart 3" or
 // "result failure elapsed 30.0 timeout". Bad options: one line, exit 2.
 
@@ -14,9 +18,12 @@
 #include "minigames/toilet/QZTuftinScores.h"
 #include "shell/QZViewController.h"
 #include "shell/VessioAppDelegate.h"
+#include "app/AppScript.h"
+#include "app/ScriptRunner.h"
 
 #include "platform/core/Format.h"
 #include "tests/tools/common/DeviceOption.h"
+#include "tests/tools/common/ToiletKittenFrames.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -33,6 +40,7 @@
 #include "platform/ui/Window.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -43,6 +51,8 @@ struct Options {
     bool retina = false;
     bool child = false;
     int pulls = 15;
+    bool pullsGiven = false;
+    std::string script;
     int seed = 1;
     std::string framesOut;
 };
@@ -61,6 +71,8 @@ std::string parse(int argc, char** argv, Options& o) {
         } else if (args.option("--pulls", value)) {
             if (!platform::testing::parseNumber(value, o.pulls) || o.pulls < 0)
                 return "bad --pulls " + value;
+            o.pullsGiven = true;
+        } else if (args.option("--script", o.script)) {
         } else if (args.option("--seed", value)) {
             if (!platform::testing::parseNumber(value, o.seed))
                 return "bad --seed " + value;
@@ -69,6 +81,8 @@ std::string parse(int argc, char** argv, Options& o) {
             return "unexpected argument " + args.current();
         }
     }
+    if (o.pullsGiven && !o.script.empty())
+        return "--pulls and --script exclude each other";
     o.kind = tools::deviceKind(o.device, o.retina);
     return {};
 }
@@ -81,6 +95,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "toilet_play: %s\n", problem.c_str());
         return 2;
     }
+    std::optional<AppScript> script;
+    if (!o.script.empty()) {
+        auto parsed = AppScript::load(o.script);
+        if (!parsed.script) {
+            std::fprintf(stderr, "toilet_play: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        script = std::move(parsed.script);
+    }
     platform::Log::setWritesToStandardError(false);
     platform::ManualClockScope clock;
     platform::testing::TemporaryHome home;
@@ -89,6 +112,11 @@ int main(int argc, char** argv) {
     platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
     if (!o.framesOut.empty())
         platform::FileSystem::createDirectories(o.framesOut);
+    const bool tablet = o.device == "ipad";
+    if (!tools::extractToiletKitten(TUFTIN_BUNDLE_DIR, home.path().string() + "/animations", tablet)) {
+        std::fprintf(stderr, "toilet_play: cannot read the kitten's frames from the bundle\n");
+        return 1;
+    }
 
     auto window = platform::Window::create();
     window->makeKeyAndVisible();
@@ -112,10 +140,15 @@ int main(int argc, char** argv) {
     // Below any bar, left of the paper line.
     const double top = toilet->view()->convertPointToView({100, 20}, nullptr).y;
 
+    std::optional<ScriptRunner> runner;
+    if (script) {
+        runner.emplace(window, std::move(*script));
+        runner->start();
+    }
     double t = 0, nextLine = 0;
     int pulls = 0, shot = 0;
     while (t < 40 && !toilet->scoreView() && !(glView->paperNotUnrolledInTime() && t > 31)) {
-        if (pulls < o.pulls && t >= pulls * 0.8) {
+        if (!runner && pulls < o.pulls && t >= pulls * 0.8) {
             platform::dragAlong(window, {{100, top}, {100, top + 400}}, 0.05);
             ++pulls;
         } else {
@@ -143,6 +176,10 @@ int main(int argc, char** argv) {
     } else {
         std::printf("result failure elapsed %.1f timeout\n", 30.0f - glView->counterTimeLeft());
         code = 0;
+    }
+    if (runner && runner->failures() > 0) {
+        std::printf("script failures %d\n", runner->failures());
+        code = 1;
     }
     toilet->close();
     loop.runFor(1);
