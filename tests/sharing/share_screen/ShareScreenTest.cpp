@@ -6,6 +6,7 @@
 #include "sharing/core/QZAnalyticsSharingEventObserver.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/flows/QZTestSharingFlow.h"
+#include "sharing/QZSharingPlaybackViewController.h"
 
 #include "shell/QZUtils.h"
 
@@ -117,6 +118,24 @@ TEST_F(ShareScreenTest, TheTestFlowLogsNothingAndPhotosLogsItsChoiceAndItsSave) 
     tap(screen->mainView()->closeButton());
     EXPECT_EQ(events().back().name, "ShareMenuClicked");
     EXPECT_EQ(events().back().args, (platform::Dictionary{{"video", "close"}}));
+}
+
+TEST_F(ShareScreenTest, PlayPresentsTheReplayWithACrossDissolveAndLogsIt) {
+    auto screen = QZSharingViewController::create();
+    screen->setCloseBlock([] {});
+    screen->setShareType(QZShareType::video);
+    auto playback = QZSharingPlaybackViewController::create();
+    screen->setPlaybackViewController(playback);
+    screen->setMainView(QZSharingMainView::initWithSharingFlows({}));
+    window()->setRootViewController(screen);
+    runFor(0.1);
+    tap(screen->mainView()->playButton());
+    runFor(1);
+    EXPECT_EQ(screen->presentedViewController(), playback);
+    EXPECT_EQ(playback->modalTransitionStyle(), platform::ModalTransitionStyle::crossDissolve);
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].name, "ShareMenuClicked");
+    EXPECT_EQ(events()[0].args, (platform::Dictionary{{"video", "play"}}));
 }
 
 TEST_F(ShareScreenTest, TheObserverRejectsUnknownTypesAndIds) {
