@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ public:
 
     // A rewarded video is loaded and can be shown.
     bool isAdReady() const;
+    // A video is being loaded; none is ever loading here.
+    bool isAdLoading() const { return adLoading_; }
+    void setAdLoading(bool loading) { adLoading_ = loading; }
+    // A new load sequence has started; never here.
+    bool isLoadNewAdStartSeq() const { return false; }
+    // The text of the reward a ready video gives; nothing here.
+    std::optional<std::string> getAvailableAmountRewardedString() const { return availableAmountText_; }
+    void setAvailableAmountRewardedString(std::optional<std::string> text) { availableAmountText_ = std::move(text); }
     // NO when no video is ready; else the parent becomes the full-screen parent and whether the
     // network showed the video is answered.
     bool displayLoadedAd(const std::shared_ptr<platform::Object>& parent);
@@ -49,6 +58,8 @@ private:
     std::weak_ptr<platform::Object> delegate_;
     std::weak_ptr<platform::Object> parent_;
     bool shown_ = false;
+    bool adLoading_ = false;
+    std::optional<std::string> availableAmountText_;
     int loadRequestCount_ = 0;
     int displayRequestCount_ = 0;
 };

@@ -1,8 +1,10 @@
 #include "store/TuftinPurchaseWithOffers.h"
 
+#include "platform/foundation/Bundle.h"
+
 std::shared_ptr<TuftinPurchaseWithOffers> TuftinPurchaseWithOffers::initWithType(int type) {
     auto panel = std::make_shared<TuftinPurchaseWithOffers>();
-    panel->type_ = type;
+    panel->initializeWithType(type);
     return panel;
 }
 
@@ -11,4 +13,8 @@ void TuftinPurchaseWithOffers::initPurchasePacksWithOffers(bool showInstructions
     showInstructions_ = showInstructions;
     unlockAllPuzzlesPackFirst_ = unlockAllPuzzlesPackFirst;
     hasPacks_ = true;
+}
+
+std::string TuftinPurchaseWithOffers::findNoPurchaseOptionsText() {
+    return platform::Bundle::main().localizedString(kNoPurchaseOptionsText);
 }

@@ -56,6 +56,9 @@ public:
     static std::shared_ptr<ScrollView> create(const Rect& frame = {});
 
     Size contentSize() const { return contentSize_; }
+    // Shows the scroll indicators for a moment; counted for tests.
+    void flashScrollIndicators() { ++flashCount_; }
+    int flashScrollIndicatorsCount() const { return flashCount_; }
     void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin; }
     // Not clamped (as the platform's): code may place the content anywhere.
@@ -134,6 +137,7 @@ private:
     double pageStart_ = 0;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
+    int flashCount_ = 0;
 };
 
 } // namespace platform

@@ -99,6 +99,13 @@ public:
     void setBackgroundColor(Color color);
     bool clipsToBounds() const { return clipsToBounds_; }
     void setClipsToBounds(bool clips);
+    // The layer's rounded corners and border line (drawn over the content, inside the bounds).
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width) { borderWidth_ = width; }
+    Color borderColor() const { return borderColor_; }
+    void setBorderColor(Color color) { borderColor_ = color; }
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode);
     // A picture drawn into the bounds under the content mode, below draw().
@@ -247,6 +254,9 @@ private:
     bool hidden_ = false;
     bool opaque_ = false;
     bool clipsToBounds_ = false;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    Color borderColor_ = Color::black();
     bool userInteractionEnabled_ = true;
     bool multipleTouchEnabled_ = false;
     bool exclusiveTouch_ = false;

@@ -84,7 +84,7 @@ protected:
     void closeStore() {
         auto screen = presentedStore();
         ASSERT_NE(screen, nullptr);
-        screen->close();
+        screen->closeBtn()->sendActionsForControlEvents(platform::ControlEvent::touchUpInside);
         runFor(0.5);
     }
 

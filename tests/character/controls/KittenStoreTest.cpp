@@ -1,5 +1,7 @@
 #include "KittenControlsFixture.h"
 
+#include "shell/QZWardrobeCategoryBalance.h"
+
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/Switch.h"
 
@@ -105,10 +107,12 @@ TEST_F(KittenControlsTest, TheStoreShowsTheBalanceAndClosingItResumesTheScene) {
     runFor(0.5);
     auto screen = presentedStore();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->balanceLabel()->text(), "7");
-    EXPECT_EQ(screen->purchaseButtonsView()->type(), 0);
-    EXPECT_TRUE(screen->purchaseButtonsView()->userHasEnoughCoins());
-    EXPECT_FALSE(screen->purchaseButtonsView()->unlockAllPuzzlesPackFirst());
+    EXPECT_EQ(screen->balanceCounter()->label()->text(), "7");
+    auto panel = std::dynamic_pointer_cast<TuftinPurchaseWithOffers>(screen->purchaseButtonsView());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->type(), 0);
+    EXPECT_TRUE(panel->userHasEnoughCoins());
+    EXPECT_FALSE(panel->unlockAllPuzzlesPackFirst());
     EXPECT_EQ(scene->purchaseViewController(), screen);
     EXPECT_TRUE(scene->animationsPaused());
 
@@ -119,7 +123,7 @@ TEST_F(KittenControlsTest, TheStoreShowsTheBalanceAndClosingItResumesTheScene) {
     EXPECT_FALSE(childMode());
     EXPECT_FALSE(instructionShown());
     // A second close of the same screen does nothing more.
-    screen->close();
+    screen->closeBtn()->sendActionsForControlEvents(platform::ControlEvent::touchUpInside);
     EXPECT_FALSE(childMode());
 }
 
