@@ -11,6 +11,7 @@
 #include "marketing/RiduZoviRido.h"
 #include "minigames/MinigamesGlobals.h"
 #include "shell/ShellGlobals.h"
+#include "platform/ui/Application.h"
 #include "store/AppCircleOffers.h"
 #include "store/PurchaseWithOffers.h"
 #include "store/QZAdRewardsProviderBase.h"
@@ -325,8 +326,14 @@ TEST_F(StatusBaseTest, CompletedTwoForOneOffersAreCreditedAndLogged) {
                                                            {"qzfox", "twoForOne"}}}};
     ASSERT_TRUE(platform::PropertyList::writeFile(AppsGridOffers::dataFilePath(), file,
                                                   platform::PropertyList::Format::Xml));
+    // An offer is completed once its app is on the device.
+    auto& application = platform::Application::shared();
+    const auto schemes = application.installedSchemes();
+    application.addInstalledScheme("qzpuppy");
+    application.addInstalledScheme("qzbunny");
     auto status = baseStatus();
     status->processCompletedAppsGridOffers();
+    application.setInstalledSchemes(schemes);
     ASSERT_EQ(status->credited.size(), 2u);
     EXPECT_EQ(status->credited[0]->packId(), "twoForOne");
     EXPECT_EQ(status->credited[1]->packId(), "twoForOne");
