@@ -10,6 +10,7 @@
 #include "store/QZTuftinPurchaseViewController.h"
 #include "store/PurchaseWithOffers.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
@@ -47,6 +48,10 @@ private:
 
 class ShopFixture : public PurchaseFixture {
 protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
+    }
     void TearDown() override {
         screen.reset();
         panel.reset();
