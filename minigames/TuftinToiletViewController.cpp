@@ -3,6 +3,7 @@
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/QZAnalitics.h"
 #include "minigames/QZPuzzleManager.h"
+#include "minigames/ScreenActivity.h"
 #include "minigames/toilet/MusicBox.h"
 #include "minigames/toilet/OpenGLView.h"
 #include "minigames/toilet/QZToiletCounter.h"
@@ -79,20 +80,7 @@ std::shared_ptr<TuftinToiletViewController> TuftinToiletViewController::self() {
     return std::static_pointer_cast<TuftinToiletViewController>(shared_from_this());
 }
 
-void TuftinToiletViewController::observeApplication() {
-    std::weak_ptr<TuftinToiletViewController> weak = self();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(weak, platform::kApplicationDidBecomeActiveNotification, nullptr,
-                                            [weak](const platform::Notification&) {
-                                                if (auto screen = weak.lock())
-                                                    screen->applicationDidBecomeActive();
-                                            }));
-    observers_.push_back(center.addObserver(weak, platform::kApplicationWillResignActiveNotification, nullptr,
-                                            [weak](const platform::Notification&) {
-                                                if (auto screen = weak.lock())
-                                                    screen->applicationWillResignActive();
-                                            }));
-}
+void TuftinToiletViewController::observeApplication() { observeApplicationActivity(self(), observers_); }
 
 void TuftinToiletViewController::viewDidLoad() {
     QZViewController::viewDidLoad();

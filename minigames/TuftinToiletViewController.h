@@ -124,6 +124,10 @@ public:
     int pointerAnimationsPlayed() const { return pointerAnimations_; }
     bool hasResult() const { return hasResult_; }
 
+    // The application's activity notices (observed while the screen lives).
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+
 private:
     struct TouchRecord {
         std::shared_ptr<platform::Touch> origTouch;
@@ -138,8 +142,6 @@ private:
     std::shared_ptr<TuftinToiletViewController> self();
     void layOut();
     void observeApplication();
-    void applicationDidBecomeActive();
-    void applicationWillResignActive();
     void handleTouches(const std::vector<TouchRecord*>& records, bool ended);
     void unrolledInTimeRemaining(float secondsLeft);
     void notUnrolledInTime();

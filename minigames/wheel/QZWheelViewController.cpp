@@ -1,5 +1,6 @@
 #include "minigames/wheel/QZWheelViewController.h"
 
+#include "minigames/ScreenActivity.h"
 #include "shell/ImageExtras.h"
 
 #include "platform/audio/SoundEffects.h"
@@ -39,20 +40,7 @@ std::shared_ptr<QZWheelViewController> QZWheelViewController::self() {
     return std::static_pointer_cast<QZWheelViewController>(shared_from_this());
 }
 
-void QZWheelViewController::observeApplication() {
-    std::weak_ptr<QZWheelViewController> weak = self();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(weak, platform::kApplicationDidBecomeActiveNotification, nullptr,
-                                            [weak](const platform::Notification&) {
-                                                if (auto screen = weak.lock())
-                                                    screen->applicationDidBecomeActive();
-                                            }));
-    observers_.push_back(center.addObserver(weak, platform::kApplicationWillResignActiveNotification, nullptr,
-                                            [weak](const platform::Notification&) {
-                                                if (auto screen = weak.lock())
-                                                    screen->applicationWillResignActive();
-                                            }));
-}
+void QZWheelViewController::observeApplication() { observeApplicationActivity(self(), observers_); }
 
 std::shared_ptr<platform::Image>
 QZWheelViewController::imageByScalingAndCroppingForSize(platform::Size size,

@@ -66,11 +66,13 @@ public:
     const std::shared_ptr<platform::Button>& closeButton() const { return btnClose_; }
     const std::shared_ptr<platform::ImageView>& backgroundView() const { return background_; }
 
+    // The application's activity notices (observed while the screen lives).
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+
 private:
     std::shared_ptr<QZWheelViewController> self();
     void observeApplication();
-    void applicationDidBecomeActive();
-    void applicationWillResignActive();
 
     std::shared_ptr<QZWheelView> wheel_;
     std::shared_ptr<platform::Button> btnClose_;
