@@ -129,6 +129,21 @@ protected:
         manager_ = std::dynamic_pointer_cast<QZRewardsPurchaseManager>(QZPurchaseManager::sharedManager());
         start_ = platform::Clock::shared().monotonic();
     }
+    // Non-consumables bought and finished in an earlier run that had no manager, then the next run.
+    void buyInEarlierRun(const std::vector<std::string>& products) {
+        manager_.reset();
+        StoreGlobals::shared().purchaseManager.reset();
+        auto store = platform::StoreSimulator::create(storeFolder());
+        platform::Services::install<platform::StoreService>(store);
+        store->setDefaultOutcome(platform::PaymentOutcome::purchased(0));
+        for (const auto& product : products)
+            platform::PaymentQueue::defaultQueue().addPayment({product});
+        runUntilIdle();
+        for (const auto& t : store->transactions())
+            platform::PaymentQueue::defaultQueue().finishTransaction(*t);
+        runUntilIdle();
+        relaunch();
+    }
     // The grid's packs: product id (or any pack id) -> toothpaste amount.
     void writeGrid(const std::map<std::string, int>& toothpaste, const std::string& item = kItemToothpaste) {
         std::string packs;

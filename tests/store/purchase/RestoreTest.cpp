@@ -6,18 +6,7 @@ class RestoreTest : public PurchaseFixture {
 protected:
     // Non-consumables bought and finished in an earlier run that had no manager.
     void boughtEarlier(const std::vector<std::string>& products) {
-        manager_.reset();
-        StoreGlobals::shared().purchaseManager.reset();
-        auto store = platform::StoreSimulator::create(storeFolder());
-        platform::Services::install<platform::StoreService>(store);
-        store->setDefaultOutcome(platform::PaymentOutcome::purchased(0));
-        for (const auto& product : products)
-            platform::PaymentQueue::defaultQueue().addPayment({product});
-        runUntilIdle();
-        for (const auto& t : store->transactions())
-            platform::PaymentQueue::defaultQueue().finishTransaction(*t);
-        runUntilIdle();
-        relaunch();
+        buyInEarlierRun(products);
         notices.clear();
     }
 };

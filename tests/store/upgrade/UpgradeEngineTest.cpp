@@ -44,18 +44,7 @@ protected:
     // Products bought and finished in an earlier run that had no observers.
     void boughtEarlier(const std::vector<std::string>& products) {
         closeScreen();
-        manager_.reset();
-        StoreGlobals::shared().purchaseManager.reset();
-        auto store = platform::StoreSimulator::create(storeFolder());
-        platform::Services::install<platform::StoreService>(store);
-        store->setDefaultOutcome(platform::PaymentOutcome::purchased(0));
-        for (const auto& product : products)
-            platform::PaymentQueue::defaultQueue().addPayment({product});
-        runUntilIdle();
-        for (const auto& t : store->transactions())
-            platform::PaymentQueue::defaultQueue().finishTransaction(*t);
-        runUntilIdle();
-        relaunch();
+        buyInEarlierRun(products);
         openScreen();
         notices.clear();
     }
