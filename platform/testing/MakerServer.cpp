@@ -131,7 +131,7 @@ void MakerServer::addBuiltInRoutes() {
         const bool bodyOk = req.body.starts_with("ia=");
         const std::string ids = bodyOk ? req.body.substr(3) : std::string();
         const bool ok = bodyOk && logged.param("sig") == sha1Hex(uid + ids + kInstalledAppsSalt);
-        logged.sig = ok ? "ok" : "bad";
+        logged.sig = ok ? "sig ok" : "sig bad";
         res.status = ok ? 200 : 403;
         res.set_content(ok ? "ok" : "bad signature", "text/plain");
     });

@@ -17,8 +17,8 @@
 //   GET  /report/FAMILY/TYPE: 200 "ok" (the telemetry reports; the fixtures' "reportingUrl" is
 //        "{base}/report").
 //   POST /rest/parlane/v2/report-ia/: the installed-apps report; "sig" must be the SHA-1 of "uid"
-//        + the ids + the salt and the body "ia=" + the same ids: logged "ok" and answered 200,
-//        else logged "bad" and answered 403.
+//        + the ids + the salt and the body "ia=" + the same ids: marked "sig ok" and answered 200,
+//        else marked "sig bad" and answered 403.
 //   GET  /rest/parlane/v1/reward/qz/get-reward/: the offered rewards joined with ","; signed "s".
 //   GET  /rest/parlane/v1/reward/qz/spend-reward/: 200 "ok"; a good signature takes the ids of
 //        "packIds" out of the offered rewards (the fake offers a reward until it is spent).

@@ -73,7 +73,7 @@ TEST_F(InstalledAppsTest, TheDeviceIsReportedSignedWhenItDiffersFromTheBackend) 
     fetch(entries(true));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].body, "ia=qztuftin");
-    EXPECT_EQ(reports()[0].sig, "ok");
+    EXPECT_EQ(reports()[0].sig, "sig ok");
     EXPECT_EQ(reports()[0].status, 200);
     const auto uid = reports()[0].param("uid");
     ASSERT_TRUE(uid);
@@ -87,7 +87,7 @@ TEST_F(InstalledAppsTest, TheDeviceIsReportedSignedWhenItDiffersFromTheBackend) 
     EXPECT_EQ(gridRequests(primary).back().body, "ia=qztuftin,qzbunny");
     ASSERT_EQ(reports().size(), 2u) << "the backend's answer lacks it: reported again";
     EXPECT_EQ(reports()[1].body, "ia=qztuftin,qzbunny");
-    EXPECT_EQ(reports()[1].sig, "ok");
+    EXPECT_EQ(reports()[1].sig, "sig ok");
     offers()->updateInstalledAppsWithLocalGridApps();
     ASSERT_TRUE(settled());
     EXPECT_EQ(reports().size(), 2u) << "an equal scan reports nothing";

@@ -94,6 +94,12 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
+// The log line keeps only the verdict: "ok" or "bad" ("" when the route checks no signature).
+std::string logSig(const std::string& mark) {
+    constexpr std::string_view prefix = "sig ";
+    return mark.starts_with(prefix) ? mark.substr(prefix.size()) : mark;
+}
+
 std::string logLine(const MakerRequest& r) {
     platform::Array query;
     for (const auto& [k, v] : r.query)
@@ -106,7 +112,7 @@ std::string logLine(const MakerRequest& r) {
         {"status", static_cast<std::int64_t>(r.status)},
         {"bodySize", static_cast<std::int64_t>(r.body.size())},
         {"bodySha1", MakerServer::sha1Hex(r.body)},
-        {"sig", r.sig},
+        {"sig", logSig(r.sig)},
     };
     if (!r.servedSha1.empty())
         line.set("gridSha1", r.servedSha1);
