@@ -98,4 +98,17 @@ TEST_F(RelaunchTest, FailingWritesUnderDocumentsStillCreditFromMemory) {
     EXPECT_EQ(piap(), (std::map<std::string, int>{{kMedium, 25}}));
 }
 
+// Used offer packs last until a grid comes fresh from the server: a grid read from the cache at
+// launch keeps them.
+TEST_F(RelaunchTest, OnlyAFreshGridClearsTheUsedOfferPacks) {
+    writeGrid({{kSmall, 10}});
+    const auto document = platform::FileSystem::readText(QZAppsGrid::dataFilePath());
+    ASSERT_TRUE(document);
+    status_->addToUsedOffersPacks("offer");
+    RiduZoviRido::sharedRiduZoviRido()->updateAppsGridWithJSONStr(*document, true);
+    EXPECT_TRUE(status_->didUseOfferPackWithId("offer")) << "a cached grid";
+    RiduZoviRido::sharedRiduZoviRido()->updateAppsGridWithJSONStr(*document, false);
+    EXPECT_FALSE(status_->didUseOfferPackWithId("offer")) << "a fresh grid";
+}
+
 } // namespace
