@@ -9,6 +9,7 @@
 //
 // A bad option is one error line and exit 2.
 
+#include "tests/tools/common/GridToolHome.h"
 #include "marketing/MarketingConstants.h"
 #include "marketing/RiduZoviRido.h"
 
@@ -124,15 +125,7 @@ int main(int argc, char** argv) {
     }
     platform::Log::setWritesToStandardError(false);
     platform::ManualClockScope clock(platform::ManualClockScope::ExecutorKind::Inline, platform::SystemClock().now());
-    platform::Executor::setShared(std::make_shared<platform::ThreadExecutor>());
-    std::filesystem::create_directories(options.home);
-    platform::Sandbox::setHome(options.home);
-    platform::Keychain::setDirectory(options.home + "/.keychain");
-    platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
-    platform::DeviceProfile::setCurrent(platform::DeviceProfile(options.device));
-    platform::Services::install<platform::ReachabilityBackend>(
-        std::make_shared<platform::FakeReachabilityBackend>(options.reach));
-    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, *hostOf(options.server));
+    tools::setUpGridToolHome(options.home, options.device, options.reach, *hostOf(options.server));
     if (options.fallback)
         QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Fallback, *hostOf(*options.fallback));
 

@@ -10,6 +10,7 @@
 //
 // A bad option is one error line and exit 2.
 
+#include "tests/tools/common/GridToolHome.h"
 #include "../common/DeviceOption.h"
 
 #include "marketing/AppsGridOffers.h"
@@ -105,15 +106,7 @@ int main(int argc, char** argv) {
     }
     platform::Log::setWritesToStandardError(false);
     platform::ManualClockScope clock(platform::ManualClockScope::ExecutorKind::Inline, platform::SystemClock().now());
-    platform::Executor::setShared(std::make_shared<platform::ThreadExecutor>());
-    std::filesystem::create_directories(options.home);
-    platform::Sandbox::setHome(options.home);
-    platform::Keychain::setDirectory(options.home + "/.keychain");
-    platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
-    platform::DeviceProfile::setCurrent(platform::DeviceProfile(tools::deviceKind(options.device, options.retina)));
-    platform::Services::install<platform::ReachabilityBackend>(
-        std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi));
-    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, *hostOf(options.server));
+    tools::setUpGridToolHome(options.home, tools::deviceKind(options.device, options.retina), platform::NetworkStatus::Wifi, *hostOf(options.server));
     auto& application = platform::Application::shared();
     if (options.landscape)
         application.setStatusBarOrientation(platform::InterfaceOrientation::landscapeRight);
