@@ -5,6 +5,7 @@
 #include "resources/detail/PaperPainters.h"
 #include "resources/detail/ToiletPainters.h"
 #include "resources/detail/UiPainters.h"
+#include "resources/detail/UpgradePainters.h"
 #include "resources/detail/WheelPainters.h"
 
 namespace resgen {
@@ -189,6 +190,11 @@ const ImageSpec kImages[] = {
     {"videoAd.png", "videoAd_ipad.png", {60, 50}, {120, 100}, Png, paintBadge, kSymbolPlay, {}, kTapTarget},
     {"puzzle_background.jpg", "puzzle_background_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintRoomPicture, 1},
     {"puzzle_background-568h.jpg", "", {320, 568}, {}, Jpeg, paintRoomPicture, 1},
+
+    // the no-ads upgrade screen: backgrounds over the scene picture (tall phone: 44 pt lower) and the badge
+    {"upgradeBackground.png", "upgradeBackgroundIpad.png", {320, 480}, {540, 620}, Png, paintUpgradeBackground, 0},
+    {"upgradeBackground-568h.png", "", {320, 568}, {}, Png, paintUpgradeBackground, 44},
+    {"noAd-surface.png", "noAd-surfaceiPad.png", {120, 120}, {170, 170}, Png, paintNoAdsRibbon},
 
     // video gallery: header, close, row background, vote and report buttons, ratio thumb, tabs, promotion button
     {"mediaHeader.png", "mediaHeaderIpad.png", {320, 72}, {768, 145}, Png, paintGalleryArt, kGalleryHeader},
