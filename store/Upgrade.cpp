@@ -54,6 +54,9 @@ std::shared_ptr<Upgrade> Upgrade::initWithDelegate(std::weak_ptr<UpgradeDelegate
 }
 
 Upgrade::~Upgrade() {
+    // A gate left on the key window would answer to nobody.
+    if (childModeGate_)
+        childModeGate_->removeFromSuperview();
     if (purchase_)
         platform::PaymentQueue::defaultQueue().removeTransactionObserver(purchase_.get());
 }

@@ -87,6 +87,14 @@ TEST_F(UpgradeScreenTest, InChildModeOkAsksTheGateFirstUnlessOpenedFromTheAlert)
     EXPECT_FALSE(screen->childModeGate());
     runUntilIdle();
     EXPECT_EQ(store_->restoreRequests(), 1);
+
+    // A screen let go while its gate asks takes the gate with it.
+    auto gated = Upgrade::initWithDelegate(owner_);
+    gated->touhedYes();
+    const auto gate = gated->childModeGate();
+    ASSERT_TRUE(gate);
+    gated.reset();
+    EXPECT_FALSE(gate->superview());
 }
 
 TEST_F(UpgradeScreenTest, TheKittenPlaysInItsFrameAndATapOnItActsLikeOkGateIncluded) {
