@@ -30,6 +30,11 @@ protected:
 TEST_F(AgeGateTest, TheWheelShowsAgesEndlesslyAndOkWaitsForOne) {
     auto gate = openGate();
     ASSERT_TRUE(gate);
+    // The gate covers the column: a finger on Mail's icon under it reaches nothing.
+    auto mail = buttonTitled(*view_, "Mail");
+    platform::tapAt(window(), mail->convertPointToView({20, 20}, window().get()));
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(view_->ageScreen(), gate);
     auto picker = gate->picker();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->numberOfRowsInComponent(0), 10000);
