@@ -3,6 +3,7 @@
 #include "resources/detail/GalleryPainters.h"
 #include "resources/detail/KittenPictures.h"
 #include "resources/detail/PaperPainters.h"
+#include "resources/detail/SharePainters.h"
 #include "resources/detail/ToiletPainters.h"
 #include "resources/detail/UiPainters.h"
 #include "resources/detail/UpgradePainters.h"
@@ -119,6 +120,30 @@ const ImageSpec kImages[] = {
     {"QZResources.bundle/images/close.png", "ButtonCloseIpad.png", {40, 40}, {80, 80}, Png, paintBadge,
      kSymbolClose, {}, kTapTarget},
     {"", "QZResources.bundle/images/ipad-close.png", {}, {80, 80}, Png, paintBadge, kSymbolClose, {}, kTapTarget},
+    // the share views: panel, column shade, destination button, destination badges, link header plates
+    {"share_content_background.png", "share_content_background_ipad.png", {320, 480}, {620, 760}, Png,
+     paintSharePanel, 0},
+    {"share_content_background_568h.png", "", {320, 568}, {}, Png, paintSharePanel, 1},
+    {"share_content_shade_portrait.png", "share_content_shade_ipad.png", {280, 340}, {400, 520}, Png,
+     paintShareShade},
+    {"share_button.png", "share_button_ipad.png", {244, 44}, {332, 74}, Png, paintShareButton},
+    {"share_button_photos_icon.png", "share_button_photos_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 0},
+    {"share_button_mail_icon.png", "share_button_mail_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 1, "@"},
+    {"share_button_facebook_icon.png", "share_button_facebook_icon_ipad.png", {30, 30}, {50, 50}, Png,
+     paintShareBadge, 2, "Fb"},
+    {"share_button_twitter_icon.png", "share_button_twitter_icon_ipad.png", {30, 30}, {50, 50}, Png,
+     paintShareBadge, 3, "Tw"},
+    {"share_button_youtube_icon.png", "share_button_youtube_icon_ipad.png", {30, 30}, {50, 50}, Png,
+     paintShareBadge, 4, "Yt"},
+    {"share_button_renren_icon.png", "share_button_renren_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge,
+     5, "Rr"},
+    {"share_button_weibo_icon.png", "share_button_weibo_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 6,
+     "Sw"},
+    {"share_button_play_icon.png", "share_button_play_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 7},
+    {"share_progress_facebook_logo.png", "share_progress_facebook_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 2, "Facebook"},
+    {"share_progress_youtube_logo.png", "share_progress_youtube_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 4, "YouTube"},
 
     // scene buttons
     {"info.png", "info_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolInfo, {}, kTapTarget},

@@ -6,6 +6,8 @@
 //   render_screen --page URL [--device ...] [--retina] --out OUT.png
 //   render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device ...] [--retina] --out OUT.png
 //   render_screen --screen upgrade [--title TEXT] [--device ...] [--retina] --out OUT.png
+//   render_screen --screen share-main|age-gate [--flows IDS] [--play] [--link FB|YT] [--age N] [--grid GRID.json]
+//                 [--device ...] [--retina] --out OUT.png  (see ShareScreens.h)
 //
 // --page draws any page (file:, http:, https:) in a web view filling the device's screen, once it
 // and its pictures are in.
@@ -21,6 +23,8 @@
 //
 // --grid is copied to the home's Documents/Grid2.json before the screen is made, so its
 // addresses decide which about buttons show.
+
+#include "ShareScreens.h"
 
 #include "shell/QZAboutSettingsViewController.h"
 #include "shell/QZAboutUtils.h"
@@ -84,6 +88,7 @@ struct Options {
     std::string title = "Enjoy the kitten without any ads!";
     std::string bundle = TUFTIN_TOOL_BUNDLE_DIR;
     std::string out;
+    ShareScreenOptions share;
 };
 
 const char* kUsage =
@@ -92,7 +97,9 @@ const char* kUsage =
     "       render_screen --page URL [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
     "       render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device iphone|iphone5|ipad] "
     "[--retina] --out OUT.png\n"
-    "       render_screen --screen upgrade [--title TEXT] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n";
+    "       render_screen --screen upgrade [--title TEXT] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
+    "       render_screen --screen share-main|age-gate [--flows PHOTOS,MAIL,FB,TW,YT] [--play] [--link FB|YT] "
+    "[--age N] [--grid GRID.json] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n";
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
@@ -114,6 +121,11 @@ std::optional<Options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.tab = tab[0] - '0';
+        } else if (std::string error; parseShareOption(name, i, argc, argv, o.share, error)) {
+            if (!error.empty()) {
+                std::fprintf(stderr, "render_screen: %s\n", error.c_str());
+                return std::nullopt;
+            }
         } else if (auto it = values.find(name); it != values.end() && i + 1 < argc) {
             *it->second = argv[++i];
         } else {
@@ -123,7 +135,8 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (o.out.empty() || (o.page.empty() && o.screen != "about" && o.screen != "settings" &&
                           o.screen != "old-about" && o.screen != "reminder-picker" && o.screen != "gallery" &&
-                          o.screen != "upgrade")) {
+                          o.screen != "upgrade" &&
+                          !isShareScreen(o.screen))) {
         std::fprintf(stderr, "render_screen: --screen and --out are required\n");
         return std::nullopt;
     }
@@ -136,6 +149,7 @@ std::optional<Options> parse(int argc, char** argv) {
         std::fprintf(stderr, "render_screen: --screen gallery needs --lists LISTS.json\n");
         return std::nullopt;
     }
+    o.share.gridGiven = o.grid.has_value();
     return o;
 }
 
@@ -360,6 +374,9 @@ int main(int argc, char** argv) {
     } else if (options->screen == "upgrade") {
         root = showUpgrade(window, *options);
         if (!root)
+            return 1;
+    } else if (isShareScreen(options->screen)) {
+        if (!showShareScreen(*window, options->screen, options->share))
             return 1;
     } else if (options->screen == "old-about") {
         // Presented like the current about screen: a form sheet on a tablet.
