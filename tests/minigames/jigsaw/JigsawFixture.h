@@ -57,7 +57,7 @@ protected:
     std::shared_ptr<QZPuzzleGameViewController> openGame(unsigned chosen, unsigned completed, unsigned mask = 0) {
         setProgress(completed, mask);
         game_ = QZPuzzleGameViewController::initWithCurrentPuzzle(chosen, helper_, status_->puzzleManager());
-        game_->setExecutor(executor_);
+        game_->setExecutor(runner_);
         game_->setOnCloseBlock([this] {
             ++closes_;
             host_->dismissViewControllerAnimated(false);
@@ -104,6 +104,8 @@ protected:
     }
 
     std::shared_ptr<platform::ManualExecutor> executor_ = std::make_shared<platform::ManualExecutor>();
+    // Where the game cuts: the manual executor unless a test gives real threads.
+    std::shared_ptr<platform::Executor> runner_ = executor_;
     std::shared_ptr<ToyScene> scene_;
     std::shared_ptr<QZPuzzleGameViewController> game_;
     std::vector<std::string> sounds_;
