@@ -4,6 +4,7 @@
 #include "resources/detail/KittenPictures.h"
 #include "resources/detail/PaperPainters.h"
 #include "resources/detail/SharePainters.h"
+#include "resources/detail/PuzzlePainters.h"
 #include "resources/detail/ToiletPainters.h"
 #include "resources/detail/UiPainters.h"
 #include "resources/detail/UpgradePainters.h"
@@ -220,6 +221,47 @@ const ImageSpec kImages[] = {
     {"upgradeBackground.png", "upgradeBackgroundIpad.png", {320, 480}, {540, 620}, Png, paintUpgradeBackground, 0},
     {"upgradeBackground-568h.png", "", {320, 568}, {}, Png, paintUpgradeBackground, 44},
     {"noAd-surface.png", "noAd-surfaceiPad.png", {120, 120}, {170, 170}, Png, paintNoAdsRibbon},
+    // puzzle pages: the part tiles (black parts on white, boxes at the pages' origins), grid, frame,
+    // page buttons, the unlock popup; the scene's puzzle button pieces; the gallery page controls
+    {"Puzzle_Closed_01.jpg", "Puzzle_Closed_01_ipad.jpg", {128, 128}, {273, 273}, Jpeg, paintPuzzleTile, 0},
+    {"Puzzle_Closed_02.jpg", "Puzzle_Closed_02_ipad.jpg", {101, 128}, {214, 273}, Jpeg, paintPuzzleTile, 1},
+    {"Puzzle_Closed_03.jpg", "Puzzle_Closed_03_ipad.jpg", {128, 101}, {272, 215}, Jpeg, paintPuzzleTile, 2},
+    {"Puzzle_Closed_04.jpg", "Puzzle_Closed_04_ipad.jpg", {101, 127}, {215, 272}, Jpeg, paintPuzzleTile, 3},
+    {"Puzzle_Closed_05.jpg", "Puzzle_Closed_05_ipad.jpg", {155, 127}, {331, 272}, Jpeg, paintPuzzleTile, 4},
+    {"Puzzle_Closed_06.jpg", "Puzzle_Closed_06_ipad.jpg", {100, 128}, {213, 273}, Jpeg, paintPuzzleTile, 5},
+    {"Puzzle_Closed_07.jpg", "Puzzle_Closed_07_ipad.jpg", {101, 100}, {215, 213}, Jpeg, paintPuzzleTile, 6},
+    {"Puzzle_Closed_08.jpg", "Puzzle_Closed_08_ipad.jpg", {155, 100}, {331, 213}, Jpeg, paintPuzzleTile, 7},
+    {"Puzzle_Closed_09.jpg", "Puzzle_Closed_09_ipad.jpg", {100, 128}, {213, 272}, Jpeg, paintPuzzleTile, 8},
+    {"Puzzle_Grid.png", "Puzzle_Grid_ipad.png", {306, 354}, {650, 752}, Png, paintPuzzleGrid, 0},
+    {"puzzle_frame.png", "puzzle_frame_ipad.png", {316, 316}, {672, 672}, Png, paintPuzzleFrame, 0},
+    {"puzzle_game_button.png", "puzzle_game_button_ipad.png", {150, 46}, {300, 92}, Png, paintPuzzlePageButton, 0, {},
+     kTapTarget},
+    {"puzzle_unlock_button.png", "puzzle_unlock_button_ipad.png", {150, 46}, {300, 92}, Png, paintPuzzlePageButton, 1,
+     {}, kTapTarget},
+    {"puzzle_unlockall_button.png", "puzzle_unlockall_button_ipad.png", {150, 46}, {300, 92}, Png,
+     paintPuzzlePageButton, 2, {}, kTapTarget},
+    {"puzzle_unlock_popup.png", "puzzle_unlock_popup_ipad.png", {260, 210}, {554, 420}, Png, paintPuzzleUnlockPopup, 0},
+#define TUFTIN_PUZZLE_PIECE(p, f)                                                                                      \
+    {"puzzle" #p "_" #f ".png", "puzzle" #p "_" #f "_ipad.png", {60, 60}, {120, 120}, Png, paintPuzzleButtonPiece,      \
+     p * 10 + f, {}, kTapTarget}
+#define TUFTIN_PUZZLE_PIECES(p)                                                                                        \
+    TUFTIN_PUZZLE_PIECE(p, 1), TUFTIN_PUZZLE_PIECE(p, 2), TUFTIN_PUZZLE_PIECE(p, 3), TUFTIN_PUZZLE_PIECE(p, 4),          \
+        TUFTIN_PUZZLE_PIECE(p, 5), TUFTIN_PUZZLE_PIECE(p, 6), TUFTIN_PUZZLE_PIECE(p, 7)
+    TUFTIN_PUZZLE_PIECES(1),
+    TUFTIN_PUZZLE_PIECES(2),
+    TUFTIN_PUZZLE_PIECES(3),
+    TUFTIN_PUZZLE_PIECES(4),
+#undef TUFTIN_PUZZLE_PIECES
+#undef TUFTIN_PUZZLE_PIECE
+    {"prev_arrow_.png", "prev_arrow_iPad.png", {44, 54}, {88, 100}, Png, paintPageArrow, 0, {}, kTapTarget},
+    {"next_arrow_.png", "next_arrow_iPad.png", {44, 54}, {88, 100}, Png, paintPageArrow, 1, {}, kTapTarget},
+    {"pagination_tray.png", "pagination_tray_ipad.png", {180, 44}, {380, 92}, Png, paintPaginationTray, 0},
+    // the jigsaw game's shelf and its banner of a solved picture
+    {"pieces_shelf.png", "pieces_shelf_ipad.png", {320, 100}, {768, 200}, Png, paintPiecesShelf, 0},
+    {"puzzle_game_hooray.png", "puzzle_game_hooray_ipad.png", {280, 80}, {560, 160}, Png, paintHoorayBanner, 0},
+    {"1star.png", "1stars_ipad.png", {120, 40}, {240, 80}, Png, paintPageStars, 1},
+    {"2stars.png", "2stars_ipad.png", {120, 40}, {240, 80}, Png, paintPageStars, 2},
+    {"3stars.png", "3stars_ipad.png", {120, 40}, {240, 80}, Png, paintPageStars, 3},
 
     // video gallery: header, close, row background, vote and report buttons, ratio thumb, tabs, promotion button
     {"mediaHeader.png", "mediaHeaderIpad.png", {320, 72}, {768, 145}, Png, paintGalleryArt, kGalleryHeader},
