@@ -146,6 +146,16 @@ const ImageSpec kImages[] = {
     {"share_progress_youtube_logo.png", "share_progress_youtube_logo_ipad.png", {140, 44}, {240, 80}, Png,
      paintSharePlate, 4, "YouTube"},
 
+    // the news dialog: backgrounds per device and orientation, its action and close buttons
+    {"", "QZResources.bundle/images/splash-advert-form.jpg", {}, {540, 620}, Jpeg, paintPanel, 7},
+    {"QZResources.bundle/images/wealth-splash-background.png", "", {320, 480}, {}, Png, paintPanel, 7},
+    {"QZResources.bundle/images/New-Splash-LANDSCAPE.png", "", {480, 320}, {}, Png, paintPanel, 7},
+    {"QZResources.bundle/images/Yes.png", "QZResources.bundle/images/YesIpad.png", {200, 44}, {300, 80}, Png,
+     paintButton, 3, {}, kTapTarget},
+    {"QZResources.bundle/images/YesL.png", "", {228, 44}, {}, Png, paintButton, 3, {}, kTapTarget},
+    {"QZResources.bundle/images/qznewsClose.png", "QZResources.bundle/images/qznewsCloseIpad.png", {40, 40}, {80, 80},
+     Png, paintBadge, kSymbolClose, {}, kTapTarget},
+
     // scene buttons
     {"info.png", "info_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolInfo, {}, kTapTarget},
     {"RecButton0.png", "RecButton0-120.png", {60, 60}, {120, 120}, Png, paintRecButton, 0, {}, kTapTarget},
