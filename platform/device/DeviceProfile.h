@@ -43,6 +43,8 @@ public:
     // Capability names.
     static constexpr const char* kVendorIdentifier = "vendorIdentifier";
     static constexpr const char* kAdvertisingIdentifier = "advertisingIdentifier";
+    // The system's JSON serializer class.
+    static constexpr const char* kJSONSerialization = "jsonSerialization";
     static constexpr const char* kExcludedFromBackupKey = "excludedFromBackupKey";
     static constexpr const char* kH264Encoding = "h264Encoding";
     static constexpr const char* kRecordPermission = "recordPermission";
