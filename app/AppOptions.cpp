@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "platform/foundation/Url.h"
+#include "platform/net/ServiceEndpoints.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +22,7 @@ const char* AppOptions::usage() {
            "[--headless]\n"
            "              [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]\n"
            "              [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]\n"
-           "              [--ad-sim FILE.json] [--store-dir DIR]\n";
+           "              [--ad-sim FILE.json] [--store-dir DIR] [--service NAME=URL]...\n";
 }
 
 AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) {
@@ -56,8 +57,9 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
             continue;
         }
         const bool isSeconds = name == "--seconds";
+        const bool isService = name == "--service";
         const auto text = texts.find(name);
-        if (text == texts.end() && !isSeconds)
+        if (text == texts.end() && !isSeconds && !isService)
             return fail("unknown option '" + name + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -72,6 +74,12 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
             if (end == value->c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0)
                 return fail("--seconds wants a positive number of seconds, not '" + *value + "'");
             o.seconds = seconds;
+            continue;
+        }
+        if (isService) {
+            if (auto error = platform::ServiceEndpoints::checkOption(*value))
+                return fail(std::move(*error));
+            o.services.push_back(*value);
             continue;
         }
         *text->second = *value;

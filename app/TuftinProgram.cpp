@@ -1,5 +1,6 @@
 #include "app/TuftinProgram.h"
 
+#include "platform/net/ServiceEndpoints.h"
 #include "platform/net/FakeReachabilityBackend.h"
 
 #include "app/AppScript.h"
@@ -194,6 +195,8 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         }
     }
     Services::install<StoreService>(StoreSimulator::create(storeDirectory(), *storeConfig_));
+    for (const auto& service : options_.services)
+        platform::ServiceEndpoints::setFromOption(service); // checked while parsing
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 

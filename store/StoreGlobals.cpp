@@ -6,6 +6,7 @@
 #include "store/QZPurchaseTransaction.h"
 #include "store/RewardsBubbleManager.h"
 #include "store/StoreHost.h"
+#include "store/SubAnimationsStorage.h"
 
 StoreGlobals::StoreGlobals() : host(std::make_shared<StoreHost>()) {}
 
