@@ -78,7 +78,7 @@ const ImageSpec kImages[] = {
     {"percents-forRaising.png", "percents-forRaisingIpad.png", {21, 750}, {42, 1500}, Png, paintDigitStrip},
 
     // add-on store counter and the app-install offer screen (its layout's pictures are our own)
-    {"coinStatus-on-item-select-v.png", "coinStatus-on-item-select-vIpad.png", {135, 29}, {270, 58}, Png, paintPanel, 5},
+    {"coinStatus-on-item-select-v.png", "coinStatus-on-item-select-vIpad.png", {135, 29}, {270, 58}, Png, paintPanel, 1},
     {"appCircleOfferBackground.png", "appCircleOfferBackgroundIpad.png", {320, 480}, {768, 1024}, Png, paintPanel, 1},
     {"appCircleOfferClose.png", "appCircleOfferCloseIpad.png", {44, 44}, {88, 88}, Png, paintBadge, kSymbolClose, {},
      kTapTarget},

@@ -177,8 +177,11 @@ void AppCircleOfferView::loadView() {
     downloadAndBuyTextView_->setBackgroundColor(platform::Color::clear());
     adView_ = platform::View::create(at.ad);
     adView_->setHidden(true);
-    offerBtn_ = imageButton(at.install, "appCircleOfferInstall.png", "appCircleOfferInstallIpad.png", tablet);
+    offerBtn_ = platform::Button::create(platform::ButtonType::custom, at.install);
+    offerBtn_->setBackgroundImage(imageNamed(tablet ? "appCircleOfferInstallIpad.png" : "appCircleOfferInstall.png"),
+                                  platform::ControlState::normal);
     offerBtn_->setTitle("Install", platform::ControlState::normal);
+    offerBtn_->setTitleColor(platform::Color::black(), platform::ControlState::normal);
     btnClose_ = imageButton(at.close, "appCircleOfferClose.png", "appCircleOfferCloseIpad.png", tablet);
     btnRefresh_ = imageButton(at.refresh, "appCircleOfferRefresh.png", "appCircleOfferRefreshIpad.png", tablet);
     for (const std::shared_ptr<platform::View>& outlet :

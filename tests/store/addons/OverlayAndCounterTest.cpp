@@ -2,16 +2,20 @@
 // balance counter, against real overlay folders in a temporary home and the generated pictures.
 
 #include "store/BalanceCounter.h"
+#include "store/QZAddon.h"
+#include "store/QZStoreInventory.h"
 #include "store/StoreGlobals.h"
 #include "store/SubAnimationFrames.h"
 #include "store/SubAnimationsStorage.h"
 
 #include "scene/SceneGlobals.h"
+#include "scene/SubAnimFrameCoords.h"
 #include "scene/SubAnimation.h"
 #include "scene/SubAnimationFrame.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
 #include "platform/testing/MakerServer.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TouchTesting.h"
@@ -101,6 +105,18 @@ TEST_F(OverlayTest, FramesShareOneStoragePrefixComputedOncePerRun) {
     EXPECT_EQ(frames->frames()[2], b);
     EXPECT_EQ(frames->frames()[3], c) << "past the end appends";
     EXPECT_EQ(frames->addonItem(), item);
+}
+
+TEST_F(OverlayTest, InventoryAddonsSortByTheirDepth) {
+    const auto inventory = QZStoreInventory::initWithDictionary(*platform::Json::parse(R"({"addOns": [
+        {"addOnId": "cap", "position": 1, "z": 2}, {"addOnId": "bow", "position": 2, "z": 0},
+        {"addOnId": "scarf", "position": 3, "z": 1}]})"));
+    std::vector<std::shared_ptr<SubAnimAddOn>> worn(inventory->addons().begin(), inventory->addons().end());
+    SubAnimFrameCoords::sharedCoords()->sortAddOnsByZIndex(worn, "wave", 0);
+    std::vector<std::string> order;
+    for (const auto& addOn : worn)
+        order.push_back(addOn->addOnId());
+    EXPECT_EQ(order, (std::vector<std::string>{"bow", "scarf", "cap"}));
 }
 
 // A delegate that opens the purchase screen, and one that does not implement it.

@@ -141,8 +141,10 @@ TEST_F(OffersTest, AnEmptyListEmptiesTheCacheAndTheEmptyCacheAnswersNothingFor60
 TEST_F(OffersTest, CachedOffersCycleInShuffledOrderWithoutARequest) {
     enableAppCircle();
     const auto offers = decodedStatus()->appCircleOffers();
+    // An entry that is not an object would be an offer with nothing to open: left out.
     answer(kRecommendations, R"({"recommendation": [)" + recommendation("A", "http://a.test") + "," +
-                                 recommendation("B", "http://b.test") + "," + recommendation("C", "http://c.test") + "]}");
+                                 recommendation("B", "http://b.test") + R"(, "junk", )" +
+                                 recommendation("C", "http://c.test") + "]}");
     auto waiter = std::make_shared<OfferWaiter>();
     offers->setDelegate(waiter);
     offers->getNewFluryOffer();
@@ -152,6 +154,7 @@ TEST_F(OffersTest, CachedOffersCycleInShuffledOrderWithoutARequest) {
         offers->setDelegate(waiter);
         offers->getNewFluryOffer();
     }
+    ASSERT_EQ(offers->cachedOffers().size(), 3u);
     ASSERT_EQ(waiter->answers.size(), 6u);
     std::set<std::string> firstCycle;
     for (int i = 0; i < 3; ++i)
