@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace offers_test {
@@ -92,6 +93,11 @@ TEST_F(OfferViewTest, CodeMadePartsAndTheDecodedName) {
     EXPECT_EQ(subviews[n - 6]->frame(), platform::Rect::make(0, 0, 320, 480));
     EXPECT_EQ(subviews[n - 5]->frame(), screen->btnRefresh()->frame());
     EXPECT_EQ(screen->supportedInterfaceOrientations(), platform::kOrientationMaskPortrait);
+
+    auto badge = platform::View::create(platform::Rect::make(10, 20, 40, 20));
+    AppCircleOfferView::setRoundedView(*badge, 30);
+    EXPECT_EQ(badge->frame(), platform::Rect::make(15, 15, 30, 30)) << "a square around the old centre";
+    EXPECT_EQ(badge->cornerRadius(), 15);
 }
 
 TEST_F(OfferViewTest, ATapAnywhereInstallsThroughTheOffersObjectWithTheScreensCookies) {
