@@ -68,18 +68,18 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
         }
         if (value->empty())
             return fail(name + " needs a value");
+        if (isService) {
+            if (auto problem = platform::ServiceEndpoints::checkOption(*value))
+                return fail(*problem);
+            o.services.push_back(*value);
+            continue;
+        }
         if (isSeconds) {
             char* end = nullptr;
             const double seconds = std::strtod(value->c_str(), &end);
             if (end == value->c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0)
                 return fail("--seconds wants a positive number of seconds, not '" + *value + "'");
             o.seconds = seconds;
-            continue;
-        }
-        if (isService) {
-            if (auto error = platform::ServiceEndpoints::checkOption(*value))
-                return fail(std::move(*error));
-            o.services.push_back(*value);
             continue;
         }
         *text->second = *value;

@@ -36,7 +36,7 @@ struct AppOptions {
     std::string push;
     std::string adSim; // --ad-sim FILE: the ad networks' outcomes for the run
     std::string storeDir; // --store-dir DIR: the store simulator's folder (journal, "config.json")
-    std::vector<std::string> services; // --service NAME=URL, repeatable: an outside service's base URL
+    std::vector<std::string> services; // --service NAME=URL, repeatable: outside services' addresses
     bool help = false;
 
     platform::DeviceProfile::Kind deviceKind() const;

@@ -1,6 +1,5 @@
 #include "app/TuftinProgram.h"
 
-#include "platform/net/ServiceEndpoints.h"
 #include "platform/net/FakeReachabilityBackend.h"
 
 #include "app/AppScript.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/ServiceEndpoints.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/ui/Window.h"
 
@@ -196,7 +196,7 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     }
     Services::install<StoreService>(StoreSimulator::create(storeDirectory(), *storeConfig_));
     for (const auto& service : options_.services)
-        platform::ServiceEndpoints::setFromOption(service); // checked while parsing
+        platform::ServiceEndpoints::setFromOption(service);
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 

@@ -7,7 +7,6 @@
 
 #include "marketing/QZAppsGridItem.h"
 
-#include "platform/net/ServiceEndpoints.h"
 #include "platform/core/Format.h"
 #include "platform/core/Utf16.h"
 #include "platform/foundation/RunLoop.h"
@@ -102,9 +101,8 @@ bool QZAsyncHttpRequest::start(const std::optional<std::string>& body, StartFrom
     receivedData_ = platform::Data();
     receivedData_->reserve(kInitialReceiveCapacity);
     QZNetworkActivityIndicator::on();
-    if (QZHttpProxyHelper::isUnconfiguredServerUrl(urlStr_) || platform::ServiceEndpoints::isOfflineUrl(urlStr_)) {
-        // The maker's servers or the outside service are not configured in this run: offline,
-        // without touching the network.
+    if (QZHttpProxyHelper::isUnconfiguredServerUrl(urlStr_)) {
+        // The maker's servers are not configured in this run: offline, without touching the network.
         failSoon(platform::UrlError::make(platform::UrlError::NotConnectedToInternet,
                                           "no server is configured for " + urlStr_, urlStr_));
         return true;

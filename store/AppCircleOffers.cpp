@@ -11,6 +11,7 @@
 #include "shell/QZURLUtils.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/ServiceEndpoints.h"
 
@@ -39,8 +40,8 @@ void AppCircleOffers::checkForNewOffersOnFlurryServer() {
     const auto grid = RiduZoviRido::sharedRiduZoviRido();
     if (!grid->appCircleEnabled())
         return;
-    const auto address = grid->myWanIp();
-    if (!address || !address->isString())
+    const auto clientAddress = grid->myWanIp();
+    if (!clientAddress || !clientAddress->isString())
         return;
     const double now = platform::Clock::shared().now();
     if (now - lastOffersCheckStart_ < kRequestInterval)
@@ -51,15 +52,23 @@ void AppCircleOffers::checkForNewOffersOnFlurryServer() {
         {"apiKey", apiKey()},
         {"udid", udid},
         {"platform", StoreDevice::isTabletFamily() ? "IPAD" : "IPHONE"},
-        {"ipAddress", *address->string()},
+        {"ipAddress", *clientAddress->string()},
     };
-    auto request = QZAsyncHttpRequest::createWithStringURL(QZURLUtils::urlStringWithParameters(
-        platform::ServiceEndpoints::url(kEndpoint, kRecommendationsPath), query));
+    lastOffersCheckStart_ = now;
+    const auto address = platform::ServiceEndpoints::address(kEndpoint, kRecommendationsPath);
+    if (!address) {
+        // No address for the service in this run: offline, the request fails at once.
+        platform::RunLoop::main().post([weak = weakAs<AppCircleOffers>()] {
+            if (auto self = weak.lock())
+                self->gotNewCurrentOffer(nullptr);
+        });
+        return;
+    }
+    auto request = QZAsyncHttpRequest::createWithStringURL(QZURLUtils::urlStringWithParameters(*address, query));
     request->setCallbackSelector(shared_from_this(), [weak = weakAs<AppCircleOffers>()](QZAsyncHttpRequest& r) {
         if (auto self = weak.lock())
             self->flurryOffersAPICallback(r);
     });
-    lastOffersCheckStart_ = now;
     request->sendRequest();
 }
 

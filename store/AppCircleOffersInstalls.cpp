@@ -78,8 +78,11 @@ void AppCircleOffers::checkForNewInstallsOnFlurryServer() {
         {"UDID", RiduZoviRido::getDeviceID().value_or("")},
         {"phoneIdPrefix", "IPHONE"},
     };
-    auto request = QZAsyncHttpRequest::createWithStringURL(
-        QZURLUtils::urlStringWithParameters(platform::ServiceEndpoints::url(kEndpoint, kInstallsPath), query));
+    // Offline (no address for the service): nothing to ask, the openings wait for a later load.
+    const auto address = platform::ServiceEndpoints::address(kEndpoint, kInstallsPath);
+    if (!address)
+        return;
+    auto request = QZAsyncHttpRequest::createWithStringURL(QZURLUtils::urlStringWithParameters(*address, query));
     request->setCallbackSelector(shared_from_this(), [weak = weakAs<AppCircleOffers>()](QZAsyncHttpRequest& r) {
         if (auto self = weak.lock())
             self->flurryInstallsAPICallback(r);

@@ -1,96 +1,159 @@
 #include "platform/net/ServiceEndpoints.h"
 
 #include "platform/foundation/Url.h"
+#include "platform/net/UrlError.h"
 
-#include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace platform {
 
 namespace {
 
-// A reserved top-level domain: a request to it can never reach a real host.
-constexpr char kOfflineSuffix[] = ".offline.invalid";
+struct Entry {
+    bool carriesCredentials = false;
+    std::optional<std::string> url;
+};
 
-std::map<std::string, std::string, std::less<>>& table() {
-    static std::map<std::string, std::string, std::less<>> urls;
-    return urls;
+struct Table {
+    std::mutex mutex;
+    std::map<std::string, Entry> entries{
+        {"twitter.api", {false, {}}},     {"twitvid.upload", {true, {}}},  {"twitvid.terms", {false, {}}},
+        {"facebook.graph", {true, {}}},   {"facebook.www", {true, {}}},    {"renren.login", {false, {}}},
+        {"renren.api", {true, {}}},       {"maker.shortlink", {false, {}}},
+        {"offers", {false, {}}}, // the app-install offer service
+    };
+};
+
+Table& table() {
+    static auto* t = new Table();
+    return *t;
 }
 
-bool isHttpUrl(std::string_view text) {
-    const auto url = Url::parse(text);
-    return url && (url->scheme() == "http" || url->scheme() == "https") && !url->host().empty();
+bool isLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
 }
 
 } // namespace
 
-const std::vector<std::string>& ServiceEndpoints::names() {
-    static const std::vector<std::string> known = {
-        "offers", // app-install offer service
-    };
-    return known;
+void ServiceEndpoints::registerService(const std::string& name, bool carriesCredentials) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    t.entries[name].carriesCredentials = carriesCredentials;
 }
 
-bool ServiceEndpoints::isKnown(std::string_view name) {
-    const auto& known = names();
-    return std::find(known.begin(), known.end(), name) != known.end();
+bool ServiceEndpoints::isRegistered(const std::string& name) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    return t.entries.count(name) > 0;
 }
 
-bool ServiceEndpoints::set(std::string_view name, std::string_view baseUrl) {
-    if (!isKnown(name) || !isHttpUrl(baseUrl))
-        return false;
-    std::string base(baseUrl);
+bool ServiceEndpoints::carriesCredentials(const std::string& name) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.entries.find(name);
+    return it != t.entries.end() && it->second.carriesCredentials;
+}
+
+std::vector<std::string> ServiceEndpoints::names() {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : t.entries)
+        out.push_back(name);
+    return out;
+}
+
+namespace {
+
+std::optional<std::string> problemWith(const std::string& name, const std::string& url, const Entry* entry) {
+    if (!entry)
+        return "unknown service '" + name + "'";
+    const auto parsed = Url::parse(url);
+    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https") || parsed->host().empty())
+        return "service " + name + " wants an http:// or https:// address, not '" + url + "'";
+    if (entry->carriesCredentials && parsed->scheme() == "http" && !isLoopbackHost(parsed->host()))
+        return "service " + name + " carries credentials: it takes https, or http to a loopback address only, not '" +
+               url + "'";
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::string, std::string>> splitOption(const std::string& nameEqualsUrl) {
+    const auto eq = nameEqualsUrl.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return std::nullopt;
+    return std::pair{nameEqualsUrl.substr(0, eq), nameEqualsUrl.substr(eq + 1)};
+}
+
+} // namespace
+
+std::optional<std::string> ServiceEndpoints::check(const std::string& name, const std::string& url) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.entries.find(name);
+    return problemWith(name, url, it == t.entries.end() ? nullptr : &it->second);
+}
+
+std::optional<std::string> ServiceEndpoints::set(const std::string& name, const std::string& url) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.entries.find(name);
+    if (auto problem = problemWith(name, url, it == t.entries.end() ? nullptr : &it->second))
+        return problem;
+    std::string base = url;
     while (base.ends_with('/'))
         base.pop_back();
-    table()[std::string(name)] = std::move(base);
-    return true;
-}
-
-std::optional<std::string> ServiceEndpoints::checkOption(std::string_view option) {
-    const auto eq = option.find('=');
-    if (eq == std::string_view::npos || eq == 0)
-        return "--service wants NAME=URL, not '" + std::string(option) + "'";
-    const auto name = option.substr(0, eq);
-    const auto url = option.substr(eq + 1);
-    if (!isKnown(name)) {
-        std::string known;
-        for (const auto& n : names())
-            known += (known.empty() ? "" : ", ") + n;
-        return "--service: unknown service '" + std::string(name) + "' (known: " + known + ")";
-    }
-    if (!isHttpUrl(url))
-        return "--service " + std::string(name) + " wants an http:// or https:// address, not '" +
-               std::string(url) + "'";
+    it->second.url = std::move(base);
     return std::nullopt;
 }
 
-std::optional<std::string> ServiceEndpoints::setFromOption(std::string_view option) {
-    if (auto error = checkOption(option))
-        return error;
-    const auto eq = option.find('=');
-    set(option.substr(0, eq), option.substr(eq + 1));
-    return std::nullopt;
+std::optional<std::string> ServiceEndpoints::checkOption(const std::string& nameEqualsUrl) {
+    const auto split = splitOption(nameEqualsUrl);
+    if (!split)
+        return "--service wants NAME=URL, not '" + nameEqualsUrl + "'";
+    return check(split->first, split->second);
 }
 
-std::optional<std::string> ServiceEndpoints::baseUrl(std::string_view name) {
-    const auto found = table().find(name);
-    if (found == table().end())
+std::optional<std::string> ServiceEndpoints::setFromOption(const std::string& nameEqualsUrl) {
+    const auto split = splitOption(nameEqualsUrl);
+    if (!split)
+        return "--service wants NAME=URL, not '" + nameEqualsUrl + "'";
+    return set(split->first, split->second);
+}
+
+void ServiceEndpoints::clear(const std::string& name) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.entries.find(name); it != t.entries.end())
+        it->second.url.reset();
+}
+
+std::optional<std::string> ServiceEndpoints::url(const std::string& name) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.entries.find(name);
+    if (it == t.entries.end())
         return std::nullopt;
-    return found->second;
+    return it->second.url;
 }
 
-std::string ServiceEndpoints::url(std::string_view name, std::string_view path) {
-    const auto base = baseUrl(name);
-    return (base ? *base : "http://" + std::string(name) + kOfflineSuffix) + std::string(path);
+std::optional<std::string> ServiceEndpoints::address(const std::string& name, const std::string& path) {
+    auto base = url(name);
+    if (!base)
+        return std::nullopt;
+    return *base + path;
 }
 
-bool ServiceEndpoints::isOfflineUrl(std::string_view text) {
-    const auto url = Url::parse(text);
-    return url && url->host().ends_with(kOfflineSuffix);
+Error ServiceEndpoints::offlineError(const std::string& name) {
+    return UrlError::make(UrlError::NotConnectedToInternet,
+                          "The Internet connection appears to be offline (no address for " + name + ").", name);
 }
 
 void ServiceEndpoints::resetForTesting() {
-    table().clear();
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    for (auto& [name, entry] : t.entries)
+        entry.url.reset();
 }
 
 } // namespace platform

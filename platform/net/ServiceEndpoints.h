@@ -1,44 +1,53 @@
 #pragma once
 
-// ServiceEndpoints: the base URLs of the outside services the app reaches over HTTP, by name
-// ("offers", ...). The program's --service NAME=URL sets one (tests and tools call set). A name
-// without a URL is offline: url() then points at a reserved host that never resolves, and
-// QZAsyncHttpRequest fails a request to it at once as offline (-1009), so nothing leaves the
-// machine.
+// ServiceEndpoints: the base addresses of the outside services the clients talk to, by name
+// ("twitvid.upload", "facebook.graph", ...). The program sets them from `--service NAME=URL`; tests
+// and tools set them to loopback fakes. A known name without an address is offline: its clients
+// fail at once with offlineError() and nothing leaves the machine.
 //
-//   ServiceEndpoints::url("offers", "/appCircle/getRecommendations?...")
+// A service that carries credentials (tokens, signed echoes) takes https, or plain http to a
+// loopback address only: the credentials must never cross a network in clear.
 //
-// Main thread (the program sets the table before launch).
+// Thread-safe; the table is process-wide. Later subsystems register their names with
+// registerService before setting them.
+
+#include "platform/core/Error.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
 
 class ServiceEndpoints {
 public:
-    // Every known name, in a fixed order.
-    static const std::vector<std::string>& names();
-    static bool isKnown(std::string_view name);
+    // Adds a name (again: updates whether it carries credentials).
+    static void registerService(const std::string& name, bool carriesCredentials);
+    static bool isRegistered(const std::string& name);
+    static bool carriesCredentials(const std::string& name);
+    // The registered names, sorted.
+    static std::vector<std::string> names();
 
-    // Nothing when the name is unknown or the text is not an http(s) URL with a host; the base
-    // keeps no trailing "/".
-    static bool set(std::string_view name, std::string_view baseUrl);
-    // "NAME=URL" as the program's option takes it: nothing when it would be set, else one line
-    // saying what is wrong. checkOption changes nothing; setFromOption also sets it.
-    static std::optional<std::string> checkOption(std::string_view option);
-    static std::optional<std::string> setFromOption(std::string_view option);
+    // Sets a base address; answers one line saying what is wrong (unknown name, an address that is
+    // not http(s) with a host, credentials in clear), and changes nothing then.
+    static std::optional<std::string> set(const std::string& name, const std::string& url);
+    // The same for "NAME=URL".
+    static std::optional<std::string> setFromOption(const std::string& nameEqualsUrl);
+    // What set() would refuse, without setting anything.
+    static std::optional<std::string> check(const std::string& name, const std::string& url);
+    static std::optional<std::string> checkOption(const std::string& nameEqualsUrl);
+    // Offline again.
+    static void clear(const std::string& name);
 
-    // The configured base URL; nothing while offline.
-    static std::optional<std::string> baseUrl(std::string_view name);
-    // The base URL (or the offline host) followed by path.
-    static std::string url(std::string_view name, std::string_view path);
-    // True for a URL on the offline host of any name.
-    static bool isOfflineUrl(std::string_view url);
+    // The base address without a trailing "/"; nothing when offline or unknown.
+    static std::optional<std::string> url(const std::string& name);
+    // The base address followed by `path`; nothing when offline.
+    static std::optional<std::string> address(const std::string& name, const std::string& path);
 
-    // Test-only: every name offline again.
+    // The error of a request to an offline service: "NSURLErrorDomain" -1009.
+    static Error offlineError(const std::string& name);
+
+    // Test-only: every address cleared; registrations stay.
     static void resetForTesting();
 };
 

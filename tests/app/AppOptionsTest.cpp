@@ -35,16 +35,12 @@ TEST(AppOptionsTest, ServicesAreRepeatableAndOfflineUntilSet) {
     auto parsed = AppOptions::parse({"--service", "offers=http://127.0.0.1:9/", "--service=offers=https://o.test"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->services, (std::vector<std::string>{"offers=http://127.0.0.1:9/", "offers=https://o.test"}));
-    EXPECT_FALSE(platform::ServiceEndpoints::baseUrl("offers")) << "parsing sets nothing";
-
-    const std::string offline = platform::ServiceEndpoints::url("offers", "/a?b=1");
-    EXPECT_TRUE(platform::ServiceEndpoints::isOfflineUrl(offline)) << offline;
+    EXPECT_EQ(platform::ServiceEndpoints::address("offers", "/a"), std::nullopt) << "parsing sets nothing: offline";
     for (const auto& option : parsed.options->services)
         EXPECT_EQ(platform::ServiceEndpoints::setFromOption(option), std::nullopt);
-    EXPECT_EQ(platform::ServiceEndpoints::url("offers", "/a?b=1"), "https://o.test/a?b=1") << "the last one holds";
-    EXPECT_FALSE(platform::ServiceEndpoints::isOfflineUrl("https://o.test/a"));
+    EXPECT_EQ(platform::ServiceEndpoints::address("offers", "/a?b=1"), "https://o.test/a?b=1") << "the last one holds";
     platform::ServiceEndpoints::resetForTesting();
-    EXPECT_FALSE(platform::ServiceEndpoints::baseUrl("offers"));
+    EXPECT_EQ(platform::ServiceEndpoints::url("offers"), std::nullopt);
 }
 
 TEST(AppOptionsTest, DevicesAndRetina) {
@@ -86,8 +82,8 @@ TEST(AppOptionsTest, BadOptionsSayWhatIsWrongOnOneLine) {
         {{"--server", "not a url"}, "tuftin: --server wants an http:// or https:// address, not 'not a url'"},
         {{"--server", "ftp://example.com"}, "tuftin: --server wants an http:// or https:// address, not 'ftp://example.com'"},
         {{"--server=http://"}, "tuftin: --server wants an http:// or https:// address, not 'http://'"},
-        {{"--service", "nosuch=http://127.0.0.1:1"}, "tuftin: --service: unknown service 'nosuch' (known: offers)"},
-        {{"--service", "offers=not-a-url"}, "tuftin: --service offers wants an http:// or https:// address, not 'not-a-url'"},
+        {{"--service", "nosuch=http://127.0.0.1:1"}, "tuftin: unknown service 'nosuch'"},
+        {{"--service", "offers=not-a-url"}, "tuftin: service offers wants an http:// or https:// address, not 'not-a-url'"},
         {{"--service=offers"}, "tuftin: --service wants NAME=URL, not 'offers'"},
     };
     for (const Case& c : cases) {

@@ -100,7 +100,7 @@ protected:
             res.set_content(R"({"incentivizedInstall": []})", "application/json");
         });
         ASSERT_TRUE(offerService.start());
-        ASSERT_TRUE(platform::ServiceEndpoints::set("offers", offerService.base()));
+        ASSERT_EQ(platform::ServiceEndpoints::set("offers", offerService.base()), std::nullopt);
     }
     void TearDown() override {
         offerService.gate().open();

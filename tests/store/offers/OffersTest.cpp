@@ -198,12 +198,13 @@ TEST_F(OffersTest, FailedAnswersDeliverNothingAndKeepTheCache) {
         EXPECT_EQ(offers->cachedOffers().size(), 1u);
         EXPECT_EQ(offers->cachedTime(), filled);
     }
-    // Offline (no service address): the same, without touching the network.
+    // Offline (no service address): the same at once, without touching the network.
     platform::ServiceEndpoints::resetForTesting();
     clock().advance(601);
     offers->setDelegate(waiter);
     offers->getNewFluryOffer();
-    settle();
+    EXPECT_EQ(waiter->answers.size(), 5u) << "answered from the run loop, as a request would be";
+    runUntilIdle();
     EXPECT_EQ(offerService.hits(kRecommendations), hits);
     EXPECT_EQ(waiter->answers.size(), 6u);
     EXPECT_EQ(waiter->answers.back(), nullptr);
@@ -318,6 +319,14 @@ TEST_F(OffersTest, FailedInstallChecksKeepTheTimestampsUntilTheyExpire) {
     EXPECT_EQ(status->appCircleOffers()->installTimestampKeys(), std::set<std::string>{"415706396.000"});
     status->appCircleOffers()->setInstallTimestampKeys(std::nullopt);
     EXPECT_EQ(status->appCircleOffers()->installTimestampKeys(), std::set<std::string>{});
+}
+
+TEST_F(OffersTest, OfflineTheInstallCheckAsksNothingAndKeepsTheOpenings) {
+    platform::ServiceEndpoints::resetForTesting();
+    const auto status = decodedStatus(std::vector<double>{kNow - 400});
+    runUntilIdle();
+    EXPECT_EQ(offerService.totalHits(), 0);
+    EXPECT_EQ(status->appCircleOffers()->installTimestampKeys(), std::set<std::string>{"415706000.000"});
 }
 
 TEST_F(OffersTest, TheOfferWallKeepsTheOpenedPackAndCreditsItOnce) {
