@@ -28,6 +28,7 @@
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/ServiceEndpoints.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/ui/Window.h"
 
@@ -194,6 +195,8 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         }
     }
     Services::install<StoreService>(StoreSimulator::create(storeDirectory(), *storeConfig_));
+    for (const auto& service : options_.services)
+        platform::ServiceEndpoints::setFromOption(service);
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 
