@@ -22,7 +22,8 @@ const char* AppOptions::usage() {
            "[--headless]\n"
            "              [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]\n"
            "              [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]\n"
-           "              [--ad-sim FILE.json] [--store-dir DIR] [--service NAME=URL]...\n";
+           "              [--ad-sim FILE.json] [--store-dir DIR] [--service NAME=URL]...\n"
+           "              [--simulators FILE.json]\n";
 }
 
 AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) {
@@ -40,6 +41,7 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
         {"--push", &o.push},
         {"--ad-sim", &o.adSim},
         {"--store-dir", &o.storeDir},
+        {"--simulators", &o.simulators},
     };
     auto fail = [](std::string message) { return Parsed{std::nullopt, "tuftin: " + std::move(message)}; };
 
