@@ -262,6 +262,11 @@ TEST_F(OffersTest, OpeningAnOfferRecordsItsTimestampSavesAndLeavesForTheUrl) {
     EXPECT_EQ(status->appCircleOffers()->installTimestampKeys(), std::set<std::string>{"415706400.250"});
     // Saved before the user left.
     EXPECT_EQ(TuftinCharacterStatus::loadStatus()->appCircleInstalls(), std::vector<double>{kNow + 0.25});
+
+    // An offer without an address opens nothing and records nothing.
+    status->appCircleOffers()->openOfferUrl(std::make_shared<AppCircleOffer>(), "freetoothpastepack", 1);
+    EXPECT_EQ(opened().size(), 1u);
+    EXPECT_EQ(status->appCircleOffers()->installTimestampKeys()->size(), 1u);
 }
 
 TEST_F(OffersTest, InstallsCreditEachOpenedOfferOnceAndShowTheBubbleOnce) {
