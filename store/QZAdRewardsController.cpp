@@ -5,11 +5,20 @@
 #include "platform/ads/AdService.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <strings.h>
+
 std::shared_ptr<QZAdRewardsController> QZAdRewardsController::sharedController() {
     auto& shared = StoreGlobals::shared().adRewardsController;
     if (!shared)
         shared = std::make_shared<QZAdRewardsController>();
     return shared;
+}
+
+bool QZAdRewardsController::isAdRewardsPack(const std::string& packId) {
+    for (const char* provider : {"SupersonicAds", "HyprMX", "SponsorPay", "FlurryClips"})
+        if (strcasecmp(packId.c_str(), provider) == 0)
+            return true;
+    return false;
 }
 
 bool QZAdRewardsController::isAdReady() const {

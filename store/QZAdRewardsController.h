@@ -23,6 +23,10 @@ public:
     // Made on first use; kept in StoreGlobals.
     static std::shared_ptr<QZAdRewardsController> sharedController();
 
+    // The pack id names a rewarded-video network ("SupersonicAds", "HyprMX", "SponsorPay",
+    // "FlurryClips"), ignoring case.
+    static bool isAdRewardsPack(const std::string& packId);
+
     // A rewarded video is loaded and can be shown.
     bool isAdReady() const;
     // A video is being loaded; none is ever loading here.
