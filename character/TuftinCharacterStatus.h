@@ -103,7 +103,7 @@ public:
     platform::Date getReferenceRewardTime(bool ignored) const;
     // -2 < time - today's reminder time < 18000.
     bool isDateInRewardTimeframe(double time) const;
-    bool isDailyReminderEnabled() const;
+    bool isDailyReminderEnabled() const override;
     void setDailyReminderSettingWithoutChangeEvent(bool enabled);
     // The reminder reward when due, then the reminder scheduled again with a new text; when the
     // reminder is off, a reminder the system still holds is adopted instead. Sent on every local
@@ -198,14 +198,14 @@ public:
     bool shouldGiveDailyReward() const { return shouldGiveDailyReward_; }
     void setShouldGiveDailyReward(bool give) { shouldGiveDailyReward_ = give; }
     double newsletterRewardDate() const { return newsletterRewardDate_; }
-    bool newsletterDidReceiveReward() const { return newsletterDidReceiveReward_; }
+    bool newsletterDidReceiveReward() const override { return newsletterDidReceiveReward_; }
     bool pushRegisterDidReceiveReward() const { return pushRegisterDidReceiveReward_; }
     void setPushRegisterDidReceiveReward(bool given) { pushRegisterDidReceiveReward_ = given; }
     bool fbLikeRewarded() const { return fbLikeRewarded_; }
     void setFbLikeRewarded(bool given) { fbLikeRewarded_ = given; }
     const std::shared_ptr<QZPuzzleManager>& puzzleManager() const { return puzzleManager_; }
     void setPuzzleManager(std::shared_ptr<QZPuzzleManager> manager) { puzzleManager_ = std::move(manager); }
-    bool hasUnlockAllPuzzles() const { return hasUnlockAllPuzzles_; }
+    bool hasUnlockAllPuzzles() const override { return hasUnlockAllPuzzles_; }
     void setHasUnlockAllPuzzles(bool has) { hasUnlockAllPuzzles_ = has; }
     bool returnToPuzzlesAfterFbSso() const { return returnToPuzzlesAfterFbSso_; }
     void setReturnToPuzzlesAfterFbSso(bool value) { returnToPuzzlesAfterFbSso_ = value; }

@@ -12,7 +12,12 @@ std::shared_ptr<NewsletterController> NewsletterController::sharedNewsletter() {
 
 void NewsletterController::showNewsletterSubscribeDialog(std::weak_ptr<NewsletterControllerDelegate> delegate,
                                                          int askCount) {
-    requests_.push_back({std::move(delegate), askCount});
+    requests_.push_back({std::move(delegate), askCount, {}});
+}
+
+void NewsletterController::showNewsletterSubscribeDialog(const std::shared_ptr<platform::Object>& parent,
+                                                         int askCount) {
+    requests_.push_back({delegate_, askCount, parent});
 }
 
 bool NewsletterController::checkIfUserHasSubscribedToNewsletter(const std::shared_ptr<platform::Object>& parent) {

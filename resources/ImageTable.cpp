@@ -35,6 +35,12 @@ const ImageSpec kImages[] = {
     {"item_top_bar_close.png", "", {44, 44}, {}, Png, paintBadge, kSymbolClose, {}, kTapTarget},
     {"", "top_bar_close_iPad.png", {}, {87, 87}, Png, paintBadge, kSymbolClose, {}, kTapTarget},
     {"header-navigation-label.png", "header-navigation-label_ipad.png", {320, 40}, {768, 80}, Png, paintPanel, 5},
+    // the notifications guide: its header and settings pictures of our own design
+    {"header-navigation.png", "header-navigationIpad.png", {320, 50}, {768, 103}, Png, paintPanel, 1},
+    {"red_1.png", "red_1Ipad.png", {320, 200}, {768, 300}, Png, paintNotificationStep, 1},
+    {"red_2.png", "red_2Ipad.png", {320, 180}, {768, 250}, Png, paintNotificationStep, 2},
+    {"red_3.png", "", {320, 180}, {}, Png, paintNotificationStep, 3},
+    {"NotificationsIphone.png", "NotificationsIpad.png", {320, 180}, {768, 250}, Png, paintNotificationStep, 4},
     {"purchase_pack_button_background.png", "purchase_pack_button_background_ipad.png", {305, 120}, {737, 274},
      Png, paintPanel, 1},
     {"purchase_pack_unit.png", "purchase_pack_unit_ipad.png", {24, 22}, {48, 44}, Png, paintBadge, kSymbolToothpaste},

@@ -115,6 +115,10 @@ public:
     virtual bool isNewsletterSubscriptionPackActive() const { return false; }
     virtual bool isPushRegistrationPackActive() const { return false; }
     virtual bool isFBLikeRewarded() const { return true; }
+    // The shop's product panel asks these of the product status.
+    virtual bool isDailyReminderEnabled() const { return false; }
+    virtual bool hasUnlockAllPuzzles() const { return false; }
+    virtual bool newsletterDidReceiveReward() const { return false; }
     // Called by the grid update after a fresh (not cached) grid.
     virtual void didLoadGridUpdateFromServer() {}
 

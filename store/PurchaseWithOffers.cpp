@@ -13,6 +13,7 @@
 #include "store/QZPurchaseManager.h"
 #include "store/StoreConstants.h"
 #include "store/StoreDevice.h"
+#include "store/StoreLabels.h"
 
 #include "sharing/core/QZBlockTaskFeedback.h"
 
@@ -150,16 +151,8 @@ void PurchaseWithOffers::viewDidLoad() {
     }
     view()->setBackgroundColor(platform::Color::clear());
     if (!lblTitle_) {
-        lblTitle_ = platform::Label::create({0, 0, view()->bounds().size.width - 60, pad ? 120.0 : 60.0});
-        lblTitle_->setFont(platform::Font::boldSystemFont(pad ? 36 : 18));
-        lblTitle_->setTextColor(platform::Color::white());
-        lblTitle_->setShadowColor(platform::Color::black());
-        lblTitle_->setShadowOffset({1, 1});
-        lblTitle_->setBackgroundColor(platform::Color::clear());
-        lblTitle_->setNumberOfLines(2);
-        lblTitle_->setMinimumFontSize(10);
-        lblTitle_->setAdjustsFontSizeToFitWidth(true);
-        lblTitle_->setTextAlignment(platform::TextAlignment::center);
+        lblTitle_ = StoreLabels::shadowedTitle({0, 0, view()->bounds().size.width - 60, pad ? 120.0 : 60.0},
+                                               pad ? 36 : 18);
     }
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.boolForKey(kCompletedFirstPurchaseKey)) {

@@ -120,7 +120,7 @@ public:
     void closeAppCircleView();
 
     // The action of every list button.
-    void buttonSelected(const std::shared_ptr<platform::Button>& sender);
+    virtual void buttonSelected(const std::shared_ptr<platform::Button>& sender);
     // Acts on one pack: offer view, invite, or a store purchase. Nothing for null.
     void purchasePack(const std::shared_ptr<PurchasePack>& pack);
     void logFlurryEventTimeBeforeFirstPurchase();

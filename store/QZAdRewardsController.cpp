@@ -47,6 +47,13 @@ std::string QZAdRewardsController::getCurrencyName() {
     return "toothpastes";
 }
 
+bool QZAdRewardsController::isAdRewardsPack(const std::string& packId) {
+    for (const char* provider : {"SupersonicAds", "HyprMX", "SponsorPay", "FlurryClips"})
+        if (sameIgnoringCase(packId, provider))
+            return true;
+    return false;
+}
+
 QZAdRewardsController::~QZAdRewardsController() {
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
 }

@@ -52,6 +52,9 @@ public:
     // The enabled provider ids, in priority order; then the check for a reward left pending by an
     // earlier run. Neither the queue nor a loaded video changes.
     void setAdProviders(std::vector<std::string> providerIds);
+    // The pack id names a rewarded-video network ("SupersonicAds", "HyprMX", "SponsorPay",
+    // "FlurryClips"), ignoring case.
+    static bool isAdRewardsPack(const std::string& packId);
     const std::vector<std::string>& adProviders() const { return adProviders_; }
     // The AdRewardsControllerDelegate, not retained.
     void setDelegate(std::weak_ptr<platform::Object> delegate) { delegate_ = std::move(delegate); }

@@ -9,6 +9,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -19,13 +20,27 @@ double resolveScale(double scale) {
     return scale > 0 && std::isfinite(scale) ? scale : Screen::mainScreen().scale();
 }
 
+// A layer's corners: never more than half its shorter side.
+double cornerRadiusOf(const View& view, const Rect& bounds) {
+    const double radius = view.cornerRadius();
+    if (!(radius > 0) || !std::isfinite(radius))
+        return 0;
+    return std::min(radius, std::min(bounds.size.width, bounds.size.height) / 2);
+}
+
 void drawContent(Context& context, View& view, const View::Presentation& shown, double alpha) {
     const Rect& bounds = shown.bounds;
     const Color background = shown.backgroundColor;
     if (background.alpha > 0) {
         context.setFillColor(background);
         context.setAlpha(alpha);
-        context.fillRect(bounds);
+        if (const double radius = cornerRadiusOf(view, bounds); radius > 0) {
+            context.beginPath();
+            context.addRoundedRect(bounds, radius);
+            context.fillPath();
+        } else {
+            context.fillRect(bounds);
+        }
     }
     if (const auto& contents = view.layerContents()) {
         context.setAlpha(alpha);
@@ -40,8 +55,14 @@ void drawContent(Context& context, View& view, const View::Presentation& shown, 
 void drawTree(Context& context, View& view, const View::Presentation& shown, double alpha) {
     const Rect bounds = shown.bounds;
     context.save();
-    if (view.clipsToBounds())
+    const double radius = cornerRadiusOf(view, bounds);
+    if (view.clipsToBounds() && radius > 0) {
+        context.beginPath();
+        context.addRoundedRect(bounds, radius);
+        context.clip();
+    } else if (view.clipsToBounds()) {
         context.clipToRect(bounds);
+    }
     const Rect visible = context.clipBoundingBox();
     const bool onCanvas = bounds.intersects(visible) || bounds.isEmpty();
     if (onCanvas)
@@ -51,6 +72,22 @@ void drawTree(Context& context, View& view, const View::Presentation& shown, dou
         const auto subviews = view.subviews();
         for (const auto& sub : subviews)
             Compositor::drawView(context, *sub, alpha);
+    }
+    // The border lies inside the bounds, over the content and the subviews.
+    const double border = view.borderWidth();
+    if (onCanvas && border > 0 && std::isfinite(border) && view.borderColor().alpha > 0) {
+        const double half = std::min(border, std::min(bounds.size.width, bounds.size.height) / 2) / 2;
+        const Rect inner{{bounds.origin.x + half, bounds.origin.y + half},
+                         {bounds.size.width - 2 * half, bounds.size.height - 2 * half}};
+        context.setStrokeColor(view.borderColor());
+        context.setAlpha(alpha);
+        context.setLineWidth(2 * half);
+        context.beginPath();
+        if (radius > 0)
+            context.addRoundedRect(inner, std::max(0.0, radius - half));
+        else
+            context.addRect(inner);
+        context.strokePath();
     }
     context.restore();
 }

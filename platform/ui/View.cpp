@@ -190,6 +190,21 @@ void View::setClipsToBounds(bool clips) {
     setNeedsDisplay();
 }
 
+void View::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    setNeedsDisplay();
+}
+
+void View::setBorderWidth(double width) {
+    borderWidth_ = width;
+    setNeedsDisplay();
+}
+
+void View::setBorderColor(Color color) {
+    borderColor_ = color;
+    setNeedsDisplay();
+}
+
 void View::setContentMode(ContentMode mode) {
     contentMode_ = mode;
     setNeedsDisplay();

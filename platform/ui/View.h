@@ -101,11 +101,13 @@ public:
     void setClipsToBounds(bool clips);
     // The layer's rounded corners and border line (drawn over the content, inside the bounds).
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    // The layer's look: rounded corners (the background, and the content too when clipping) and a
+    // border inside the bounds over the content and subviews.
+    void setCornerRadius(double radius);
     double borderWidth() const { return borderWidth_; }
-    void setBorderWidth(double width) { borderWidth_ = width; }
+    void setBorderWidth(double width);
     Color borderColor() const { return borderColor_; }
-    void setBorderColor(Color color) { borderColor_ = color; }
+    void setBorderColor(Color color);
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode);
     // A picture drawn into the bounds under the content mode, below draw().

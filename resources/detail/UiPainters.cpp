@@ -126,8 +126,8 @@ void paintBadge(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
         fill = Colour::hex(0xF7C948);
     else if (spec.param == kSymbolCheckOff)
         fill = Colour::hex(0xB8C4CE);
-    else if (spec.param == kSymbolArrow)
-        fill = Colour::hex(0xFFFFFF, 0.0);
+    else if (spec.param == kSymbolArrow && spec.format != ImageFormat::Jpeg)
+        fill = Colour::hex(0xFFFFFF, 0.0); // a bare arrow; a JPEG has no transparency to show it on
     if (size.w > size.h * 1.4) { // a pill
         canvas.fillRoundedRect(1, 1, size.w - 2, size.h - 2, size.h / 2, fill);
     } else if (fill.a > 0) {

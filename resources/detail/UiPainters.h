@@ -31,6 +31,9 @@ void paintDigitStrip(Canvas& canvas, const ImageSpec& spec, SizePt size, Device 
 void paintMeter(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // The microphone help pictures: param = step 1..4.
 void paintMicStep(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
+// The notification guide's settings pictures: param 1 the first screen, 2 the settings list,
+// 3 the apps list, 4 the app's switches; a red ring marks where to tap.
+void paintNotificationStep(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 
 // Symbols a badge or big button can show.
 enum Symbol : int {

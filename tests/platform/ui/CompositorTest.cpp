@@ -82,6 +82,34 @@ TEST_F(CompositorTest, DrawsBackgroundsInOrderWithTransformsClipsAndAlpha) {
     EXPECT_TRUE(near(image->pixelAt(90, 90), kBlack));
 }
 
+TEST_F(CompositorTest, RoundedCornersAndBordersLieInsideTheBounds) {
+    // A red square of 100 with a blue child filling it, corners of 20 and a green border of 4.
+    auto red = colored(Rect::make(10, 10, 100, 100), Color::rgba(1, 0, 0));
+    auto blue = colored(Rect::make(30, 30, 70, 70), Color::rgba(0, 0, 1));
+    window()->addSubview(red);
+    red->addSubview(blue);
+    Compositor compositor(window());
+    red->setCornerRadius(20);
+    auto image = compositor.snapshot();
+    EXPECT_TRUE(near(image->pixelAt(11, 11), kBlack)) << "the corner is cut off the background";
+    EXPECT_TRUE(near(image->pixelAt(30, 12), kRed)) << "the straight edge stays";
+    EXPECT_TRUE(near(image->pixelAt(108, 108), kBlue)) << "children are not clipped without clipping";
+
+    red->setClipsToBounds(true);
+    image = compositor.snapshot();
+    EXPECT_TRUE(near(image->pixelAt(108, 108), kBlack)) << "clipping follows the rounded corner";
+    EXPECT_TRUE(near(image->pixelAt(60, 60), kBlue));
+
+    red->setBorderWidth(4);
+    red->setBorderColor(Color::rgba(0, 1, 0));
+    image = compositor.snapshot();
+    EXPECT_TRUE(near(image->pixelAt(60, 11), kGreen)) << "the border inside the top edge";
+    EXPECT_TRUE(near(image->pixelAt(108, 60), kGreen)) << "over the child at the right edge";
+    EXPECT_TRUE(near(image->pixelAt(60, 15), kRed)) << "the border is 4 wide";
+    EXPECT_TRUE(near(image->pixelAt(60, 9), kBlack)) << "nothing outside the bounds";
+    EXPECT_TRUE(near(image->pixelAt(11, 11), kBlack)) << "the border follows the corner";
+}
+
 TEST_F(CompositorTest, FramesAreDrawnOnlyAfterChangesAndReuseOneCanvas) {
     auto v = colored(Rect::make(0, 0, 10, 10), Color::rgba(0, 1, 0));
     window()->addSubview(v);

@@ -1,7 +1,8 @@
 // render_screen: draws one of the shell's screens to a PNG in a temporary home, on the manual
 // clock, and prints where its parts stand.
 //
-//   render_screen --screen about|settings|old-about|reminder-picker [--device iphone|iphone5|ipad]
+//   render_screen --screen about|settings|old-about|reminder-picker|notifications-guide
+//                 [--device iphone|iphone5|ipad]
 //                 [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png
 //   render_screen --page URL [--device ...] [--retina] --out OUT.png
 //   render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device ...] [--retina] --out OUT.png
@@ -38,8 +39,10 @@
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
 #include "scene/SoundAnimation.h"
+#include "store/NotificationsGuide.h"
 #include "store/Upgrade.h"
 #include "tests/tools/common/StartupPreparation.h"
+#include "platform/ui/Label.h"
 #include "sharing/gallery/MediaInfo.h"
 #include "sharing/gallery/MediaInfoTableViewCell.h"
 #include "sharing/gallery/MediaList.h"
@@ -92,7 +95,7 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: render_screen --screen about|settings|old-about|reminder-picker "
+    "usage: render_screen --screen about|settings|old-about|reminder-picker|notifications-guide "
     "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n"
     "       render_screen --page URL [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
     "       render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device iphone|iphone5|ipad] "
@@ -135,7 +138,7 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (o.out.empty() || (o.page.empty() && o.screen != "about" && o.screen != "settings" &&
                           o.screen != "old-about" && o.screen != "reminder-picker" && o.screen != "gallery" &&
-                          o.screen != "upgrade" &&
+                          o.screen != "upgrade" && o.screen != "notifications-guide" &&
                           !isShareScreen(o.screen))) {
         std::fprintf(stderr, "render_screen: --screen and --out are required\n");
         return std::nullopt;
@@ -200,6 +203,19 @@ std::shared_ptr<platform::ViewController> showAbout(platform::Window& window) {
 }
 
 std::shared_ptr<platform::ViewController> makeScreen(const std::string& screen) {
+    if (screen == "notifications-guide") {
+        auto guide = NotificationsGuide::create();
+        guide->view(); // builds the page
+        std::printf("notifications guide:\n");
+        for (const auto& view : guide->scrollView()->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<platform::Label>(view))
+                std::printf("  step \"%s\"\n", label->text().c_str());
+            else
+                printFrame("picture", view->frame());
+        }
+        std::printf("  content height %g\n", guide->scrollView()->contentSize().height);
+        return guide;
+    }
     if (screen == "settings") {
         auto settings = QZSettingsViewController::create();
         auto table = settings->tableView();

@@ -51,17 +51,24 @@ int failWith(const std::string& message) {
 }
 
 const int kTypes[] = {100, 101, 102, 201105059, 201208111, 201108021, 201307111};
+constexpr int kNewsletterType = 201108021;
+
+// The pack an entry shows: the store product of a paid type, the catalogue's "newsletter" pack
+// for the newsletter (it is no store product), none for restore and the video.
+std::shared_ptr<PurchasePack> packOfType(PurchasePacks& packs, int type) {
+    if (type == kNewsletterType)
+        return packs.getPackWithId(kPackNewsletter);
+    auto id = packs.getPurchaseIdentifier(type);
+    return id ? packs.getPackWithId(*id) : nullptr;
+}
 
 class ShotPanel : public PurchaseWithOffers {
 public:
     void setEnabledProviders() override { inAppPurchaseEnabled_ = true; }
     void addPurchaseButtons() override {
         auto packs = PurchasePacks::sharedPacks();
-        for (int type : kTypes) {
-            auto id = packs->getPurchaseIdentifier(type);
-            auto pack = id ? packs->getPackWithId(*id) : nullptr;
-            mutablePurchaseButtons().push_back(QZTuftinPurchaseButton::initWithPack(pack, type));
-        }
+        for (int type : kTypes)
+            mutablePurchaseButtons().push_back(QZTuftinPurchaseButton::initWithPack(packOfType(*packs, type), type));
     }
     void positionAndAddButtons(bool add) override {
         double y = 0;
@@ -123,7 +130,8 @@ int main(int argc, char** argv) {
     PurchasePacks::setSharedPurchasePacks(packs);
     std::string entries;
     for (int type : {100, 101, 102, 201105059, 201108021}) {
-        const auto id = packs->getPurchaseIdentifier(type);
+        const auto id = type == kNewsletterType ? std::optional<std::string>(kPackNewsletter)
+                                                : packs->getPurchaseIdentifier(type);
         if (!id)
             continue;
         const int amount = type == 201105059 ? 999999 : type == 201108021 ? 5 : (type - 99) * 10;
