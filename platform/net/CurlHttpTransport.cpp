@@ -195,10 +195,13 @@ std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* user
     return length;
 }
 
-// Only new upload bytes are posted, so an idle transfer posts nothing.
+// Only new upload bytes are posted, so an idle transfer posts nothing; a large upload posts at
+// most about a hundred steps (and always its end), not one per socket write.
 int onTransferInfo(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
     auto& transfer = *static_cast<CurlTransfer*>(userData);
-    if (uploadTotal > 0 && uploadNow > transfer.uploadedReported) {
+    const curl_off_t step = std::max<curl_off_t>(uploadTotal / 100, 16384);
+    if (uploadTotal > 0 && uploadNow > transfer.uploadedReported &&
+        (uploadNow >= uploadTotal || uploadNow - transfer.uploadedReported >= step)) {
         transfer.uploadedReported = uploadNow;
         transfer.post(UploadProgress{uploadNow, uploadTotal});
     }

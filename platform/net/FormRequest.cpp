@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlError.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace platform {
@@ -46,6 +47,17 @@ bool FormRequest::buildBody() {
     auto body = std::make_shared<Data>();
     const std::string boundary = "----TuftinFormBoundary" + std::to_string(Random::shared().uniform(1u << 30));
     contentType_ = "multipart/form-data; boundary=" + boundary;
+    // Room for the whole form at once: growing past a large file would copy it.
+    std::size_t room = 4096 + boundary.size() * (values_.size() + files_.size() + 1);
+    for (const auto& [key, value] : values_)
+        room += key.size() + value.size() + 64;
+    for (const auto& file : files_) {
+        std::error_code error;
+        const auto size = file.bytes ? file.bytes->size() : std::filesystem::file_size(file.path, error);
+        room += file.fileName.size() + file.contentType.size() + file.field.size() + 128 +
+                (error ? 0 : static_cast<std::size_t>(size));
+    }
+    body->reserve(room);
     for (const auto& [key, value] : values_) {
         append(*body, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + key + "\"\r\n\r\n");
         append(*body, value);

@@ -70,8 +70,7 @@ void FacebookWebDialog::show(const std::string& method, const Dictionary& parame
         presenter = topScreen();
     if (presenter)
         presenter->presentViewController(sharedAs<FacebookWebDialog>(), true);
-    else
-        view(); // no screen to show it over: it still loads
+    view(); // made here when there was no screen to show it over (or the screen refused): it still loads
     webView_->loadRequest(url);
 }
 

@@ -106,6 +106,13 @@ TEST_F(TwitvidUploadTest, RepliesOtherThanOkWithAnAddressFail) {
     }
 }
 
+TEST_F(TwitvidUploadTest, AConnectionDroppedMidAnswerPassesTheTransportsError) {
+    fakes.setKnobs("twitvid", {.dropConnection = true});
+    const std::string outcome = upload()->events.back();
+    EXPECT_EQ(outcome.substr(0, 24), "error NSURLErrorDomain -") << outcome;
+    EXPECT_EQ(fakes.log("twitvid.upload").size(), 1u);
+}
+
 TEST_F(TwitvidUploadTest, AWrongSignatureIsRefusedByTheHost) {
     platform::AccountStore::shared()->setTwitterConsumer("ck", "not-the-secret");
     EXPECT_EQ(upload()->events.back(),
