@@ -17,7 +17,7 @@ TEST_F(EntryListTest, WithoutGridPrioritiesTheDefaultOrderShows) {
     loadGrid({}, R"("iapFreeOffersCount": "10", "fblIAP": "http://127.0.0.1/like")");
     for (const auto& p : everyPack())
         packs_->getPackWithId(p.id)->addItem(p.amount > 999998 ? "allItems" : "toothpaste", p.amount);
-    ads->setReady(platform::AdKind::rewardedVideo, true);
+    readyVideo();
     open();
     EXPECT_EQ(tags(), (Tags{kReminder, kPush, kNewsletter, kLike, 100, 101, 102, kInfinite, 103, kVideo, kRestore}));
 }
@@ -34,7 +34,7 @@ TEST_F(EntryListTest, GridPrioritiesComeFirstWithOneVideoEntryAtTheLastProvider)
               {"daily", 2},
               {"pushRegister", 4},
               {product(101), 20}});
-    ads->setReady(platform::AdKind::rewardedVideo, true);
+    readyVideo();
     open();
     EXPECT_EQ(tags(), (Tags{102, kNewsletter, 100, kVideo, kPush, 101, kReminder, kRestore}));
 }
@@ -54,7 +54,7 @@ struct FilterCase {
 
 class EntryFilterTest : public ProductShopFixture, public ::testing::WithParamInterface<FilterCase> {
 public:
-    void ready() { ads->setReady(platform::AdKind::rewardedVideo, true); }
+    void ready() { readyVideo(); }
     void withGrid(const std::string& extra) { loadGrid(everyPack(), extra); }
     void paymentsOff() { store_->setCanMakePayments(false); }
     void registeredForPush() { productHost->pushTypes = 5; }
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EntryListTest, RemoveAdsModeShowsOnlyPaidPacksAndRestore) {
     loadGrid(everyPack());
-    ads->setReady(platform::AdKind::rewardedVideo, true);
+    readyVideo();
     open(true);
     EXPECT_EQ(tags(), (Tags{100, 101, 102, kInfinite, 103, kRestore}));
 }

@@ -9,11 +9,14 @@
 
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
+#include "store/QZAdRewardsController.h"
 #include "store/QZTuftinPurchaseViewController.h"
 #include "store/TuftinPurchaseWithOffers.h"
 
 #include "platform/ads/AdSimulator.h"
+#include "platform/ads/VungleLibrary.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -113,6 +116,14 @@ protected:
         ASSERT_EQ(shown.size(), 1u);
         shown.front()->buttonAtIndex(index)->sendActionsForControlEvents(platform::ControlEvent::touchUpInside);
         runUntilIdle();
+    }
+    // A rewarded video ready: one network scripted to fill, loaded by the controller's waterfall.
+    void readyVideo() {
+        ads->setDefaultOutcome(platform::VungleLibrary::kNetwork, platform::AdOutcome::fill(0.5));
+        auto rewards = QZAdRewardsController::sharedController();
+        rewards->setAdProviders({"VungleClips"});
+        rewards->loadNewRewardedAd();
+        platform::RunLoop::main().runFor(1.0);
     }
     void setChildMode(bool on) { QZSettingsController::settingChildMode()->setValue(on); }
     std::string status() const { return panel->lblTitle()->text(); }
