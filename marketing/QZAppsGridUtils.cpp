@@ -3,6 +3,7 @@
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZAppsGridViewController.h"
 #include "marketing/QZChildModeLinkControl.h"
+#include "marketing/QZHTMLAppsGridViewController.h"
 
 #include "shell/ImageExtras.h"
 #include "shell/QZTapAlertView.h"
@@ -49,6 +50,15 @@ bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform:
                                                  const std::function<void()>& onGridWillShow) {
     if (!parent || parent->presentedViewController())
         return false;
+    // The grid's own page replaces the native screen whenever the grid gives one.
+    if (QZHTMLAppsGridViewController::canShowHTMLGrid()) {
+        if (onGridWillShow)
+            onGridWillShow();
+        auto page = QZHTMLAppsGridViewController::create(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent));
+        page->setCanOpenExternalLinks(canShowExternalLinks);
+        parent->presentViewController(page, true);
+        return true;
+    }
     if (QZAppsGrid::sharedAppsGrid()->gridItems().empty())
         return false;
     if (onGridWillShow)
@@ -61,7 +71,7 @@ bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform:
 
 std::shared_ptr<QZChildModeLinkControl>
 QZAppsGridUtils::showChildModeLinkOpenWithUrl(const std::string& url,
-                                              const std::shared_ptr<QZAppsGridViewController>& grid) {
+                                              const std::shared_ptr<platform::ViewController>& grid) {
     if (!grid)
         return nullptr;
     auto view = grid->view();

@@ -37,7 +37,7 @@ public:
                                            bool canShowExternalLinks, const std::function<void()>& onGridWillShow);
     // Fades in over the grid screen's view a confirmation whose confirm opens the link.
     static std::shared_ptr<QZChildModeLinkControl>
-    showChildModeLinkOpenWithUrl(const std::string& url, const std::shared_ptr<QZAppsGridViewController>& grid);
+    showChildModeLinkOpenWithUrl(const std::string& url, const std::shared_ptr<platform::ViewController>& grid);
 
     // The grid button (QZAppsGridUtilsButton.cpp). The grid's button image when it is cached;
     // none while it downloads, or when the grid names none.

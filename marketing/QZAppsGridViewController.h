@@ -13,13 +13,18 @@
 
 class QZAppsGridViewController;
 
+// What a grid screen (native or HTML) tells its presenter; the screen is handed over as itself.
 class QZAppsGridViewControllerDelegate {
 public:
     virtual ~QZAppsGridViewControllerDelegate() = default;
     virtual void appGridDidClose() {}
-    virtual void appGridDidFailToLoad(const std::shared_ptr<QZAppsGridViewController>& grid) { (void)grid; }
+    // false: not implemented (the HTML grid then shows its own alert).
+    virtual bool appGridDidFailToLoad(const std::shared_ptr<platform::ViewController>& grid) {
+        (void)grid;
+        return false;
+    }
     virtual void appGridDidPreventLinkOpenWithUrl(const std::string& url,
-                                                  const std::shared_ptr<QZAppsGridViewController>& grid) {
+                                                  const std::shared_ptr<platform::ViewController>& grid) {
         (void)url, (void)grid;
     }
 };

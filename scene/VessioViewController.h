@@ -558,9 +558,9 @@ public:
     virtual void showGrid();
     void showAppsGrid();
     void appGridDidClose() override;
-    void appGridDidFailToLoad(const std::shared_ptr<QZAppsGridViewController>& grid) override;
+    bool appGridDidFailToLoad(const std::shared_ptr<platform::ViewController>& grid) override;
     void appGridDidPreventLinkOpenWithUrl(const std::string& url,
-                                          const std::shared_ptr<QZAppsGridViewController>& grid) override;
+                                          const std::shared_ptr<platform::ViewController>& grid) override;
     void appGridNoInternetConnection();
     void shopAppGridTapAlertView(const std::string& message, const std::shared_ptr<platform::View>& onView);
     // The grid button's image arrived: the button and the banner's providers follow the grid.

@@ -195,12 +195,13 @@ void VessioViewController::appGridDidClose() {
     showAds(true);
 }
 
-void VessioViewController::appGridDidFailToLoad(const std::shared_ptr<QZAppsGridViewController>&) {
+bool VessioViewController::appGridDidFailToLoad(const std::shared_ptr<platform::ViewController>&) {
     QZAppsGridUtils::showAppGridDidFailToLoadTapAlert(view());
+    return true;
 }
 
 void VessioViewController::appGridDidPreventLinkOpenWithUrl(const std::string& url,
-                                                            const std::shared_ptr<QZAppsGridViewController>& grid) {
+                                                            const std::shared_ptr<platform::ViewController>& grid) {
     QZAppsGridUtils::showChildModeLinkOpenWithUrl(url, grid);
 }
 
