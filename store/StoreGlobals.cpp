@@ -7,6 +7,7 @@
 #include "store/QZPurchaseTransaction.h"
 #include "store/RewardsBubbleManager.h"
 #include "store/StoreHost.h"
+#include "store/SubAnimationsStorage.h"
 
 #include "platform/foundation/RunLoop.h"
 

@@ -49,6 +49,8 @@ public:
     static constexpr const char* kH264Encoding = "h264Encoding";
     static constexpr const char* kRecordPermission = "recordPermission";
     static constexpr const char* kSocialFramework = "socialFramework";
+    // The older generation's tweet composer and signed Twitter requests.
+    static constexpr const char* kTwitterFramework = "twitterFramework";
     static constexpr const char* kMultitasking = "multitasking";
     static constexpr const char* kLocalNotifications = "localNotifications";
     // The system answers the user-interface-idiom query (older systems do not).
