@@ -127,7 +127,7 @@ void SponsorPayLibrary::requestDeltaOfCoins(std::weak_ptr<SponsorPayCurrencyDele
     if (answer.kind == CoinAnswer::Kind::silent)
         return;
     auto self = std::static_pointer_cast<SponsorPayLibrary>(shared_from_this());
-    RunLoop::main().performAfterDelay(self, 0, [self, delegate, answer] {
+    RunLoop::main().performAfterDelay(self, answer.delay, [self, delegate, answer] {
         self->simulator_->deliver(kNetwork, [delegate, answer] {
             auto d = delegate.lock();
             if (!d)

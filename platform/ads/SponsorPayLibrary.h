@@ -93,11 +93,13 @@ public:
         Kind kind = Kind::delta;
         double delta = 0;
         std::string transactionId;
-        static CoinAnswer coins(double delta, std::string transactionId) {
-            return {Kind::delta, delta, std::move(transactionId)};
+        // Seconds before the answer comes.
+        double delay = 0;
+        static CoinAnswer coins(double delta, std::string transactionId, double delay = 0) {
+            return {Kind::delta, delta, std::move(transactionId), delay};
         }
-        static CoinAnswer failure() { return {Kind::failure, 0, {}}; }
-        static CoinAnswer silent() { return {Kind::silent, 0, {}}; }
+        static CoinAnswer failure() { return {Kind::failure, 0, {}, 0}; }
+        static CoinAnswer silent() { return {Kind::silent, 0, {}, 0}; }
     };
 
     static std::shared_ptr<SponsorPayLibrary> shared();
@@ -109,8 +111,8 @@ public:
     void setShowPayoffNotificationOnVirtualCoinsReceived(bool show);
     void setCurrencyName(const std::string& name);
     void setLoggingSilenced(bool silenced);
-    // The delegate is not retained; the answer comes on the next turn of the main loop (or not at
-    // all for a silent answer).
+    // The delegate is not retained; the answer comes on the next turn of the main loop, or after a
+    // scripted answer's delay (or not at all for a silent answer).
     void requestDeltaOfCoins(std::weak_ptr<SponsorPayCurrencyDelegate> delegate);
 
     // Coins each finished engagement earns; answers of the next delta requests, before the server's

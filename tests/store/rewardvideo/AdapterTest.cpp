@@ -214,6 +214,27 @@ TEST_F(AdapterTest, SponsorPayPollsAtMostFourTimesAndCountsASilentServerAsFailed
     EXPECT_EQ(library->deltaRequestCount(), 4);
 }
 
+TEST_F(AdapterTest, SponsorPayIgnoresTheLateAnswerOfARequestItGaveUp) {
+    ads->setDefaultOutcome("sponsorpay", AdOutcome::fill(0));
+    auto library = platform::SponsorPayLibrary::shared();
+    library->setCoinAnswers({CoinAnswer::coins(5, "tx-late", 32), CoinAnswer::coins(2, "tx-next", 0.5)});
+    start({"SponsorPay"});
+    runFor(0.1);
+    ASSERT_TRUE(watch());
+    close("sponsorpay");
+    runFor(1);
+    EXPECT_EQ(library->deltaRequestCount(), 1);
+    runFor(30);
+    EXPECT_TRUE(reports().empty()) << "given up at 30.0 s";
+    runFor(2.2);
+    EXPECT_EQ(library->deltaRequestCount(), 1) << "the next request is due 3.0 s after the failure";
+    EXPECT_TRUE(reports().empty()) << "the answer at 32 s belongs to a request given up";
+    runFor(0.8);
+    EXPECT_EQ(library->deltaRequestCount(), 2);
+    runFor(0.5);
+    EXPECT_EQ(reports(), (Strings{"credit SponsorPay 2 type 12000 free", "dismissed YES"}));
+}
+
 TEST_F(AdapterTest, SponsorPayAbortedKeepsThePendingMarkOnlyOnTheWayToTheBackground) {
     for (bool background : {false, true}) {
         SCOPED_TRACE(background ? "background" : "foreground");

@@ -28,6 +28,8 @@ class ShopEntryTest : public RewardVideoFixture {
 protected:
     void SetUp() override {
         RewardVideoFixture::SetUp();
+        // Label sizes from a fixed measurer: the entry's text fitting needs no fonts.
+        useFixedTextMeasurer();
         platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
         panel = std::make_shared<VideoEntryPanel>();
         panel->initializeWithType(0);
