@@ -3,8 +3,10 @@
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZAppsGridViewController.h"
 #include "marketing/QZChildModeLinkControl.h"
+#include "marketing/QZHTMLAppsGridViewController.h"
 
 #include "shell/ImageExtras.h"
+#include "shell/QZReachabilityObserver.h"
 #include "shell/QZTapAlertView.h"
 
 #include "platform/device/DeviceProfile.h"
@@ -33,10 +35,16 @@ QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
         return nullptr;
     const bool tablet =
         platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
-    auto art = imageNamed(tablet ? "updatebanner_bg_ipad.png" : "updatebanner_bg.png");
+    auto art = imageNamed(tablet ? "QZResources.bundle/updateBanner/updatebanner_bg_ipad.png"
+                                 : "QZResources.bundle/updateBanner/updatebanner_bg.png");
     auto alert = QZTapAlertView::create(view->bounds(), message, art, platform::Color::white(), {0, 0});
     fadeInOver(view, alert);
     return alert;
+}
+
+std::shared_ptr<QZTapAlertView>
+QZAppsGridUtils::showNoInternetConnectionTapAlertOnView(const std::shared_ptr<platform::View>& view) {
+    return showAppGridTapAlertView(platform::Bundle::main().localizedString("No internet connection"), view);
 }
 
 std::shared_ptr<QZTapAlertView>
@@ -49,12 +57,23 @@ bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform:
                                                  const std::function<void()>& onGridWillShow) {
     if (!parent || parent->presentedViewController())
         return false;
-    if (QZAppsGrid::sharedAppsGrid()->gridItems().empty())
+    (void)canShowExternalLinks;
+    if (QZHTMLAppsGridViewController::canShowHTMLGrid() && !QZReachabilityObserver::sharedObserver()->hasInternetReachability()) {
+        showNoInternetConnectionTapAlertOnView(parent->view());
+        return false;
+    }
+    if (!QZAppsGridViewController::hasItemsToDisplay())
         return false;
     if (onGridWillShow)
         onGridWillShow();
-    auto grid = QZAppsGridViewController::create(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent),
-                                                 canShowExternalLinks);
+    auto grid = QZAppsGridViewController::initWithParentViewController(parent);
+    grid->setDelegate(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent));
+    if (platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad) {
+        grid->setModalTransitionStyle(platform::ModalTransitionStyle::coverVertical);
+        grid->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
+    } else {
+        grid->setModalTransitionStyle(platform::ModalTransitionStyle::crossDissolve);
+    }
     parent->presentViewController(grid, true);
     return true;
 }
