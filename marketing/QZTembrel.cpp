@@ -1,6 +1,7 @@
 #include "marketing/QZTembrel.h"
 
 #include "marketing/RiduZoviRido.h"
+#include "shell/QZUtils.h"
 
 bool QZTembrel::statusBarZeroSizeOniOS7() {
     return false;
@@ -8,4 +9,8 @@ bool QZTembrel::statusBarZeroSizeOniOS7() {
 
 std::vector<std::string> QZTembrel::getAdRewardsProviders() {
     return RiduZoviRido::sharedRiduZoviRido()->adRewardsProvidersList().value_or(std::vector<std::string>{});
+}
+
+std::string QZTembrel::getAppUUIDShort() {
+    return QZUtils::appUUIDShort();
 }

@@ -16,6 +16,9 @@ public:
     // never turned on by this application, so the answer is false.
     static bool statusBarZeroSizeOniOS7();
 
+    // The short installation id the outside networks know the user by.
+    static std::string getAppUUIDShort();
+
     // The library's version, which the application checks at launch.
     static std::string getLibVersion() { return "2.9.5"; }
     // Hands the payload of the push message that opened the app to the shared grid.

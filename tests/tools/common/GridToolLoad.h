@@ -5,7 +5,8 @@
 // and wait until the requests and icon decodes are done. Main thread; the clock is a manual one
 // whose main loop the waits pump.
 
-#include "marketing/AppsGridOffers.h"
+#include "tests/tools/common/GridToolHome.h"
+
 #include "marketing/MarketingConstants.h"
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/RiduZoviRido.h"
@@ -21,10 +22,7 @@ namespace tools {
 
 // The grid, or nothing with the reason (the load did not end, the icons did not arrive).
 inline std::shared_ptr<RiduZoviRido> loadGridWithIcons(std::string& error) {
-    AppsGridOffers::sharedOffers();
-    auto grid = std::make_shared<RiduZoviRido>();
-    grid->setUpForApplication();
-    QZAppsGrid::setSharedAppsGrid(grid);
+    auto grid = makeApplicationGrid();
     int loads = 0;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
         kQZGridHasBeenLoadedNotification, nullptr, [&](const platform::Notification&) { ++loads; });

@@ -11,6 +11,7 @@
 // A bad option is one error line and exit 2.
 
 #include "tests/tools/common/GridToolHome.h"
+#include "tests/tools/common/GridToolLoad.h"
 #include "../common/DeviceOption.h"
 
 #include "marketing/AppsGridOffers.h"
@@ -57,13 +58,6 @@ struct Options {
     std::vector<std::string> installed;
 };
 
-std::optional<std::string> hostOf(const std::string& url) {
-    const auto parsed = platform::Url::parse(url);
-    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https") || parsed->host().empty())
-        return std::nullopt;
-    return parsed->port() ? parsed->host() + ":" + std::to_string(*parsed->port()) : parsed->host();
-}
-
 std::optional<std::string> parse(int argc, char** argv, Options& o) {
     platform::testing::ToolArguments args(argc, argv);
     std::string value;
@@ -91,7 +85,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     if (o.home.empty() || o.server.empty())
         return "usage: grid_pages --home H --server URL [--device iphone|iphone5|ipad] [--retina] [--landscape] "
                "[--installed SCHEME,...]";
-    if (!hostOf(o.server))
+    if (!tools::serverHostOf(o.server))
         return "bad --server " + o.server;
     return std::nullopt;
 }
@@ -106,43 +100,20 @@ int main(int argc, char** argv) {
     }
     platform::Log::setWritesToStandardError(false);
     platform::ManualClockScope clock(platform::ManualClockScope::ExecutorKind::Inline, platform::SystemClock().now());
-    tools::setUpGridToolHome(options.home, tools::deviceKind(options.device, options.retina), platform::NetworkStatus::Wifi, *hostOf(options.server));
+    tools::setUpGridToolHome(options.home, tools::deviceKind(options.device, options.retina), platform::NetworkStatus::Wifi, *tools::serverHostOf(options.server));
     auto& application = platform::Application::shared();
     if (options.landscape)
         application.setStatusBarOrientation(platform::InterfaceOrientation::landscapeRight);
     for (const auto& scheme : options.installed)
         application.addInstalledScheme(scheme);
 
-    // As the application's launch does: the offers object first, then the grid.
-    AppsGridOffers::sharedOffers();
-    auto grid = std::make_shared<RiduZoviRido>();
-    grid->setUpForApplication();
-    QZAppsGrid::setSharedAppsGrid(grid);
-    int loads = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(kQZGridHasBeenLoadedNotification, nullptr,
-                                                              [&](const platform::Notification&) { ++loads; });
-    grid->startUpGridLoadSequence();
-    if (!platform::testing::runMainLoopUntil([&] { return loads > 0 && grid->runningExtractions() == 0; }, 60)) {
-        std::fprintf(stderr, "grid_pages: the grid did not load\n");
+    std::string error;
+    auto grid = tools::loadGridWithIcons(error);
+    if (!grid) {
+        std::fprintf(stderr, "grid_pages: %s\n", error.c_str());
         return 1;
     }
-    // What the grid screen does when it shows its tiles.
     const auto items = grid->getGridItems();
-    for (const auto& item : items)
-        item->loadIconImageForIconUrl();
-    grid->getGridItemButtonImage();
-    const auto settled = [&] {
-        if (QZAsyncHttpRequest::registeredRequestCount() != 0)
-            return false;
-        for (const auto& item : items)
-            if (item->loadingIconFromDisk())
-                return false;
-        return true;
-    };
-    if (!platform::testing::runMainLoopUntil(settled, 60)) {
-        std::fprintf(stderr, "grid_pages: the icons did not arrive\n");
-        return 1;
-    }
 
     const int pages = grid->getGroupCount();
     for (int page = 0; page < pages; ++page) {

@@ -11,7 +11,6 @@
 #include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Url.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TouchTesting.h"
@@ -23,13 +22,6 @@
 #include <optional>
 
 namespace {
-
-std::optional<std::string> hostOf(const std::string& url) {
-    const auto parsed = platform::Url::parse(url);
-    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https") || parsed->host().empty())
-        return std::nullopt;
-    return parsed->port() ? parsed->host() + ":" + std::to_string(*parsed->port()) : parsed->host();
-}
 
 // A stand-in for the scene the grid opens over: a coloured screen with a caption, so that the
 // dimmed snapshot shows.
@@ -50,7 +42,7 @@ std::shared_ptr<platform::ViewController> showParent(platform::Window& window) {
 } // namespace
 
 int renderGridScreen(const GridScreenOptions& options) {
-    const auto host = hostOf(options.server);
+    const auto host = tools::serverHostOf(options.server);
     if (!host) {
         std::fprintf(stderr, "render_screen: --screen grid needs --server http://HOST:PORT, not '%s'\n",
                      options.server.c_str());
