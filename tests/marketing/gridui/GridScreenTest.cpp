@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/TouchTesting.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -117,6 +118,15 @@ TEST_F(GridScreenTest, DraggingThePagesMovesTheControlsAndTheHomePageOpensFirst)
     EXPECT_EQ(screen->desiredPage(), 3);
     EXPECT_NE(screen->viewControllers()[4], nullptr);
     EXPECT_EQ(shownGroups(), (std::vector<std::string>{"B", "C"}));
+
+    // A finger resting on the pages holds back the programmatic change.
+    platform::TouchInjector fingers(window());
+    fingers.touchDown(1, {160, 200});
+    runFor(0.1);
+    screen->changePageManualy(5, false);
+    EXPECT_EQ(screen->pageControl()->currentPage(), 3);
+    fingers.touchUp(1, {160, 200});
+    runFor(0.5);
 
     // Short of memory: only the current page and its neighbours stay.
     platform::Application::shared().receiveMemoryWarning();
