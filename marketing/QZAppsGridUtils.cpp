@@ -6,6 +6,7 @@
 #include "marketing/QZHTMLAppsGridViewController.h"
 
 #include "shell/ImageExtras.h"
+#include "shell/QZReachabilityObserver.h"
 #include "shell/QZTapAlertView.h"
 
 #include "platform/device/DeviceProfile.h"
@@ -34,10 +35,16 @@ QZAppsGridUtils::showAppGridTapAlertView(const std::string& message,
         return nullptr;
     const bool tablet =
         platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
-    auto art = imageNamed(tablet ? "updatebanner_bg_ipad.png" : "updatebanner_bg.png");
+    auto art = imageNamed(tablet ? "QZResources.bundle/updateBanner/updatebanner_bg_ipad.png"
+                                 : "QZResources.bundle/updateBanner/updatebanner_bg.png");
     auto alert = QZTapAlertView::create(view->bounds(), message, art, platform::Color::white(), {0, 0});
     fadeInOver(view, alert);
     return alert;
+}
+
+std::shared_ptr<QZTapAlertView>
+QZAppsGridUtils::showNoInternetConnectionTapAlertOnView(const std::shared_ptr<platform::View>& view) {
+    return showAppGridTapAlertView(platform::Bundle::main().localizedString("No internet connection"), view);
 }
 
 std::shared_ptr<QZTapAlertView>
@@ -50,8 +57,12 @@ bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform:
                                                  const std::function<void()>& onGridWillShow) {
     if (!parent || parent->presentedViewController())
         return false;
-    // The grid's own page replaces the native screen whenever the grid gives one.
     if (QZHTMLAppsGridViewController::canShowHTMLGrid()) {
+        if (!QZReachabilityObserver::sharedObserver()->hasInternetReachability()) {
+            showNoInternetConnectionTapAlertOnView(parent->view());
+            return false;
+        }
+        // The grid's own page replaces the native screen whenever the grid gives one.
         if (onGridWillShow)
             onGridWillShow();
         auto page = QZHTMLAppsGridViewController::create(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent));
@@ -59,12 +70,18 @@ bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform:
         parent->presentViewController(page, true);
         return true;
     }
-    if (QZAppsGrid::sharedAppsGrid()->gridItems().empty())
+    if (!QZAppsGridViewController::hasItemsToDisplay())
         return false;
     if (onGridWillShow)
         onGridWillShow();
-    auto grid = QZAppsGridViewController::create(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent),
-                                                 canShowExternalLinks);
+    auto grid = QZAppsGridViewController::initWithParentViewController(parent);
+    grid->setDelegate(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent));
+    if (platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad) {
+        grid->setModalTransitionStyle(platform::ModalTransitionStyle::coverVertical);
+        grid->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
+    } else {
+        grid->setModalTransitionStyle(platform::ModalTransitionStyle::crossDissolve);
+    }
     parent->presentViewController(grid, true);
     return true;
 }

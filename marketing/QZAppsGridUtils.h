@@ -30,9 +30,15 @@ public:
     // "Sorry, the page cannot be loaded." (localized) over the view.
     static std::shared_ptr<QZTapAlertView> showAppGridDidFailToLoadTapAlert(const std::shared_ptr<platform::View>& view);
 
-    // Whether a grid screen was presented over the parent: NO when the parent already presents a
-    // screen or the grid has no applications. Otherwise onGridWillShow runs, then the native grid
-    // screen is presented with animation, its delegate the parent.
+    // "No internet connection" (localized) over the view.
+    static std::shared_ptr<QZTapAlertView>
+    showNoInternetConnectionTapAlertOnView(const std::shared_ptr<platform::View>& view);
+
+    // Whether a grid screen was presented over the parent. NO when the parent already presents a
+    // screen; NO with the no-internet message when the grid's page is offered but the device is
+    // offline; NO when the native grid has fewer than two entries. Otherwise onGridWillShow runs,
+    // then the native grid is presented with animation (a form sheet on a tablet), the parent as
+    // its delegate.
     static bool showQZGridOnViewController(const std::shared_ptr<platform::ViewController>& parent,
                                            bool canShowExternalLinks, const std::function<void()>& onGridWillShow);
     // Fades in over the grid screen's view a confirmation whose confirm opens the link.

@@ -111,6 +111,8 @@ const ImageSpec kImages[] = {
     {"status_left.png", "status_left_ipad.png", {40, 30}, {80, 60}, Png, paintPanel, 1},
     {"Icon-Small-50.png", "", {50, 50}, {}, Png, paintKittenFace, 1},
     {"updatebanner_bg.png", "updatebanner_bg_ipad.png", {320, 60}, {768, 120}, Png, paintPanel, 2},
+    {"QZResources.bundle/updateBanner/updatebanner_bg.png", "QZResources.bundle/updateBanner/updatebanner_bg_ipad.png",
+     {320, 60}, {768, 120}, Png, paintPanel, 2},
     {"updatebanner_button.png", "updatebanner_button_ipad.png", {100, 40}, {200, 80}, Png, paintButton, 0},
     {"updatebanner_arrow.png", "updatebanner_arrow_ipad.png", {20, 20}, {40, 40}, Png, paintBadge, kSymbolArrow},
 
@@ -171,6 +173,30 @@ const ImageSpec kImages[] = {
     {"QZResources.bundle/images/YesL.png", "", {228, 44}, {}, Png, paintButton, 3, {}, kTapTarget},
     {"QZResources.bundle/images/qznewsClose.png", "QZResources.bundle/images/qznewsCloseIpad.png", {40, 40}, {80, 80},
      Png, paintBadge, kSymbolClose, {}, kTapTarget},
+
+    // the native cross-promotion grid
+#define QZIMG "QZResources.bundle/images/"
+    {QZIMG "grid-bg-default.png", "", {320, 480}, {}, Png, paintGridBackground, 0},
+    {"", QZIMG "ipad-grid-bg-default.jpg", {}, {540, 620}, Jpeg, paintGridBackground, 0},
+    {QZIMG "grid-bg-blue.png", "", {320, 480}, {}, Png, paintGridBackground, 1},
+    {"", QZIMG "ipad-grid-bg-blue.jpg", {}, {540, 620}, Jpeg, paintGridBackground, 1},
+    {QZIMG "grid-bg-red.png", "", {320, 480}, {}, Png, paintGridBackground, 2},
+    {"", QZIMG "ipad-grid-bg-red.jpg", {}, {540, 620}, Jpeg, paintGridBackground, 2},
+    {QZIMG "grid-bg-default-landscape.png", "", {480, 320}, {}, Png, paintGridBackground, 0},
+    {QZIMG "grid-bg-blue-landscape.png", "", {480, 320}, {}, Png, paintGridBackground, 1},
+    {QZIMG "grid-bg-red-landscape.png", "", {480, 320}, {}, Png, paintGridBackground, 2},
+    {QZIMG "arrow-left.png", QZIMG "ipad-arrow-left.png", {60, 60}, {120, 120}, Png, paintBadge, kSymbolText, "<",
+     kTapTarget},
+    {QZIMG "arrow-right.png", QZIMG "ipad-arrow-right.png", {60, 60}, {120, 120}, Png, paintBadge, kSymbolText, ">",
+     kTapTarget},
+    {QZIMG "dot-blank-black.png", QZIMG "ipad-dot-blank-black.png", {13, 13}, {19, 19}, Png, paintGridDot, 0},
+    {QZIMG "dot-full-black.png", QZIMG "ipad-dot-full-black.png", {13, 13}, {19, 19}, Png, paintGridDot, 1},
+    {QZIMG "install.png", QZIMG "install-iPad.png", {30, 30}, {60, 60}, Png, paintBadge, kSymbolCheck},
+    {QZIMG "gift.png", QZIMG "gift-iPad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolText, "Gift", kTapTarget},
+    {QZIMG "send.png", QZIMG "send-iPad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolText, "Send", kTapTarget},
+    {QZIMG "percents-forRaising.png", QZIMG "percents-forRaisingIpad.png", {18, 500}, {36, 1000}, Png,
+     paintDigitStrip, 1},
+#undef QZIMG
 
     // scene buttons
     {"info.png", "info_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolInfo, {}, kTapTarget},

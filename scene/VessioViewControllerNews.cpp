@@ -206,8 +206,7 @@ void VessioViewController::appGridDidPreventLinkOpenWithUrl(const std::string& u
 }
 
 void VessioViewController::appGridNoInternetConnection() {
-    QZAppsGridUtils::showAppGridTapAlertView(platform::Bundle::main().localizedString("No internet connection"),
-                                             view());
+    QZAppsGridUtils::showNoInternetConnectionTapAlertOnView(view());
 }
 
 void VessioViewController::shopAppGridTapAlertView(const std::string& message,

@@ -300,4 +300,8 @@ void ScrollView::step() {
         stopMotion(true);
 }
 
+bool ScrollView::isTracking() const {
+    return dragging_ || (pan_ && pan_->numberOfTouches() > 0);
+}
+
 } // namespace platform

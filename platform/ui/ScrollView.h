@@ -83,6 +83,8 @@ public:
     bool isDragging() const { return dragging_; }
     // The content moves on after a drag (deceleration, spring-back or paging).
     bool isDecelerating() const { return motion_ != nullptr; }
+    // A finger is down on the content (before and during a drag).
+    bool isTracking() const;
 
     // Wheel notches scroll by kWheelStep points each, within the content, stopping any motion: x
     // positive to the right, y positive up (towards the start, as a wheel turned away from the

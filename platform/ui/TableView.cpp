@@ -316,4 +316,10 @@ void TableView::cellTapped(TableViewCell& cell) {
         delegate->didSelectRowAtIndexPath(*this, *ip);
 }
 
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
+    separatorStyle_ = style;
+    for (const auto& [path, cell] : visible_)
+        cell->setNeedsDisplay();
+}
+
 } // namespace platform

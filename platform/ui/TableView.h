@@ -31,6 +31,7 @@ struct IndexPath {
 };
 
 enum class TableViewStyle { plain = 0, grouped = 1 };
+enum class TableViewCellSeparatorStyle { none = 0, singleLine = 1 };
 
 class TableViewDataSource {
 public:
@@ -89,6 +90,9 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
+    // The thin line under each cell; none leaves the rows unseparated.
+    TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style);
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 
@@ -142,6 +146,7 @@ private:
     std::weak_ptr<TableViewDelegate> tableDelegate_;
     double rowHeight_ = 44;
     bool allowsSelection_ = true;
+    TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::singleLine;
     bool geometryValid_ = false;
     std::vector<Section> sections_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;

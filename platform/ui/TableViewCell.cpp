@@ -168,8 +168,11 @@ void TableViewCell::draw(Context& context, const Rect& rect) {
                                                                                   : kSelectedBlue);
         context.fillRect(rect);
     }
-    context.setFillColor(Color::grey(0.8));
-    context.fillRect(Rect::make(kMargin, rect.maxY() - 0.5, rect.size.width - kMargin, 0.5));
+    const auto table = table_.lock();
+    if (!table || table->separatorStyle() != TableViewCellSeparatorStyle::none) {
+        context.setFillColor(Color::grey(0.8));
+        context.fillRect(Rect::make(kMargin, rect.maxY() - 0.5, rect.size.width - kMargin, 0.5));
+    }
     if (accessoryView_ || accessoryType_ == TableViewCellAccessoryType::none)
         return;
     const double cx = rect.maxX() - kAccessoryWidth / 2 - 4;

@@ -27,6 +27,10 @@ void paintGauge(Canvas& canvas, const ImageSpec& spec, SizePt size, Device devic
 void paintProgressBar(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // The digit strip of the number images.
 void paintDigitStrip(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
+// The cross-promotion grid's page backgrounds: param 0 default, 1 blue, 2 red.
+void paintGridBackground(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
+// The grid's page-control dots: param 0 blank, 1 filled.
+void paintGridDot(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // Toothbrush timer panel parts: param 0 meter background, 1 meter fill, 2 seconds spinner.
 void paintMeter(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // The microphone help pictures: param = step 1..4.

@@ -189,12 +189,14 @@ void paintProgressBar(Canvas& canvas, const ImageSpec& spec, SizePt size, Device
     cairo_stroke(cr);
 }
 
-void paintDigitStrip(Canvas& canvas, const ImageSpec&, SizePt size, Device)
+void paintDigitStrip(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
 {
     static const char* kGlyphs[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", ".", "%", "+", "-", "x"};
-    double u = size.w / 21;
+    // param 1: the ten digits alone, in 18-point cells (the page numbers' strip)
+    const bool digitsOnly = spec.param == 1;
+    double u = size.w / (digitsOnly ? 18 : 21);
     const Colour outline = Colour::hex(0x1B4F72);
-    for (int row = 0; row < 15; ++row) {
+    for (int row = 0; row < (digitsOnly ? 10 : 15); ++row) {
         double gw = (row == 11 ? 21 : 18) * u, gh = 28 * u, y = row * 50 * u;
         // each glyph stays inside its cell: the strip is cut by fixed rectangles
         cairo_save(canvas.cr());

@@ -169,16 +169,18 @@ TEST_F(GridTest, TheGridScreenHidesTheBannerAndPausesBeforeItShowsAndResumesWhen
     periphery->showGrid();
     auto grid = std::dynamic_pointer_cast<QZAppsGridViewController>(presented());
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->items(), (std::vector<std::string>{"one", "two"}));
-    EXPECT_TRUE(grid->canShowExternalLinks());
+    EXPECT_EQ(grid->numberOfPages(), 1);
+    EXPECT_EQ(grid->delegate().get(), dynamic_cast<QZAppsGridViewControllerDelegate*>(periphery.get()));
     EXPECT_FALSE(bannerVisible());
     EXPECT_TRUE(periphery->bannerAd()->isAutorefreshPaused());
     EXPECT_TRUE(periphery->animationsPaused());
-    ASSERT_FALSE(analytics->events().empty());
-    EXPECT_EQ(analytics->events().back().name, "GridShow");
+    const auto& events = analytics->events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].name, "GridShow");
+    EXPECT_EQ(events.back().name, "GridPageShown") << "the screen's first page";
 
     runFor(0.5);
-    grid->close();
+    grid->touchClose();
     runFor(0.5);
     EXPECT_EQ(presented(), nullptr);
     EXPECT_FALSE(periphery->animationsPaused());
@@ -197,7 +199,7 @@ TEST_F(GridTest, TheLoadedSceneHearsTheGridsIconNotice) {
 }
 
 TEST_F(GridTest, TheGridEndsARecordingAndInChildModeHoldsLinksForTheConfirmation) {
-    writeGrid({{"appGroups", gridGroup({"one"})}});
+    writeGrid({{"appGroups", platform::Array{gridGroup({"one", "two"})}}});
     showPeripheryScene();
     AnimRecording::sharedRecording()->startRecording();
     VessioAppDelegate::getDelegate()->setChildMode(true);
@@ -206,10 +208,9 @@ TEST_F(GridTest, TheGridEndsARecordingAndInChildModeHoldsLinksForTheConfirmation
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(AnimRecording::sharedRecording()->isRecording()) << "the recording ended first";
     EXPECT_TRUE(periphery->animationsPaused());
-    EXPECT_FALSE(grid->canShowExternalLinks());
     runFor(0.5);
 
-    grid->openLink("http://example.org/app");
+    periphery->appGridDidPreventLinkOpenWithUrl("http://example.org/app", grid);
     std::shared_ptr<QZChildModeLinkControl> control;
     for (const auto& view : grid->view()->subviews())
         if (auto found = std::dynamic_pointer_cast<QZChildModeLinkControl>(view))
@@ -218,7 +219,7 @@ TEST_F(GridTest, TheGridEndsARecordingAndInChildModeHoldsLinksForTheConfirmation
     runFor(0.6);
     EXPECT_EQ(control->alpha(), 1);
 
-    grid->didFailToLoad();
+    periphery->appGridDidFailToLoad(grid);
     bool tapAlert = false;
     for (const auto& view : periphery->view()->subviews())
         tapAlert = tapAlert || std::dynamic_pointer_cast<QZTapAlertView>(view) != nullptr;

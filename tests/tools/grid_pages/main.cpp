@@ -11,6 +11,7 @@
 // A bad option is one error line and exit 2.
 
 #include "tests/tools/common/GridToolHome.h"
+#include "tests/tools/common/GridToolLoad.h"
 #include "../common/DeviceOption.h"
 
 #include "marketing/AppsGridOffers.h"
@@ -106,32 +107,13 @@ int main(int argc, char** argv) {
     for (const auto& scheme : options.installed)
         application.addInstalledScheme(scheme);
 
-    auto grid = tools::makeApplicationGrid();
-    int loads = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(kQZGridHasBeenLoadedNotification, nullptr,
-                                                              [&](const platform::Notification&) { ++loads; });
-    grid->startUpGridLoadSequence();
-    if (!platform::testing::runMainLoopUntil([&] { return loads > 0 && grid->runningExtractions() == 0; }, 60)) {
-        std::fprintf(stderr, "grid_pages: the grid did not load\n");
+    std::string error;
+    auto grid = tools::loadGridWithIcons(error);
+    if (!grid) {
+        std::fprintf(stderr, "grid_pages: %s\n", error.c_str());
         return 1;
     }
-    // What the grid screen does when it shows its tiles.
     const auto items = grid->getGridItems();
-    for (const auto& item : items)
-        item->loadIconImageForIconUrl();
-    grid->getGridItemButtonImage();
-    const auto settled = [&] {
-        if (QZAsyncHttpRequest::registeredRequestCount() != 0)
-            return false;
-        for (const auto& item : items)
-            if (item->loadingIconFromDisk())
-                return false;
-        return true;
-    };
-    if (!platform::testing::runMainLoopUntil(settled, 60)) {
-        std::fprintf(stderr, "grid_pages: the icons did not arrive\n");
-        return 1;
-    }
 
     const int pages = grid->getGroupCount();
     for (int page = 0; page < pages; ++page) {

@@ -9,6 +9,7 @@
 //   render_screen --screen upgrade [--title TEXT] [--device ...] [--retina] --out OUT.png
 //   render_screen --screen share-main|age-gate [--flows IDS] [--play] [--link FB|YT] [--age N] [--grid GRID.json]
 //                 [--device ...] [--retina] --out OUT.png  (see ShareScreens.h)
+//   render_screen --screen grid --server URL [--grid-page N] [--landscape] [--device ...] [--retina] --out OUT.png
 //
 // --page draws any page (file:, http:, https:) in a web view filling the device's screen, once it
 // and its pictures are in.
@@ -21,10 +22,14 @@
 // --screen upgrade presents the no-ads upgrade screen over a stand-in scene (a form sheet on a
 // tablet), after the first start's preparation of the bundle's archives, so that the kitten's
 // resting picture shows behind it. The title defaults to a line of our own.
+// --screen grid fetches the grid and its icons from the maker's server at URL, opens the native
+// grid over a plain screen and moves to page N (counted from 0); an unreachable server is one
+// error line and exit 2.
 //
 // --grid is copied to the home's Documents/Grid2.json before the screen is made, so its
 // addresses decide which about buttons show.
 
+#include "GridScreen.h"
 #include "ShareScreens.h"
 
 #include "shell/QZAboutSettingsViewController.h"
@@ -89,6 +94,9 @@ struct Options {
     std::optional<std::string> lists;
     int tab = 0;
     std::string title = "Enjoy the kitten without any ads!";
+    std::string server;
+    int gridPage = 0;
+    bool landscape = false;
     std::string bundle = TUFTIN_TOOL_BUNDLE_DIR;
     std::string out;
     ShareScreenOptions share;
@@ -100,6 +108,8 @@ const char* kUsage =
     "       render_screen --page URL [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
     "       render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device iphone|iphone5|ipad] "
     "[--retina] --out OUT.png\n"
+    "       render_screen --screen grid --server URL [--grid-page N] [--landscape] [--device iphone|iphone5|ipad] "
+    "[--retina] --out OUT.png\n"
     "       render_screen --screen upgrade [--title TEXT] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
     "       render_screen --screen share-main|age-gate [--flows PHOTOS,MAIL,FB,TW,YT] [--play] [--link FB|YT] "
     "[--age N] [--grid GRID.json] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n";
@@ -108,11 +118,21 @@ std::optional<Options> parse(int argc, char** argv) {
     Options o;
     const std::map<std::string, std::string*> values{
         {"--screen", &o.screen}, {"--page", &o.page},  {"--device", &o.device},
-        {"--bundle", &o.bundle}, {"--out", &o.out},     {"--title", &o.title}};
+        {"--bundle", &o.bundle}, {"--out", &o.out},     {"--title", &o.title},
+        {"--server", &o.server}};
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--retina") {
             o.retina = true;
+        } else if (name == "--landscape") {
+            o.landscape = true;
+        } else if (name == "--grid-page" && i + 1 < argc) {
+            const std::string page = argv[++i];
+            if (page.empty() || page.size() > 4 || page.find_first_not_of("0123456789") != std::string::npos) {
+                std::fprintf(stderr, "render_screen: --grid-page must be a page number, not '%s'\n", page.c_str());
+                return std::nullopt;
+            }
+            o.gridPage = std::stoi(page);
         } else if (name == "--grid" && i + 1 < argc) {
             o.grid = argv[++i];
         } else if (name == "--lists" && i + 1 < argc) {
@@ -138,7 +158,7 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (o.out.empty() || (o.page.empty() && o.screen != "about" && o.screen != "settings" &&
                           o.screen != "old-about" && o.screen != "reminder-picker" && o.screen != "gallery" &&
-                          o.screen != "upgrade" && o.screen != "notifications-guide" &&
+                          o.screen != "upgrade" && o.screen != "notifications-guide" && o.screen != "grid" &&
                           !isShareScreen(o.screen))) {
         std::fprintf(stderr, "render_screen: --screen and --out are required\n");
         return std::nullopt;
@@ -362,6 +382,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (options->screen == "grid")
+        return renderGridScreen({kindOf(*options), options->server, options->gridPage, options->landscape, options->out});
     platform::ManualClockScope clock;
     platform::testing::TemporaryHome home;
     platform::Bundle::setMainPath(options->bundle);
