@@ -2,8 +2,16 @@
 
 #include "marketing/RiduZoviRido.h"
 
+namespace {
+bool zeroSizeStatusBar = false;
+}
+
 bool QZTembrel::statusBarZeroSizeOniOS7() {
-    return false;
+    return zeroSizeStatusBar;
+}
+
+void QZTembrel::setStatusBarZeroSizeOniOS7(bool zero) {
+    zeroSizeStatusBar = zero;
 }
 
 std::vector<std::string> QZTembrel::getAdRewardsProviders() {

@@ -23,6 +23,8 @@
 //   GET  /rest/parlane/v1/reward/qz/spend-reward/: 200 "ok"; a good signature takes the ids of
 //        "packIds" out of the offered rewards (the fake offers a reward until it is spent).
 //   POST /rest/parlane/v1/vca/report-transactions/FAMILY/SCHEME/: 200 "ok"; signed "sig".
+//   POST /rest/parlane/v1/rate-app/ipad/ and /iphone/: 200 "ok" (the rate dialog's comment; the
+//        log keeps "stars", "appId" and "devel" with the other query pairs, the text as the body).
 // With a fail prefix set, every request whose path starts with it is logged and answered 500.
 // Requests no route takes are logged and answered 404.
 //
@@ -116,6 +118,7 @@ public:
     static constexpr const char* kInstalledAppsSalt = "r8vn3jq5yxe";
     static constexpr const char* kGetRewardRoute = "/rest/parlane/v1/reward/qz/get-reward/";
     static constexpr const char* kSpendRewardRoute = "/rest/parlane/v1/reward/qz/spend-reward/";
+    static constexpr const char* kRateAppRoute = "/rest/parlane/v1/rate-app/(ipad|iphone)/";
     static constexpr const char* kReportTransactionsRoute = "/rest/parlane/v1/vca/report-transactions/([^/]+)/([^/]+)/";
     static constexpr const char* kRewardSecret = "Tq4WmZr7HxPn2VbKd9LsYc";
     static constexpr const char* kReportSalt = "Xk5Mq9Wz2Lb-dump-bookkeepingvuh";
