@@ -9,7 +9,7 @@
 #include "character/QZTuftinWorkProgressBar.h"
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/QZAnalitics.h"
-#include "minigames/QZPuzzleButton.h"
+#include "minigames/puzzles/QZPuzzleButton.h"
 #include "scene/AQPlayerFile.h"
 #include "scene/InfiniteRepeatedAnimation.h"
 #include "scene/SoundAnimation.h"

@@ -6,7 +6,7 @@
 #include "character/QZButtonWithLight.h"
 #include "character/QZTuftinWorkProgressBar.h"
 #include "character/TuftinCharacterStatus.h"
-#include "minigames/QZPuzzleButton.h"
+#include "minigames/puzzles/QZPuzzleButton.h"
 #include "scene/InfiniteRepeatedAnimation.h"
 #include "scene/SoundAnimation.h"
 

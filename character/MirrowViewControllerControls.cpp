@@ -8,7 +8,7 @@
 #include "character/QZButtonWithLight.h"
 #include "character/QZTuftinMeterProgressBar.h"
 #include "character/TuftinCharacterStatus.h"
-#include "minigames/QZPuzzleButton.h"
+#include "minigames/puzzles/QZPuzzleButton.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZSmallStatusView.h"
 

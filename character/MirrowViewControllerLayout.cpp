@@ -6,7 +6,7 @@
 
 #include "character/QZButtonWithLight.h"
 #include "character/TuftinCharacterStatus.h"
-#include "minigames/QZPuzzleButton.h"
+#include "minigames/puzzles/QZPuzzleButton.h"
 #include "minigames/QZPuzzleManager.h"
 #include "scene/SpeakHereController.h"
 #include "shell/ImageExtras.h"

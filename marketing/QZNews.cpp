@@ -1,15 +1,21 @@
 #include "marketing/QZNews.h"
 
 #include "marketing/QZAppsGrid.h"
-#include "marketing/QZEventReporting.h"
-#include "marketing/QZNewsDelegate.h"
-#include "marketing/QZNewsViewController.h"
 #include "marketing/detail/MarketingState.h"
+#include "marketing/detail/NewsFiles.h"
 
 #include "shell/QZFileLib.h"
 #include "shell/QZLocalizationLib.h"
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sandbox.h"
+
+using platform::FileSystem;
+
+QZNews::QZNews() {
+    resetNewsDisplayState();
+}
 
 std::shared_ptr<QZNews> QZNews::sharedNews() {
     auto& news = marketing::detail::marketingState().sharedNews;
@@ -18,59 +24,71 @@ std::shared_ptr<QZNews> QZNews::sharedNews() {
     return news;
 }
 
+bool QZNews::hasSharedNews() {
+    return marketing::detail::marketingState().sharedNews != nullptr;
+}
+
 void QZNews::setSharedNews(std::shared_ptr<QZNews> news) {
     marketing::detail::marketingState().sharedNews = std::move(news);
 }
 
+void QZNews::resetNewsDisplayState() {
+    didStartNewNewsRequest_ = false;
+    didEndNewNewsRequest_ = false;
+    didShowNewsDialog_ = false;
+    lastGridFileUpdated_ = QZAppsGrid::getGridLastTimeUpdatedStr();
+    appStartTime1970_ = platform::Clock::shared().now() + platform::Date::kSecondsFrom1970To2001;
+    newsLoadStep_.reset();
+}
+
+// ---- files
+
+namespace {
+
+std::string languageFile(const char* suffix) {
+    return platform::Sandbox::documentsPath() + "/" + QZLocalizationLib::getUserLanguageSetting() + "." + suffix;
+}
+
+} // namespace
+
 std::string QZNews::newsFilePath() {
-    return platform::Sandbox::documentsPath() + "/" + QZLocalizationLib::getUserLanguageSetting() + ".news.plist";
+    return languageFile("news.plist");
+}
+
+std::string QZNews::newsSplashFilePath() {
+    return languageFile("newsSplash.plist");
+}
+
+std::string QZNews::newsSplashImagePath() {
+    return platform::Sandbox::documentsPath() + "/" + kNewsSplashImageFileName;
+}
+
+std::string QZNews::decodedImagePath() {
+    return platform::Sandbox::documentsPath() + "/" + kDecodedImageFileName;
 }
 
 void QZNews::invalidateLastCheckDate() {
     QZFileLib::setOldFileDate(newsFilePath());
 }
 
+std::int64_t QZNews::getNewsTimestamp() {
+    const auto news = marketing::detail::readNewsDictionary(newsFilePath());
+    return news ? QZNewsItem::newsItemWithDictionary(*news)->newsTimestamp() : 0;
+}
+
+bool QZNews::hasNewsSplashDict() {
+    return FileSystem::exists(newsSplashFilePath());
+}
+
+std::optional<platform::Dictionary> QZNews::getNewsSplashDict() {
+    return marketing::detail::readNewsDictionary(newsSplashFilePath());
+}
+
 std::shared_ptr<QZNewsItem> QZNews::getNewsSplashItem() {
-    return sharedNews()->loadedItem_;
+    const auto pending = getNewsSplashDict();
+    if (!pending)
+        return nullptr;
+    auto item = QZNewsItem::newsItemWithDictionary(*pending);
+    item->setLocalReceivedTime(FileSystem::modificationDate(newsSplashFilePath()).value_or(0));
+    return item;
 }
-
-void QZNews::setLoadedNewsItem(std::shared_ptr<QZNewsItem> item) {
-    loadedItem_ = std::move(item);
-    shownInThisRun_ = false;
-}
-
-bool QZNews::hasPendingNewsToShow() const {
-    if (!loadedItem_ || shownInThisRun_)
-        return false;
-    auto delegate = delegate_.lock();
-    return !delegate || (!delegate->didReceivePushNotification() && !delegate->isSingleSignOnStart());
-}
-
-void QZNews::notifySplashScreenReady() {
-    auto self = shared_from_this();
-    if (auto delegate = delegate_.lock())
-        delegate->PelmoraNewsNewSplashScreenReady();
-}
-
-void QZNews::showPendingNews(const std::shared_ptr<platform::ViewController>& parent) {
-    if (!loadedItem_) {
-        QZEventReporting::logEventNoImpForCacheNews(news_reason::kNothingApproved);
-        return;
-    }
-    if (!parent)
-        return;
-    if (auto delegate = std::dynamic_pointer_cast<QZNewsDelegate>(parent))
-        delegate_ = delegate;
-    shownInThisRun_ = true;
-    auto screen = QZNewsViewController::create(loadedItem_);
-    newsScreen_ = screen;
-    parent->presentViewController(screen, false);
-}
-
-void QZNews::newsScreenDidClose() {
-    auto self = shared_from_this();
-    newsScreen_.reset();
-    if (auto delegate = delegate_.lock())
-        delegate->PelmoraNewsDidClose();
-}
-

@@ -3,6 +3,11 @@
 // The mini-games' process-wide state, in one place so that tests can put it back.
 
 #include <memory>
+#include <string>
+
+namespace platform {
+class Image;
+}
 
 class QZTuftinScores;
 class TuftinResourceManager;
@@ -15,4 +20,13 @@ public:
 
     std::shared_ptr<TuftinResourceManager> resourceManager;
     std::shared_ptr<QZTuftinScores> scores;
+
+    // The puzzle pages' masked picture of the picture in progress, with the picture path and part
+    // mask it was made from: a page built with other progress makes it anew.
+    struct MaskedPuzzlePicture {
+        std::string path;
+        unsigned mask = 0;
+        std::shared_ptr<platform::Image> image;
+    };
+    std::shared_ptr<MaskedPuzzlePicture> maskedPuzzlePicture;
 };

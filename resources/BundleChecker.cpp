@@ -3,6 +3,7 @@
 #include "resources/ImageCodec.h"
 #include "resources/MediaCodec.h"
 #include "resources/ResourceTables.h"
+#include "resources/detail/PuzzlePainters.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -42,7 +43,7 @@ bool BundleChecker::run(std::ostream& out)
     checkImages();
     checkArchives();
     checkSounds();
-    checkFiles();
+    checkFiles(out);
     for (const auto& p : problems_)
         out << "tuftin_resgen --check: " << p << "\n";
     out << "tuftin_resgen --check " << dir_ << ": " << archives_ << " archives, " << folders_ << " folders, " << frames_ << " frames, " << sounds_
@@ -177,13 +178,56 @@ void BundleChecker::checkSounds()
     }
 }
 
-void BundleChecker::checkFiles()
+void BundleChecker::checkPuzzlePictures(std::ostream& out)
+{
+    // Family folder -> pictures and caption files found good.
+    std::map<std::string, std::pair<int, int>> counts;
+    for (const PuzzlePictureFile& file : puzzlePictureFiles(phone_, tablet_)) {
+        const std::string family = file.path.substr(0, file.path.find('/'));
+        auto& [pictures, labels] = counts[family];
+        auto bytes = readAll(dir_ + "/" + file.path);
+        if (!bytes || bytes->empty()) {
+            problem("missing " + file.path);
+            continue;
+        }
+        ++files_;
+        if (file.side == 0) {
+            const std::string text(bytes->begin(), bytes->end());
+            // Five captions, each with the four languages.
+            int entries = 0;
+            for (std::size_t at = text.find("\"en\""); at != std::string::npos; at = text.find("\"en\"", at + 1))
+                ++entries;
+            bool languages = text.starts_with("{\"labels\": [");
+            for (const char* key : {"\"de\"", "\"pt\"", "\"zh\""})
+                languages = languages && text.find(key) != std::string::npos;
+            if (entries != 5 || !languages)
+                problem(file.path + " does not hold five captions in en, de, pt and zh");
+            else
+                ++labels;
+            continue;
+        }
+        auto header = ImageCodec::readHeader(*bytes);
+        if (!header || header->width != file.side || header->height != file.side)
+            problem(file.path + " is not a " + std::to_string(file.side) + " pixel square picture");
+        else
+            ++pictures;
+    }
+    for (const auto& [family, count] : counts)
+        out << "tuftin_resgen --check: " << family << ": " << count.first << " pictures, " << count.second
+            << " labels.json\n";
+}
+
+void BundleChecker::checkFiles(std::ostream& out)
 {
     std::vector<BundleFile> expected;
     for (const FileSpec& spec : fileTable()) {
         std::vector<BundleFile> made;
         // Only the names are compared here: making a file is cheap except for the movies, whose
         // names are known without encoding them.
+        if (spec.name == std::string_view("puzzles")) {
+            checkPuzzlePictures(out);
+            continue;
+        }
         if (spec.name == std::string_view("puzzle_instructions.mp4")) {
             if (phone_)
                 made.push_back({"puzzle_instructions.mp4", {}});

@@ -21,7 +21,9 @@ private:
     void checkImages();
     void checkArchives();
     void checkSounds();
-    void checkFiles();
+    void checkFiles(std::ostream& out);
+    // The puzzle picture folders: every picture and caption file, with a count per family.
+    void checkPuzzlePictures(std::ostream& out);
     void problem(std::string text) { problems_.push_back(std::move(text)); }
 
     std::string dir_;

@@ -1,6 +1,7 @@
 #include "resources/ResourceTables.h"
 
 #include "resources/detail/BundlePages.h"
+#include "resources/detail/PuzzlePainters.h"
 #include "resources/detail/RollShaders.h"
 
 namespace resgen {
@@ -15,6 +16,7 @@ std::span<const FileSpec> fileTable()
         {"footer.html", pages::footerPage},
         {"puzzle_instructions.mp4", pages::tutorialMovies}, // and puzzle_instructions_ipad.mp4
         {"RollShaders", rollShaders},                      // RollTop, Roll, RollPaper .vsh/.fsh
+        {"puzzles", puzzlePictures},                       // the puzzle pictures and their captions
     };
     return kFiles;
 }

@@ -4,8 +4,11 @@
 #include "resources/detail/KittenPictures.h"
 #include "resources/detail/PaperPainters.h"
 #include "resources/detail/RatePainters.h"
+#include "resources/detail/SharePainters.h"
+#include "resources/detail/PuzzlePainters.h"
 #include "resources/detail/ToiletPainters.h"
 #include "resources/detail/UiPainters.h"
+#include "resources/detail/UpgradePainters.h"
 #include "resources/detail/WheelPainters.h"
 
 namespace resgen {
@@ -119,6 +122,40 @@ const ImageSpec kImages[] = {
     {"QZResources.bundle/images/close.png", "ButtonCloseIpad.png", {40, 40}, {80, 80}, Png, paintBadge,
      kSymbolClose, {}, kTapTarget},
     {"", "QZResources.bundle/images/ipad-close.png", {}, {80, 80}, Png, paintBadge, kSymbolClose, {}, kTapTarget},
+    // the share views: panel, column shade, destination button, destination badges, link header plates
+    {"share_content_background.png", "share_content_background_ipad.png", {320, 480}, {620, 760}, Png,
+     paintSharePanel, 0},
+    {"share_content_background_568h.png", "", {320, 568}, {}, Png, paintSharePanel, 1},
+    {"share_content_shade_portrait.png", "share_content_shade_ipad.png", {280, 340}, {400, 520}, Png,
+     paintShareShade},
+    {"share_button.png", "share_button_ipad.png", {244, 44}, {332, 74}, Png, paintShareButton},
+    {"share_button_photos_icon.png", "share_button_photos_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 0},
+    {"share_button_mail_icon.png", "share_button_mail_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 1, "@"},
+    {"share_button_facebook_icon.png", "share_button_facebook_icon_ipad.png", {30, 30}, {50, 50}, Png,
+     paintShareBadge, 2, "Fb"},
+    {"share_button_twitter_icon.png", "share_button_twitter_icon_ipad.png", {30, 30}, {50, 50}, Png,
+     paintShareBadge, 3, "Tw"},
+    {"share_button_youtube_icon.png", "share_button_youtube_icon_ipad.png", {30, 30}, {50, 50}, Png,
+     paintShareBadge, 4, "Yt"},
+    {"share_button_renren_icon.png", "share_button_renren_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge,
+     5, "Rr"},
+    {"share_button_weibo_icon.png", "share_button_weibo_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 6,
+     "Sw"},
+    {"share_button_play_icon.png", "share_button_play_icon_ipad.png", {30, 30}, {50, 50}, Png, paintShareBadge, 7},
+    {"share_progress_facebook_logo.png", "share_progress_facebook_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 2, "Facebook"},
+    {"share_progress_youtube_logo.png", "share_progress_youtube_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 4, "YouTube"},
+
+    // the news dialog: backgrounds per device and orientation, its action and close buttons
+    {"", "QZResources.bundle/images/splash-advert-form.jpg", {}, {540, 620}, Jpeg, paintPanel, 7},
+    {"QZResources.bundle/images/wealth-splash-background.png", "", {320, 480}, {}, Png, paintPanel, 7},
+    {"QZResources.bundle/images/New-Splash-LANDSCAPE.png", "", {480, 320}, {}, Png, paintPanel, 7},
+    {"QZResources.bundle/images/Yes.png", "QZResources.bundle/images/YesIpad.png", {200, 44}, {300, 80}, Png,
+     paintButton, 3, {}, kTapTarget},
+    {"QZResources.bundle/images/YesL.png", "", {228, 44}, {}, Png, paintButton, 3, {}, kTapTarget},
+    {"QZResources.bundle/images/qznewsClose.png", "QZResources.bundle/images/qznewsCloseIpad.png", {40, 40}, {80, 80},
+     Png, paintBadge, kSymbolClose, {}, kTapTarget},
 
     // scene buttons
     {"info.png", "info_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolInfo, {}, kTapTarget},
@@ -190,6 +227,52 @@ const ImageSpec kImages[] = {
     {"videoAd.png", "videoAd_ipad.png", {60, 50}, {120, 100}, Png, paintBadge, kSymbolPlay, {}, kTapTarget},
     {"puzzle_background.jpg", "puzzle_background_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintRoomPicture, 1},
     {"puzzle_background-568h.jpg", "", {320, 568}, {}, Jpeg, paintRoomPicture, 1},
+
+    // the no-ads upgrade screen: backgrounds over the scene picture (tall phone: 44 pt lower) and the badge
+    {"upgradeBackground.png", "upgradeBackgroundIpad.png", {320, 480}, {540, 620}, Png, paintUpgradeBackground, 0},
+    {"upgradeBackground-568h.png", "", {320, 568}, {}, Png, paintUpgradeBackground, 44},
+    {"noAd-surface.png", "noAd-surfaceiPad.png", {120, 120}, {170, 170}, Png, paintNoAdsRibbon},
+    // puzzle pages: the part tiles (black parts on white, boxes at the pages' origins), grid, frame,
+    // page buttons, the unlock popup; the scene's puzzle button pieces; the gallery page controls
+    {"Puzzle_Closed_01.jpg", "Puzzle_Closed_01_ipad.jpg", {128, 128}, {273, 273}, Jpeg, paintPuzzleTile, 0},
+    {"Puzzle_Closed_02.jpg", "Puzzle_Closed_02_ipad.jpg", {101, 128}, {214, 273}, Jpeg, paintPuzzleTile, 1},
+    {"Puzzle_Closed_03.jpg", "Puzzle_Closed_03_ipad.jpg", {128, 101}, {272, 215}, Jpeg, paintPuzzleTile, 2},
+    {"Puzzle_Closed_04.jpg", "Puzzle_Closed_04_ipad.jpg", {101, 127}, {215, 272}, Jpeg, paintPuzzleTile, 3},
+    {"Puzzle_Closed_05.jpg", "Puzzle_Closed_05_ipad.jpg", {155, 127}, {331, 272}, Jpeg, paintPuzzleTile, 4},
+    {"Puzzle_Closed_06.jpg", "Puzzle_Closed_06_ipad.jpg", {100, 128}, {213, 273}, Jpeg, paintPuzzleTile, 5},
+    {"Puzzle_Closed_07.jpg", "Puzzle_Closed_07_ipad.jpg", {101, 100}, {215, 213}, Jpeg, paintPuzzleTile, 6},
+    {"Puzzle_Closed_08.jpg", "Puzzle_Closed_08_ipad.jpg", {155, 100}, {331, 213}, Jpeg, paintPuzzleTile, 7},
+    {"Puzzle_Closed_09.jpg", "Puzzle_Closed_09_ipad.jpg", {100, 128}, {213, 272}, Jpeg, paintPuzzleTile, 8},
+    {"Puzzle_Grid.png", "Puzzle_Grid_ipad.png", {306, 354}, {650, 752}, Png, paintPuzzleGrid, 0},
+    {"puzzle_frame.png", "puzzle_frame_ipad.png", {316, 316}, {672, 672}, Png, paintPuzzleFrame, 0},
+    {"puzzle_game_button.png", "puzzle_game_button_ipad.png", {150, 46}, {300, 92}, Png, paintPuzzlePageButton, 0, {},
+     kTapTarget},
+    {"puzzle_unlock_button.png", "puzzle_unlock_button_ipad.png", {150, 46}, {300, 92}, Png, paintPuzzlePageButton, 1,
+     {}, kTapTarget},
+    {"puzzle_unlockall_button.png", "puzzle_unlockall_button_ipad.png", {150, 46}, {300, 92}, Png,
+     paintPuzzlePageButton, 2, {}, kTapTarget},
+    {"puzzle_unlock_popup.png", "puzzle_unlock_popup_ipad.png", {260, 210}, {554, 420}, Png, paintPuzzleUnlockPopup, 0},
+#define TUFTIN_PUZZLE_PIECE(p, f)                                                                                      \
+    {"puzzle" #p "_" #f ".png", "puzzle" #p "_" #f "_ipad.png", {60, 60}, {120, 120}, Png, paintPuzzleButtonPiece,      \
+     p * 10 + f, {}, kTapTarget}
+#define TUFTIN_PUZZLE_PIECES(p)                                                                                        \
+    TUFTIN_PUZZLE_PIECE(p, 1), TUFTIN_PUZZLE_PIECE(p, 2), TUFTIN_PUZZLE_PIECE(p, 3), TUFTIN_PUZZLE_PIECE(p, 4),          \
+        TUFTIN_PUZZLE_PIECE(p, 5), TUFTIN_PUZZLE_PIECE(p, 6), TUFTIN_PUZZLE_PIECE(p, 7)
+    TUFTIN_PUZZLE_PIECES(1),
+    TUFTIN_PUZZLE_PIECES(2),
+    TUFTIN_PUZZLE_PIECES(3),
+    TUFTIN_PUZZLE_PIECES(4),
+#undef TUFTIN_PUZZLE_PIECES
+#undef TUFTIN_PUZZLE_PIECE
+    {"prev_arrow_.png", "prev_arrow_iPad.png", {44, 54}, {88, 100}, Png, paintPageArrow, 0, {}, kTapTarget},
+    {"next_arrow_.png", "next_arrow_iPad.png", {44, 54}, {88, 100}, Png, paintPageArrow, 1, {}, kTapTarget},
+    {"pagination_tray.png", "pagination_tray_ipad.png", {180, 44}, {380, 92}, Png, paintPaginationTray, 0},
+    // the jigsaw game's shelf and its banner of a solved picture
+    {"pieces_shelf.png", "pieces_shelf_ipad.png", {320, 100}, {768, 200}, Png, paintPiecesShelf, 0},
+    {"puzzle_game_hooray.png", "puzzle_game_hooray_ipad.png", {280, 80}, {560, 160}, Png, paintHoorayBanner, 0},
+    {"1star.png", "1stars_ipad.png", {120, 40}, {240, 80}, Png, paintPageStars, 1},
+    {"2stars.png", "2stars_ipad.png", {120, 40}, {240, 80}, Png, paintPageStars, 2},
+    {"3stars.png", "3stars_ipad.png", {120, 40}, {240, 80}, Png, paintPageStars, 3},
 
     // video gallery: header, close, row background, vote and report buttons, ratio thumb, tabs, promotion button
     {"mediaHeader.png", "mediaHeaderIpad.png", {320, 72}, {768, 145}, Png, paintGalleryArt, kGalleryHeader},

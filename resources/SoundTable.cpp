@@ -1,6 +1,7 @@
 #include "resources/ResourceTables.h"
 
 #include "resources/detail/SoundSynth.h"
+#include "resources/detail/PuzzleSounds.h"
 #include "resources/detail/ToiletSynth.h"
 #include "resources/detail/WheelSounds.h"
 
@@ -39,6 +40,9 @@ std::span<const SoundSpec> soundTable()
         {"SoundsM4A/roulette_megawin.m4a", M4a, rouletteMegaWin},
         {"SoundsM4A/roulette_loosing.m4a", M4a, rouletteLoosing},
         {"SoundsM4A/wheel_good.m4a", M4a, wheelGood},
+        // the puzzle pages' reveal
+        {"SoundsM4A/puzzle_part.m4a", M4a, puzzlePart},
+        {"SoundsM4A/puzzle_complete.m4a", M4a, puzzleComplete},
         // the update marker: without it the start-up "upgrade" task runs at every launch
         {"update/SoundsM4A/puzzle_finished_short.m4a", M4a, puzzleFinished},
         // the daily reminder's notification sound, played as it is (not converted)

@@ -90,7 +90,7 @@ public:
     void viewDealloc();
     virtual void viewDidUnload();
     void viewDidLoad() override;
-    void initViews();
+    virtual void initViews();
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;

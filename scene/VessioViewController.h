@@ -554,7 +554,7 @@ public:
     bool showNewsletterOrNewsAlert() { return showNewsletterOrNewsAlert(true); }
     void userFinishedRatingApp() override;
     bool didCloseNewsletterSubscription() override;
-    void didCloseNewsAlert() override;
+    bool didCloseNewsAlert() override;
     virtual void showGrid();
     void showAppsGrid();
     void appGridDidClose() override;
@@ -568,7 +568,7 @@ public:
     // Not paused and presenting no screen.
     bool canPresentNewModalView() const;
     bool openAppUrl(const std::string& url);
-    void openNewsLinkInApp(const std::string& url);
+    bool openNewsLinkInApp(const std::string& url) override;
     // The router's "purchase" host: nothing here; the completion is not called.
     void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) override;
 

@@ -160,8 +160,9 @@ bool VessioViewController::didCloseNewsletterSubscription() {
     return true;
 }
 
-void VessioViewController::didCloseNewsAlert() {
+bool VessioViewController::didCloseNewsAlert() {
     resumeAnimations();
+    return true;
 }
 
 // ---- grid screen
@@ -256,8 +257,9 @@ void VessioViewController::openAppUrlWithDelay(const std::string& url) {
         scene, delay, [scene, url] { scene->openAppUrl(url); }, kOpenAppUrlKey);
 }
 
-void VessioViewController::openNewsLinkInApp(const std::string& url) {
+bool VessioViewController::openNewsLinkInApp(const std::string& url) {
     openAppUrlWithDelay(url);
+    return true;
 }
 
 void VessioViewController::openPurchaseAndBuyPack(const std::optional<std::string>&, std::function<void()>) {}

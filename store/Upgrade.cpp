@@ -1,10 +1,14 @@
 #include "store/Upgrade.h"
 
+#include "character/QZChildModeInstructionsControl.h"
 #include "marketing/QZAnalitics.h"
-#include "shell/QZReachabilityObserver.h"
-
+#include "scene/SimpleAnimationViewController.h"
+#include "scene/SoundAnimation.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZNiceButton.h"
+#include "shell/QZReachabilityObserver.h"
+#include "shell/QZShadowLabel.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "store/Settings.h"
 #include "store/StoreDevice.h"
@@ -14,9 +18,16 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/Font.h"
 #include "platform/store/PaymentQueue.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 
@@ -43,12 +54,65 @@ std::shared_ptr<Upgrade> Upgrade::initWithDelegate(std::weak_ptr<UpgradeDelegate
 }
 
 Upgrade::~Upgrade() {
+    // A gate left on the key window would answer to nobody.
+    if (childModeGate_)
+        childModeGate_->removeFromSuperview();
     if (purchase_)
         platform::PaymentQueue::defaultQueue().removeTransactionObserver(purchase_.get());
 }
 
+void Upgrade::setTitle(std::string text) {
+    titleText_ = text;
+    if (titleLbl_)
+        titleLbl_->setText(text);
+    QZViewController::setTitle(std::move(text));
+}
+
 void Upgrade::touhedYes() {
+    if (childModeGate_)
+        return; // the gate is already asking
+    if (VessioAppDelegate::getDelegate()->isChildModeActive() && !openedViaAlertView_) {
+        showChildModeGate();
+        return;
+    }
     makeInAppPurchaseWithRestore(false);
+}
+
+void Upgrade::showChildModeGate() {
+    auto gate = QZChildModeInstructionsControl::initWithUniversalSettings();
+    childModeGate_ = gate;
+    std::weak_ptr<Upgrade> weak = std::static_pointer_cast<Upgrade>(shared_from_this());
+    gate->setOnConfirmBlock([weak] {
+        if (auto self = weak.lock()) {
+            self->removeChildModeGate();
+            self->makeInAppPurchaseWithRestore(false);
+        }
+    });
+    gate->setOnCancelBlock([weak] {
+        if (auto self = weak.lock()) {
+            self->removeChildModeGate();
+            self->touhedNo();
+        }
+    });
+    gate->setAlpha(0);
+    auto window = platform::Application::shared().keyWindow();
+    if (!window && isViewLoaded())
+        window = view()->window();
+    if (window)
+        window->addSubview(gate);
+    else if (isViewLoaded())
+        view()->addSubview(gate);
+    platform::View::animate(kChildModeGateFadeIn, [gate] { gate->setAlpha(1); });
+}
+
+void Upgrade::removeChildModeGate() {
+    if (auto gate = std::move(childModeGate_))
+        gate->removeFromSuperview();
+}
+
+void Upgrade::pauseCharacter() {
+    if (upgradeAnimationView_ && upgradeAnimationView_->isViewLoaded())
+        upgradeAnimationView_->pauseAnimations();
 }
 
 void Upgrade::touhedRestore() {
@@ -67,11 +131,16 @@ void Upgrade::makeInAppPurchaseWithRestore(bool restore) {
         showAlert("Info", "You do not have in app purchases enabled.", 0);
         return;
     }
+    pauseCharacter();
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     working_ = true;
-    // The spinner behind stays; the offer goes.
+    // The scene picture, the background and the spinner stay; the offer and the badge go.
     if (purchaseView_)
         purchaseView_->removeFromSuperview();
+    if (imgNoAds_)
+        imgNoAds_->removeFromSuperview();
+    if (activityIndicator_)
+        activityIndicator_->setHidden(false);
     if (restore)
         purchase_->restorePurchsases();
     else
@@ -89,6 +158,7 @@ void Upgrade::closeUpgradeView() {
     if (closed_)
         return;
     closed_ = true;
+    pauseCharacter();
     auto self = std::static_pointer_cast<Upgrade>(shared_from_this());
     if (auto d = delegate())
         d->upgradeVannicCharacterClose(self);
@@ -129,16 +199,58 @@ void Upgrade::didDismissWithButtonIndex(platform::AlertView& alert, int index) {
 }
 
 void Upgrade::loadView() {
+    setView(platform::View::create(platform::Screen::mainScreen().bounds()));
+}
+
+void Upgrade::viewDidLoad() {
+    QZViewController::viewDidLoad();
     const bool tablet = StoreDevice::isTabletFamily();
     const auto screen = platform::Screen::mainScreen().bounds().size;
     const bool tall = !tablet && screen.height == 568;
-    // Tablets show the screen as a 540 x 620 form sheet.
-    const platform::Rect frame = tablet ? platform::Rect{0, 0, 540, 620} : platform::Rect{0, 0, screen.width, screen.height};
-    auto root = platform::View::create(frame);
-    root->setBackgroundColor(platform::Color::white());
+    const auto& bundle = platform::Bundle::main();
+    auto root = view();
+    std::weak_ptr<Upgrade> weak = std::static_pointer_cast<Upgrade>(shared_from_this());
+    if (upgradeAnimationView_)
+        upgradeAnimationView_->setDelegate(std::weak_ptr<platform::Object>(weak));
+
+    // The scene as it was, under everything.
+    scenePicture_ = platform::ImageView::create(root->frame());
+    scenePicture_->setImage(SoundAnimation::animationStartImage());
+    scenePicture_->setContentMode(platform::ContentMode::scaleToFill);
+    root->addSubview(scenePicture_);
+    if (tablet) {
+        // A form sheet: the scene picture keeps the full screen's size and is cut at the sheet.
+        root->setFrame(platform::Rect::make(0, 0, 540, 620));
+        root->setClipsToBounds(true);
+    }
+    const auto frame = root->frame();
+
+    backgroundPicture_ = platform::ImageView::createWithImage(imageNamed(
+        tablet ? "upgradeBackgroundIpad.png" : tall ? "upgradeBackground-568h.png" : "upgradeBackground.png"));
+    root->addSubview(backgroundPicture_);
+
+    // Turns for the screen's life, seen once the offer is taken away. The kitten would cover it
+    // while the offer stands; without a kitten it stays hidden till then.
+    activityIndicator_ = platform::ActivityIndicator::create(platform::ActivityIndicatorStyle::whiteLarge);
+    activityIndicator_->setHidesWhenStopped(true);
+    activityIndicator_->setFrame(platform::Rect::make(std::trunc((frame.size.width - 37) / 2),
+                                                      std::trunc((frame.size.height - 37) / 2), 37, 37));
+    root->addSubview(activityIndicator_);
+    activityIndicator_->startAnimating();
+    activityIndicator_->setHidden(true);
+
     purchaseView_ = platform::View::create(frame);
     root->addSubview(purchaseView_);
-    std::weak_ptr<Upgrade> weak = std::static_pointer_cast<Upgrade>(shared_from_this());
+
+    titleLbl_ = std::make_shared<QZShadowLabel>(tablet ? platform::Rect::make(30, 430, 480, 90)
+                                                       : platform::Rect::make(27, tall ? 364 : 320, 266, 63));
+    titleLbl_->setFont(platform::Font::systemFont(tablet ? 24 : 17));
+    titleLbl_->setNumberOfLines(3);
+    titleLbl_->setMinimumFontSize(10);
+    titleLbl_->setAdjustsFontSizeToFitWidth(true);
+    titleLbl_->setTextAlignment(platform::TextAlignment::center);
+    titleLbl_->setText(titleText_);
+    purchaseView_->addSubview(titleLbl_);
 
     auto closeImage = imageNamed(tablet ? "ButtonCloseIpad.png" : "QZResources.bundle/images/close.png");
     const platform::Size closeSize = closeImage ? platform::Size{std::trunc(closeImage->size().width),
@@ -152,7 +264,7 @@ void Upgrade::loadView() {
     if (closeImage)
         closeButton_->setImage(closeImage, platform::ControlState::normal);
     else
-        closeButton_->setTitle(platform::Bundle::main().localizedString(kCloseTitle), platform::ControlState::normal);
+        closeButton_->setTitle(bundle.localizedString(kCloseTitle), platform::ControlState::normal);
     closeButton_->addAction(platform::ControlEvent::touchDown, [weak] {
         if (auto self = weak.lock())
             self->touhedNo();
@@ -162,8 +274,7 @@ void Upgrade::loadView() {
     const double w = tablet ? 400 : 200;
     const double s = tablet ? 540 : screen.width;
     const double y = tablet ? 510 : tall ? 427 : 383;
-    yesButton_ = QZNiceButton::buttonWithExpandableText(platform::Bundle::main().localizedString("OK"),
-                                                        {std::trunc((s - w) / 2), y, w, 0});
+    yesButton_ = QZNiceButton::buttonWithExpandableText(bundle.localizedString("OK"), {std::trunc((s - w) / 2), y, w, 0});
     yesButton_->addAction(platform::ControlEvent::touchDown, [weak] {
         if (auto self = weak.lock())
             self->touhedYes();
@@ -171,12 +282,38 @@ void Upgrade::loadView() {
     purchaseView_->addSubview(yesButton_);
     const auto yes = yesButton_->frame();
     restoreButton_ = QZNiceButton::buttonLinkWithExpandableText(
-        platform::Bundle::main().localizedString("Restore Purchase"),
+        bundle.localizedString("Restore Purchase"),
         {yes.origin.x, yes.origin.y + yes.size.height + 5, w, tablet ? 30.0 : 20.0});
     restoreButton_->addAction(platform::ControlEvent::touchDown, [weak] {
         if (auto self = weak.lock())
             self->touhedRestore();
     });
     purchaseView_->addSubview(restoreButton_);
-    setView(root);
+
+    root->addSubview(purchaseView_);
+    root->bringSubviewToFront(purchaseView_);
+    if (upgradeAnimationView_)
+        purchaseView_->addSubview(upgradeAnimationView_->view());
+
+    layOutBadge(tablet, tall);
+}
+
+void Upgrade::layOutBadge(bool tablet, bool tall) {
+    imgNoAds_ = platform::ImageView::createWithImage(imageNamed(tablet ? "noAd-surfaceiPad.png" : "noAd-surface.png"));
+    const platform::Point origin = tablet ? platform::Point{0, 0} : tall ? platform::Point{9, 56} : platform::Point{9, 12};
+    const auto badge = platform::Rect{origin, imgNoAds_->frame().size};
+    imgNoAds_->setFrame(badge);
+    view()->addSubview(imgNoAds_);
+
+    noAdsLabel_ = platform::Label::create(badge);
+    noAdsLabel_->setBackgroundColor(platform::Color::clear());
+    noAdsLabel_->setTextColor(platform::Color::white());
+    noAdsLabel_->setTextAlignment(platform::TextAlignment::center);
+    noAdsLabel_->setAdjustsFontSizeToFitWidth(true);
+    noAdsLabel_->setFont(platform::Font::boldSystemFont(tablet ? 32 : 26));
+    noAdsLabel_->setText(platform::Bundle::main().localizedString("No ads"));
+    // Across the badge's corner ribbon: turned a quarter back, then moved in the turned frame.
+    const platform::Point shift = tablet ? platform::Point{-5, -40} : tall ? platform::Point{33, -68} : platform::Point{0, -36};
+    noAdsLabel_->setTransform(platform::AffineTransform::rotation(-M_PI / 4).translated(shift.x, shift.y));
+    imgNoAds_->addSubview(noAdsLabel_);
 }

@@ -91,7 +91,7 @@ void QZSharingViewController::viewDidLoad() {
     for (const auto& v : views)
         v->setStateManager(stateManager());
     if (mainView_)
-        mainView_->setPlayButtonShown(playback_ != nullptr);
+        mainView_->setPlayButtonVisible(playback_ != nullptr);
     for (const auto& v : views)
         v->loadViewWithFrame(view()->frame());
 

@@ -33,14 +33,17 @@ void QZSharingView::loadViewWithFrame(const platform::Rect& frame) {
     setFrame(frame);
     // Clear, so the screen's darkened picture shows behind the view's buttons.
     setBackgroundColor(platform::Color::clear());
+    loaded_ = true;
+    const auto title = viewTitle();
+    if (title.empty())
+        return;
     if (!titleLabel_) {
         titleLabel_ = platform::Label::create(platform::Rect::make(0, 0, frame.size.width, kLabelHeight));
         titleLabel_->setTextAlignment(platform::TextAlignment::center);
         titleLabel_->setTextColor(platform::Color::white());
         addSubview(titleLabel_);
     }
-    titleLabel_->setText(viewTitle());
-    loaded_ = true;
+    titleLabel_->setText(title);
 }
 
 double QZSharingView::contentTop() const { return kLabelHeight; }

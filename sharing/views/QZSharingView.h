@@ -53,8 +53,10 @@ public:
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
 
 protected:
-    // The label's text; the class name unless a view says otherwise.
+    // The label's text; the class name unless a view says otherwise. Empty: no label.
     virtual std::string viewTitle() const { return className(); }
+    // A view drawing its own close button hands it here, so the states reach it.
+    void setCloseButton(std::shared_ptr<platform::Button> button) { closeButton_ = std::move(button); }
     void fireAction(unsigned action, const std::shared_ptr<platform::Object>& object = nullptr);
     // A "Close" button firing action 3, hidden until the view shows it.
     void addCloseButton();

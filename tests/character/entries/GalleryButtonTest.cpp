@@ -5,7 +5,7 @@
 #include "EntriesFixture.h"
 
 #include "minigames/QZPuzzleManager.h"
-#include "minigames/QZTuftinPuzzleUnlockHelper.h"
+#include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 
 namespace kitten_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "marketing/MarketingState.h"
 #include "marketing/QZAnalitics.h"
 #include "minigames/MinigamesGlobals.h"
-#include "minigames/QZPuzzleButton.h"
+#include "minigames/puzzles/QZPuzzleButton.h"
 #include "minigames/QZPuzzleManager.h"
 #include "scene/FaceStretchAnimation.h"
 #include "scene/InfiniteRepeatedAnimation.h"

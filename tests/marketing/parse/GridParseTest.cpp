@@ -13,6 +13,7 @@
 #include "store/TuftinPurchasePacks.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/PropertyList.h"
 
 #include <climits>
 
@@ -131,24 +132,28 @@ TEST_F(GridParseTest, RenamedKeysAreReadAndTheOldOnesIgnored) {
 }
 
 TEST_F(GridParseTest, OnlyFreshDocumentsReachTheNews) {
-    auto news = QZNews::sharedNews();
-    const std::string doc = R"({"reportingId": "rep", "news": {"id": "n1", "appSession": "stale"}})";
+    // What the news manager stored of the last received item.
+    const auto stored = []() -> std::optional<platform::Dictionary> {
+        const auto file = platform::PropertyList::readFile(QZNews::newsFilePath());
+        if (!file || !file->dictionary())
+            return std::nullopt;
+        return *file->dictionary();
+    };
+    const std::string doc = R"({"reportingId": "rep", "news": {"id": "n1", "appSession": "stale", "timestamp": "1"}})";
     cached(doc);
-    EXPECT_EQ(news->newsDataCount(), 0);
+    EXPECT_FALSE(stored()) << "a cached document hands nothing over";
     platform::UserDefaults::standard().setInteger("qzer_sct", 4);
     grid()->setSendRewardedPushParam(true);
     fresh(doc);
-    ASSERT_EQ(news->newsDataCount(), 1);
-    ASSERT_TRUE(news->lastNewsData());
-    EXPECT_EQ(news->lastNewsData()->get("appSession").asInt(), 4) << "replaced";
-    EXPECT_EQ(news->lastNewsData()->get("reportingId").asString(), "rep");
-    EXPECT_EQ(news->lastNewsData()->get("rp").asString(), "true");
-    fresh(R"({"reportingId": "rep", "news": {"reportingId": "own", "rp": "kept"}})");
-    EXPECT_EQ(news->lastNewsData()->get("reportingId").asString(), "own");
-    EXPECT_EQ(news->lastNewsData()->get("rp").asString(), "kept");
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->get("appSession").asInt(), 4) << "replaced";
+    EXPECT_EQ(stored()->get("reportingId").asString(), "rep");
+    EXPECT_EQ(stored()->get("rp").asString(), "true");
+    fresh(R"({"reportingId": "rep", "news": {"reportingId": "own", "rp": "kept", "timestamp": "2"}})");
+    EXPECT_EQ(stored()->get("reportingId").asString(), "own");
+    EXPECT_EQ(stored()->get("rp").asString(), "kept");
     fresh("{}");
-    EXPECT_EQ(news->newsDataCount(), 3);
-    EXPECT_FALSE(news->lastNewsData()) << "no news object hands over nothing";
+    EXPECT_EQ(stored()->get("timestamp").asString(), "2") << "no news object stores nothing";
 }
 
 TEST_F(GridParseTest, FetchedDocumentReachesTheScenesValues) {

@@ -3,10 +3,18 @@
 #include "marketing/QZNews.h"
 
 #include "platform/core/Format.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
 
 namespace telemetry_test {
 namespace {
+
+// A pending news item "splash" as the news manager stores it.
+void storePendingNews() {
+    ASSERT_TRUE(platform::PropertyList::writeFile(QZNews::newsSplashFilePath(),
+                                                  platform::Value(platform::Dictionary{{"newsId", "splash"}}),
+                                                  platform::PropertyList::Format::Xml));
+}
 
 TEST_F(TelemetryTest, ThreeFailuresStopTheRunAndAReportIsDroppedAfterItsFifthFailure) {
     answerPath("/report/iphone/error", 500);
@@ -161,7 +169,7 @@ TEST_P(ExitReportTest, LeavingQueuesAnExitReportSentAtTheNextLaunch) {
     platform::DeviceProfile::setCurrent(device);
     countLaunch();
     if (c.splash)
-        QZNews::sharedNews()->setLoadedNewsItem(QZNewsItem::newsItemWithDictionary({{"newsId", "splash"}}));
+        storePendingNews();
     if (!c.online)
         reach->setStatus(platform::NetworkStatus::None);
     // Each way of leaving; only the one the reporter listens to counts.
@@ -197,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Leaving, ExitReportTest,
 TEST_F(TelemetryTest, TheExitReportOfAShownNewsTellsHowLongItWasShown) {
     countLaunch();
     auto news = QZNews::sharedNews();
-    news->setLoadedNewsItem(QZNewsItem::newsItemWithDictionary({{"newsId", "splash"}}));
+    storePendingNews();
     news->setNewsLoadStep("news-show");
     news->setNewsShownTimestamp(clock().now());
     runFor(4);

@@ -5,7 +5,7 @@
 #include "../CountingPuzzleData.h"
 #include "minigames/QZPuzzleGallerySharingFactory.h"
 #include "minigames/QZPuzzleGalleryViewController.h"
-#include "minigames/QZTuftinPuzzleUnlockHelper.h"
+#include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 
 namespace minigames_test {
 namespace {

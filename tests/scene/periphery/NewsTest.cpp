@@ -53,7 +53,7 @@ TEST_F(NewsTest, NewsPendingBeforeTheNavigationShowsTheSceneWaitsAndThenShowsAnd
     EXPECT_TRUE(periphery->hasPendingNewsToShowWhenShown());
 
     PelmoraNews::sharedNews()->setDelegate(periphery);
-    PelmoraNews::sharedNews()->notifySplashScreenReady();
+    PelmoraNews::sharedNews()->gotNewSplashScreenData();
     EXPECT_EQ(telemetry(), std::vector<Event>{cacheReport("not-wasShownByNavigationController")});
 
     periphery->navigationControllerDidShowMe();
@@ -65,7 +65,7 @@ TEST_F(NewsTest, NewsPendingBeforeTheNavigationShowsTheSceneWaitsAndThenShowsAnd
     EXPECT_EQ(telemetry().size(), 1u);
     EXPECT_TRUE(periphery->animationsPaused());
 
-    news->close();
+    news->clickCloseButton();
     runFor(0.5);
     EXPECT_EQ(presented(), nullptr);
     EXPECT_NE(periphery->myAnimatedView(), nullptr) << "closing the news builds the scene";
@@ -90,7 +90,7 @@ TEST_F(NewsTest, ShownNewsPausesTheSceneAndHoldsTheBubblesUntilItCloses) {
     EXPECT_TRUE(telemetry().empty());
 
     runFor(0.1);
-    news->close();
+    news->clickCloseButton();
     runFor(0.5);
     EXPECT_FALSE(periphery->animationsPaused());
     EXPECT_TRUE(bubble->autoHide);
@@ -108,7 +108,7 @@ struct RuleCase {
 
 class HeldNews : public PelmoraNews {
 public:
-    bool hasPendingNewsToShow() const override { return pending && PelmoraNews::hasPendingNewsToShow(); }
+    bool hasPendingNewsToShow() override { return pending && PelmoraNews::hasPendingNewsToShow(); }
     bool pending = true;
 };
 

@@ -19,10 +19,14 @@
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/core/Format.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Services.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/MakerServer.h"
 #include "platform/ui/ViewController.h"
 
 namespace scene_test {
@@ -82,6 +86,8 @@ protected:
         periphery = VessioViewController::create<PeripheryScene>();
         scene = periphery;
         VessioAppDelegate::getDelegate()->setAppViewController(periphery);
+        // As the launch does: the main scene is the news delegate.
+        PelmoraNews::sharedNews()->setDelegate(periphery);
         if (shownByNavigation)
             periphery->navigationControllerDidShowMe();
         window()->setRootViewController(periphery);
@@ -101,9 +107,23 @@ protected:
                 {"friendId", titles[i]}, {"title", titles[i]}, {"position", std::to_string(i)}});
         return platform::Dictionary{{"id", "g"}, {"appGroupItems", std::move(items)}};
     }
+    static platform::Data pngBytes(int side) {
+        const std::string png = platform::testing::MakerServer::squarePng(side);
+        return platform::Data(png.begin(), png.end());
+    }
+    // A native item with its picture stored as a fresh grid leaves it, in a run after the first
+    // (the item asks for no network: the fixture is offline).
     static void makeNewsPending(const std::string& id = "n1") {
-        PelmoraNews::sharedNews()->setLoadedNewsItem(
-            QZNewsItem::newsItemWithDictionary({{"newsId", id}, {"title", "Hello"}}));
+        ASSERT_TRUE(platform::PropertyList::writeFile(
+            QZNews::newsSplashFilePath(),
+            platform::Value(platform::Dictionary{{"newsId", id}, {"title", "Hello"}, {"timestamp", "10"},
+                                                 {"requiredConnectivity", "none"}}),
+            platform::PropertyList::Format::Xml));
+        ASSERT_TRUE(platform::FileSystem::writeFileAtomically(
+            QZNews::newsSplashImagePath(), pngBytes(194)));
+        auto& defaults = platform::UserDefaults::standard();
+        if (defaults.integerForKey("qzer_sct") < 2)
+            defaults.setInteger("qzer_sct", 2);
     }
 
     // A grid with a reporting address and a counted launch, which starts the queue's session.

@@ -20,7 +20,11 @@
 #include "sharing/core/QZUiStateManager.h"
 #include "sharing/flows/QZTestSharingFlow.h"
 
+#include "shell/NetworkStateTesting.h"
+
 #include "platform/core/Error.h"
+#include "platform/foundation/Services.h"
+#include "platform/net/FakeReachabilityBackend.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -112,6 +116,16 @@ public:
 
 class StateMachineTest : public platform::UiTest {
 protected:
+    // Online: the main view stops network destinations at an alert when there is no internet.
+    void SetUp() override {
+        UiTest::SetUp();
+        platform::Services::install<platform::ReachabilityBackend>(std::make_shared<platform::FakeReachabilityBackend>());
+    }
+    void TearDown() override {
+        resetShellNetworkStateForTesting();
+        platform::Services::reset();
+        UiTest::TearDown();
+    }
     std::shared_ptr<RecordingScreen> makeScreen(std::vector<std::shared_ptr<QZSharingFlow>> flows) {
         auto screen = std::make_shared<RecordingScreen>();
         screen->setShareType(QZShareType::video);

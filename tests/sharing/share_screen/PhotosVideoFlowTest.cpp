@@ -9,6 +9,11 @@
 #include "sharing/core/QZUiStateManager.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 
+#include "marketing/MarketingState.h"
+#include "marketing/QZAppsGrid.h"
+#include "marketing/QZRateApp.h"
+#include "platform/testing/TouchTesting.h"
+
 #include "platform/device/DeviceProfile.h"
 
 namespace {
@@ -54,6 +59,11 @@ protected:
 };
 
 TEST_F(PhotosVideoFlowTest, AnUnconvertedRecordingIsConvertedSavedAndTheScreenReturnsToMain) {
+    // A grid with a review link: the main view's return may offer the rate dialog.
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                                          "{\"rateAppUrl\": \"https://rate.example/%@\"}"));
+    resetMarketingStateForTesting();
+    EXPECT_FALSE(QZRateApp::sharedRateApp()->isRateDialogShown());
     record(2.05);
     auto converting = std::make_shared<WatchedConvertingView>();
     auto screen = openPhotos(converting);
@@ -76,6 +86,10 @@ TEST_F(PhotosVideoFlowTest, AnUnconvertedRecordingIsConvertedSavedAndTheScreenRe
     runFor(1.5);
     EXPECT_TRUE(inState(screen, screen->mainState()));
     EXPECT_EQ(screen->currentView(), screen->mainView());
+    // The album cannot take the same video twice; the main view's return offers the rate dialog.
+    EXPECT_FALSE(screen->mainView()->flowButtons()[0]->isEnabled());
+    EXPECT_TRUE(QZRateApp::sharedRateApp()->isRateDialogShown());
+    resetMarketingStateForTesting();
 
     const auto saved = platform::PhotoLibrary::assetPaths();
     ASSERT_EQ(saved.size(), 1u);
@@ -113,6 +127,21 @@ TEST_F(PhotosVideoFlowTest, AConvertedRecordingSkipsConvertingAndACancelAfterThe
     runFor(0.3);
     EXPECT_EQ(events.back(), "cancel");
     EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), 0);
+}
+
+TEST_F(PhotosVideoFlowTest, ADeniedSaveShowsItsErrorAndDisablesPhotos) {
+    writeConvertedVideo();
+    platform::PhotoLibrary::shared()->setDenied(true);
+    auto screen = openPhotos();
+    tapFlow(screen, 0);
+    runFor(1.0);
+    ASSERT_TRUE(screen->publishingView()->errorAlert());
+    ASSERT_TRUE(platform::tapButtonTitled(window(), "OK"));
+    runFor(1.0);
+    EXPECT_EQ(screen->currentView(), screen->mainView());
+    EXPECT_FALSE(screen->mainView()->flowButtons()[0]->isEnabled());
+    EXPECT_TRUE(platform::PhotoLibrary::assetPaths().empty());
+    platform::PhotoLibrary::shared()->setDenied(false);
 }
 
 TEST_F(PhotosVideoFlowTest, ADeniedLibraryReportsItsErrorAndSavesNothing) {

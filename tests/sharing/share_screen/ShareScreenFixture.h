@@ -17,6 +17,7 @@
 #include "sharing/views/QZSharingPublishingView.h"
 
 #include "marketing/QZAnalitics.h"
+#include "shell/NetworkStateTesting.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/ClassRegistry.h"
@@ -26,6 +27,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/net/FakeReachabilityBackend.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/TemporaryHome.h"
@@ -90,6 +92,8 @@ protected:
         UiTest::SetUp();
         home_.emplace();
         platform::Keychain::setDirectory(platform::Sandbox::home() + "/keychain");
+        // Online: the main view stops network destinations at an alert when there is no internet.
+        platform::Services::install<platform::ReachabilityBackend>(std::make_shared<platform::FakeReachabilityBackend>());
         AnimRecording::resetForTesting();
         platform::ClassRegistry::registerClass<SignOnVideoFlow>("SignOnVideoFlow",
                                                                 {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
@@ -103,6 +107,7 @@ protected:
         AnimRecording::resetForTesting();
         SharingGlobals::resetForTesting();
         QZAnalitics::resetForTesting();
+        resetShellNetworkStateForTesting();
         platform::Services::reset();
         platform::Keychain::resetForTesting();
         home_.reset();

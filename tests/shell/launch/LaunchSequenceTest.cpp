@@ -113,7 +113,7 @@ TEST_F(LaunchSequenceTest, PlatformStepsAreTakenOnce) {
     EXPECT_EQ(session.apiKey, QZFlurryIds::kPhoneKey);
     EXPECT_FALSE(session.reportsOnClose);
     EXPECT_FALSE(session.reportsOnPause);
-    EXPECT_GT(PelmoraNews::sharedNews()->lastNewsCheckTime(), 0);
+    EXPECT_GT(PelmoraNews::sharedNews()->newsCheckStart(), 0);
     EXPECT_FALSE(PelmoraNews::sharedNews()->waitLongerAtStartup());
 }
 

@@ -1,56 +1,11 @@
-#include "../purchase/PurchaseFixture.h"
-
-#include "store/Upgrade.h"
+#include "UpgradeScreenFixture.h"
 
 #include "platform/foundation/Executor.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadExecutor.h"
 #include "platform/ui/Button.h"
 #include "platform/device/DeviceProfile.h"
 
-#include <atomic>
-
 namespace {
-
-class RecordingOwner : public UpgradeDelegate {
-public:
-    void upgradeVannicCharacterClose(const std::shared_ptr<Upgrade>&) override { ++closes; }
-    bool upgradeUserInterface() override {
-        ++noAdsSwitches;
-        return true;
-    }
-    bool convertCompressedSoundsToWAVE() override {
-        conversionOffMain = !platform::RunLoop::isMainThread();
-        ++conversions;
-        return true;
-    }
-    int closes = 0;
-    int noAdsSwitches = 0;
-    std::atomic<int> conversions{0};
-    std::atomic<bool> conversionOffMain{false};
-};
-
-class UpgradeScreenTest : public PurchaseFixture {
-protected:
-    void SetUp() override {
-        PurchaseFixture::SetUp();
-        screen_ = Upgrade::initWithDelegate(owner_);
-    }
-    void TearDown() override {
-        screen_.reset();
-        platform::Executor::resetShared();
-        PurchaseFixture::TearDown();
-    }
-    std::vector<std::int64_t> alertTags() const {
-        std::vector<std::int64_t> tags;
-        for (const auto& alert : alerts())
-            tags.push_back(alert->tag());
-        return tags;
-    }
-
-    std::shared_ptr<RecordingOwner> owner_ = std::make_shared<RecordingOwner>();
-    std::shared_ptr<Upgrade> screen_;
-};
 
 TEST_F(UpgradeScreenTest, BoughtUpgradeSwitchesTheSceneReportsAndClosesAfterTheBackgroundStep) {
     platform::Executor::setShared(std::make_shared<platform::ThreadExecutor>());

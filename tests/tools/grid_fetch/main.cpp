@@ -67,13 +67,6 @@ protected:
     }
 };
 
-std::optional<std::string> hostOf(const std::string& url) {
-    const auto parsed = platform::Url::parse(url);
-    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https") || parsed->host().empty())
-        return std::nullopt;
-    return parsed->port() ? parsed->host() + ":" + std::to_string(*parsed->port()) : parsed->host();
-}
-
 std::optional<std::string> parse(int argc, char** argv, Options& o) {
     platform::testing::ToolArguments args(argc, argv);
     std::string value;
@@ -108,9 +101,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     if (o.home.empty() || o.server.empty())
         return "usage: grid_fetch --home H --server URL [--fallback URL] [--device iphone|iphone5|ipad] "
                "[--reach wifi|cellular|none] [--force]";
-    if (!hostOf(o.server))
+    if (!tools::serverHostOf(o.server))
         return "bad --server " + o.server;
-    if (o.fallback && !hostOf(*o.fallback))
+    if (o.fallback && !tools::serverHostOf(*o.fallback))
         return "bad --fallback " + *o.fallback;
     return std::nullopt;
 }
@@ -125,9 +118,9 @@ int main(int argc, char** argv) {
     }
     platform::Log::setWritesToStandardError(false);
     platform::ManualClockScope clock(platform::ManualClockScope::ExecutorKind::Inline, platform::SystemClock().now());
-    tools::setUpGridToolHome(options.home, options.device, options.reach, *hostOf(options.server));
+    tools::setUpGridToolHome(options.home, options.device, options.reach, *tools::serverHostOf(options.server));
     if (options.fallback)
-        QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Fallback, *hostOf(*options.fallback));
+        QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Fallback, *tools::serverHostOf(*options.fallback));
 
     auto grid = std::make_shared<ToolGrid>();
     grid->setUpForApplication();

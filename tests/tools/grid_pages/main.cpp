@@ -57,13 +57,6 @@ struct Options {
     std::vector<std::string> installed;
 };
 
-std::optional<std::string> hostOf(const std::string& url) {
-    const auto parsed = platform::Url::parse(url);
-    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https") || parsed->host().empty())
-        return std::nullopt;
-    return parsed->port() ? parsed->host() + ":" + std::to_string(*parsed->port()) : parsed->host();
-}
-
 std::optional<std::string> parse(int argc, char** argv, Options& o) {
     platform::testing::ToolArguments args(argc, argv);
     std::string value;
@@ -91,7 +84,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     if (o.home.empty() || o.server.empty())
         return "usage: grid_pages --home H --server URL [--device iphone|iphone5|ipad] [--retina] [--landscape] "
                "[--installed SCHEME,...]";
-    if (!hostOf(o.server))
+    if (!tools::serverHostOf(o.server))
         return "bad --server " + o.server;
     return std::nullopt;
 }
@@ -106,18 +99,14 @@ int main(int argc, char** argv) {
     }
     platform::Log::setWritesToStandardError(false);
     platform::ManualClockScope clock(platform::ManualClockScope::ExecutorKind::Inline, platform::SystemClock().now());
-    tools::setUpGridToolHome(options.home, tools::deviceKind(options.device, options.retina), platform::NetworkStatus::Wifi, *hostOf(options.server));
+    tools::setUpGridToolHome(options.home, tools::deviceKind(options.device, options.retina), platform::NetworkStatus::Wifi, *tools::serverHostOf(options.server));
     auto& application = platform::Application::shared();
     if (options.landscape)
         application.setStatusBarOrientation(platform::InterfaceOrientation::landscapeRight);
     for (const auto& scheme : options.installed)
         application.addInstalledScheme(scheme);
 
-    // As the application's launch does: the offers object first, then the grid.
-    AppsGridOffers::sharedOffers();
-    auto grid = std::make_shared<RiduZoviRido>();
-    grid->setUpForApplication();
-    QZAppsGrid::setSharedAppsGrid(grid);
+    auto grid = tools::makeApplicationGrid();
     int loads = 0;
     platform::NotificationCenter::defaultCenter().addObserver(kQZGridHasBeenLoadedNotification, nullptr,
                                                               [&](const platform::Notification&) { ++loads; });

@@ -5,6 +5,9 @@
 //                 [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png
 //   render_screen --page URL [--device ...] [--retina] --out OUT.png
 //   render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device ...] [--retina] --out OUT.png
+//   render_screen --screen upgrade [--title TEXT] [--device ...] [--retina] --out OUT.png
+//   render_screen --screen share-main|age-gate [--flows IDS] [--play] [--link FB|YT] [--age N] [--grid GRID.json]
+//                 [--device ...] [--retina] --out OUT.png  (see ShareScreens.h)
 //
 // --page draws any page (file:, http:, https:) in a web view filling the device's screen, once it
 // and its pictures are in.
@@ -14,8 +17,14 @@
 // holds the first Top video, voted up). Every thumbnail is drawn into the cache first, so no
 // request leaves the machine.
 //
+// --screen upgrade presents the no-ads upgrade screen over a stand-in scene (a form sheet on a
+// tablet), after the first start's preparation of the bundle's archives, so that the kitten's
+// resting picture shows behind it. The title defaults to a line of our own.
+//
 // --grid is copied to the home's Documents/Grid2.json before the screen is made, so its
 // addresses decide which about buttons show.
+
+#include "ShareScreens.h"
 
 #include "shell/QZAboutSettingsViewController.h"
 #include "shell/QZAboutUtils.h"
@@ -28,6 +37,9 @@
 #include "shell/QZUINavigationController.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
+#include "scene/SoundAnimation.h"
+#include "store/Upgrade.h"
+#include "tests/tools/common/StartupPreparation.h"
 #include "sharing/gallery/MediaInfo.h"
 #include "sharing/gallery/MediaInfoTableViewCell.h"
 #include "sharing/gallery/MediaList.h"
@@ -47,13 +59,17 @@
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TouchTesting.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -69,8 +85,10 @@ struct Options {
     std::optional<std::string> grid;
     std::optional<std::string> lists;
     int tab = 0;
+    std::string title = "Enjoy the kitten without any ads!";
     std::string bundle = TUFTIN_TOOL_BUNDLE_DIR;
     std::string out;
+    ShareScreenOptions share;
 };
 
 const char* kUsage =
@@ -78,13 +96,16 @@ const char* kUsage =
     "[--device iphone|iphone5|ipad] [--retina] [--grid GRID.json] [--bundle DIR] --out OUT.png\n"
     "       render_screen --page URL [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
     "       render_screen --screen gallery --lists LISTS.json [--tab 0|1|2] [--device iphone|iphone5|ipad] "
-    "[--retina] --out OUT.png\n";
+    "[--retina] --out OUT.png\n"
+    "       render_screen --screen upgrade [--title TEXT] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
+    "       render_screen --screen share-main|age-gate [--flows PHOTOS,MAIL,FB,TW,YT] [--play] [--link FB|YT] "
+    "[--age N] [--grid GRID.json] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n";
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
     const std::map<std::string, std::string*> values{
         {"--screen", &o.screen}, {"--page", &o.page},  {"--device", &o.device},
-        {"--bundle", &o.bundle}, {"--out", &o.out}};
+        {"--bundle", &o.bundle}, {"--out", &o.out},     {"--title", &o.title}};
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--retina") {
@@ -100,6 +121,11 @@ std::optional<Options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.tab = tab[0] - '0';
+        } else if (std::string error; parseShareOption(name, i, argc, argv, o.share, error)) {
+            if (!error.empty()) {
+                std::fprintf(stderr, "render_screen: %s\n", error.c_str());
+                return std::nullopt;
+            }
         } else if (auto it = values.find(name); it != values.end() && i + 1 < argc) {
             *it->second = argv[++i];
         } else {
@@ -108,7 +134,9 @@ std::optional<Options> parse(int argc, char** argv) {
         }
     }
     if (o.out.empty() || (o.page.empty() && o.screen != "about" && o.screen != "settings" &&
-                          o.screen != "old-about" && o.screen != "reminder-picker" && o.screen != "gallery")) {
+                          o.screen != "old-about" && o.screen != "reminder-picker" && o.screen != "gallery" &&
+                          o.screen != "upgrade" &&
+                          !isShareScreen(o.screen))) {
         std::fprintf(stderr, "render_screen: --screen and --out are required\n");
         return std::nullopt;
     }
@@ -121,6 +149,7 @@ std::optional<Options> parse(int argc, char** argv) {
         std::fprintf(stderr, "render_screen: --screen gallery needs --lists LISTS.json\n");
         return std::nullopt;
     }
+    o.share.gridGiven = o.grid.has_value();
     return o;
 }
 
@@ -269,6 +298,46 @@ std::shared_ptr<platform::ViewController> showGallery(platform::Window& window, 
     return navigation;
 }
 
+// The resting picture of the scene: the first frame of the kitten's talking, as the scene sets it.
+void setSceneRestingPicture() {
+    for (const char* type : {"jpg", "png"}) {
+        auto frames = SoundAnimation::getImagesFromFolderAndImageType("tuftinTalkD", type);
+        if (frames.empty())
+            continue;
+        std::sort(frames.begin(), frames.end());
+        SoundAnimation::setAnimationStartImagePath(frames.front());
+        return;
+    }
+}
+
+std::shared_ptr<platform::ViewController> showUpgrade(const std::shared_ptr<platform::Window>& window,
+                                                      const Options& options) {
+    if (!tools::prepareStartupResources(window)) {
+        std::fprintf(stderr, "render_screen: the start-up preparation did not finish\n");
+        return nullptr;
+    }
+    setSceneRestingPicture();
+    auto scene = showScene(*window);
+    auto upgrade = Upgrade::initWithDelegate({});
+    upgrade->setTitle(options.title);
+    if (platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad) {
+        upgrade->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
+        upgrade->setModalTransitionStyle(platform::ModalTransitionStyle::flipHorizontal);
+    }
+    scene->presentViewController(upgrade, true);
+    platform::RunLoop::main().runFor(1.0);
+    std::printf("upgrade screen: scene picture %s\n", SoundAnimation::animationStartImage() ? "shown" : "missing");
+    printFrame("view", upgrade->view()->frame());
+    printFrame("background", upgrade->backgroundPicture()->frame());
+    printFrame("badge", upgrade->imgNoAds()->frame());
+    printFrame("title", upgrade->titleLbl()->frame());
+    printFrame("OK", upgrade->btnYes()->frame());
+    printFrame("restore", upgrade->restoreButton()->frame());
+    printFrame("close", upgrade->closeButton()->frame());
+    printFrame("spinner", upgrade->activityIndicator()->frame());
+    return scene;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +370,13 @@ int main(int argc, char** argv) {
     } else if (options->screen == "gallery") {
         root = showGallery(*window, *options);
         if (!root)
+            return 1;
+    } else if (options->screen == "upgrade") {
+        root = showUpgrade(window, *options);
+        if (!root)
+            return 1;
+    } else if (isShareScreen(options->screen)) {
+        if (!showShareScreen(*window, options->screen, options->share))
             return 1;
     } else if (options->screen == "old-about") {
         // Presented like the current about screen: a form sheet on a tablet.

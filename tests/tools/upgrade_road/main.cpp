@@ -1,12 +1,12 @@
-// upgrade_road: drives the no-ads upgrade's store engine as the upgrade screen does, beside the
-// purchase manager on the one payment queue, over an app home and a store folder.
+// upgrade_road: drives the no-ads upgrade screen (OK or the restore link) with its store engine
+// beside the purchase manager on the one payment queue, over an app home and a store folder.
 //
 //   upgrade_road --home H --store-dir S --outcome purchased|cancelled|restore-none|pack-left-unfinished
 //
 // purchased: the upgrade is bought; prints "upgrade active" when the settings record saved in
 // Documents/"appSettings.plist" holds it. cancelled: the payment is cancelled; prints the text the
-// screen is given. restore-none: a restore with nothing bought; prints the text the screen is
-// given. pack-left-unfinished: a toothpaste payment of an earlier run that had no pack to credit
+// screen shows in its "Info" alert. restore-none: a restore with nothing bought; prints the text of
+// that alert. pack-left-unfinished: a toothpaste payment of an earlier run that had no pack to credit
 // is delivered again when the screen opens; prints "pack untouched; upgrade not reported" when
 // the engine left it to the purchase manager. A bad option is one error line and exit 2.
 
@@ -19,6 +19,7 @@
 #include "store/Settings.h"
 #include "store/StoreGlobals.h"
 #include "store/TuftinPurchasePacks.h"
+#include "store/Upgrade.h"
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
@@ -29,7 +30,10 @@
 #include "platform/security/Keychain.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/testing/ManualClockScope.h"
+#include "platform/testing/ShownAlerts.h"
 #include "platform/testing/ToolArguments.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
 
 #include <cstdio>
 #include <set>
@@ -38,18 +42,16 @@
 
 namespace {
 
-class Screen : public PurchaseDelegate {
+// The scene's side: what the screen tells its owner.
+class Owner : public UpgradeDelegate {
 public:
-    bool upgradeDidFinished() override {
-        ++finished;
+    void upgradeVannicCharacterClose(const std::shared_ptr<Upgrade>&) override { ++closes; }
+    bool upgradeUserInterface() override {
+        ++noAdsSwitches;
         return true;
     }
-    bool upgradeDidFailedWithMsg(const std::string& message) override {
-        failures.push_back(message);
-        return true;
-    }
-    int finished = 0;
-    std::vector<std::string> failures;
+    int closes = 0;
+    int noAdsSwitches = 0;
 };
 
 struct Run {
@@ -115,32 +117,42 @@ int main(int argc, char** argv) {
     const std::size_t unfinishedBefore = run.store->transactions().size();
 
     // The screen opens: its engine observes the queue.
-    auto screen = std::make_shared<Screen>();
-    auto engine = Purchase::create();
-    engine->setDelegate(screen);
-    platform::PaymentQueue::defaultQueue().addTransactionObserver(engine);
+    auto window = platform::Window::create();
+    window->makeKeyAndVisible();
+    auto owner = std::make_shared<Owner>();
+    auto screen = Upgrade::initWithDelegate(owner);
+    window->setRootViewController(screen);
+    loop.runFor(0.1);
     if (outcome == "purchased" || outcome == "cancelled") {
         if (outcome == "cancelled")
             run.store->queueOutcome(platform::PaymentOutcome::failed(2, 1));
-        engine->requestProductData();
+        screen->touhedYes();
     } else if (outcome == "restore-none") {
-        engine->restorePurchsases();
+        screen->touhedRestore();
     }
     loop.runFor(2);
-    platform::PaymentQueue::defaultQueue().removeTransactionObserver(engine.get());
 
     if (outcome == "purchased") {
         // What a relaunch reads back.
         auto reread = VessioAppDelegate::create();
         reread->loadSettings();
         const bool active = reread->settings() && reread->settings()->isUpgradePacketActive(Purchase::getUpgradeIdentifier());
-        std::printf("%s\n", active && screen->finished == 1 ? "upgrade active" : "upgrade not active");
+        const bool reported = owner->noAdsSwitches == 1 && owner->closes == 1;
+        std::printf("%s\n", active && reported ? "upgrade active" : "upgrade not active");
     } else if (outcome == "pack-left-unfinished") {
         const bool untouched = unfinishedBefore == 1 && run.store->transactions().size() == 1;
+        const bool reported = owner->noAdsSwitches != 0 || owner->closes != 0;
         std::printf("%s; %s\n", untouched ? "pack untouched" : "pack finished",
-                    screen->finished == 0 ? "upgrade not reported" : "upgrade reported");
+                    reported ? "upgrade reported" : "upgrade not reported");
     } else {
-        std::printf("%s\n", screen->failures.empty() ? "no failure" : screen->failures.front().c_str());
+        std::string text = "no failure";
+        for (const auto& alert : platform::testing::shownAlerts(*window))
+            if (alert->tag() == Upgrade::kFailureAlertTag)
+                text = alert->message();
+        std::printf("%s\n", text.c_str());
     }
+    window->setRootViewController(nullptr);
+    screen.reset();
+    loop.runUntilIdle();
     return 0;
 }
