@@ -8,11 +8,11 @@
 #include "ads/QZInterstitialAdsInMobi.h"
 #include "ads/QZInterstitialAdsMMedia.h"
 #include "ads/QZInterstitialAdsMoPub.h"
-#include "shell/QZBaseViewController.h"
+#include "shell/QZActivityVeil.h"
 #include "shell/QZReachabilityObserver.h"
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
@@ -222,15 +222,7 @@ void QZInterstitialAdsController::showActivityOverlay(const std::shared_ptr<plat
     removeActivityOverlay();
     if (!parent)
         return;
-    const auto size = QZBaseViewController::currentOrientationScreenSize();
-    overlay_ = platform::View::create(platform::Rect::make(0, 0, size.width, size.height));
-    overlay_->setBackgroundColor(platform::Color::black());
-    overlay_->setOpaque(false);
-    overlay_->setAlpha(0.7);
-    auto spinner = platform::ActivityIndicator::create(platform::ActivityIndicatorStyle::whiteLarge);
-    spinner->setCenter(platform::Point{size.width / 2, size.height / 2});
-    spinner->startAnimating();
-    overlay_->addSubview(spinner);
+    overlay_ = QZActivityVeil::make();
     parent->view()->addSubview(overlay_);
     platform::RunLoop::main().performAfterDelay(shared_from_this(), kOverlayTimeout,
                                                 [this] { removeActivityOverlay(); }, kOverlayKey);

@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "platform/foundation/Url.h"
+#include "platform/net/ServiceEndpoints.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +22,8 @@ const char* AppOptions::usage() {
            "[--headless]\n"
            "              [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]\n"
            "              [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json]\n"
-           "              [--ad-sim FILE.json] [--store-dir DIR]\n";
+           "              [--ad-sim FILE.json] [--store-dir DIR] [--service NAME=URL]...\n"
+           "              [--simulators FILE.json]\n";
 }
 
 AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) {
@@ -39,6 +41,7 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
         {"--push", &o.push},
         {"--ad-sim", &o.adSim},
         {"--store-dir", &o.storeDir},
+        {"--simulators", &o.simulators},
     };
     auto fail = [](std::string message) { return Parsed{std::nullopt, "tuftin: " + std::move(message)}; };
 
@@ -56,8 +59,9 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
             continue;
         }
         const bool isSeconds = name == "--seconds";
+        const bool isService = name == "--service";
         const auto text = texts.find(name);
-        if (text == texts.end() && !isSeconds)
+        if (text == texts.end() && !isSeconds && !isService)
             return fail("unknown option '" + name + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -66,6 +70,12 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& arguments) 
         }
         if (value->empty())
             return fail(name + " needs a value");
+        if (isService) {
+            if (auto problem = platform::ServiceEndpoints::checkOption(*value))
+                return fail(*problem);
+            o.services.push_back(*value);
+            continue;
+        }
         if (isSeconds) {
             char* end = nullptr;
             const double seconds = std::strtod(value->c_str(), &end);

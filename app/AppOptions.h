@@ -5,7 +5,7 @@
 //   tuftin [--home DIR] [--bundle DIR] [--device iphone|iphone5|ipad] [--retina] [--headless]
 //          [--mic IN.wav] [--speaker OUT.wav] [--script FILE] [--seconds N]
 //          [--screenshot OUT.png] [--server URL] [--url URL] [--push FILE.json] [--ad-sim FILE.json]
-//          [--store-dir DIR]
+//          [--store-dir DIR] [--service NAME=URL]... [--simulators FILE.json]
 //
 // --url and --push are the launch options a desktop would hand the app: the address it was
 // opened with, and the payload of the push message that opened it.
@@ -36,6 +36,8 @@ struct AppOptions {
     std::string push;
     std::string adSim; // --ad-sim FILE: the ad networks' outcomes for the run
     std::string storeDir; // --store-dir DIR: the store simulator's folder (journal, "config.json")
+    std::vector<std::string> services; // --service NAME=URL, repeatable: outside services' addresses
+    std::string simulators; // --simulators FILE.json: the simulated device's accounts, sheets, mail...
     bool help = false;
 
     platform::DeviceProfile::Kind deviceKind() const;

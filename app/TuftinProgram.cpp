@@ -28,6 +28,9 @@
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/foundation/Url.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/messageui/MailComposerSimulator.h"
+#include "platform/net/ServiceEndpoints.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/ui/Window.h"
 
@@ -108,6 +111,12 @@ std::string TuftinProgram::checkFiles() {
         if (!adScript_)
             return "tuftin: " + problem;
     }
+    if (!o.simulators.empty()) {
+        std::string problem;
+        simulators_ = platform::SimulatorsFile::read(o.simulators, problem);
+        if (!simulators_)
+            return "tuftin: " + problem;
+    }
     {
         std::string problem;
         storeConfig_ = StoreSimulatorConfig::read(storeDirectory(), problem);
@@ -118,6 +127,42 @@ std::string TuftinProgram::checkFiles() {
     if (!FileSystem::createDirectories(home) || !FileSystem::isDirectory(home))
         return "tuftin: cannot make home folder '" + home + "'";
     return {};
+}
+
+// The simulated device of --simulators: accounts, sheets, installed schemes, mail, photo library
+// and the network.
+void TuftinProgram::applySimulators() {
+    if (!simulators_)
+        return;
+    const auto& file = *simulators_;
+    file.applySocial();
+    for (const auto& scheme : file.schemes)
+        Application::shared().addInstalledScheme(scheme);
+    if (file.mailCanSend || file.mailAnswer) {
+        auto mail = std::make_shared<platform::MailComposerSimulator>();
+        mail->setCanSendMail(file.mailCanSend.value_or(true));
+        if (file.mailAnswer) {
+            const std::string& a = *file.mailAnswer;
+            platform::MailComposerSimulator::Answer answer;
+            answer.result = a == "sent"    ? platform::MailComposeResult::sent
+                            : a == "saved" ? platform::MailComposeResult::saved
+                            : a == "failed" ? platform::MailComposeResult::failed
+                                            : platform::MailComposeResult::cancelled;
+            if (answer.result == platform::MailComposeResult::failed)
+                answer.error = platform::Error::make("MailComposerErrorDomain", 1, "The mail could not be sent.");
+            mail->setAutomaticAnswer(answer);
+        }
+        Services::install<platform::MailComposerBackend>(mail);
+    }
+    if (file.photoLibraryDenied)
+        platform::PhotoLibrary::shared()->setDenied(*file.photoLibraryDenied);
+    if (file.network) {
+        const std::string& name = *file.network;
+        const auto status = name == "wifi"       ? platform::NetworkStatus::Wifi
+                            : name == "cellular" ? platform::NetworkStatus::Cellular
+                                                 : platform::NetworkStatus::None;
+        Services::install<platform::ReachabilityBackend>(std::make_shared<platform::FakeReachabilityBackend>(status));
+    }
 }
 
 int TuftinProgram::run(const std::vector<std::string>& arguments) {
@@ -194,6 +239,9 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         }
     }
     Services::install<StoreService>(StoreSimulator::create(storeDirectory(), *storeConfig_));
+    for (const auto& service : options_.services)
+        platform::ServiceEndpoints::setFromOption(service);
+    applySimulators();
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 

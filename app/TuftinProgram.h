@@ -22,6 +22,7 @@
 //  4. --screenshot saves the last frame; the application terminates.
 // The exit code is 0, or 1 when a script command or the screenshot failed.
 
+#include "platform/social/SimulatorsFile.h"
 #include "app/AppOptions.h"
 
 #include "platform/ads/AdSimulator.h"
@@ -71,4 +72,6 @@ private:
     std::optional<platform::AdSimulator::Script> adScript_;
     // The store folder's "config.json" (or the defaults), read before the run.
     std::optional<platform::StoreSimulatorConfig> storeConfig_;
+    std::optional<platform::SimulatorsFile> simulators_;
+    void applySimulators();
 };

@@ -353,6 +353,9 @@ public:
     std::optional<std::string> updateUrl();
     bool appCircleEnabled() const { return appCircleEnabled_; }
     bool tapJoyEnabled() const { return tapJoyEnabled_; }
+    // Every parse turns both off again; nothing in this app turns them on.
+    void setAppCircleEnabled(bool enabled) { appCircleEnabled_ = enabled; }
+    void setTapJoyEnabled(bool enabled) { tapJoyEnabled_ = enabled; }
     std::optional<platform::Value> myWanIp(); // "ip", unchanged
     std::string fbLikeLink();
     // Links with "0" when missing.

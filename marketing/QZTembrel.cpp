@@ -1,6 +1,7 @@
 #include "marketing/QZTembrel.h"
 
 #include "marketing/RiduZoviRido.h"
+#include "shell/QZUtils.h"
 
 namespace {
 bool zeroSizeStatusBar = false;
@@ -16,4 +17,8 @@ void QZTembrel::setStatusBarZeroSizeOniOS7(bool zero) {
 
 std::vector<std::string> QZTembrel::getAdRewardsProviders() {
     return RiduZoviRido::sharedRiduZoviRido()->adRewardsProvidersList().value_or(std::vector<std::string>{});
+}
+
+std::string QZTembrel::getAppUUIDShort() {
+    return QZUtils::appUUIDShort();
 }

@@ -17,6 +17,9 @@ public:
     static bool statusBarZeroSizeOniOS7();
     static void setStatusBarZeroSizeOniOS7(bool zero);
 
+    // The short installation id the outside networks know the user by.
+    static std::string getAppUUIDShort();
+
     // The library's version, which the application checks at launch.
     static std::string getLibVersion() { return "2.9.5"; }
     // Hands the payload of the push message that opened the app to the shared grid.

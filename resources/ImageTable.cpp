@@ -81,6 +81,16 @@ const ImageSpec kImages[] = {
     // digit strip: 15 rows at pitch 50 (100), glyphs 18 x 28 (36 x 56), row 11 21 (42) wide
     {"percents-forRaising.png", "percents-forRaisingIpad.png", {21, 750}, {42, 1500}, Png, paintDigitStrip},
 
+    // add-on store counter and the app-install offer screen (its layout's pictures are our own)
+    {"coinStatus-on-item-select-v.png", "coinStatus-on-item-select-vIpad.png", {135, 29}, {270, 58}, Png, paintPanel, 1},
+    {"appCircleOfferBackground.png", "appCircleOfferBackgroundIpad.png", {320, 480}, {768, 1024}, Png, paintPanel, 1},
+    {"appCircleOfferClose.png", "appCircleOfferCloseIpad.png", {44, 44}, {88, 88}, Png, paintBadge, kSymbolClose, {},
+     kTapTarget},
+    {"appCircleOfferRefresh.png", "appCircleOfferRefreshIpad.png", {44, 44}, {88, 88}, Png, paintBadge, kSymbolArrow,
+     {}, kTapTarget},
+    {"appCircleOfferInstall.png", "appCircleOfferInstallIpad.png", {200, 50}, {400, 100}, Png, paintButton, 3},
+    {"appCircleOfferItem.png", "appCircleOfferItemIpad.png", {48, 48}, {96, 96}, Png, paintBadge, kSymbolToothpaste},
+
     // small controls
     {"niceButton.png", "niceButtonIpad.png", {200, 44}, {300, 66}, Png, paintButton, 3},
     {"niceButtonResizable.png", "niceButtonResizableIpad.png", {60, 44}, {60, 66}, Png, paintButton, 3},

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 
 struct AnimationClassState; // scene/detail/AnimationClassState.h
 struct ToyState;            // scene/detail/ToyState.h
@@ -23,6 +25,9 @@ struct SceneRunFlags {
     bool vorlixDetectionConsidered = false;
     // Handed from upgradeVannicCharacterViaAlertView to the next upgrade screen, then cleared.
     bool upgradeOpenedViaAlertView = false;
+    // The add-on storage folder that overlay frame paths start with: computed on first use and
+    // kept for the run, as the storage place does not change while the app runs.
+    std::optional<std::string> addonStoragePrefix;
 };
 
 class SceneGlobals {

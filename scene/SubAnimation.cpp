@@ -1,6 +1,7 @@
 #include "scene/SubAnimation.h"
 
 #include "scene/RectCoord.h"
+#include "scene/SceneGlobals.h"
 #include "scene/SubAnimationFrame.h"
 #include "scene/detail/CoordinateFile.h"
 #include "shell/QZStorageUtil.h"
@@ -18,8 +19,15 @@ bool isListedFile(const std::string& name, const std::string& extension) {
 
 } // namespace
 
+const std::string& SubAnimationFrame::storagePrefix() {
+    auto& prefix = SceneGlobals::shared().run.addonStoragePrefix;
+    if (!prefix)
+        prefix = SubAnimation::addonStoregePath(SubAnimation::kAddonsFolder);
+    return *prefix;
+}
+
 std::string SubAnimationFrame::subAnimImgPath() const {
-    return SubAnimation::addonStoregePath(SubAnimation::kAddonsFolder) + "/" + animationImgPath_;
+    return storagePrefix() + "/" + animationImgPath_;
 }
 
 std::string SubAnimation::addonStoregePath(const std::string& name) {

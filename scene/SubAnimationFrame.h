@@ -1,7 +1,9 @@
 #pragma once
 
 // SubAnimationFrame: one frame of an add-on overlay: its image, relative to the add-ons folder,
-// and where it stands. The add-on store makes these too.
+// and where it stands. The add-on store makes these too. The add-ons storage folder that full
+// paths start with is computed once per run (SceneGlobals keeps it; its reset forgets it).
+// Main thread.
 
 #include "platform/core/Object.h"
 #include "platform/graphics/Geometry.h"
@@ -22,6 +24,8 @@ public:
     const std::string& animationImgPath() const { return animationImgPath_; }
     // The image path inside the add-ons storage folder.
     std::string subAnimImgPath() const;
+    // The add-ons storage folder, computed on the first call of the run.
+    static const std::string& storagePrefix();
 
     std::string className() const override { return "SubAnimationFrame"; }
 

@@ -1,13 +1,42 @@
 #pragma once
 
-// QZTellyAgreementHelper: the remembered acceptance of the video host's terms. Until the video
-// sharing is built, only clearing it.
+// QZTellyAgreementHelper: asks once for the user's acceptance of the video host's terms and
+// remembers it in the user defaults. The question is an alert with "I Agree" (0), "View Terms" (1)
+// and "Don't Allow" (2); agreeing is stored before the block hears YES, refusing gives NO, and
+// "View Terms" opens the terms page ("twitvid.terms" + "/terms") without calling the block. The
+// helper keeps itself alive while its question is up; after any button the idle timer's earlier
+// setting comes back. Main thread only.
 
-class QZTellyAgreementHelper {
+#include "platform/core/Object.h"
+#include "platform/ui/AlertView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QZTellyAgreementHelper : public platform::Object, public platform::AlertViewDelegate {
 public:
     // User-defaults Boolean; absent means not agreed.
     static constexpr const char* kHasUserAgreedKey = "QZTellyAgreementHelper.hasUserAgreed";
+    static constexpr const char* kTermsPath = "/terms";
 
+    static std::shared_ptr<QZTellyAgreementHelper> create() { return std::make_shared<QZTellyAgreementHelper>(); }
+    std::string className() const override { return "QZTellyAgreementHelper"; }
+
+    bool hasAgreed() const;
+    void agree();
     // Removes the remembered acceptance and synchronizes the user defaults.
     void clear();
+    // The terms page ("" while "twitvid.terms" has no address).
+    static std::string termsAddress();
+
+    void showAgreementAlertView(std::function<void(bool agreed)> completion);
+    void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
+
+    bool prevIdleTimerDisabled() const { return prevIdleTimerDisabled_; }
+
+private:
+    bool prevIdleTimerDisabled_ = false;
+    std::function<void(bool)> completionBlock_;
+    std::shared_ptr<Object> keepAlive_;
 };

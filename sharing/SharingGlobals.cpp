@@ -1,6 +1,7 @@
 #include "sharing/SharingGlobals.h"
 
 #include "sharing/recording/AnimRecording.h"
+#include "sharing/services/QZRenrenSessionData.h"
 #include "sharing/gallery/MediaList.h"
 #include "sharing/gallery/MyMediaList.h"
 
@@ -12,4 +13,5 @@ SharingGlobals& SharingGlobals::shared() {
 void SharingGlobals::resetForTesting() {
     shared() = SharingGlobals();
     AnimRecording::resetForTesting();
+    QZRenrenSessionData::resetForTesting();
 }

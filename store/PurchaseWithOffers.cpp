@@ -14,6 +14,8 @@
 #include "store/StoreConstants.h"
 #include "store/StoreDevice.h"
 
+#include "sharing/core/QZBlockTaskFeedback.h"
+
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorObject.h"
@@ -570,8 +572,52 @@ void PurchaseWithOffers::doneFacebookInvite(const std::optional<std::vector<std:
 }
 
 bool PurchaseWithOffers::canShowFBInvite() {
-    // The invite dialog needs the sharing library's invite helper, which this build lacks.
-    return false;
+    if (!inviteHelper_) {
+        auto delegate = VessioAppDelegate::getDelegate();
+        inviteHelper_ = QZFacebookSdkInviteHelper::initWithFacebookSsoManager(delegate ? delegate->facebookSsoManager() : nullptr);
+    }
+    if (!inviteHelper_->available())
+        return false;
+    auto status = getCharacterStatus();
+    return !status || status->facebookInviteShowAfterTime() <= platform::Clock::shared().date().unixSeconds();
+}
+
+void PurchaseWithOffers::showFBInviteDialog() {
+    if (!inviteHelper_ && !canShowFBInvite())
+        return;
+    const std::string message = localized("Can you drag toilet paper faster than me?");
+    auto self = std::dynamic_pointer_cast<QZFacebookSdkInviteHelperInviteDelegate>(shared_from_this());
+    auto excluded = [weak = weakAs<PurchaseWithOffers>()] {
+        auto panel = weak.lock();
+        auto status = panel ? panel->getCharacterStatus() : nullptr;
+        return status ? status->facebookInviteExcludeIds() : std::nullopt;
+    };
+    if (!inviteHelper_->shouldAuthorize()) {
+        inviteHelper_->showInviteFriendsDialogWithMessage(message, std::nullopt, excluded(), self);
+        return;
+    }
+    if (auto status = getCharacterStatus()) {
+        // The sign-in may leave the app: the return finds the invite pending.
+        status->setReturnToFacebookInvite(true);
+        status->saveNewStatusNow();
+    }
+    std::weak_ptr<PurchaseWithOffers> weak = weakAs<PurchaseWithOffers>();
+    inviteHelper_->authorizeWithFeedback(QZBlockTaskFeedback::initWithBlocks(
+        [] {},
+        [weak] {
+            if (auto panel = weak.lock())
+                panel->inviteCanceled();
+        },
+        [weak, message, excluded](const platform::Value&) {
+            if (auto panel = weak.lock())
+                panel->inviteHelper_->showInviteFriendsDialogWithMessage(
+                    message, std::nullopt, excluded(),
+                    std::dynamic_pointer_cast<QZFacebookSdkInviteHelperInviteDelegate>(panel->shared_from_this()));
+        },
+        [weak](const platform::Error& error) {
+            if (auto panel = weak.lock())
+                panel->inviteFailed(error);
+        }));
 }
 
 void PurchaseWithOffers::inviteFailed(const platform::Error& error) {

@@ -17,6 +17,8 @@
 
 #include "store/PurchaseWithOffersDelegate.h"
 
+#include "sharing/services/QZFacebookSdkInviteHelper.h"
+
 #include "platform/core/Error.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/store/StoreProduct.h"
@@ -41,7 +43,9 @@ class CharacterStatus;
 class PurchaseButtonWithOffers;
 class PurchasePack;
 
-class PurchaseWithOffers : public platform::ViewController, public platform::AlertViewDelegate {
+class PurchaseWithOffers : public platform::ViewController,
+                           public platform::AlertViewDelegate,
+                           public QZFacebookSdkInviteHelperInviteDelegate {
 public:
     using Products = std::map<std::string, std::shared_ptr<platform::StoreProduct>>;
 
@@ -131,13 +135,14 @@ public:
     void processProducts(const Products& products);
 
     bool canShowFBInvite();
-    // The invite dialog; nothing without an invite helper.
-    virtual void showFBInviteDialog() {}
+    // The invite dialog: at once, or after the helper's authorization (which may leave the app).
+    virtual void showFBInviteDialog();
     // Credits new invited friends and hides the entry for a day after five within a day.
     void doneFacebookInvite(const std::optional<std::vector<std::string>>& ids);
-    void inviteSuccess(const std::vector<std::string>& ids) { doneFacebookInvite(ids); }
-    void inviteCanceled() { cancelledFacebookInvite(); }
-    void inviteFailed(const platform::Error& error);
+    void inviteSuccess(const std::vector<std::string>& ids) override { doneFacebookInvite(ids); }
+    void inviteCanceled() override { cancelledFacebookInvite(); }
+    void inviteFailed(const platform::Error& error) override;
+    const std::shared_ptr<QZFacebookSdkInviteHelper>& inviteHelper() const { return inviteHelper_; }
     void failedFacebookInvite();
 
     void startRestoringTransactions();
@@ -204,6 +209,7 @@ protected:
     std::shared_ptr<platform::Button> btnBuyOne_;
     std::shared_ptr<platform::Button> btnAppCircle_;
     std::shared_ptr<platform::Button> btnFBInvite_;
+    std::shared_ptr<QZFacebookSdkInviteHelper> inviteHelper_;
     bool didClose_ = false;
     bool isRestoring_ = false;
     bool isBuying_ = false;

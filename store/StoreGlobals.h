@@ -12,6 +12,7 @@ class QZAdRewardsController;
 class QZPurchaseManager;
 class RewardsBubbleManager;
 class StoreHost;
+class SubAnimationsStorage;
 
 class StoreGlobals {
 public:
@@ -26,6 +27,7 @@ public:
     std::shared_ptr<QZAdRewardsController> adRewardsController;
     std::shared_ptr<QZPurchaseManager> purchaseManager;
     std::shared_ptr<RewardsBubbleManager> rewardsBubbleManager;
+    std::shared_ptr<SubAnimationsStorage> subAnimationsStorage;
 
     // Checks for pending rewards after a rewarded video (CharacterStatus::checkForPendingAdRewards).
     int adRewardChecks = 0;

@@ -85,6 +85,11 @@ bool AdSimulator::isShown(AdKind kind) const {
     return found != config_.end() && found->second.shown;
 }
 
+std::shared_ptr<AdSimulator> AdSimulator::installed() {
+    auto simulator = std::dynamic_pointer_cast<AdSimulator>(AdService::current());
+    return simulator ? simulator : std::make_shared<AdSimulator>();
+}
+
 AdSimulator::AdSimulator() : start_(Clock::shared().now()) {}
 
 AdSimulator::~AdSimulator() {
@@ -188,11 +193,33 @@ void AdSimulator::requestAd(const std::string& network, const std::string& unit,
         "answer");
 }
 
+bool AdSimulator::callbacksFromWorkerThread(const std::string& network) const {
+    auto found = workerNetworks_.find(network);
+    return workerCallbacks_ || (found != workerNetworks_.end() && found->second);
+}
+
+AdSimulator::VideoPlay AdSimulator::videoPlay(const std::string& network) const {
+    auto found = videoPlays_.find(network);
+    return found == videoPlays_.end() ? VideoPlay::full : found->second;
+}
+
+void AdSimulator::deliver(const std::string& network, std::function<void()> fn) {
+    if (!callbacksFromWorkerThread(network)) {
+        fn();
+        return;
+    }
+    postToWorker(std::move(fn));
+}
+
 void AdSimulator::deliver(std::function<void()> fn) {
     if (!workerCallbacks_) {
         fn();
         return;
     }
+    postToWorker(std::move(fn));
+}
+
+void AdSimulator::postToWorker(std::function<void()> fn) {
     {
         std::lock_guard lock(workerMutex_);
         if (!worker_.joinable())

@@ -58,6 +58,20 @@ public:
     AdSimulator();
     ~AdSimulator() override;
 
+    // The installed ad service when it is a simulator, else a standalone one (for the fronts).
+    static std::shared_ptr<AdSimulator> installed();
+    // The object a network's library keeps for the process on the installed simulator, made with
+    // make(simulator) on first use and answering the user's part for the network.
+    template <typename T, typename Make> static std::shared_ptr<T> sharedFront(const std::string& network, Make make) {
+        auto simulator = installed();
+        if (auto kept = std::dynamic_pointer_cast<T>(simulator->keptObject(network)))
+            return kept;
+        std::shared_ptr<T> front = make(simulator);
+        simulator->keepObject(network, front);
+        simulator->registerFront(network, std::static_pointer_cast<AdSimulatorFront>(front));
+        return front;
+    }
+
     struct Call {
         AdKind kind = AdKind::banner;
         std::string operation; // "load", "isReady", "show", "close"
@@ -107,9 +121,17 @@ public:
     // The outcomes of the network's next requests, in order; then its default.
     void setOutcomes(const std::string& network, std::vector<AdOutcome> outcomes);
     void setDefaultOutcome(const std::string& network, AdOutcome outcome);
-    // Answers come from a worker thread (after their delay on the main run loop).
+    // Answers come from a worker thread (after their delay on the main run loop): every network's,
+    // or one network's.
     void setCallbacksFromWorkerThread(bool worker) { workerCallbacks_ = worker; }
     bool callbacksFromWorkerThread() const { return workerCallbacks_; }
+    void setCallbacksFromWorkerThread(const std::string& network, bool worker) { workerNetworks_[network] = worker; }
+    bool callbacksFromWorkerThread(const std::string& network) const;
+
+    // How the simulated user watches a network's rewarded video: to the end, or closed early.
+    enum class VideoPlay { full, partial };
+    void setVideoPlay(const std::string& network, VideoPlay play) { videoPlays_[network] = play; }
+    VideoPlay videoPlay(const std::string& network) const;
 
     // A front's request: the answer runs once by its outcome (never inline), or never when the
     // outcome is silent.
@@ -133,8 +155,19 @@ public:
     // when it has none. Closing that view; false when none is open.
     bool tapBanner(const std::string& network);
     bool closeFullScreen(const std::string& network);
-    // Runs a front's listener call: at once here, or on the worker thread when asked.
+    // Runs a front's listener call: at once here, or on the worker thread when asked (for every
+    // network, or in the second form for that network).
     void deliver(std::function<void()> fn);
+    void deliver(const std::string& network, std::function<void()> fn);
+    // Tells a front's delegate, read now (on the main thread), fn(delegate) where the network's
+    // answers are delivered; nothing when the delegate is gone by then. `keep` stays alive until.
+    template <typename Delegate, typename Fn>
+    void tell(const std::string& network, std::shared_ptr<Object> keep, std::weak_ptr<Delegate> delegate, Fn fn) {
+        deliver(network, [keep = std::move(keep), delegate = std::move(delegate), fn = std::move(fn)] {
+            if (auto d = delegate.lock())
+                fn(*d);
+        });
+    }
     // The ad's own close control (a rich-media ad's); false when the network has no such ad.
     bool useCloseControl(const std::string& network);
     // Called by the fronts: the network's last front answers the user's part.
@@ -167,6 +200,7 @@ private:
     };
     AdOutcome nextOutcome(const std::string& network, const std::string& unit);
     void workerLoop();
+    void postToWorker(std::function<void()> fn);
 
     std::map<AdKind, Config> config_;
     bool floater_ = false;
@@ -182,6 +216,8 @@ private:
     std::map<std::string, std::shared_ptr<Object>> kept_;
     double start_ = 0;
     bool workerCallbacks_ = false;
+    std::map<std::string, bool> workerNetworks_;
+    std::map<std::string, VideoPlay> videoPlays_;
 
     // The worker that delivers answers when asked to.
     std::mutex workerMutex_;

@@ -43,10 +43,14 @@ public:
     // Capability names.
     static constexpr const char* kVendorIdentifier = "vendorIdentifier";
     static constexpr const char* kAdvertisingIdentifier = "advertisingIdentifier";
+    // The system's JSON serializer class.
+    static constexpr const char* kJSONSerialization = "jsonSerialization";
     static constexpr const char* kExcludedFromBackupKey = "excludedFromBackupKey";
     static constexpr const char* kH264Encoding = "h264Encoding";
     static constexpr const char* kRecordPermission = "recordPermission";
     static constexpr const char* kSocialFramework = "socialFramework";
+    // The older generation's tweet composer and signed Twitter requests.
+    static constexpr const char* kTwitterFramework = "twitterFramework";
     static constexpr const char* kMultitasking = "multitasking";
     static constexpr const char* kLocalNotifications = "localNotifications";
     // The system answers the user-interface-idiom query (older systems do not).

@@ -97,6 +97,8 @@ struct CurlTransfer {
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, SlistDeleter> headerList;
     Data body; // must outlive the transfer: curl reads it in place
+    std::shared_ptr<const Data> sharedBody; // read in place of body when set
+    std::unique_ptr<curl_slist, SlistDeleter> resolveList;
     std::string url;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // Held until the worker has posted the last event, or dropped the transfer.
@@ -128,6 +130,7 @@ struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport:
     std::map<TransferId, std::shared_ptr<CurlTransfer>> active;
     TransferId nextId = 1;
     double minimumIdleTimeout = 0; // set before the first transfer
+    CurlHttpTransport::Trust trust;  // set before the first transfer
 
     void run();
     void takeCommands();
@@ -202,8 +205,18 @@ int onTransferInfo(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTota
     return 0;
 }
 
-void configure(CurlTransfer& transfer, const UrlRequest& request, double minimumIdleTimeout) {
+void configure(CurlTransfer& transfer, const UrlRequest& request, double minimumIdleTimeout,
+               const CurlHttpTransport::Trust& trust) {
     CURL* easy = transfer.easy.get();
+    if (!trust.extraCaFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, trust.extraCaFile.c_str());
+    if (!trust.resolve.empty()) {
+        curl_slist* resolve = nullptr;
+        for (const auto& entry : trust.resolve)
+            resolve = curl_slist_append(resolve, entry.c_str());
+        transfer.resolveList.reset(resolve);
+        curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
+    }
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -227,13 +240,13 @@ void configure(CurlTransfer& transfer, const UrlRequest& request, double minimum
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(idle))));
 
     const std::string& method = request.httpMethod.empty() ? std::string("GET") : request.httpMethod;
-    if (!transfer.body.empty() || (method != "GET" && method != "HEAD")) {
+    const Data& body = transfer.sharedBody ? *transfer.sharedBody : transfer.body;
+    if (!body.empty() || (method != "GET" && method != "HEAD")) {
         // Even an empty body is sent with its length, which servers expect of a POST.
         static const char kEmpty[] = "";
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                         transfer.body.empty() ? kEmpty
-                                               : reinterpret_cast<const char*>(transfer.body.data()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+                         body.empty() ? kEmpty : reinterpret_cast<const char*>(body.data()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         if (method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else if (method == "GET") {
@@ -374,8 +387,11 @@ void CurlHttpTransport::Impl::cancel(TransferId id) {
     curl_multi_wakeup(multi);
 }
 
-CurlHttpTransport::CurlHttpTransport(double minimumIdleTimeout) : impl_(std::make_shared<Impl>()) {
+CurlHttpTransport::CurlHttpTransport(double minimumIdleTimeout) : CurlHttpTransport(minimumIdleTimeout, Trust{}) {}
+
+CurlHttpTransport::CurlHttpTransport(double minimumIdleTimeout, Trust trust) : impl_(std::make_shared<Impl>()) {
     impl_->minimumIdleTimeout = minimumIdleTimeout;
+    impl_->trust = std::move(trust);
     initCurlOnce();
     impl_->multi = curl_multi_init();
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
@@ -411,9 +427,10 @@ HttpTransport::TransferId CurlHttpTransport::startOn(RunLoop& loop, const UrlReq
     transfer->sink = std::move(sink);
     transfer->easy.reset(curl_easy_init());
     transfer->body = request.body;
+    transfer->sharedBody = request.sharedBody;
     transfer->url = request.url;
     transfer->activity = BackgroundActivity::begin();
-    configure(*transfer, request, impl_->minimumIdleTimeout);
+    configure(*transfer, request, impl_->minimumIdleTimeout, impl_->trust);
     {
         std::lock_guard lock(impl_->activeMutex);
         transfer->id = impl_->nextId++;

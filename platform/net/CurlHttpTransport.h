@@ -13,6 +13,8 @@
 #include "platform/net/HttpTransport.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +24,14 @@ public:
     // request asks. The timeout runs in real time: tests that hold an answer at a gate on purpose
     // raise it so that a loaded machine cannot cut the held transfer.
     explicit CurlHttpTransport(double minimumIdleTimeout = 0);
+    // Test set-ups only. Certificate and host-name checks always stay on: a CA file is trusted
+    // beside the system's, and resolve entries ("HOST:PORT:ADDRESS") send distinct names to one
+    // loopback server.
+    struct Trust {
+        std::string extraCaFile;
+        std::vector<std::string> resolve;
+    };
+    CurlHttpTransport(double minimumIdleTimeout, Trust trust);
     // Stops the worker; transfers still running are dropped without further events.
     ~CurlHttpTransport() override;
 

@@ -5,6 +5,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlError.h"
 
+#include <fstream>
+
 namespace platform {
 
 namespace {
@@ -27,6 +29,10 @@ void FormRequest::addFile(std::string path, std::string fileName, std::string co
     files_.push_back({std::move(path), std::move(fileName), std::move(contentType), std::move(field)});
 }
 
+void FormRequest::addData(Data bytes, std::string fileName, std::string contentType, std::string field) {
+    files_.push_back({{}, std::move(fileName), std::move(contentType), std::move(field), std::move(bytes)});
+}
+
 void FormRequest::addRequestHeader(std::string name, std::string value) {
     headers_.emplace_back(std::move(name), std::move(value));
 }
@@ -34,27 +40,39 @@ void FormRequest::addRequestHeader(std::string name, std::string value) {
 // Values first, in their order, then the files in theirs.
 bool FormRequest::buildBody() {
     if (rawBody_) {
-        body_ = *rawBody_;
+        body_ = std::make_shared<Data>(*rawBody_);
         return true;
     }
+    auto body = std::make_shared<Data>();
     const std::string boundary = "----TuftinFormBoundary" + std::to_string(Random::shared().uniform(1u << 30));
     contentType_ = "multipart/form-data; boundary=" + boundary;
-    body_.clear();
     for (const auto& [key, value] : values_) {
-        append(body_, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + key + "\"\r\n\r\n");
-        append(body_, value);
-        append(body_, "\r\n");
+        append(*body, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + key + "\"\r\n\r\n");
+        append(*body, value);
+        append(*body, "\r\n");
     }
     for (const auto& file : files_) {
-        auto bytes = FileSystem::readFile(file.path);
-        if (!bytes)
-            return false;
-        append(body_, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + file.field +
+        append(*body, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + file.field +
                           "\"; filename=\"" + file.fileName + "\"\r\nContent-Type: " + file.contentType + "\r\n\r\n");
-        body_.insert(body_.end(), bytes->begin(), bytes->end());
-        append(body_, "\r\n");
+        if (file.bytes) {
+            body->insert(body->end(), file.bytes->begin(), file.bytes->end());
+            append(*body, "\r\n");
+            continue;
+        }
+        // Read straight into the body, so the file is in memory once.
+        std::ifstream in(file.path, std::ios::binary | std::ios::ate);
+        if (!in)
+            return false;
+        const auto size = static_cast<std::size_t>(in.tellg());
+        in.seekg(0);
+        const std::size_t at = body->size();
+        body->resize(at + size);
+        if (size > 0 && !in.read(reinterpret_cast<char*>(body->data() + at), static_cast<std::streamsize>(size)))
+            return false;
+        append(*body, "\r\n");
     }
-    append(body_, "--" + boundary + "--\r\n");
+    append(*body, "--" + boundary + "--\r\n");
+    body_ = std::move(body);
     return true;
 }
 
@@ -77,7 +95,7 @@ void FormRequest::startAsynchronous() {
 void FormRequest::startAttempt() {
     UrlRequest request(url_);
     request.httpMethod = "POST";
-    request.body = body_;
+    request.sharedBody = body_;
     request.timeoutInterval = timeOut_;
     if (!contentType_.empty() && !rawBody_)
         request.setValue(contentType_, "Content-Type");

@@ -46,6 +46,8 @@ public:
     void addPostValue(std::string key, std::string value);
     // The file's bytes are read when the request starts.
     void addFile(std::string path, std::string fileName, std::string contentType, std::string field);
+    // A file part from bytes in memory.
+    void addData(Data bytes, std::string fileName, std::string contentType, std::string field);
     // Sends the body as it is in place of the form.
     void setRawBody(Data body) { rawBody_ = std::move(body); }
     void addRequestHeader(std::string name, std::string value);
@@ -67,7 +69,7 @@ public:
     std::string responseString() const { return std::string(response_.begin(), response_.end()); }
     const std::optional<Error>& error() const { return error_; }
     // The body as sent (after the request started).
-    const Data& postBody() const { return body_; }
+    const Data& postBody() const { return *body_; }
     const std::string& url() const { return url_; }
 
     void transferDidReceiveResponse(const HttpResponse& response) override;
@@ -78,6 +80,7 @@ public:
 private:
     struct FilePart {
         std::string path, fileName, contentType, field;
+        std::optional<Data> bytes{}; // in place of the file at path
     };
     bool buildBody();
     void startAttempt();
@@ -90,7 +93,8 @@ private:
     std::vector<FilePart> files_;
     std::optional<Data> rawBody_;
     HttpHeaders headers_;
-    Data body_;
+    // Held once and shared with the transport: a large upload is never copied.
+    std::shared_ptr<Data> body_ = std::make_shared<Data>();
     std::string contentType_;
     double timeOut_ = kUploadTimeOutSeconds;
     int retriesAllowed_ = kUploadRetriesOnTimeout;

@@ -1,6 +1,7 @@
 #include "platform/net/UrlConnection.h"
 
 #include "platform/foundation/Url.h"
+#include "platform/net/CookieStore.h"
 #include "platform/net/UrlError.h"
 
 namespace platform {
@@ -28,6 +29,7 @@ UrlRequest redirectedRequest(const UrlRequest& from, int status, std::string url
     if (toGet) {
         next.httpMethod = "GET";
         next.body.clear();
+        next.sharedBody.reset();
         std::erase_if(next.headers, [](const auto& h) {
             return findHeader({h}, "Content-Type") || findHeader({h}, "Content-Length");
         });
@@ -107,6 +109,17 @@ UrlConnection::~UrlConnection() {
 }
 
 void UrlConnection::startExchange() {
+    // The run's cookies for this address go with every exchange, redirects included; a cookie
+    // header the caller set itself is left alone.
+    if (cookiesAdded_)
+        std::erase_if(request_.headers, [](const auto& h) { return findHeader({h}, "Cookie").has_value(); });
+    cookiesAdded_ = false;
+    if (!request_.valueForHeaderField("Cookie")) {
+        if (auto cookies = CookieStore::shared().cookieHeaderForUrl(request_.url); !cookies.empty()) {
+            request_.setValue(cookies, "Cookie");
+            cookiesAdded_ = true;
+        }
+    }
     auto self = std::static_pointer_cast<UrlConnection>(shared_from_this());
     std::weak_ptr<HttpTransport::Sink> sink(self);
     transfer_ = loop_ ? transport_->startOn(*loop_, request_, sink) : transport_->start(request_, sink);
@@ -122,6 +135,7 @@ void UrlConnection::transferDidReceiveResponse(const HttpResponse& response) {
     if (finished_)
         return;
     auto self = shared_from_this();
+    CookieStore::shared().setCookiesFromHeaders(response.headers, request_.url);
     if (isRedirectStatus(response.statusCode)) {
         if (auto location = response.valueForHeaderField("Location")) {
             redirect(response, *location);

@@ -13,6 +13,8 @@
 // Main thread only, or for createOn the thread of the given loop, where its events then arrive.
 // The caller holds the connection while it runs; the delegate is not retained.
 // Dropping the connection, or cancel(), stops the load with no further events.
+// Every exchange sends the cookie store's cookies for its address and keeps the cookies its
+// answer sets (CookieStore::shared()).
 
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
@@ -92,6 +94,7 @@ private:
     HttpTransport::TransferId transfer_ = 0;
     int redirects_ = 0;
     bool finished_ = false; // failed, finished or cancelled
+    bool cookiesAdded_ = false; // the request's "Cookie" header came from the cookie store
 };
 
 } // namespace platform

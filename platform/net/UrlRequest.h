@@ -6,6 +6,7 @@
 
 #include "platform/core/Value.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ struct UrlRequest {
     std::string httpMethod = "GET";
     HttpHeaders headers;
     Data body;
+    // A large body (an upload) held once and shared with the transport, used in place of `body`.
+    std::shared_ptr<const Data> sharedBody;
     // Seconds the transfer may stay idle (while connecting or with no bytes moving) before it fails.
     double timeoutInterval = kDefaultTimeoutInterval;
     // The platform cache policy asked for (0: the protocol's default). The transport keeps no

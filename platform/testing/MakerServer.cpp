@@ -160,6 +160,24 @@ void MakerServer::addBuiltInRoutes() {
         res.status = 302;
         res.set_header("Location", "/r/" + std::to_string(n - 1));
     });
+    on("GET", kNewsPageRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        res.set_content(newsPageHtml(), "text/html");
+    });
+    on("GET", kNewsContainerRoute, [](const httplib::Request& req, httplib::Response& res, MakerRequest&) {
+        std::string name = req.matches.size() > 2 ? req.matches[2].str() : "";
+        std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name != newsContainerIndexSha1()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(newsContainer(), "application/zip");
+    });
+    on("GET", kHtmlGridRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        res.set_content(htmlGridPage(), "text/html");
+    });
+    on("GET", kCloseRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        res.set_content("ok", "text/plain");
+    });
     on("GET", kPushRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
         res.set_content("ok", "text/plain");
     });
@@ -293,11 +311,41 @@ std::string MakerServer::base() const {
 }
 
 std::string MakerServer::expand(std::string text) const {
-    static const std::string kBase = "{base}";
-    const std::string replacement = base();
-    for (std::size_t at = text.find(kBase); at != std::string::npos; at = text.find(kBase, at + replacement.size()))
-        text.replace(at, kBase.size(), replacement);
+    const std::pair<std::string, std::string> replacements[] = {{"{base}", base()},
+                                                                {"{indexsha1}", newsContainerIndexSha1()}};
+    for (const auto& [key, replacement] : replacements)
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + replacement.size()))
+            text.replace(at, key.size(), replacement);
     return text;
+}
+
+std::string MakerServer::newsPageHtml() {
+    return "<html><head><title>News</title></head><body style=\"background:#fff3d6\">"
+           "<h1>Meet the puppy</h1><p>Online page.</p><img src=\"/img/promo194.png\" width=\"194\" height=\"194\">"
+           "<p><a href=\"qzurlhttps://apps.example/qzpuppy\">Get it</a></p></body></html>";
+}
+
+std::string MakerServer::newsContainerIndexHtml() {
+    return "<html><head><title>News</title></head><body style=\"background:#fff3d6\">"
+           "<h1>Meet the puppy</h1><p>From the container.</p><img src=\"promo.png\" width=\"194\" height=\"194\">"
+           "<p><a href=\"qzurlhttps://apps.example/qzpuppy\">Get it</a></p></body></html>";
+}
+
+std::string MakerServer::newsContainer() {
+    ScratchFolder scratch;
+    const std::string path = scratch.file("news.zip");
+    if (!writeZipArchive(path, {{"index.html", newsContainerIndexHtml()}, {"promo.png", squarePng(194)}}, false))
+        return {};
+    return readWholeFile(path);
+}
+
+std::string MakerServer::newsContainerIndexSha1() {
+    return sha1Hex(newsContainerIndexHtml());
+}
+
+std::string MakerServer::htmlGridPage() {
+    return "<html><head><title>More apps</title></head><body><h1>More kittens</h1>"
+           "<p><a href=\"https://apps.example/qzpuppy\">Puppy</a></p></body></html>";
 }
 
 int MakerServer::record(const httplib::Request& req, const std::string& route) {

@@ -25,6 +25,10 @@
 //   POST /rest/parlane/v1/vca/report-transactions/FAMILY/SCHEME/: 200 "ok"; signed "sig".
 //   POST /rest/parlane/v1/rate-app/ipad/ and /iphone/: 200 "ok" (the rate dialog's comment; the
 //        log keeps "stars", "appId" and "devel" with the other query pairs, the text as the body).
+//   GET  /news/NAME/index.html: a small news page; /news/NAME/HASH.zip: the news container made at
+//        start ("index.html" and "promo.png"), when HASH is the SHA-1 of that "index.html" in any
+//        letter case (404 otherwise); "{indexsha1}" in a document expands to that SHA-1.
+//   GET  /grid/index.html: a small grid page. GET /close: 200 "ok" (the close tracking).
 // With a fail prefix set, every request whose path starts with it is logged and answered 500.
 // Requests no route takes are logged and answered 404.
 //
@@ -120,6 +124,10 @@ public:
     static constexpr const char* kSpendRewardRoute = "/rest/parlane/v1/reward/qz/spend-reward/";
     static constexpr const char* kRateAppRoute = "/rest/parlane/v1/rate-app/(ipad|iphone)/";
     static constexpr const char* kReportTransactionsRoute = "/rest/parlane/v1/vca/report-transactions/([^/]+)/([^/]+)/";
+    static constexpr const char* kNewsPageRoute = "/news/([^/]+)/index\\.html";
+    static constexpr const char* kNewsContainerRoute = "/news/([^/]+)/([^/]+)\\.zip";
+    static constexpr const char* kHtmlGridRoute = "/grid/index\\.html";
+    static constexpr const char* kCloseRoute = "/close";
     static constexpr const char* kRewardSecret = "Tq4WmZr7HxPn2VbKd9LsYc";
     static constexpr const char* kReportSalt = "Xk5Mq9Wz2Lb-dump-bookkeepingvuh";
     static constexpr const char* kPhoneDocument = "grid-iphone.json";
@@ -169,7 +177,7 @@ public:
     // "http://127.0.0.1:PORT"
     std::string base() const;
     std::string url(const std::string& path) const { return base() + path; }
-    // "{base}" replaced by base().
+    // "{base}" replaced by base(), "{indexsha1}" by newsContainerIndexSha1().
     std::string expand(std::string text) const;
 
     std::vector<MakerRequest> requests() const;
@@ -188,6 +196,13 @@ public:
     static std::vector<std::string> gridVariantNames();
     // A square PNG side × side pixels.
     static std::string squarePng(int side);
+    // The news pages: online, and the "index.html" of the container; the container's bytes and
+    // the SHA-1 of its "index.html".
+    static std::string newsPageHtml();
+    static std::string newsContainerIndexHtml();
+    static std::string newsContainer();
+    static std::string newsContainerIndexSha1();
+    static std::string htmlGridPage();
     static std::vector<std::pair<std::string, std::string>> decodeQuery(std::string_view query);
     // The texts the reward routes sign, as the app builds them.
     static std::string getRewardSignedText(const MakerRequest& request);

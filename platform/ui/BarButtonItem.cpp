@@ -42,3 +42,13 @@ std::string BarButtonItem::title() const {
 }
 
 } // namespace platform
+
+namespace platform {
+
+std::shared_ptr<BarButtonItem> BarButtonItem::createWithCustomView(std::shared_ptr<View> view) {
+    auto item = std::make_shared<BarButtonItem>();
+    item->customView_ = std::move(view);
+    return item;
+}
+
+} // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 
 // BarButtonItem: a button for a navigation bar: a title or a system item, and an action. The
-// bar shows it as a Button titled with title() (a system item's title when none is set).
+// bar shows it as a Button titled with title() (a system item's title when none is set), or shows
+// its custom view.
 
 #include "platform/core/Object.h"
 
@@ -10,6 +11,8 @@
 #include <string>
 
 namespace platform {
+
+class View;
 
 enum class BarButtonSystemItem { none = -1, done = 0, cancel = 1, edit = 2, save = 3, add = 4 };
 enum class BarButtonItemStyle { plain = 0, bordered = 1, done = 2 };
@@ -20,6 +23,9 @@ public:
 
     static std::shared_ptr<BarButtonItem> create(std::string title, BarButtonItemStyle style, Action action);
     static std::shared_ptr<BarButtonItem> createSystem(BarButtonSystemItem item, Action action);
+    // An item that shows a view of its own (a spinner) in place of a button.
+    static std::shared_ptr<BarButtonItem> createWithCustomView(std::shared_ptr<View> view);
+    const std::shared_ptr<View>& customView() const { return customView_; }
 
     // The set title, else the system item's ("Done", "Cancel", "Edit", "Save", "+").
     std::string title() const;
@@ -37,6 +43,7 @@ private:
     BarButtonItemStyle style_ = BarButtonItemStyle::plain;
     bool enabled_ = true;
     Action action_;
+    std::shared_ptr<View> customView_;
 };
 
 } // namespace platform

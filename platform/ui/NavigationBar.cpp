@@ -66,7 +66,13 @@ void NavigationBar::rebuild() {
     }
     titleLabel_->setText(item_ && item_->title() ? *item_->title() : title_);
 
-    if (item_ && item_->leftBarButtonItem()) {
+    if (leftCustom_)
+        leftCustom_->removeFromSuperview();
+    leftCustom_.reset();
+    if (item_ && item_->leftBarButtonItem() && item_->leftBarButtonItem()->customView()) {
+        leftCustom_ = item_->leftBarButtonItem()->customView();
+        addSubview(leftCustom_);
+    } else if (item_ && item_->leftBarButtonItem()) {
         const auto bar = item_->leftBarButtonItem();
         left_ = barButton(
             bar->title(), bar->style() == BarButtonItemStyle::done,
@@ -103,6 +109,11 @@ void NavigationBar::layoutSubviews() {
         const double w = left_->frame().size.width;
         left_->setFrame(Rect::make(0, 0, w, b.size.height));
         leftEdge = w;
+    }
+    if (leftCustom_) {
+        const Rect f = leftCustom_->frame();
+        leftCustom_->setFrame(Rect::make(8, (b.size.height - f.size.height) / 2, f.size.width, f.size.height));
+        leftEdge = 16 + f.size.width;
     }
     if (right_) {
         const double w = right_->frame().size.width;

@@ -44,6 +44,7 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Button> left_;
     std::shared_ptr<Button> right_;
+    std::shared_ptr<View> leftCustom_; // the left item's own view, when it has one
 };
 
 } // namespace platform

@@ -329,9 +329,11 @@ void WebView::fail(const Error& error) {
 bool WebView::redirectAllowed(const std::string& url) {
     auto self = sharedAs<WebView>();
     const std::uint64_t generation = generation_;
-    if (!isRemote(Url::parse(url)))
-        return false;
+    // The delegate sees every redirect, also one to an address the view will not fetch (an app's
+    // own scheme carrying a result).
     if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, url, WebViewNavigationType::other).value_or(true))
+        return false;
+    if (!isRemote(Url::parse(url)))
         return false;
     return generation == generation_;
 }

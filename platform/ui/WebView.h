@@ -13,7 +13,7 @@
 //  - an http(s) answer other than 2xx: its status code (404); a transport failure: its code;
 //  - stopLoading during a load, or a redirect the delegate refused: -999.
 // Over http(s) the first address and every redirect target are asked of the delegate before they
-// are requested (redirects as "other"). Style sheets and pictures are fetched relative to the
+// are requested (redirects as "other"; also those to other schemes, which are then refused). Style sheets and pictures are fetched relative to the
 // page, in parallel; one that fails leaves its box empty and never fails the page. A page loaded
 // over http(s) never reads a file: address (its pictures, style sheets and links to files are
 // refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused.

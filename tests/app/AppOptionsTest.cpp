@@ -1,6 +1,8 @@
 #include "app/AppOptions.h"
 #include "app/AppScript.h"
 
+#include "platform/net/ServiceEndpoints.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +29,18 @@ TEST(AppOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.server, "http://127.0.0.1:8080");
+}
+
+TEST(AppOptionsTest, ServicesAreRepeatableAndOfflineUntilSet) {
+    auto parsed = AppOptions::parse({"--service", "offers=http://127.0.0.1:9/", "--service=offers=https://o.test"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->services, (std::vector<std::string>{"offers=http://127.0.0.1:9/", "offers=https://o.test"}));
+    EXPECT_EQ(platform::ServiceEndpoints::address("offers", "/a"), std::nullopt) << "parsing sets nothing: offline";
+    for (const auto& option : parsed.options->services)
+        EXPECT_EQ(platform::ServiceEndpoints::setFromOption(option), std::nullopt);
+    EXPECT_EQ(platform::ServiceEndpoints::address("offers", "/a?b=1"), "https://o.test/a?b=1") << "the last one holds";
+    platform::ServiceEndpoints::resetForTesting();
+    EXPECT_EQ(platform::ServiceEndpoints::url("offers"), std::nullopt);
 }
 
 TEST(AppOptionsTest, DevicesAndRetina) {
@@ -68,6 +82,9 @@ TEST(AppOptionsTest, BadOptionsSayWhatIsWrongOnOneLine) {
         {{"--server", "not a url"}, "tuftin: --server wants an http:// or https:// address, not 'not a url'"},
         {{"--server", "ftp://example.com"}, "tuftin: --server wants an http:// or https:// address, not 'ftp://example.com'"},
         {{"--server=http://"}, "tuftin: --server wants an http:// or https:// address, not 'http://'"},
+        {{"--service", "nosuch=http://127.0.0.1:1"}, "tuftin: unknown service 'nosuch'"},
+        {{"--service", "offers=not-a-url"}, "tuftin: service offers wants an http:// or https:// address, not 'not-a-url'"},
+        {{"--service=offers"}, "tuftin: --service wants NAME=URL, not 'offers'"},
     };
     for (const Case& c : cases) {
         auto parsed = AppOptions::parse(c.args);

@@ -156,6 +156,7 @@ TEST_F(TuftinProgramTest, BadOptionsAndUnreadableFilesExitWithTwo) {
         {"--bundle", folder.file("no-bundle")},
         {"--seconds"},
         {"--server", "not a url"},
+        {"--service", "nosuch=http://127.0.0.1:1"},
     };
     for (const auto& args : cases) {
         TuftinProgram program;

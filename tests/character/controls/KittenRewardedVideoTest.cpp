@@ -6,19 +6,29 @@
 #include "marketing/MarketingState.h"
 #include "marketing/QZAppsGrid.h"
 
+#include "platform/ads/VungleLibrary.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace kitten_test {
 namespace {
 
-using platform::AdKind;
+// The rewarded video comes from the Vungle network, scripted to fill: the controller's real
+// waterfall over the simulated library, and the user's close of the video.
+void loadVungleVideo(platform::AdSimulator& ads) {
+    ads.setDefaultOutcome(platform::VungleLibrary::kNetwork, platform::AdOutcome::fill(0.5));
+    auto rewards = QZAdRewardsController::sharedController();
+    rewards->setAdProviders({"VungleClips"});
+    rewards->loadNewRewardedAd();
+    platform::RunLoop::main().runFor(1.0);
+}
 
 TEST_F(KittenControlsTest,
        TheVideoButtonShowsOnlyWithAReadyVideoShownControlsNoChildModeAndLimitedToothpaste) {
     struct Case {
         bool ready, controlsShown, childMode, unlimited, shown;
     } const cases[] = {
-        {true, true, false, false, true},   {false, true, false, false, false},
+        {false, true, false, false, false}, {true, true, false, false, true},
         {true, false, false, false, false}, {true, true, true, false, false},
         {true, true, false, true, false},
     };
@@ -26,7 +36,9 @@ TEST_F(KittenControlsTest,
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "ready " << c.ready << ", controls " << c.controlsShown
                                           << ", child " << c.childMode << ", unlimited " << c.unlimited);
-        ads->setReady(AdKind::rewardedVideo, c.ready);
+        if (c.ready && !QZAdRewardsController::sharedController()->isAdReady())
+            loadVungleVideo(*ads);
+        ASSERT_EQ(QZAdRewardsController::sharedController()->isAdReady(), c.ready);
         setChildMode(c.childMode);
         setToothpaste(c.unlimited ? 1000000 : 3);
         scene->toggleControls(c.controlsShown);
@@ -34,12 +46,21 @@ TEST_F(KittenControlsTest,
     }
 }
 
-TEST_F(KittenControlsTest, AReadyStateChangeShowsTheVideoButton) {
+TEST_F(KittenControlsTest, TheVideoButtonFollowsTheNetworkAndGoesWhenTheReadyNetworkFails) {
     showKitten();
     EXPECT_TRUE(scene->btnAdRewards()->isHidden());
-    ads->setReady(AdKind::rewardedVideo, true);
-    QZAdRewardsController::sharedController()->adStateChanged();
+    ads->setDefaultOutcome(platform::VungleLibrary::kNetwork, platform::AdOutcome::fill(0.5));
+    auto rewards = QZAdRewardsController::sharedController();
+    rewards->setAdProviders({"VungleClips"});
+    rewards->loadNewRewardedAd();
+    runFor(0.4);
+    EXPECT_TRUE(scene->btnAdRewards()->isHidden()) << "still loading";
+    runFor(0.1);
     EXPECT_FALSE(scene->btnAdRewards()->isHidden());
+
+    // The network that said ready has nothing after all: a tap would ask for nothing.
+    rewards->adRewardsAdFailedToLoad(*rewards->currentProvider());
+    EXPECT_TRUE(scene->btnAdRewards()->isHidden());
 }
 
 TEST_F(KittenControlsTest, AfterAShownVideoTheSceneResumesAndPendingRewardsAreCheckedLater) {
@@ -49,17 +70,19 @@ TEST_F(KittenControlsTest, AfterAShownVideoTheSceneResumesAndPendingRewardsAreCh
     EXPECT_FALSE(scene->isAdRewardsAdShown());
     EXPECT_FALSE(scene->animationsPaused());
 
-    ads->setReady(AdKind::rewardedVideo, true);
+    loadVungleVideo(*ads);
     scene->touchAdRewards();
     EXPECT_TRUE(scene->isAdRewardsAdShown());
     EXPECT_TRUE(scene->animationsPaused());
-    EXPECT_TRUE(ads->isShown(AdKind::rewardedVideo));
-    EXPECT_EQ(QZAdRewardsController::sharedController()->fullScreenParent(), scene);
+    EXPECT_TRUE(platform::VungleLibrary::shared()->isPlaying());
+    EXPECT_EQ(ads->sdkCalls(platform::VungleLibrary::kNetwork).back(),
+              "playIncentivizedAd MirrowViewController animated YES close YES tag none")
+        << "over the scene";
 
-    QZAdRewardsController::sharedController()->adDismissed();
+    ASSERT_TRUE(ads->closeFullScreen(platform::VungleLibrary::kNetwork));
     EXPECT_FALSE(scene->isAdRewardsAdShown());
     EXPECT_FALSE(scene->animationsPaused());
-    EXPECT_FALSE(ads->isShown(AdKind::rewardedVideo));
+    EXPECT_FALSE(platform::VungleLibrary::shared()->isPlaying());
     runFor(0.15);
     EXPECT_EQ(StoreGlobals::shared().adRewardChecks, 0);
     runFor(0.1);

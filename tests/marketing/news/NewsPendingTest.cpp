@@ -2,6 +2,8 @@
 
 #include "marketing/QZNewsViewController.h"
 
+#include "platform/core/Format.h"
+
 namespace news_test {
 namespace {
 
@@ -86,7 +88,10 @@ const PendingCase kCases[] = {
     {"PictureMissing", [](NewsPendingTest&) { platform::FileSystem::removeItem(QZNews::newsSplashImagePath()); }, {}},
     {"PageStillLoading",
      [](NewsPendingTest& t) {
-         NewsFixture::storePending(Dictionary{{"newsId", "n1"}, {"timestamp", "1"}, {"fullScreenNewsHtmlUrl", "http://h/index.html"}}, 0);
+         // A page whose server is down never finishes its load.
+         const std::string page = platform::format("http://127.0.0.1:%d/news/c1/index.html",
+                                                   platform::testing::LoopbackHttpServer::closedPort());
+         NewsFixture::storePending(Dictionary{{"newsId", "n1"}, {"timestamp", "1"}, {"fullScreenNewsHtmlUrl", page}}, 0);
          t.news()->loadCachedNewsIfAny();
          t.settle();
      },

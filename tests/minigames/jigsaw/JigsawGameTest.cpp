@@ -206,6 +206,11 @@ TEST_F(JigsawGameTest, AfterTheCycleTheUnlockOfferDecides) {
         EXPECT_FALSE(game->pressGesture()->isEnabled());
         // The picture in progress waits darkened under the offer.
         EXPECT_EQ(game->currentPicturePath(), pathOf(1));
+        ASSERT_TRUE(game->finalPicture()->image());
+        EXPECT_NE(game->finalPicture()->image(), game->originalImage());
+        const std::uint32_t dim = game->finalPicture()->image()->pixelAt(300, 300);
+        const std::uint32_t whole = game->originalImage()->pixelAt(300, 300);
+        EXPECT_LT((dim >> 16) & 0xFF, ((whole >> 16) & 0xFF) / 3 + 2);
         runFor(0.6);
         EXPECT_EQ(popup->alpha(), 1);
         switch (answer) {

@@ -82,3 +82,16 @@ TEST_F(JigsawThreadsTest, ARecognizerDisabledMidGestureBeginsAgainWithTheNextGes
 
 } // namespace
 } // namespace jigsaw_test
+
+// Under ThreadSanitizer: the drawing libraries are not instrumented, so their own lock-free
+// caches and pango's font-loading thread look like races. Races with a frame of ours outside them
+// are still reported.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so.1\n"
+           "race:libpangoft2-1.0.so.0\n"
+           "race:libpango-1.0.so.0\n"
+           "race:libcairo.so.2\n"
+           "race:libpixman-1.so.0\n"
+           "race:libglib-2.0.so.0\n"
+           "thread:[pango] FcInit\n";
+}

@@ -7,6 +7,8 @@
 #include "minigames/TuftinResourceManager.h"
 #include "store/QZAdRewardsController.h"
 
+#include "platform/ads/AdSimulator.h"
+#include "platform/ads/VungleLibrary.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PushNotificationSimulator.h"
@@ -231,6 +233,23 @@ TEST_F(DelegateServicesTest, TheInfinitePackLeavesTheRewardedVideoControllerWith
     EXPECT_EQ(rewards->adProviders(), (std::vector<std::string>{"video1"}));
     EXPECT_FALSE(rewards->delegate().lock());
     EXPECT_EQ(rewards->loadRequestCount(), 0);
+}
+
+TEST_F(DelegateServicesTest, WithUnlimitedToothpasteAtLaunchNoVideoNetworkIsAskedAllRun) {
+    auto ads = std::make_shared<platform::AdSimulator>();
+    platform::Services::install<platform::AdService>(ads);
+    ads->setDefaultOutcome(platform::VungleLibrary::kNetwork, platform::AdOutcome::fill(0));
+    writeGrid({{"adRewardsProviders", platform::Array{"VungleClips"}}});
+    addPack("VungleClips", PurchasePackTypeAdProviderVungleClips, 3);
+    auto status = launch();
+    status->didPurchasePack(addPack("infinite", PurchasePackTypeInfinity, 999999, kItemAllItems));
+    delegate()->initQZAdRewards();
+    runFor(30);
+    delegate()->initQZAdRewards();
+    runFor(30);
+    EXPECT_EQ(QZAdRewardsController::sharedController()->adProviders(), (std::vector<std::string>{"VungleClips"}));
+    EXPECT_TRUE(ads->sdkCalls(platform::VungleLibrary::kNetwork).empty());
+    EXPECT_FALSE(QZAdRewardsController::sharedController()->isAdReady());
 }
 
 TEST_F(DelegateServicesTest, AShortFullScreenTimespanNeverConfiguresInterstitials) {

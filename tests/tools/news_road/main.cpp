@@ -2,13 +2,18 @@
 // and prints per launch what happened to the news:
 //   run1 stored ready refused first-start-s1
 //   run2 shown
-// "stored": a received item became the pending one; "ready": the news manager announced it;
+// "stored": a received item became the pending one; "ready": the news manager announced it (with
+// --html: "container ok" when the page came from a valid container, and "loaded file|online
+// ready|failed" instead);
 // "refused <reason>": a pending check said no and reported why; "shown": a news screen came up
 // (saved to --screenshot when given). The delegate is a quiet screen: it answers NO to push and
 // sign-on and asks for pending news 0.01 s after each start and at every announcement.
 //
 //   news_road --home H --server URL --runs N [--device iphone|iphone5|ipad] [--retina]
-//             [--screenshot FILE]
+//             [--screenshot FILE] [--html [--tap URL] [--close]]
+//
+// --tap injects a tap on a link of the shown page and --close taps its close button once it shows;
+// what the platform was asked to open is printed ("opened URL"), and "closed" when it closed.
 //
 // A bad option is one error line and exit 2.
 
@@ -18,6 +23,7 @@
 #include "marketing/AppsGridOffers.h"
 #include "marketing/MarketingState.h"
 #include "marketing/PelmoraNews.h"
+#include "marketing/QZHTMLNewsViewController.h"
 #include "marketing/QZEventReporting.h"
 #include "marketing/QZNewsDelegate.h"
 #include "marketing/RiduZoviRido.h"
@@ -27,12 +33,15 @@
 #include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Services.h"
 #include "platform/foundation/Url.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ToolArguments.h"
 #include "platform/testing/TouchTesting.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -50,6 +59,9 @@ struct Options {
     std::string device = "iphone5";
     bool retina = false;
     std::string screenshot;
+    bool html = false;
+    std::string tap;
+    bool close = false;
 };
 
 std::optional<std::string> parse(int argc, char** argv, Options& o) {
@@ -67,13 +79,20 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
             o.device = value;
         } else if (args.flag("--retina")) {
             o.retina = true;
+        } else if (args.flag("--html")) {
+            o.html = true;
+        } else if (args.flag("--close")) {
+            o.close = true;
+        } else if (args.option("--tap", o.tap)) {
         } else {
             return "unexpected argument " + args.current();
         }
     }
     if (o.home.empty() || o.server.empty())
         return "usage: news_road --home H --server URL --runs N [--device iphone|iphone5|ipad] [--retina] "
-               "[--screenshot FILE]";
+               "[--screenshot FILE] [--html [--tap URL] [--close]]";
+    if (!o.html && (o.close || !o.tap.empty()))
+        return "--tap and --close need --html";
     if (!tools::serverHostOf(o.server))
         return "bad --server " + o.server;
     return std::nullopt;
@@ -90,7 +109,7 @@ std::shared_ptr<QZEventReportingItem> lastReport() {
 // The main screen, as far as the news is concerned: it never holds news back itself.
 class QuietScreen : public platform::Object, public QZNewsDelegate {
 public:
-    explicit QuietScreen(std::shared_ptr<platform::ViewController> parent) : parent_(std::move(parent)) {}
+    QuietScreen(std::shared_ptr<platform::ViewController> parent, bool html) : parent_(std::move(parent)), html_(html) {}
 
     void PelmoraNewsUpdateWithNewsItem(const std::shared_ptr<QZNewsItem>& item) override {
         // The manager stores the item right after telling: look on the next turn.
@@ -102,9 +121,21 @@ public:
         });
     }
     void PelmoraNewsNewSplashScreenReady() override {
-        steps.push_back("ready");
+        if (auto page = PelmoraNews::sharedNews()->newsHTMLView(); html_ && page) {
+            const auto web = page->htmlWebView();
+            const bool fromFile = web && web->currentURL().starts_with("file:");
+            if (fromFile)
+                steps.push_back("container ok");
+            else if (QZHTMLNewsViewController::containerHash())
+                steps.push_back("container failed");
+            steps.push_back(std::string("loaded ") + (fromFile ? "file " : "online ") +
+                            (page->isReadyToDisplay() ? "ready" : "failed"));
+        } else {
+            steps.push_back("ready");
+        }
         askForNews();
     }
+    void PelmoraNewsDidClose() override { steps.push_back("closed"); }
     void askForNews() {
         auto news = PelmoraNews::sharedNews();
         const auto before = lastReport();
@@ -129,12 +160,33 @@ public:
 
 private:
     std::shared_ptr<platform::ViewController> parent_;
+    bool html_ = false;
 };
 
 bool settled(const std::shared_ptr<QZAppsGrid>& grid) {
     auto reporter = QZEventReporting::sharedReporter();
+    auto page = PelmoraNews::sharedNews()->newsHTMLView();
     return QZAsyncHttpRequest::registeredRequestCount() == 0 && !grid->gridUpdateInProgress() &&
-           grid->runningExtractions() == 0 && (!reporter || !reporter->isSendingEvent());
+           grid->runningExtractions() == 0 && (!reporter || !reporter->isSendingEvent()) &&
+           (!page || (!page->unzip() && (!page->htmlWebView() || !page->htmlWebView()->isLoading())));
+}
+
+// The shown page: a tap on a link, or the close button once it shows.
+void actOnThePage(const Options& options, QuietScreen& screen, const std::shared_ptr<QZAppsGrid>& grid) {
+    auto page = PelmoraNews::sharedNews()->newsHTMLView();
+    auto opener = std::make_shared<platform::RecordingUrlOpener>();
+    platform::Services::install<platform::UrlOpener>(opener);
+    platform::RunLoop::main().runFor(QZHTMLNewsViewController::kCloseButtonDelay + 0.5);
+    if (page && !options.tap.empty() && page->htmlWebView())
+        page->htmlWebView()->followLink(options.tap);
+    else if (page && options.close && page->btnClose() && !page->btnClose()->isHidden())
+        page->btnClose()->sendActionsForControlEvents(platform::ControlEvent::touchDown);
+    // The tap is decided on the next turn; a redirect resolution shows its overlay until it ends.
+    platform::RunLoop::main().runFor(0.1);
+    platform::testing::runMainLoopUntil([&] { return settled(grid) && !page->activityView(); }, 60);
+    platform::RunLoop::main().runFor(1.0);
+    for (const auto& url : opener->openedUrls())
+        screen.steps.push_back("opened " + url);
 }
 
 } // namespace
@@ -158,7 +210,7 @@ int main(int argc, char** argv) {
         window->makeKeyAndVisible();
         auto parent = platform::ViewController::create();
         window->setRootViewController(parent);
-        auto screen = std::make_shared<QuietScreen>(parent);
+        auto screen = std::make_shared<QuietScreen>(parent, options.html);
         auto news = PelmoraNews::sharedNews();
         auto grid = tools::makeApplicationGrid();
         news->checkForNewsIfNeeded(screen);
@@ -175,10 +227,6 @@ int main(int argc, char** argv) {
             platform::RunLoop::main().runFor(0.5);
             quiet = settled(grid) ? quiet + 1 : 0;
         }
-        std::string line = "run" + std::to_string(run);
-        for (const auto& step : screen->steps)
-            line += " " + step;
-        std::printf("%s\n", line.c_str());
         if (screen->shown && !options.screenshot.empty()) {
             platform::RunLoop::main().runFor(1.0);
             if (!platform::renderWindowToPng(window, options.screenshot)) {
@@ -186,6 +234,12 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        if (screen->shown && options.html)
+            actOnThePage(options, *screen, grid);
+        std::string line = "run" + std::to_string(run);
+        for (const auto& step : screen->steps)
+            line += " " + step;
+        std::printf("%s\n", line.c_str());
     }
     return 0;
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+// ComposeSimulator: answers the compose sheets (done unless told otherwise) and records each
+// sheet shown: its network, text, number of pictures, links, and how it went away. Installed
+// through Services; main thread only.
+
+#include "platform/core/Object.h"
+#include "platform/social/ComposeViewController.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ComposeSimulator final : public Object {
+public:
+    struct Sheet {
+        ComposeServiceType type = ComposeServiceType::twitter;
+        std::string text;
+        std::size_t imageCount = 0;
+        std::vector<std::string> urls;
+        ComposeResult result = ComposeResult::done;
+        bool closedItself = false;
+        bool dismissedByPresenter = false;
+    };
+
+    static std::shared_ptr<ComposeSimulator> shared();
+    std::string className() const override { return "ComposeSimulator"; }
+
+    void setResult(ComposeServiceType type, ComposeResult result) { results_[type] = result; }
+    ComposeResult resultFor(ComposeServiceType type) const;
+
+    const std::vector<Sheet>& sheets() const { return sheets_; }
+    // The record's number, from 1.
+    std::size_t record(Sheet sheet);
+    Sheet& sheet(std::size_t record) { return sheets_.at(record - 1); }
+
+private:
+    std::map<ComposeServiceType, ComposeResult> results_;
+    std::vector<Sheet> sheets_;
+};
+
+} // namespace platform
