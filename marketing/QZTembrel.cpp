@@ -3,8 +3,16 @@
 #include "marketing/RiduZoviRido.h"
 #include "shell/QZUtils.h"
 
+namespace {
+bool zeroSizeStatusBar = false;
+}
+
 bool QZTembrel::statusBarZeroSizeOniOS7() {
-    return false;
+    return zeroSizeStatusBar;
+}
+
+void QZTembrel::setStatusBarZeroSizeOniOS7(bool zero) {
+    zeroSizeStatusBar = zero;
 }
 
 std::vector<std::string> QZTembrel::getAdRewardsProviders() {

@@ -12,9 +12,10 @@ public:
     // The grid's rewarded-video provider ids, in order; empty when the grid has none.
     static std::vector<std::string> getAdRewardsProviders();
 
-    // Whether screens should size the status bar as zero. The library's status-bar switch is
-    // never turned on by this application, so the answer is false.
+    // Whether screens should size the status bar as zero. This application never turns the
+    // library's switch on (tests do), so the answer is false.
     static bool statusBarZeroSizeOniOS7();
+    static void setStatusBarZeroSizeOniOS7(bool zero);
 
     // The short installation id the outside networks know the user by.
     static std::string getAppUUIDShort();

@@ -1,40 +1,47 @@
 #pragma once
 
-// QZUpdateAppBanner: the banner that offers the application's update over a screen. So far it
-// records what it was asked and shows nothing while the grid gives no update address; the banner
-// itself grows in place. Class operations, main thread only.
+// QZUpdateAppBanner: the banner that tells the user, once per run, that a newer version exists:
+// the app's icon, "New Update Available" and an "Update Now" button. It slides down from the top
+// edge of a view after a delay, takes touches only once it has arrived, opens the grid's
+// "updateUrl" on a touch-down and closes itself 10 s after it was made.
+//
+// The class operations manage the single banner on screen (the class holds it until it is
+// removed) and the once-per-run flag. Main thread only; the close timer runs on the main loop.
+
+#include "platform/ui/Control.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
-namespace platform {
-class View;
-}
-
-class QZUpdateAppBanner {
+class QZUpdateAppBanner : public platform::Control {
 public:
-    struct ShowRequest {
-        std::weak_ptr<platform::View> view;
-        bool swapViewSizes = false;
-        double topOffset = 0;
-        double delay = 0;
-    };
-    // The last request and counts, so a long run keeps no growing list.
-    struct Record {
-        std::optional<std::string> updateUrl;
-        std::optional<ShowRequest> lastShowRequest;
-        int showCount = 0;
-        int removeCount = 0;
-    };
+    static constexpr double kSlideInDuration = 1.5;
+    static constexpr double kCloseAfter = 10;
+    static constexpr double kDefaultDelay = 3;
 
-    // Shows the banner over the view, below the top offset, after the delay; nothing without an
-    // update address.
-    static void showUpdateBannerOnView(const std::shared_ptr<platform::View>& view, bool shouldSwapViewSizes,
+    // YES when this call showed a banner: only with a non-empty "updateUrl", online and not yet
+    // shown in this run. In every case a current banner on the view comes to the front.
+    static bool showUpdateBannerOnView(const std::shared_ptr<platform::View>& view, bool shouldSwapViewSizes,
                                        double topOffset, double delay);
-    static void removeUpdateBanner();
+    // Swap in landscape, top offset 0, delay 3 s.
+    static bool showUpdateBannerOnView(const std::shared_ptr<platform::View>& view);
+    // YES when there was a banner.
+    static bool removeUpdateBanner();
+    // Removes the banner and lets the next request show one again.
+    static void resetUpdateBannerShown();
+    static std::shared_ptr<QZUpdateAppBanner> getUpdateBannerView();
 
-    // The update address (none until the grid gives one) and what was asked.
-    static void setUpdateUrl(std::optional<std::string> url);
-    static const Record& record();
+    static std::shared_ptr<QZUpdateAppBanner> initWithFrame(const platform::Rect& frame, const std::string& link);
+    const std::string& link() const { return link_; }
+    // A touch: opens the link and removes the banner.
+    void getIt();
+    void close();
+
+    std::string className() const override { return "QZUpdateAppBanner"; }
+
+private:
+    void build();
+    void dismiss();
+
+    std::string link_;
 };

@@ -3,6 +3,7 @@
 #include "resources/detail/GalleryPainters.h"
 #include "resources/detail/KittenPictures.h"
 #include "resources/detail/PaperPainters.h"
+#include "resources/detail/RatePainters.h"
 #include "resources/detail/SharePainters.h"
 #include "resources/detail/PuzzlePainters.h"
 #include "resources/detail/ToiletPainters.h"
@@ -430,6 +431,28 @@ const ImageSpec kImages[] = {
     {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
     {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
     {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    // rate dialog: five stars fit the panel (300 points, 600 on tablets)
+#define RESGEN_RATE(name) "QZResources.bundle/rateapp/" name ".png", "QZResources.bundle/rateapp/" name "_ipad.png"
+    {RESGEN_RATE("rateBg"), {300, 300}, {600, 600}, Png, paintPanel, 1},
+    {RESGEN_RATE("yellowBtn"), {120, 44}, {240, 88}, Png, paintButton, 2},
+    {RESGEN_RATE("btn"), {120, 44}, {240, 88}, Png, paintButton, 3},
+    {RESGEN_RATE("textField"), {225, 100}, {450, 200}, Png, paintPanel, 4},
+    {RESGEN_RATE("emptyStar"), {56, 56}, {112, 112}, Png, paintRateStar, 0},
+    {RESGEN_RATE("fullStar"), {56, 56}, {112, 112}, Png, paintRateStar, 1},
+    {RESGEN_RATE("emptyStar_happy"), {56, 56}, {112, 112}, Png, paintRateStar, 2},
+    {RESGEN_RATE("fullStar_happy"), {56, 56}, {112, 112}, Png, paintRateStar, 3},
+    {RESGEN_RATE("emptyStar_sad"), {56, 56}, {112, 112}, Png, paintRateStar, 4},
+    {RESGEN_RATE("fullStar_sad"), {56, 56}, {112, 112}, Png, paintRateStar, 5},
+    {RESGEN_RATE("emptyStar_neutral"), {56, 56}, {112, 112}, Png, paintRateStar, 6},
+    {RESGEN_RATE("fullStar_neutral"), {56, 56}, {112, 112}, Png, paintRateStar, 7},
+#undef RESGEN_RATE
+    // the update banner's own folder
+    {"QZResources.bundle/updateBanner/updatebanner_bg.png", "QZResources.bundle/updateBanner/updatebanner_bg_ipad.png",
+     {320, 60}, {768, 120}, Png, paintPanel, 2},
+    {"QZResources.bundle/updateBanner/updatebanner_button.png", "QZResources.bundle/updateBanner/updatebanner_button_ipad.png",
+     {100, 40}, {200, 80}, Png, paintButton, 0},
+    {"QZResources.bundle/updateBanner/updatebanner_arrow.png", "QZResources.bundle/updateBanner/updatebanner_arrow_ipad.png",
+     {20, 20}, {40, 40}, Png, paintBadge, kSymbolArrow},
     {"QZAds.bundle/ad_label.png", "QZAds.bundle/ad_label_ipad.png", {24, 13}, {36, 19}, Png, paintBadge, kSymbolText,
      "Ad"},
 };

@@ -2,8 +2,6 @@
 
 // The process-wide state of the marketing library (see marketing/MarketingState.h). Main thread only.
 
-#include "marketing/QZUpdateAppBanner.h"
-
 #include <memory>
 #include <vector>
 
@@ -13,6 +11,8 @@ class QZAppsGrid;
 class QZEventReporting;
 class QZNews;
 class QZRateApp;
+class QZRateThisApp;
+class QZUpdateAppBanner;
 
 namespace marketing::detail {
 
@@ -27,10 +27,13 @@ struct MarketingState {
     double sessionStartTime = 0;
     std::shared_ptr<NewsletterController> sharedNewsletter;
     std::shared_ptr<QZRateApp> sharedRateApp;
+    // The rate library's own shared instance, apart from the application's.
+    std::shared_ptr<QZRateThisApp> sharedRateThisApp;
     // The telemetry queue's reporter, from the first session start of the run on.
     std::shared_ptr<QZEventReporting> sharedReporter;
-    // What the update banner was asked.
-    QZUpdateAppBanner::Record updateAppBanner;
+    // The update banner on screen, and whether one was shown in this run.
+    std::shared_ptr<QZUpdateAppBanner> updateBanner;
+    bool updateBannerShown = false;
 };
 
 MarketingState& marketingState();

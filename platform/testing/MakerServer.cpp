@@ -210,6 +210,9 @@ void MakerServer::addBuiltInRoutes() {
     on("POST", kReportTransactionsRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
         res.set_content("ok", "text/plain");
     });
+    on("POST", kRateAppRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        res.set_content("ok", "text/plain");
+    });
 }
 
 void MakerServer::setOfferedRewards(std::vector<std::string> ids) {

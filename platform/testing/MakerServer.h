@@ -23,6 +23,8 @@
 //   GET  /rest/parlane/v1/reward/qz/spend-reward/: 200 "ok"; a good signature takes the ids of
 //        "packIds" out of the offered rewards (the fake offers a reward until it is spent).
 //   POST /rest/parlane/v1/vca/report-transactions/FAMILY/SCHEME/: 200 "ok"; signed "sig".
+//   POST /rest/parlane/v1/rate-app/ipad/ and /iphone/: 200 "ok" (the rate dialog's comment; the
+//        log keeps "stars", "appId" and "devel" with the other query pairs, the text as the body).
 //   GET  /news/NAME/index.html: a small news page; /news/NAME/HASH.zip: the news container made at
 //        start ("index.html" and "promo.png"), when HASH is the SHA-1 of that "index.html" in any
 //        letter case (404 otherwise); "{indexsha1}" in a document expands to that SHA-1.
@@ -120,6 +122,7 @@ public:
     static constexpr const char* kInstalledAppsSalt = "r8vn3jq5yxe";
     static constexpr const char* kGetRewardRoute = "/rest/parlane/v1/reward/qz/get-reward/";
     static constexpr const char* kSpendRewardRoute = "/rest/parlane/v1/reward/qz/spend-reward/";
+    static constexpr const char* kRateAppRoute = "/rest/parlane/v1/rate-app/(ipad|iphone)/";
     static constexpr const char* kReportTransactionsRoute = "/rest/parlane/v1/vca/report-transactions/([^/]+)/([^/]+)/";
     static constexpr const char* kNewsPageRoute = "/news/([^/]+)/index\\.html";
     static constexpr const char* kNewsContainerRoute = "/news/([^/]+)/([^/]+)\\.zip";

@@ -221,6 +221,21 @@ void Application::addInstalledScheme(const std::string& scheme) {
     schemes_.insert(lowercase(scheme));
 }
 
+void Application::setStatusBarHidden(bool hidden) {
+    if (statusBarHidden_ == hidden)
+        return;
+    statusBarHidden_ = hidden;
+    post(kApplicationDidChangeStatusBarFrameNotification);
+}
+
+void Application::setStatusBarOrientation(InterfaceOrientation orientation) {
+    if (statusBarOrientation_ == orientation)
+        return;
+    statusBarOrientation_ = orientation;
+    post(kApplicationDidChangeStatusBarOrientationNotification);
+    post(kApplicationDidChangeStatusBarFrameNotification);
+}
+
 Rect Application::statusBarFrame() const {
     if (statusBarHidden_)
         return {};

@@ -50,6 +50,11 @@ inline constexpr const char* kApplicationDidEnterBackgroundNotification =
 inline constexpr const char* kApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
 inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+// Posted by the status bar's setters (object: the application).
+inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotification =
+    "UIApplicationDidChangeStatusBarOrientationNotification";
+inline constexpr const char* kApplicationDidChangeStatusBarFrameNotification =
+    "UIApplicationDidChangeStatusBarFrameNotification";
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 
@@ -157,9 +162,11 @@ public:
 
     // ---- status bar (a model: nothing draws it)
     bool isStatusBarHidden() const { return statusBarHidden_; }
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // The setters post the frame-change (and, for the orientation, the orientation-change)
+    // notification when the value changes.
+    void setStatusBarHidden(bool hidden);
     InterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
-    void setStatusBarOrientation(InterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
+    void setStatusBarOrientation(InterfaceOrientation orientation);
     // 20 points across the top of the screen in the current orientation; empty when hidden.
     Rect statusBarFrame() const;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Keyboard.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -45,9 +47,12 @@ void post(const char* will, const char* did) {
 
 Rect Keyboard::bounds() {
     const bool tablet = DeviceProfile::current().userInterfaceIdiom() == DeviceProfile::Idiom::Pad;
-    const double height =
-        (tablet ? kTabletHeight : kPhoneHeight) + (detail::uiGlobals().keyboardTall ? kTallFormExtraHeight : 0);
-    return Rect::make(0, 0, Screen::mainScreen().bounds().size.width, height);
+    const bool landscape = isLandscape(Application::shared().statusBarOrientation());
+    const double form = landscape ? (tablet ? kTabletLandscapeHeight : kPhoneLandscapeHeight)
+                                  : (tablet ? kTabletHeight : kPhoneHeight);
+    const double height = form + (detail::uiGlobals().keyboardTall ? kTallFormExtraHeight : 0);
+    const Size screen = Screen::mainScreen().bounds().size;
+    return Rect::make(0, 0, landscape ? std::max(screen.width, screen.height) : screen.width, height);
 }
 
 bool Keyboard::isTallForm() {

@@ -10,8 +10,10 @@
 // Moving from one text input to another keeps the keyboard up. Each notification's user info
 // holds kKeyboardBoundsUserInfoKey (the keyboard's bounds as the text "{{0, 0}, {320, 216}}",
 // read back with boundsFromUserInfo) and kKeyboardAnimationDurationUserInfoKey (seconds).
-// The keyboard is as wide as the screen, 216 points high on phones and 264 on tablets; the tall
-// form (a suggestion bar, switched on by tests) adds kTallFormExtraHeight.
+// The keyboard is as wide as the screen, 216 points high on phones and 264 on tablets; with the
+// status bar in a landscape orientation it is as wide as the screen's long side, 162 points high
+// on phones and 352 on tablets. The tall form (a suggestion bar, switched on by tests) adds
+// kTallFormExtraHeight.
 //
 // Main thread; the state sits in the UI state (reset with it).
 
@@ -39,6 +41,8 @@ public:
     static constexpr double kAnimationDuration = 0.25;
     static constexpr double kPhoneHeight = 216;
     static constexpr double kTabletHeight = 264;
+    static constexpr double kPhoneLandscapeHeight = 162;
+    static constexpr double kTabletLandscapeHeight = 352;
     static constexpr double kTallFormExtraHeight = 36;
 
     enum class Key { returnKey, backspace, escape };

@@ -1,5 +1,7 @@
 #include "ControlsTestSupport.h"
 
+#include "marketing/MarketingState.h"
+#include "marketing/QZAppsGrid.h"
 #include "marketing/QZUpdateAppBanner.h"
 #include "shell/QZAboutViewController.h"
 #include "shell/QZChildModeBubble.h"
@@ -23,6 +25,12 @@ using K = platform::DeviceProfile::Kind;
 
 class SceneButtonsTest : public ControlsTest {
 protected:
+    // A grid that offers an update (the fake network is online).
+    static void writeUpdateGrid() {
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                                              "{\"updateUrl\": \"http://example.org/update\"}"));
+        resetMarketingStateForTesting();
+    }
     std::vector<std::string> childModeSwitches() const {
         std::vector<std::string> values;
         for (const auto& event : eventsNamed("ChildMode"))
@@ -121,11 +129,12 @@ TEST_F(SceneButtonsTest, AShownGridButtonKeepsItsPlaceAndTheInfoButtonBeside) {
 }
 
 TEST_F(SceneButtonsTest, TogglingControlsHidesAndShowsTheButtonsAndAsksForTheUpdateBanner) {
+    writeUpdateGrid();
     showControls();
     ASSERT_FALSE(controls->basicControlsHidden());
     EXPECT_FALSE(controls->recordVideoButton()->isHidden());
     EXPECT_FALSE(controls->aboutButton()->isHidden());
-    const auto requests = QZUpdateAppBanner::record().showCount;
+    QZUpdateAppBanner::resetUpdateBannerShown();
 
     controls->hooks.clear();
     controls->toggleAllControls(false);
@@ -134,19 +143,19 @@ TEST_F(SceneButtonsTest, TogglingControlsHidesAndShowsTheButtonsAndAsksForTheUpd
     EXPECT_TRUE(controls->aboutButton()->isHidden());
     EXPECT_TRUE(controls->countDownPlate()->isHidden());
     EXPECT_EQ(controls->hooks, std::vector<std::string>({"hideControls"}));
-    EXPECT_EQ(QZUpdateAppBanner::record().showCount, requests);
+    EXPECT_EQ(QZUpdateAppBanner::getUpdateBannerView(), nullptr);
 
     controls->updateControls();
     EXPECT_TRUE(controls->aboutButton()->isHidden()) << "updateControls keeps the state";
     controls->toggleAllControls(true);
     EXPECT_FALSE(controls->aboutButton()->isHidden());
-    ASSERT_EQ(QZUpdateAppBanner::record().showCount, requests + 1);
-    ASSERT_TRUE(QZUpdateAppBanner::record().lastShowRequest);
-    const auto& request = *QZUpdateAppBanner::record().lastShowRequest;
-    EXPECT_EQ(request.view.lock(), controls->view());
-    EXPECT_FALSE(request.swapViewSizes);
-    EXPECT_EQ(request.topOffset, 0) << "no banner ad";
-    EXPECT_DOUBLE_EQ(request.delay, 0.2);
+    auto banner = QZUpdateAppBanner::getUpdateBannerView();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->superview(), controls->view());
+    EXPECT_EQ(banner->link(), "http://example.org/update");
+    runFor(0.2 + QZUpdateAppBanner::kSlideInDuration + 0.05);
+    EXPECT_EQ(banner->frame().minY(), 0) << "no banner ad";
+    EXPECT_EQ(banner->frame().midX(), controls->view()->bounds().midX());
 
     delegate()->setChildMode(true);
     controls->toggleAllControls(true);
@@ -166,24 +175,29 @@ TEST_F(SceneButtonsTest, UpdateBannerGoesBelowTheBannerAdAndWaitsForTheMicrophon
         SCOPED_TRACE(testing::Message() << "tablet " << (c.kind == K::Pad) << " banner " << c.bannerAd);
         useDevice(c.kind);
         configure = [&](ControlsScene& s) { s.bannerAd = c.bannerAd; };
+        writeUpdateGrid();
         showControls();
+        QZUpdateAppBanner::resetUpdateBannerShown();
         controls->toggleAllControls(true);
-        ASSERT_TRUE(QZUpdateAppBanner::record().lastShowRequest);
-        EXPECT_EQ(QZUpdateAppBanner::record().lastShowRequest->topOffset, c.offset);
-        const int removes = QZUpdateAppBanner::record().removeCount;
+        auto banner = QZUpdateAppBanner::getUpdateBannerView();
+        ASSERT_NE(banner, nullptr);
+        runFor(0.2 + QZUpdateAppBanner::kSlideInDuration + 0.05);
+        EXPECT_EQ(banner->frame().minY(), c.offset);
         controls->pauseAnimations();
-        EXPECT_EQ(QZUpdateAppBanner::record().removeCount, removes + 1) << "a pause takes the banner away";
+        EXPECT_EQ(QZUpdateAppBanner::getUpdateBannerView(), nullptr) << "a pause takes the banner away";
+        EXPECT_EQ(banner->superview(), nullptr);
     }
 
     // While the microphone question is up the banner is not asked for.
     platform::UserDefaults::standard().removeObject(VessioViewController::kRecPermPromptKey);
     SceneGlobals::resetForTesting();
     configure = [](ControlsScene&) {};
+    writeUpdateGrid();
     showControls();
     ASSERT_TRUE(controls->isShowingMicPopup());
-    const auto requests = QZUpdateAppBanner::record().showCount;
+    QZUpdateAppBanner::resetUpdateBannerShown();
     controls->showUpdateBanner();
-    EXPECT_EQ(QZUpdateAppBanner::record().showCount, requests);
+    EXPECT_EQ(QZUpdateAppBanner::getUpdateBannerView(), nullptr);
 }
 
 TEST_F(SceneButtonsTest, UpgradeUserInterfaceRelaysOutAndKeepsTheControlsState) {

@@ -5,21 +5,28 @@
 #include "marketing/QZAppsGridViewController.h"
 #include "marketing/QZChildModeLinkControl.h"
 #include "marketing/QZRateApp.h"
+#include "marketing/QZRateThisAppView.h"
 #include "marketing/RiduZoviRido.h"
 #include "shell/QZTapAlertView.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 
 namespace scene_test {
 namespace {
 
 class PromptsTest : public PeripheryTest {
 protected:
-    // A grid that offers the newsletter and an in-app news alert.
+    // A grid that offers the newsletter, an in-app news alert and a review link, on a network
+    // that is up.
     static void writePromptGrid() {
+        platform::Services::install<platform::ReachabilityBackend>(
+            std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi));
+        resetShellNetworkStateForTesting();
         writeGrid({{"subscriptionEmail", "news@example.org"},
+                   {"rateAppUrl", "https://rate.example/%@"},
                    {"promoVideoText", "See what is new"},
                    {"promoVideoUrl", "http://example.org/new"}});
     }
@@ -78,11 +85,18 @@ TEST_F(PromptsTest, NewsletterThenRateThenInAppNewsEachPausingAndResumingOnClose
     ASSERT_TRUE(periphery->showNewsletterOrNewsAlert(true, true));
     EXPECT_TRUE(rate->isRateDialogShown());
     EXPECT_TRUE(periphery->animationsPaused());
-    rate->finishRating(true);
+    // Answered by the dialog's close button; the dialog slides away.
+    runFor(0.5);
+    ASSERT_TRUE(rate->rateView());
+    const auto& close = *rate->rateView()->btnClose();
+    platform::tapAt(window(), close.convertPointToView(close.bounds().center(), nullptr));
+    EXPECT_TRUE(periphery->animationsPaused()) << "until the dialog has gone";
+    runFor(0.5);
+    EXPECT_FALSE(rate->isRateDialogShown());
     EXPECT_FALSE(periphery->animationsPaused());
     EXPECT_EQ(rate->delegate(), nullptr) << "the finished rate dialog lets go of the scene";
 
-    // Rated, and the newsletter already asked: with the newsletter allowed nothing more.
+    // Asked, and the newsletter already asked: with the newsletter allowed nothing more.
     platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
     EXPECT_FALSE(periphery->showNewsletterOrNewsAlert(true, true));
     EXPECT_FALSE(periphery->animationsPaused());

@@ -1,6 +1,12 @@
 #include "MainViewFixture.h"
 
+#include "marketing/MarketingConstants.h"
+#include "marketing/MarketingState.h"
 #include "marketing/QZRateApp.h"
+#include "marketing/QZRateThisAppView.h"
+
+#include "platform/testing/TouchTesting.h"
+#include "platform/ui/Button.h"
 
 namespace {
 
@@ -181,7 +187,19 @@ TEST_F(MainViewTest, APublishDisablesTheDestinationsThatCannotTakeTheShareTwice)
 }
 
 TEST_F(MainViewTest, TheRateDialogIsOfferedOnceEachTimeTheMainViewReturnsAfterAPublish) {
+    // A grid with a review link, online: the policy lets the dialog be offered.
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                                          "{\"rateAppUrl\": \"https://rate.example/%@\"}"));
+    resetMarketingStateForTesting();
+    setOnline(true);
     auto rate = QZRateApp::sharedRateApp();
+    auto closeDialog = [&] {
+        ASSERT_TRUE(rate->rateView());
+        const auto& close = *rate->rateView()->btnClose();
+        platform::tapAt(window(), close.convertPointToView(close.bounds().center(), nullptr));
+        runFor(0.5);
+        ASSERT_FALSE(rate->isRateDialogShown());
+    };
     auto screen = openScreen(flowsOf({"PHOTOS", "MAIL"}));
     auto view = screen->mainView();
     press(buttonTitled(*view, "Photos"));
@@ -189,30 +207,39 @@ TEST_F(MainViewTest, TheRateDialogIsOfferedOnceEachTimeTheMainViewReturnsAfterAP
     // main view.
     runFor(1.9);
     EXPECT_NE(screen->currentView(), view);
-    EXPECT_EQ(rate->rateDialogCount(), 0);
+    EXPECT_FALSE(rate->isRateDialogShown());
     runFor(1.5);
     EXPECT_EQ(screen->currentView(), view);
-    EXPECT_EQ(rate->rateDialogCount(), 1);
+    ASSERT_TRUE(rate->isRateDialogShown());
+    const auto overlay = rate->rateAppView();
+    EXPECT_EQ(overlay->superview(), window());
     EXPECT_FALSE(view->publishFinished());
     runFor(5);
-    EXPECT_EQ(rate->rateDialogCount(), 1);
+    EXPECT_EQ(rate->rateAppView(), overlay) << "offered once";
+    closeDialog();
 
-    // A later publish asks again.
+    // A later publish asks again once the policy allows it (16 hours after an unanswered ask, with
+    // the pop-up gate open).
+    platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
+    clock().setNow(clock().now() + 57601);
     press(buttonTitled(*view, "Mail"));
     runFor(4);
-    EXPECT_EQ(rate->rateDialogCount(), 2);
+    EXPECT_TRUE(rate->isRateDialogShown());
+    closeDialog();
 
-    // Not after the user rated, and never on a link screen.
-    platform::UserDefaults::standard().setBool(QZRateApp::kUserRatedKey, true);
+    // Not after the user gave stars, and never on a link screen.
+    platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
+    clock().setNow(clock().now() + 57601);
+    platform::UserDefaults::standard().setInteger(QZRateThisApp::kStarsKey, 4);
     press(buttonTitled(*view, "Mail"));
     runFor(4);
-    EXPECT_EQ(rate->rateDialogCount(), 2);
-    platform::UserDefaults::standard().setBool(QZRateApp::kUserRatedKey, false);
+    EXPECT_FALSE(rate->isRateDialogShown());
+    platform::UserDefaults::standard().removeObject(QZRateThisApp::kStarsKey);
     auto link = openScreen(flowsOf({"MAIL"}, QZShareType::link), Opening{QZShareType::link, false, flow("YT")});
     press(buttonTitled(*link->mainView(), "Mail"));
     runFor(4);
     EXPECT_EQ(link->currentView(), link->mainView());
-    EXPECT_EQ(rate->rateDialogCount(), 2);
+    EXPECT_FALSE(rate->isRateDialogShown());
 }
 
 } // namespace

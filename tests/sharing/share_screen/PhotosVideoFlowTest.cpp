@@ -9,6 +9,8 @@
 #include "sharing/core/QZUiStateManager.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 
+#include "marketing/MarketingState.h"
+#include "marketing/QZAppsGrid.h"
 #include "marketing/QZRateApp.h"
 #include "platform/testing/TouchTesting.h"
 
@@ -57,7 +59,11 @@ protected:
 };
 
 TEST_F(PhotosVideoFlowTest, AnUnconvertedRecordingIsConvertedSavedAndTheScreenReturnsToMain) {
-    const int ratesBefore = QZRateApp::sharedRateApp()->rateDialogCount();
+    // A grid with a review link: the main view's return may offer the rate dialog.
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                                          "{\"rateAppUrl\": \"https://rate.example/%@\"}"));
+    resetMarketingStateForTesting();
+    EXPECT_FALSE(QZRateApp::sharedRateApp()->isRateDialogShown());
     record(2.05);
     auto converting = std::make_shared<WatchedConvertingView>();
     auto screen = openPhotos(converting);
@@ -82,7 +88,8 @@ TEST_F(PhotosVideoFlowTest, AnUnconvertedRecordingIsConvertedSavedAndTheScreenRe
     EXPECT_EQ(screen->currentView(), screen->mainView());
     // The album cannot take the same video twice; the main view's return offers the rate dialog.
     EXPECT_FALSE(screen->mainView()->flowButtons()[0]->isEnabled());
-    EXPECT_EQ(QZRateApp::sharedRateApp()->rateDialogCount(), ratesBefore + 1);
+    EXPECT_TRUE(QZRateApp::sharedRateApp()->isRateDialogShown());
+    resetMarketingStateForTesting();
 
     const auto saved = platform::PhotoLibrary::assetPaths();
     ASSERT_EQ(saved.size(), 1u);
