@@ -112,8 +112,6 @@ const ImageSpec kImages[] = {
     {"status_left.png", "status_left_ipad.png", {40, 30}, {80, 60}, Png, paintPanel, 1},
     {"Icon-Small-50.png", "", {50, 50}, {}, Png, paintKittenFace, 1},
     {"updatebanner_bg.png", "updatebanner_bg_ipad.png", {320, 60}, {768, 120}, Png, paintPanel, 2},
-    {"QZResources.bundle/updateBanner/updatebanner_bg.png", "QZResources.bundle/updateBanner/updatebanner_bg_ipad.png",
-     {320, 60}, {768, 120}, Png, paintPanel, 2},
     {"updatebanner_button.png", "updatebanner_button_ipad.png", {100, 40}, {200, 80}, Png, paintButton, 0},
     {"updatebanner_arrow.png", "updatebanner_arrow_ipad.png", {20, 20}, {40, 40}, Png, paintBadge, kSymbolArrow},
 
