@@ -6,7 +6,7 @@
 // last piece can fly in. Prints, never fails.
 
 #include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
-#include "minigames/puzzles/QZPuzzlePieceCutter.h"
+#include "minigames/puzzles/QZJigsawCutter.h"
 
 #include "platform/core/Random.h"
 #include "platform/foundation/ThreadExecutor.h"
@@ -40,14 +40,14 @@ std::shared_ptr<platform::Image> pictureOf(const Device& device) {
     return device.scale == 2 ? QZPuzzleGalleryPuzzleView::scaleImage(picture, 600, 600)->withScale(2) : picture;
 }
 
-using Cuts = std::vector<QZPuzzlePieceCutter::Cut>;
+using Cuts = std::vector<QZJigsawCutter::Cut>;
 
 Cuts cutAndTemplate(const Device& device, const std::shared_ptr<platform::Image>& picture) {
     platform::DefaultRandom random(5);
-    const auto layout = QZPuzzlePieceCutter::randomlyGeneratePuzzleLayout(16, random);
+    const auto layout = QZJigsawCutter::randomlyGeneratePuzzleLayout(16, random);
     const platform::Rect frame = platform::Rect::make(10, 84, device.side, device.side);
-    auto cuts = QZPuzzlePieceCutter::generatePuzzlePieces(16, picture, frame, device.scale, layout);
-    benchmark::DoNotOptimize(QZPuzzlePieceCutter::makePuzzleTemplate(picture, cuts, frame.origin, device.scale));
+    auto cuts = QZJigsawCutter::generatePuzzlePieces(16, picture, frame, device.scale, layout);
+    benchmark::DoNotOptimize(QZJigsawCutter::makePuzzleTemplate(picture, cuts, frame.origin, device.scale));
     return cuts;
 }
 
@@ -60,7 +60,7 @@ void inlineWork(benchmark::State& state, const Device& device) {
     for (auto _ : state) {
         const auto cuts = cutAndTemplate(device, picture);
         for (const auto& cut : cuts)
-            benchmark::DoNotOptimize(QZPuzzlePieceCutter::addShadow(cut.image, device.tablet));
+            benchmark::DoNotOptimize(QZJigsawCutter::addShadow(cut.image, device.tablet));
     }
 }
 
@@ -83,7 +83,7 @@ void threadedWork(benchmark::State& state, const Device& device) {
             }
             for (const auto& cut : cuts) {
                 threads.execute([&, image = cut.image] {
-                    benchmark::DoNotOptimize(QZPuzzlePieceCutter::addShadow(image, device.tablet));
+                    benchmark::DoNotOptimize(QZJigsawCutter::addShadow(image, device.tablet));
                     std::lock_guard lock(mutex);
                     if (--left == 0)
                         done.notify_one();

@@ -3,7 +3,7 @@
 #include "minigames/QZPuzzleData.h"
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
-#include "minigames/puzzles/QZPuzzlePiece.h"
+#include "minigames/puzzles/QZJigsawTile.h"
 #include "minigames/puzzles/QZPuzzleUnlockHelper.h"
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
 #include "scene/SoundAnimation.h"
@@ -131,7 +131,7 @@ void QZPuzzleGameViewController::viewDidLoad() {
 
 void QZPuzzleGameViewController::showDarkenedPicture() {
     const double scale = platform::DeviceProfile::current().scale();
-    finalPicture_->setImage(platform::roundedCornerImage(QZPuzzlePieceCutter::makeDarkenedImage(originalImage_, scale),
+    finalPicture_->setImage(platform::roundedCornerImage(QZJigsawCutter::makeDarkenedImage(originalImage_, scale),
                                                          static_cast<int>(cornerSize() * scale), 0));
 }
 

@@ -14,7 +14,7 @@
 // raises it for each new picture and at close, and drops anything older. Main thread only,
 // except the tasks it starts.
 
-#include "minigames/puzzles/QZPuzzlePieceCutter.h"
+#include "minigames/puzzles/QZJigsawCutter.h"
 #include "minigames/puzzles/QZPuzzleUnlockPopupDelegate.h"
 #include "shell/QZViewController.h"
 

@@ -7,7 +7,7 @@
 #include "../pages/PagesFixture.h"
 
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
-#include "minigames/puzzles/QZPuzzlePiece.h"
+#include "minigames/puzzles/QZJigsawTile.h"
 #include "scene/SoundAnimation.h"
 #include "scene/VessioViewController.h"
 

@@ -5,14 +5,14 @@
 // cutting on worker threads, on the manual clock. --auto places every piece by injected pans, waits
 // for the next picture and prints "solved pieces P drags D next-cycle ok|failed". --shots writes
 // shelf.png (the pieces on the shelf), mid-play.png (half of them placed) and solved.png (the
-// whole picture with its banner); --cut-out writes the 16 pieces (piece-00.png ..), the outline
+// whole picture with its banner); --cut-out writes the 16 pieces (cut-00.png ..), the outline
 // template and the darkened picture of picture N. Bad input: one line, exit status 2.
 
 #include "character/TuftinCharacterStatus.h"
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
-#include "minigames/puzzles/QZPuzzlePiece.h"
-#include "minigames/puzzles/QZPuzzlePieceCutter.h"
+#include "minigames/puzzles/QZJigsawTile.h"
+#include "minigames/puzzles/QZJigsawCutter.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZViewController.h"
@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
                     ea.origin.x < eb.origin.x);
         });
         for (std::size_t i = 0; i < pieces.size(); ++i)
-            ok = writePng(o.cutOut + platform::format("/piece-%02d.png", static_cast<int>(i)), pieces[i]->originalImage()) && ok;
+            ok = writePng(o.cutOut + platform::format("/cut-%02d.png", static_cast<int>(i)), pieces[i]->originalImage()) && ok;
         ok = writePng(o.cutOut + "/template.png", game->finalPicture()->image()) && ok;
         const double scale = platform::DeviceProfile::current().scale();
-        ok = writePng(o.cutOut + "/darkened.png", QZPuzzlePieceCutter::makeDarkenedImage(game->originalImage(), scale)) && ok;
+        ok = writePng(o.cutOut + "/darkened.png", QZJigsawCutter::makeDarkenedImage(game->originalImage(), scale)) && ok;
         std::printf("%s: %zu pieces, template.png, darkened.png%s\n", o.cutOut.c_str(), pieces.size(), ok ? "" : " (a write failed)");
     }
     if (!o.shots.empty())

@@ -2,7 +2,7 @@
 
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
 
-#include "minigames/puzzles/QZPuzzlePiece.h"
+#include "minigames/puzzles/QZJigsawTile.h"
 #include "scene/SoundAnimation.h"
 
 #include "platform/audio/SoundEffects.h"
@@ -21,7 +21,7 @@
 // One picture's pieces as a worker made them, owned by the task until handed over.
 struct QZPuzzleGameViewController::Batch {
     std::uint64_t generation = 0;
-    std::vector<QZPuzzlePieceCutter::Cut> cuts; // shelf order
+    std::vector<QZJigsawCutter::Cut> cuts; // shelf order
     std::vector<platform::Rect> startFrames;
     double contentWidth = 0;
     std::shared_ptr<platform::Image> puzzleTemplate;
@@ -43,18 +43,18 @@ void QZPuzzleGameViewController::generatePuzzlesInBackground() {
         // Everything here is the task's own until the one post below.
         auto batch = std::make_shared<Batch>();
         batch->generation = generation;
-        const auto layout = QZPuzzlePieceCutter::randomlyGeneratePuzzleLayout(pieces, platform::Random::shared());
-        batch->cuts = QZPuzzlePieceCutter::generatePuzzlePieces(pieces, original, picture, scale, layout);
+        const auto layout = QZJigsawCutter::randomlyGeneratePuzzleLayout(pieces, platform::Random::shared());
+        batch->cuts = QZJigsawCutter::generatePuzzlePieces(pieces, original, picture, scale, layout);
         // The shelf order: the exchange shuffle.
         const std::size_t count = batch->cuts.size();
         for (std::size_t i = 0; i < count; ++i)
             std::swap(batch->cuts[i], batch->cuts[i + platform::Random::shared().next32() % (count - i)]);
-        std::vector<QZPuzzlePieceCutter::ShelfPiece> shelf;
+        std::vector<QZJigsawCutter::ShelfPiece> shelf;
         for (const auto& cut : batch->cuts)
             shelf.push_back({cut.endFrame, cut.topAnchor, cut.bottomAnchor});
-        batch->startFrames = QZPuzzlePieceCutter::shelfLayout(shelf, container, kPiecesPerScreen, tablet, &batch->contentWidth);
+        batch->startFrames = QZJigsawCutter::shelfLayout(shelf, container, kPiecesPerScreen, tablet, &batch->contentWidth);
         batch->puzzleTemplate = platform::roundedCornerImage(
-            QZPuzzlePieceCutter::makePuzzleTemplate(original, batch->cuts, picture.origin, scale), corner, -1);
+            QZJigsawCutter::makePuzzleTemplate(original, batch->cuts, picture.origin, scale), corner, -1);
         std::vector<std::shared_ptr<platform::Image>> images;
         for (const auto& cut : batch->cuts)
             images.push_back(cut.image);
@@ -65,7 +65,7 @@ void QZPuzzleGameViewController::generatePuzzlesInBackground() {
         // Posted after the batch, so a piece never arrives before its batch.
         for (std::size_t i = 0; i < images.size(); ++i) {
             runner->execute([weak, generation, i, image = images[i], tablet] {
-                auto shadowed = QZPuzzlePieceCutter::addShadow(image, tablet);
+                auto shadowed = QZJigsawCutter::addShadow(image, tablet);
                 platform::RunLoop::main().post([weak, generation, i, shadowed] {
                     if (auto self = weak.lock())
                         self->processPiece(generation, i, shadowed);
@@ -149,12 +149,12 @@ void QZPuzzleGameViewController::removePuzzlePiecesFromSuperview() {
 }
 
 void QZPuzzleGameViewController::generateStartPosition(const std::function<void(const std::shared_ptr<QZPuzzlePiece>&)>& block) {
-    std::vector<QZPuzzlePieceCutter::ShelfPiece> shelf;
+    std::vector<QZJigsawCutter::ShelfPiece> shelf;
     for (const auto& piece : unsolvedPieces_)
         shelf.push_back({piece->endFrame(), piece->topAnchor(), piece->bottomAnchor()});
     double contentWidth = 0;
     const auto frames =
-        QZPuzzlePieceCutter::shelfLayout(shelf, puzzleContainer_->frame(), kPiecesPerScreen, isTablet(), &contentWidth);
+        QZJigsawCutter::shelfLayout(shelf, puzzleContainer_->frame(), kPiecesPerScreen, isTablet(), &contentWidth);
     for (std::size_t i = 0; i < unsolvedPieces_.size(); ++i) {
         unsolvedPieces_[i]->setStartFrame(frames[i]);
         if (block)

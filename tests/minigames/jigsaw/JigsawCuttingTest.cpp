@@ -1,6 +1,6 @@
 // The jigsaw's pieces: edge shapes, outline masks, cutting, the shadow and the template.
 
-#include "minigames/puzzles/QZPuzzlePieceCutter.h"
+#include "minigames/puzzles/QZJigsawCutter.h"
 
 #include "platform/core/Random.h"
 #include "platform/graphics/Context.h"
@@ -14,7 +14,7 @@
 namespace jigsaw_test {
 namespace {
 
-using Cutter = QZPuzzlePieceCutter;
+using Cutter = QZJigsawCutter;
 
 std::shared_ptr<QZRandomPuzzlePiece> shape(int left, int right, int top, int bottom) {
     auto piece = std::make_shared<QZRandomPuzzlePiece>();
@@ -42,7 +42,7 @@ std::shared_ptr<platform::Image> gradient(int side, double scale) {
     return platform::Image::create(side, side, std::move(pixels), scale);
 }
 
-TEST(JigsawPiecesTest, LayoutsHaveFlatBordersPairedInnerEdgesAndEvenChances) {
+TEST(JigsawCuttingTest, LayoutsHaveFlatBordersPairedInnerEdgesAndEvenChances) {
     int tabs[4][4][2] = {};
     const int runs = 10000;
     platform::DefaultRandom random(42);
@@ -80,7 +80,7 @@ TEST(JigsawPiecesTest, LayoutsHaveFlatBordersPairedInnerEdgesAndEvenChances) {
             }
 }
 
-TEST(JigsawPiecesTest, MasksHaveTheBodyKnobsAndHollowsWhereTheGeometrySays) {
+TEST(JigsawCuttingTest, MasksHaveTheBodyKnobsAndHollowsWhereTheGeometrySays) {
     const auto g = Cutter::geometry(300, 16);
     ASSERT_EQ(g.cell, 75);
     ASSERT_EQ(g.tab, 25);
@@ -119,7 +119,7 @@ TEST(JigsawPiecesTest, MasksHaveTheBodyKnobsAndHollowsWhereTheGeometrySays) {
     EXPECT_TRUE(dark(*hollow, 5, 20));
 }
 
-TEST(JigsawPiecesTest, CutPiecesSitAtTheirPlacesAndRebuildThePicture) {
+TEST(JigsawCuttingTest, CutPiecesSitAtTheirPlacesAndRebuildThePicture) {
     const int tab = QZRandomPuzzlePiece::kTab, notch = QZRandomPuzzlePiece::kNotch, flat = QZRandomPuzzlePiece::kFlat;
     platform::DefaultRandom random(7);
     auto layout = Cutter::randomlyGeneratePuzzleLayout(16, random);
@@ -183,7 +183,7 @@ TEST(JigsawPiecesTest, CutPiecesSitAtTheirPlacesAndRebuildThePicture) {
     EXPECT_LT((templ->pixelAt(0, 300) >> 16) & 0xFF, 8u);
 }
 
-TEST(JigsawPiecesTest, ShelfSlotsFollowTheTabsAndTheProportions) {
+TEST(JigsawCuttingTest, ShelfSlotsFollowTheTabsAndTheProportions) {
     const platform::Rect container = platform::Rect::make(0, 415, 320, 100);
     std::vector<Cutter::ShelfPiece> pieces = {
         {platform::Rect::make(0, 0, 100, 125), true, true},

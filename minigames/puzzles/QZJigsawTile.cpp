@@ -1,4 +1,4 @@
-#include "minigames/puzzles/QZPuzzlePiece.h"
+#include "minigames/puzzles/QZJigsawTile.h"
 
 std::shared_ptr<QZPuzzlePiece> QZPuzzlePiece::initWithStartFrame(const platform::Rect& startFrame,
                                                                  const platform::Rect& endFrame,

@@ -1,4 +1,4 @@
-#include "minigames/puzzles/QZPuzzlePieceCutter.h"
+#include "minigames/puzzles/QZJigsawCutter.h"
 
 #include "platform/core/Random.h"
 #include "platform/graphics/Context.h"
@@ -26,13 +26,13 @@ std::unique_ptr<platform::Context> darkCanvas(platform::Size size, double scale)
 
 } // namespace
 
-int QZPuzzlePieceCutter::side(int pieces) {
+int QZJigsawCutter::side(int pieces) {
     const int g = static_cast<int>(std::lround(std::sqrt(static_cast<double>(std::max(pieces, 0)))));
     assert(g * g == pieces && "the jigsaw cuts a square number of pieces");
     return g;
 }
 
-QZPuzzlePieceCutter::Geometry QZPuzzlePieceCutter::geometry(double pictureWidth, int pieces) {
+QZJigsawCutter::Geometry QZJigsawCutter::geometry(double pictureWidth, int pieces) {
     const int g = side(pieces);
     Geometry geometry;
     if (g <= 0)
@@ -43,7 +43,7 @@ QZPuzzlePieceCutter::Geometry QZPuzzlePieceCutter::geometry(double pictureWidth,
     return geometry;
 }
 
-QZPuzzlePieceCutter::Layout QZPuzzlePieceCutter::randomlyGeneratePuzzleLayout(int pieces, platform::Random& random) {
+QZJigsawCutter::Layout QZJigsawCutter::randomlyGeneratePuzzleLayout(int pieces, platform::Random& random) {
     const int g = side(pieces);
     Layout rows(g);
     for (int i = 0; i < g; ++i) {
@@ -59,7 +59,7 @@ QZPuzzlePieceCutter::Layout QZPuzzlePieceCutter::randomlyGeneratePuzzleLayout(in
     return rows;
 }
 
-std::shared_ptr<platform::Image> QZPuzzlePieceCutter::drawPuzzleMask(const Geometry& g, const QZRandomPuzzlePiece& shape,
+std::shared_ptr<platform::Image> QZJigsawCutter::drawPuzzleMask(const Geometry& g, const QZRandomPuzzlePiece& shape,
                                                                      double scale) {
     const double a = g.cell, t = g.tab, u = g.inset;
     const int L = isTab(shape.left()), R = isTab(shape.right()), T = isTab(shape.top()), B = isTab(shape.bottom());
@@ -96,7 +96,7 @@ std::shared_ptr<platform::Image> QZPuzzlePieceCutter::drawPuzzleMask(const Geome
     return context.makeImage();
 }
 
-std::shared_ptr<platform::Image> QZPuzzlePieceCutter::imageByCropping(const std::shared_ptr<platform::Image>& image,
+std::shared_ptr<platform::Image> QZJigsawCutter::imageByCropping(const std::shared_ptr<platform::Image>& image,
                                                                       const platform::Rect& rect) {
     if (!image)
         return nullptr;
@@ -104,7 +104,7 @@ std::shared_ptr<platform::Image> QZPuzzlePieceCutter::imageByCropping(const std:
     return image->cropped(platform::Rect::make(rect.origin.x * k, rect.origin.y * k, rect.size.width * k, rect.size.height * k));
 }
 
-std::shared_ptr<platform::Image> QZPuzzlePieceCutter::maskImage(const std::shared_ptr<platform::Image>& image,
+std::shared_ptr<platform::Image> QZJigsawCutter::maskImage(const std::shared_ptr<platform::Image>& image,
                                                                 const std::shared_ptr<platform::Image>& mask) {
     if (!mask)
         return nullptr;
@@ -115,7 +115,7 @@ std::shared_ptr<platform::Image> QZPuzzlePieceCutter::maskImage(const std::share
     return context.makeImage()->masked(*mask);
 }
 
-std::shared_ptr<platform::Image> QZPuzzlePieceCutter::addShadow(const std::shared_ptr<platform::Image>& image, bool tablet) {
+std::shared_ptr<platform::Image> QZJigsawCutter::addShadow(const std::shared_ptr<platform::Image>& image, bool tablet) {
     if (!image)
         return nullptr;
     const platform::Size size = image->size();
@@ -126,7 +126,7 @@ std::shared_ptr<platform::Image> QZPuzzlePieceCutter::addShadow(const std::share
     return context.makeImage();
 }
 
-std::shared_ptr<platform::Image> QZPuzzlePieceCutter::makeDarkenedImage(const std::shared_ptr<platform::Image>& original,
+std::shared_ptr<platform::Image> QZJigsawCutter::makeDarkenedImage(const std::shared_ptr<platform::Image>& original,
                                                                         double scale) {
     if (!original)
         return nullptr;
@@ -136,7 +136,7 @@ std::shared_ptr<platform::Image> QZPuzzlePieceCutter::makeDarkenedImage(const st
     return context->makeImage();
 }
 
-std::vector<QZPuzzlePieceCutter::Cut> QZPuzzlePieceCutter::generatePuzzlePieces(int pieces,
+std::vector<QZJigsawCutter::Cut> QZJigsawCutter::generatePuzzlePieces(int pieces,
                                                                                const std::shared_ptr<platform::Image>& original,
                                                                                const platform::Rect& pictureFrame,
                                                                                double scale, const Layout& layout) {
@@ -165,7 +165,7 @@ std::vector<QZPuzzlePieceCutter::Cut> QZPuzzlePieceCutter::generatePuzzlePieces(
     return cuts;
 }
 
-std::shared_ptr<platform::Image> QZPuzzlePieceCutter::makePuzzleTemplate(const std::shared_ptr<platform::Image>& original,
+std::shared_ptr<platform::Image> QZJigsawCutter::makePuzzleTemplate(const std::shared_ptr<platform::Image>& original,
                                                                          const std::vector<Cut>& cuts,
                                                                          const platform::Point& pictureOrigin, double scale) {
     if (!original)
@@ -181,7 +181,7 @@ std::shared_ptr<platform::Image> QZPuzzlePieceCutter::makePuzzleTemplate(const s
     return context->makeImage();
 }
 
-std::vector<platform::Rect> QZPuzzlePieceCutter::shelfLayout(const std::vector<ShelfPiece>& pieces,
+std::vector<platform::Rect> QZJigsawCutter::shelfLayout(const std::vector<ShelfPiece>& pieces,
                                                              const platform::Rect& container, int perScreen, bool tablet,
                                                              double* contentWidth) {
     std::vector<platform::Rect> frames;

@@ -1,6 +1,6 @@
 #pragma once
 
-// QZPuzzlePieceCutter: the jigsaw game's image work, as pure functions: the random edge shapes of
+// QZJigsawCutter: the jigsaw game's image work, as pure functions: the random edge shapes of
 // a g x g grid, a piece's outline mask, cropping and masking the picture, the drop shadow, the
 // darkened picture, the outline template and the shelf layout. Each function draws only into a
 // context of its own and keeps no state, so any of them may run on a worker thread; images are
@@ -10,7 +10,7 @@
 // t = a / 3 and inset u = a / 12 (whole numbers); a piece covers its cell plus t on each side
 // with a tab.
 
-#include "minigames/puzzles/QZRandomPuzzlePiece.h"
+#include "minigames/puzzles/QZJigsawRandomTile.h"
 
 #include "platform/graphics/Geometry.h"
 
@@ -22,7 +22,7 @@ class Image;
 class Random;
 } // namespace platform
 
-class QZPuzzlePieceCutter {
+class QZJigsawCutter {
 public:
     using Layout = std::vector<std::vector<std::shared_ptr<QZRandomPuzzlePiece>>>;
 
