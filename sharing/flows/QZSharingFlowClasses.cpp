@@ -1,6 +1,7 @@
 #include "sharing/flows/QZSharingFlowClasses.h"
 
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
+#include "sharing/flows/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/flows/QZPlaceholderSharingFlow.h"
 #include "sharing/flows/QZTestSharingFlow.h"
@@ -23,5 +24,7 @@ void QZSharingFlowClasses::registerAll() {
                                                                  {"QZAbstractSharingFlow"});
         ClassRegistry::registerClass<QZPhotosVideoSharingFlow>("QZPhotosVideoSharingFlow",
                                                                {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZMailVideoSharingFlow>("QZMailVideoSharingFlow",
+                                                             {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
     });
 }

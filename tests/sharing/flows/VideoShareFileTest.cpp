@@ -6,7 +6,10 @@
 
 #include "sharing/core/QZBlockTaskFeedback.h"
 #include "sharing/core/QZSharingErrors.h"
+#include "sharing/flows/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
+
+#include "platform/messageui/MailComposerSimulator.h"
 
 #include <functional>
 
@@ -14,7 +17,21 @@ namespace {
 
 using platform::FileSystem;
 
-class VideoShareFileTest : public ShareScreenTest {};
+// The mail composer the mail flow would fill.
+std::shared_ptr<platform::MailComposerSimulator> gMail;
+
+class VideoShareFileTest : public ShareScreenTest {
+protected:
+    void SetUp() override {
+        ShareScreenTest::SetUp();
+        gMail = std::make_shared<platform::MailComposerSimulator>();
+        platform::Services::install<platform::MailComposerBackend>(gMail);
+    }
+    void TearDown() override {
+        gMail.reset();
+        ShareScreenTest::TearDown();
+    }
+};
 
 struct Outcome {
     int starts = 0;
@@ -74,6 +91,8 @@ std::vector<FlowCase> flowCases() {
     return {
         {"photos", [] { return std::make_shared<QZPhotosVideoSharingFlow>(); },
          [] { return !platform::PhotoLibrary::assetPaths().empty(); }},
+        {"mail", [] { return std::make_shared<QZMailVideoSharingFlow>(); },
+         [] { return !gMail->requests().empty(); }},
     };
 }
 
@@ -92,7 +111,8 @@ TEST_F(VideoShareFileTest, AMissingOrEmptyVideoIsTheCodeOneErrorFromEveryFlowAnd
             auto flow = flowCase.make();
             EXPECT_FALSE(flow->shouldConvert());
             Outcome outcome;
-            flow->publishWithFeedback(watching(outcome), nullptr);
+            auto screen = openScreen({flow}, QZShareType::video);
+            flow->publishWithFeedback(watching(outcome), screen);
             runFor(2);
             ASSERT_EQ(outcome.errors.size(), 1u);
             EXPECT_EQ(outcome.errors[0].domain, sharing::errors::kVideoNotEncodedDomain);
