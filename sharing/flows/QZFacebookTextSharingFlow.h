@@ -2,17 +2,13 @@
 
 // QZFacebookTextSharingFlow: a link post through the social network's own client ("FB", where
 // the platform offers no Facebook sheet): the edited message with the link, its name,
-// description and picture. Signing on leaves the app; the flow's data (link, name, description
-// and picture included) is saved before and restored on the return. Without a valid session the
-// publish fails with "FBAuthError" -666. Available while the social network's app is installed.
-// Main thread only.
+// description and picture (see QZFacebookClientSharingFlow). The flow data saved before a sign-on
+// holds the link, its name, description and picture too. Main thread only.
 
 #include "sharing/flows/QZAbstractTextSharingFlow.h"
-#include "sharing/services/QZFacebookSdkPostHelper.h"
+#include "sharing/flows/QZFacebookClientSharingFlow.h"
 
-class QZFacebookSsoManager;
-
-class QZFacebookTextSharingFlow : public QZAbstractTextSharingFlow,
+class QZFacebookTextSharingFlow : public QZFacebookClientSharingFlow<QZAbstractTextSharingFlow>,
                                   public QZFacebookSdkPostHelperTextDelegate {
 public:
     static std::shared_ptr<QZFacebookTextSharingFlow>
@@ -21,18 +17,9 @@ public:
 
     void saveDataToDictionary(platform::Dictionary& data) override;
     void restoreDataFromDictionary(const platform::Dictionary& data) override;
-    bool isAvailable() const override;
-    bool shouldAuthorize() const override;
-    bool shouldSaveData() const override { return shouldAuthorize(); }
-    void authorizeWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
-                               std::shared_ptr<QZViewController> viewController) override;
     bool shouldEditMessage() const override { return true; }
-    bool canCancelPublishing() const override { return true; }
-    void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
-                             std::shared_ptr<QZViewController> viewController) override;
-    void cancelPublishing() override;
 
-    void facebookPostTextProgress(float progress) override;
+    void facebookPostTextProgress(float progress) override { postProgress(progress); }
     void facebookPostTextFinished() override;
     void facebookPostTextCanceled() override;
     void facebookPostTextFailed(const platform::Error& error) override;
@@ -48,17 +35,12 @@ public:
     // What the scene reads of a flow: the link's name and picture.
     std::string videoTitle() const override { return linkName_.value_or(std::string()); }
     std::string videoThumbnailUrl() const override { return linkPictureUrl_.value_or(std::string()); }
-    const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager() const { return facebookSsoManager_; }
-    void setFacebookSsoManager(std::shared_ptr<QZFacebookSsoManager> manager) {
-        facebookSsoManager_ = std::move(manager);
-    }
-    const std::shared_ptr<QZFacebookSdkPostHelper>& postHelper() const { return postHelper_; }
+
+protected:
+    void post(QZFacebookSdkPostHelper& helper) override;
 
 private:
     std::optional<std::string> linkName_;
     std::optional<std::string> linkDescription_;
     std::optional<std::string> linkPictureUrl_;
-    std::shared_ptr<QZTaskFeedback> publishingTaskFeedback_;
-    std::shared_ptr<QZFacebookSsoManager> facebookSsoManager_;
-    std::shared_ptr<QZFacebookSdkPostHelper> postHelper_;
 };

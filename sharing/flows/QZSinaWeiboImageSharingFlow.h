@@ -1,27 +1,21 @@
 #pragma once
 
-// QZSinaWeiboImageSharingFlow: posts to Sina Weibo through the platform's compose sheet: the message
-// (followed by a space) with the picture of the share file and no link, on a fresh sheet each time. Posted
-// finishes with null, cancelled cancels. Available when the sheet's service is. Main thread only.
+// QZSinaWeiboImageSharingFlow: shares the picture to Sina Weibo through the platform's compose sheet
+// (see QZComposerSharingFlow). Main thread only.
 
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
+#include "sharing/flows/QZComposerSharingFlow.h"
+#include "sharing/services/QZIos6SharingController.h"
 
-class QZIos6SharingController;
-
-class QZSinaWeiboImageSharingFlow : public QZAbstractImageSharingFlow {
+class QZSinaWeiboImageSharingFlow
+    : public QZComposerSharingFlow<QZAbstractImageSharingFlow, QZIos6SharingController> {
 public:
-    QZSinaWeiboImageSharingFlow();
+    QZSinaWeiboImageSharingFlow()
+        : QZComposerSharingFlow(
+              QZIos6SharingController::initWithServiceType(QZIos6SharingController::kSinaWeibo)) {}
     std::string className() const override { return "QZSinaWeiboImageSharingFlow"; }
 
-    bool isAvailable() const override;
-    bool shouldShowPublishingView() const override { return false; }
-    void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
-                             std::shared_ptr<QZViewController> viewController) override;
-
     const std::shared_ptr<QZIos6SharingController>& sinaWeiboSharingController() const {
-        return sinaWeiboSharingController_;
+        return controller();
     }
-
-private:
-    std::shared_ptr<QZIos6SharingController> sinaWeiboSharingController_;
 };

@@ -1,27 +1,21 @@
 #pragma once
 
-// QZSinaWeiboTextSharingFlow: posts to Sina Weibo through the platform's compose sheet: the message (followed
-// by a space) with the share link, on a fresh sheet each time. Posted finishes with null, cancelled cancels.
-// Available when the sheet's service is. Main thread only.
+// QZSinaWeiboTextSharingFlow: shares the published video's link to Sina Weibo through the platform's compose
+// sheet (see QZComposerSharingFlow). Main thread only.
 
 #include "sharing/flows/QZAbstractTextSharingFlow.h"
+#include "sharing/flows/QZComposerSharingFlow.h"
+#include "sharing/services/QZIos6SharingController.h"
 
-class QZIos6SharingController;
-
-class QZSinaWeiboTextSharingFlow : public QZAbstractTextSharingFlow {
+class QZSinaWeiboTextSharingFlow
+    : public QZComposerSharingFlow<QZAbstractTextSharingFlow, QZIos6SharingController> {
 public:
-    QZSinaWeiboTextSharingFlow();
+    QZSinaWeiboTextSharingFlow()
+        : QZComposerSharingFlow(
+              QZIos6SharingController::initWithServiceType(QZIos6SharingController::kSinaWeibo)) {}
     std::string className() const override { return "QZSinaWeiboTextSharingFlow"; }
 
-    bool isAvailable() const override;
-    bool shouldShowPublishingView() const override { return false; }
-    void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
-                             std::shared_ptr<QZViewController> viewController) override;
-
     const std::shared_ptr<QZIos6SharingController>& sinaWeiboSharingController() const {
-        return sinaWeiboSharingController_;
+        return controller();
     }
-
-private:
-    std::shared_ptr<QZIos6SharingController> sinaWeiboSharingController_;
 };

@@ -1,27 +1,19 @@
 #pragma once
 
-// QZTwitterIos5TextSharingFlow: posts to Twitter (the older tweet composer) through the platform's compose
-// sheet: the message (followed by a space) with the share link, on a fresh sheet each time. Posted finishes
-// with null, cancelled cancels. Available when the sheet's service is. Main thread only.
+// QZTwitterIos5TextSharingFlow: shares the published video's link to Twitter through the older
+// generation's tweet composer (see QZComposerSharingFlow). Main thread only.
 
 #include "sharing/flows/QZAbstractTextSharingFlow.h"
+#include "sharing/flows/QZComposerSharingFlow.h"
+#include "sharing/services/QZTwitterSharingController.h"
 
-class QZTwitterSharingController;
-
-class QZTwitterIos5TextSharingFlow : public QZAbstractTextSharingFlow {
+class QZTwitterIos5TextSharingFlow
+    : public QZComposerSharingFlow<QZAbstractTextSharingFlow, QZTwitterSharingController> {
 public:
-    QZTwitterIos5TextSharingFlow();
+    QZTwitterIos5TextSharingFlow() : QZComposerSharingFlow(QZTwitterSharingController::create()) {}
     std::string className() const override { return "QZTwitterIos5TextSharingFlow"; }
 
-    bool isAvailable() const override;
-    bool shouldShowPublishingView() const override { return false; }
-    void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
-                             std::shared_ptr<QZViewController> viewController) override;
-
     const std::shared_ptr<QZTwitterSharingController>& twitterSharingController() const {
-        return twitterSharingController_;
+        return controller();
     }
-
-private:
-    std::shared_ptr<QZTwitterSharingController> twitterSharingController_;
 };

@@ -1,27 +1,19 @@
 #pragma once
 
-// QZTwitterIos6ImageSharingFlow: posts to Twitter through the platform's compose sheet: the message (followed
-// by a space) with the picture of the share file and no link, on a fresh sheet each time. Posted finishes
-// with null, cancelled cancels. Available when the sheet's service is. Main thread only.
+// QZTwitterIos6ImageSharingFlow: shares the picture to Twitter through the platform's compose sheet
+// (see QZComposerSharingFlow). Main thread only.
 
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
+#include "sharing/flows/QZComposerSharingFlow.h"
+#include "sharing/services/QZIos6SharingController.h"
 
-class QZIos6SharingController;
-
-class QZTwitterIos6ImageSharingFlow : public QZAbstractImageSharingFlow {
+class QZTwitterIos6ImageSharingFlow
+    : public QZComposerSharingFlow<QZAbstractImageSharingFlow, QZIos6SharingController> {
 public:
-    QZTwitterIos6ImageSharingFlow();
+    QZTwitterIos6ImageSharingFlow()
+        : QZComposerSharingFlow(
+              QZIos6SharingController::initWithServiceType(QZIos6SharingController::kTwitter)) {}
     std::string className() const override { return "QZTwitterIos6ImageSharingFlow"; }
 
-    bool isAvailable() const override;
-    bool shouldShowPublishingView() const override { return false; }
-    void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
-                             std::shared_ptr<QZViewController> viewController) override;
-
-    const std::shared_ptr<QZIos6SharingController>& twitterSharingController() const {
-        return twitterSharingController_;
-    }
-
-private:
-    std::shared_ptr<QZIos6SharingController> twitterSharingController_;
+    const std::shared_ptr<QZIos6SharingController>& twitterSharingController() const { return controller(); }
 };
