@@ -453,10 +453,12 @@ bool MirrowViewController::openLinkSharingForFlow(const std::shared_ptr<QZSharin
     if (!flow || !sharing)
         return false;
     auto manager = signOnManager();
+    // A flow without a title or picture (only YouTube gives a thumbnail) passes none.
+    const auto orNone = [](std::string text) { return text.empty() ? std::nullopt : std::optional(std::move(text)); };
     auto flows = flow->id() == QZSharingFlow::kFacebook
                      ? QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithLink(flow->shareLink())
                      : QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle(
-                           flow->videoTitle(), flow->shareLink(), flow->videoThumbnailUrl(), manager);
+                           orNone(flow->videoTitle()), flow->shareLink(), orNone(flow->videoThumbnailUrl()), manager);
     if (flows.empty())
         return false;
 
