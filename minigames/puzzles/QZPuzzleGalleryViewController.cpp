@@ -485,8 +485,13 @@ void QZPuzzleGalleryViewController::onGameButtonPress() {
         auto gallery = weak.lock();
         if (!gallery)
             return;
-        gallery->dismissViewControllerAnimated(false);
-        gallery->touchClose();
+        // Closed once the game's dismissal has finished: a dismissal asked for while another
+        // runs would be refused.
+        std::weak_ptr<QZPuzzleGalleryViewController> again = gallery;
+        gallery->dismissViewControllerAnimated(false, [again] {
+            if (auto closing = again.lock())
+                closing->touchClose();
+        });
     });
     game->setOnPuzzleUnlock([weak] {
         auto gallery = weak.lock();
