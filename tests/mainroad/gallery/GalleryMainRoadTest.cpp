@@ -19,16 +19,6 @@
 namespace mainroad {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb rgbAt(const platform::Image& image, double x, double y) {
-    const double s = image.pixelWidth() / 320.0;
-    const std::uint32_t p = image.pixelAt(static_cast<int>(x * s), static_cast<int>(y * s));
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-}
-bool isRed(Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
 // The pictures' warm colours (the kitten's coat and the pack's orange squares).
 bool isWarm(Rgb c) { return c.r > 200 && c.g > 110 && c.g < 215 && c.b < 170 && c.r - c.b > 70; }
 
