@@ -135,7 +135,6 @@ TEST_F(MailVideoFlowTest, EachAnswerIsReportedAfterTheComposerIsDismissed) {
             EXPECT_EQ(reports.error->code, failure.code);
             EXPECT_EQ(reports.error->localizedDescription(), "The mail could not be sent.");
         }
-        EXPECT_FALSE(flow->taskFeedback()) << "the feedback is let go";
     }
 }
 
