@@ -60,7 +60,7 @@ void QZAbstractTwitvidVideoSharingFlow::publishWithFeedback(std::shared_ptr<QZTa
     auto oauth = std::move(twitterOAuthData_);
     if (!hasShareFile()) {
         feedback->onStart();
-        feedback->onError(videoNotEncodedError());
+        checkShareFile(*feedback); // the "video file not encoded" error
         return;
     }
     if (!oauth || !oauth->echo()) {

@@ -53,7 +53,7 @@ void QZFacebookIos6VideoSharingFlow::publishWithFeedback(std::shared_ptr<QZTaskF
     }
     if (!hasShareFile()) {
         feedback->onStart();
-        feedback->onError(videoNotEncodedError());
+        checkShareFile(*feedback); // the "video file not encoded" error
         return;
     }
     auto weak = weakAs<QZFacebookIos6VideoSharingFlow>();

@@ -44,10 +44,8 @@ void QZFacebookVideoSharingFlow::publishWithFeedback(std::shared_ptr<QZTaskFeedb
         feedback->onError(platform::Error{sharing::errors::kFacebookAuthDomain, sharing::errors::kFacebookAuthCode, {}});
         return;
     }
-    if (!hasShareFile()) {
-        feedback->onError(videoNotEncodedError());
+    if (!checkShareFile(*feedback))
         return;
-    }
     publishingTaskFeedback_ = std::move(feedback);
     postHelper_ = QZFacebookSdkPostHelper::initWithFacebookSdkSessionHelper(facebookSsoManager_->sessionManager());
     postHelper_->postVideo(*shareFile(), videoTitle(), message().value_or(std::string()),

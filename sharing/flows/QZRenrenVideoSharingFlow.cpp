@@ -49,7 +49,7 @@ void QZRenrenVideoSharingFlow::publishWithFeedback(std::shared_ptr<QZTaskFeedbac
                                                    std::shared_ptr<QZViewController>) {
     if (!hasShareFile()) {
         feedback->onStart();
-        feedback->onError(videoNotEncodedError());
+        checkShareFile(*feedback); // the "video file not encoded" error
         return;
     }
     postFeedback_ = std::move(feedback);

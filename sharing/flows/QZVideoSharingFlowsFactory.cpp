@@ -4,6 +4,7 @@
 #include "sharing/detail/SharingAvailability.h"
 #include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
 #include "sharing/flows/QZFacebookVideoSharingFlow.h"
+#include "sharing/flows/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/flows/QZRenrenVideoSharingFlow.h"
 #include "sharing/flows/QZSharingFlowClasses.h"
@@ -15,10 +16,15 @@
 namespace {
 
 // The flow of a destination that has one of its own; none for the others.
-std::shared_ptr<QZAbstractVideoSharingFlow> videoFlow(const std::string& id,
+std::shared_ptr<QZAbstractVideoSharingFlow> videoFlow(const std::string& id, const std::string& niceVideoFileName,
                                                       const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager) {
     if (id == QZSharingFlow::kPhotos)
         return std::make_shared<QZPhotosVideoSharingFlow>();
+    if (id == QZSharingFlow::kMail) {
+        auto mail = std::make_shared<QZMailVideoSharingFlow>();
+        mail->setNiceShareFileName(niceVideoFileName);
+        return mail;
+    }
     if (id == QZSharingFlow::kFacebook) {
         // The device's account when there is one, else the social network's app and its sign-on.
         auto account = std::make_shared<QZFacebookIos6VideoSharingFlow>();
@@ -49,7 +55,7 @@ std::vector<std::shared_ptr<QZSharingFlow>> QZVideoSharingFlowsFactory::createSt
                                          QZSharingFlow::kTwitter, QZSharingFlow::kYouTube};
     std::vector<std::shared_ptr<QZSharingFlow>> flows;
     for (const std::string& id : *order) {
-        if (auto flow = videoFlow(id, facebookSsoManager)) {
+        if (auto flow = videoFlow(id, niceVideoFileName, facebookSsoManager)) {
             flow->setVideoTitle(std::string(kDefaultVideoTitle));
             if (flow->isAvailable())
                 flows.push_back(flow);
@@ -59,8 +65,6 @@ std::vector<std::shared_ptr<QZSharingFlow>> QZVideoSharingFlowsFactory::createSt
             continue; // Sina Weibo shares links only
         auto flow = QZSharingFlow::create(id);
         flow->setVideoTitle(kDefaultVideoTitle);
-        if (id == QZSharingFlow::kMail)
-            flow->setNiceShareFileName(niceVideoFileName);
         if (id == QZSharingFlow::kYouTube)
             flow->setKeywords(youTubeKeywords);
         flows.push_back(flow);
