@@ -2,9 +2,6 @@
 
 #include "sharing/core/QZBlockProgressTaskFeedback.h"
 
-#include "shell/QZViewController.h"
-
-#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace sharing::detail {
@@ -12,17 +9,6 @@ namespace sharing::detail {
 void releaseOnNextTurn(std::shared_ptr<platform::Object> object) {
     if (object)
         platform::RunLoop::main().post([object = std::move(object)] {});
-}
-
-void presentFlowScreen(const std::shared_ptr<QZViewController>& over, const std::shared_ptr<platform::ViewController>& screen,
-                       std::function<void()> shown) {
-    if (!over || !screen)
-        return;
-    if (platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad)
-        screen->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
-    else
-        screen->setModalTransitionStyle(platform::ModalTransitionStyle::flipHorizontal);
-    over->presentCompatibleViewController(screen, true, std::move(shown));
 }
 
 std::shared_ptr<QZBlockProgressTaskFeedback> uploadFeedback(std::shared_ptr<QZTaskFeedback> feedback,

@@ -2,6 +2,7 @@
 
 #include "sharing/core/QZTaskFeedback.h"
 #include "sharing/detail/FlowSupport.h"
+#include "sharing/flows/QZFlowScreenPresenter.h"
 
 #include "shell/QZViewController.h"
 
@@ -14,7 +15,9 @@ void QZRenrenVideoSharingFlow::authorizeWithFeedback(std::shared_ptr<QZTaskFeedb
     loginFeedback_ = std::move(feedback);
     viewController_ = QZRenrenWebViewController::initWithSessionManager(sessionManager_);
     auto weak = weakAs<QZRenrenVideoSharingFlow>();
-    sharing::detail::presentFlowScreen(viewController, viewController_, [weak] {
+    if (!viewController)
+        return;
+    QZFlowScreenPresenter::present(viewController_, *viewController, [weak] {
         auto self = weak.lock();
         if (!self || !self->loginFeedback_ || !self->viewController_)
             return;
