@@ -88,11 +88,11 @@ std::optional<std::vector<RelatedPart>> splitRelated(const std::string& body) {
     if (middle == std::string::npos)
         return std::nullopt;
     std::vector<RelatedPart> parts;
-    for (const std::string& piece : {inner.substr(0, middle), inner.substr(middle + delimiter.size())}) {
-        const auto end = piece.find("\n\n");
-        if (end == std::string::npos || piece.substr(0, end).find('\r') != std::string::npos)
+    for (const std::string& chunk : {inner.substr(0, middle), inner.substr(middle + delimiter.size())}) {
+        const auto end = chunk.find("\n\n");
+        if (end == std::string::npos || chunk.substr(0, end).find('\r') != std::string::npos)
             return std::nullopt;
-        parts.push_back({piece.substr(0, end), piece.substr(end + 2)});
+        parts.push_back({chunk.substr(0, end), chunk.substr(end + 2)});
     }
     return parts;
 }
