@@ -15,6 +15,7 @@
 
 #include "platform/testing/FakeServices.h"
 #include "platform/testing/MakerServer.h"
+#include "platform/testing/RegisterUploadFake.h"
 #include "platform/testing/ToolArguments.h"
 
 #include "platform/social/SimulatorsFile.h"
@@ -128,6 +129,17 @@ int main(int argc, char** argv) {
         maker.setGridDocument(std::string(std::istreambuf_iterator<char>(in), {}));
     }
     maker.gate().open();
+    // The YouTube upload reports, logged with their signature's verdict.
+    platform::testing::RegisterUploadFake uploadReports(maker);
+    maker.setListener([&](const platform::testing::MakerRequest& request) {
+        if (request.route != platform::testing::RegisterUploadFake::kRoute || !log.is_open())
+            return;
+        std::lock_guard lock(logMutex);
+        log << FakeServices::logLine({"maker.register-upload", request.method, request.path, request.status,
+                                      request.body.size(), 0, {}, {request.sig}})
+            << '\n';
+        log.flush();
+    });
     if (!fakes.start() || !maker.start()) {
         std::fprintf(stderr, "fake_services: cannot listen on 127.0.0.1\n");
         return 2;
