@@ -58,20 +58,8 @@ protected:
         auto flows = QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle(
             std::string("Kit sings"), "http://www.youtube.test/watch?v=yt0001",
             std::string("http://i.youtube.test/vi/yt0001/0.jpg"), manager);
-        auto screen = QZSharingViewController::create();
-        screen->setCloseBlock([] {});
-        screen->setShareType(QZShareType::link);
-        screen->setFacebookSsoManager(manager);
-        screen->setMainView(QZSharingMainView::initWithSharingFlows(std::move(flows)));
-        screen->setConvertingView(QZSharingConvertingView::create());
-        screen->setEditMessageView(QZSharingEditMessageView::create());
-        screen->setAuthorizingView(QZSharingAuthorizingView::create());
-        screen->setPublishingView(QZSharingPublishingView::create());
-        screen->setAfterPublishView(QZSharingAfterPublishView::create());
-        screen->addBackgroundImage(platform::Image::filled(4, 4, platform::Color::white()),
-                                   platform::ContentMode::scaleAspectFill);
-        window()->setRootViewController(screen);
-        return screen;
+        return openScreen(std::move(flows), QZShareType::link, manager, nullptr,
+                          QZSharingEditMessageView::create());
     }
 
     FakeServices fakes;
