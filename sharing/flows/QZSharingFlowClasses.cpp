@@ -1,6 +1,7 @@
 #include "sharing/flows/QZSharingFlowClasses.h"
 
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
+#include "sharing/flows/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZAbstractTextSharingFlow.h"
 #include "sharing/flows/QZAbstractVideoSharingFlow.h"
 #include "sharing/flows/QZFacebookImageSharingFlow.h"
@@ -39,6 +40,8 @@ void QZSharingFlowClasses::registerAll() {
                                                                  {"QZAbstractSharingFlow"});
         ClassRegistry::registerClass<QZPhotosVideoSharingFlow>("QZPhotosVideoSharingFlow",
                                                                {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZMailVideoSharingFlow>("QZMailVideoSharingFlow",
+                                                             {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
         // Picture flows.
         ClassRegistry::registerClass<QZPhotosImageSharingFlow>("QZPhotosImageSharingFlow",
             {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});

@@ -101,7 +101,7 @@ TEST_F(SharingEntryTest, ASignOnReturnOpensItsScreenBeforeTheSceneAndClosingBuil
             EXPECT_FALSE(delegate_->isSingleSignOnStart());
         }
         if (auto gallery = std::dynamic_pointer_cast<QZPuzzleGalleryViewController>(screen)) {
-            gallery->close();
+            gallery->touchClose();
             runFor(0.5);
         }
         EXPECT_FALSE(nav->presentedViewController());
