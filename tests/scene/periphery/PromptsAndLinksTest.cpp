@@ -12,6 +12,7 @@
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/testing/MainLoopPump.h"
+#include "platform/testing/ShownAlerts.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -61,7 +62,8 @@ TEST_F(PromptsTest, NoPromptInChildModeWithTheGateClosedOrWhileRecording) {
         const double gate = popUpTime();
         EXPECT_FALSE(periphery->showNewsletterOrNewsAlert(true, true)) << c.name;
         EXPECT_FALSE(periphery->animationsPaused()) << c.name;
-        EXPECT_FALSE(NewsletterController::sharedNewsletter()->isSubscribeDialogShown()) << c.name;
+        EXPECT_EQ(platform::testing::shownAlertWithTag(*window(), NewsletterController::kInvitationTag), nullptr)
+            << c.name;
         EXPECT_FALSE(QZRateApp::sharedRateApp()->isRateDialogShown()) << c.name;
         EXPECT_EQ(PelmoraNews::sharedNews()->inAppNewsAlert(), nullptr) << c.name;
         EXPECT_EQ(popUpTime(), gate) << c.name;
@@ -80,12 +82,16 @@ TEST_F(PromptsTest, NewsletterThenRateThenInAppNewsEachPausingAndResumingOnClose
 
     // The newsletter comes first, even with rate allowed.
     ASSERT_TRUE(periphery->showNewsletterOrNewsAlert(true, true));
-    EXPECT_TRUE(newsletter->isSubscribeDialogShown());
+    const auto invitation = platform::testing::shownAlertWithTag(*window(), NewsletterController::kInvitationTag);
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_EQ(invitation->message(), "Subscribe to Parlane Newsletter?");
+    EXPECT_EQ(newsletter->viewCont(), periphery) << "the scene opened it";
     EXPECT_FALSE(rate->isRateDialogShown());
     EXPECT_TRUE(periphery->animationsPaused());
     EXPECT_EQ(popUpTime(), platform::Clock::shared().now()) << "the pop-up gate restarts";
-    newsletter->closeSubscribeDialog();
+    ASSERT_TRUE(platform::testing::answerAlert(window(), NewsletterController::kInvitationTag, 0)); // "NO"
     EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_EQ(newsletter->viewCont(), nullptr) << "the closed flow lets go of the scene";
 
     // Asked once: next the rate dialog, while the run started from the cached grid.
     platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
