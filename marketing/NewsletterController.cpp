@@ -204,11 +204,14 @@ void NewsletterController::showNewsleterRegisterEmailView() {
         composer->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
     else
         composer->setModalTransitionStyle(platform::ModalTransitionStyle::flipHorizontal);
-    mailController_ = composer;
-    if (viewCont_)
-        viewCont_->presentViewController(composer, true);
-    else
+    if (!viewCont_) {
+        // No screen can show the composer: the flow ends instead of waiting for an answer.
         platform::Log::warning("newsletter: no screen to present the mail from");
+        closeNewsletterSubscription();
+        return;
+    }
+    mailController_ = composer;
+    viewCont_->presentViewController(composer, true);
 }
 
 void NewsletterController::mailComposeControllerDidFinish(platform::MailComposeViewController& controller,

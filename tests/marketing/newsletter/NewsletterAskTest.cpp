@@ -218,6 +218,22 @@ TEST_F(NewsletterAskTest, WithoutAMailAccountTheErrorAlertEndsTheFlow) {
     EXPECT_EQ(logged("SubscribeToNewsletter", "subscribeMenu"), std::vector<std::string>{"subscribe about"});
 }
 
+TEST_F(NewsletterAskTest, AFlowWithNoAddressOrNoScreenForTheComposerEndsAtOnce) {
+    writeGrid({{"subscriptionToken", "AB12"}});
+    newsletter()->showNewsletterSubscribeDialog(opener, -1);
+    answer(NewsletterController::kInvitationTag, 1);
+    EXPECT_EQ(opener->closes, 1) << "no address: nothing to send, the opener hears the end";
+
+    writeGrid({{"subscriptionEmail", kAddress}});
+    newsletter()->showNewsletterSubscribeDialog(nullptr, -1);
+    answer(NewsletterController::kInvitationTag, 1);
+    runFor(1);
+    EXPECT_TRUE(mail->requests().empty());
+    EXPECT_EQ(newsletter()->mailController(), nullptr) << "no composer waits for an answer";
+    EXPECT_TRUE(platform::testing::shownAlerts(*window()).empty());
+    EXPECT_FALSE(platform::FileSystem::exists(NewsletterController::askStatePath()));
+}
+
 TEST_F(NewsletterAskTest, ADamagedAskStateIsSetAsideAndCountsAsNeverAsked) {
     const std::string path = NewsletterController::askStatePath();
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(path, "<plist>broken"));
