@@ -141,6 +141,8 @@ void TuftinProgram::applySimulators() {
     if (file.mailCanSend || file.mailAnswer) {
         auto mail = std::make_shared<platform::MailComposerSimulator>();
         mail->setCanSendMail(file.mailCanSend.value_or(true));
+        // What the user sends or saves is kept in the home for a person to open.
+        mail->setMailFolder(Sandbox::home());
         if (file.mailAnswer) {
             const std::string& a = *file.mailAnswer;
             platform::MailComposerSimulator::Answer answer;

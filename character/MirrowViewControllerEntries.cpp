@@ -12,8 +12,8 @@
 #include "marketing/PelmoraNews.h"
 #include "minigames/puzzles/QZPuzzleButton.h"
 #include "minigames/QZPuzzleData.h"
-#include "minigames/QZPuzzleGallerySharingFactory.h"
-#include "minigames/QZPuzzleGalleryViewController.h"
+#include "minigames/puzzles/QZPuzzleGallerySharingFactory.h"
+#include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 #include "minigames/TuftinResourceManager.h"
@@ -453,10 +453,12 @@ bool MirrowViewController::openLinkSharingForFlow(const std::shared_ptr<QZSharin
     if (!flow || !sharing)
         return false;
     auto manager = signOnManager();
+    // A flow without a title or picture (only YouTube gives a thumbnail) passes none.
+    const auto orNone = [](std::string text) { return text.empty() ? std::nullopt : std::optional(std::move(text)); };
     auto flows = flow->id() == QZSharingFlow::kFacebook
                      ? QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithLink(flow->shareLink())
                      : QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle(
-                           flow->videoTitle(), flow->shareLink(), flow->videoThumbnailUrl(), manager);
+                           orNone(flow->videoTitle()), flow->shareLink(), orNone(flow->videoThumbnailUrl()), manager);
     if (flows.empty())
         return false;
 

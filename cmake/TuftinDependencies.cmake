@@ -30,6 +30,8 @@ pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Web pages: litehtml ships CMake files only (its target names gumbo by library name); gumbo has pkg-config.
 find_package(litehtml REQUIRED CONFIG)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+# Tests read the mail the program keeps as a mail reader would.
+pkg_check_modules(GMIME REQUIRED IMPORTED_TARGET gmime-3.0)
 
 add_library(tuftin::plist ALIAS PkgConfig::PLIST)
 add_library(tuftin::minizip ALIAS PkgConfig::MINIZIP)
@@ -48,6 +50,7 @@ add_library(tuftin::egl ALIAS PkgConfig::EGL)
 add_library(tuftin::glesv2 ALIAS PkgConfig::GLES2)
 add_library(tuftin::httplib ALIAS PkgConfig::CPP_HTTPLIB)
 add_library(tuftin::gumbo ALIAS PkgConfig::GUMBO)
+add_library(tuftin::gmime ALIAS PkgConfig::GMIME)
 add_library(tuftin::litehtml INTERFACE IMPORTED)
 target_link_libraries(tuftin::litehtml INTERFACE litehtml PkgConfig::GUMBO)
 target_compile_definitions(tuftin::litehtml INTERFACE LITEHTML_UTF8)

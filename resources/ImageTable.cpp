@@ -292,6 +292,9 @@ const ImageSpec kImages[] = {
     {"puzzle_unlockall_button.png", "puzzle_unlockall_button_ipad.png", {150, 46}, {300, 92}, Png,
      paintPuzzlePageButton, 2, {}, kTapTarget},
     {"puzzle_unlock_popup.png", "puzzle_unlock_popup_ipad.png", {260, 210}, {554, 420}, Png, paintPuzzleUnlockPopup, 0},
+    // the gallery's share button, top left beside the close button
+    {"puzzle_share_button.png", "puzzle_share_button_ipad.png", {60, 60}, {90, 90}, Png, paintPuzzleShareButton, 0, {},
+     kTapTarget},
 #define TUFTIN_PUZZLE_PIECE(p, f)                                                                                      \
     {"puzzle" #p "_" #f ".png", "puzzle" #p "_" #f "_ipad.png", {60, 60}, {120, 120}, Png, paintPuzzleButtonPiece,      \
      p * 10 + f, {}, kTapTarget}

@@ -8,6 +8,7 @@ PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config git ccache file
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libarchive-tools curl unzip
+  libgmime-3.0-dev
   # core formats
   nlohmann-json3-dev libplist-dev libplist-utils libexpat1-dev libssl-dev
   zlib1g-dev libminizip-dev libarchive-dev tzdata

@@ -1,5 +1,8 @@
 #include "platform/messageui/MailComposerSimulator.h"
 
+#include "platform/foundation/Clock.h"
+#include "platform/messageui/MailMessageWriter.h"
+
 namespace platform {
 
 void MailComposerSimulator::composerDidAppear(const std::shared_ptr<MailComposeViewController>& composer) {
@@ -8,17 +11,36 @@ void MailComposerSimulator::composerDidAppear(const std::shared_ptr<MailComposeV
                               composer->modalPresentationStyle(), composer->modalTransitionStyle()});
     if (!automatic_)
         return;
-    record_.answerLater(composer, automatic_->delay, [answer = *automatic_](MailComposeViewController& c) {
-        c.finish(answer.result, answer.error);
-    });
+    record_.answerLater(composer, automatic_->delay,
+                        [weak = weakAs<MailComposerSimulator>(), given = *automatic_](MailComposeViewController& c) {
+                            if (auto self = weak.lock())
+                                self->answer(c, given.result, given.error);
+                            else
+                                c.finish(given.result, given.error);
+                        });
 }
 
 bool MailComposerSimulator::answerLast(MailComposeResult result, std::optional<Error> error) {
     auto composer = lastComposer();
     if (!composer)
         return false;
-    composer->finish(result, std::move(error));
+    answer(*composer, result, std::move(error));
     return true;
+}
+
+void MailComposerSimulator::answer(MailComposeViewController& composer, MailComposeResult result,
+                                   std::optional<Error> error) {
+    const bool kept = result == MailComposeResult::sent || result == MailComposeResult::saved;
+    if (mailFolder_ && kept && !composer.isFinished()) {
+        const std::string folder = *mailFolder_ + (result == MailComposeResult::sent ? "/Outbox" : "/Drafts");
+        Error writeError;
+        if (!MailMessageWriter::writeToFolder(MailMessageWriter::Message::of(composer, Clock::shared().date()), folder,
+                                              &writeError)) {
+            composer.finish(MailComposeResult::failed, std::move(writeError));
+            return;
+        }
+    }
+    composer.finish(result, std::move(error));
 }
 
 } // namespace platform

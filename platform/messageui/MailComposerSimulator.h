@@ -5,6 +5,11 @@
 // calls answerLast(), or sets an automatic answer given after a delay on the main run loop.
 // A mail account is set up (canSendMail) unless told otherwise. Main thread only.
 //
+// In program runs the simulator also keeps what its user sent or saved, for a person to open: a
+// mail answered as sent is written as a MIME message into "Outbox/" under the mail folder, one
+// saved as a draft into "Drafts/", before the app hears the answer. A mail that cannot be written
+// is answered as failed with the write's error, never as sent. Unit tests set no folder.
+//
 //   auto mail = std::make_shared<MailComposerSimulator>();
 //   Services::install<MailComposerBackend>(mail);
 //   ... the app presents a composer ...
@@ -45,11 +50,16 @@ public:
     // Answers the latest composer as its user would; false when there is none.
     bool answerLast(MailComposeResult result, std::optional<Error> error = std::nullopt);
     void setAutomaticAnswer(std::optional<Answer> answer) { automatic_ = std::move(answer); }
+    const std::optional<std::string>& mailFolder() const { return mailFolder_; }
+    void setMailFolder(std::optional<std::string> folder) { mailFolder_ = std::move(folder); }
 
     std::string className() const override { return "MailComposerSimulator"; }
 
 private:
+    void answer(MailComposeViewController& composer, MailComposeResult result, std::optional<Error> error);
+
     bool canSend_ = true;
+    std::optional<std::string> mailFolder_;
     std::optional<Answer> automatic_;
     detail::ComposerRecord<MailComposeViewController, Request> record_;
 };

@@ -391,6 +391,34 @@ void paintPageArrow(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
     cairo_stroke(cr);
 }
 
+void paintPuzzleShareButton(Canvas& canvas, const ImageSpec&, SizePt size, Device)
+{
+    cairo_t* cr = canvas.cr();
+    const double cx = size.w / 2, cy = size.h / 2, r = std::min(size.w, size.h) * 0.42;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    canvas.verticalGradientFill(cy - r, Colour::hex(0x5BC0F0), cy + r, Colour::hex(0x1F6FB2));
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_set_line_width(cr, r * 0.1);
+    canvas.setColour(Colour::hex(0xFFFFFF));
+    cairo_stroke(cr);
+    // The tray: an open box under the arrow.
+    const double s = r * 0.5;
+    cairo_move_to(cr, cx - s, cy);
+    cairo_line_to(cr, cx - s, cy + s);
+    cairo_line_to(cr, cx + s, cy + s);
+    cairo_line_to(cr, cx + s, cy);
+    cairo_set_line_width(cr, r * 0.13);
+    cairo_stroke(cr);
+    // The arrow, leaving upwards.
+    cairo_move_to(cr, cx, cy + s * 0.5);
+    cairo_line_to(cr, cx, cy - s * 1.1);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - s * 0.55, cy - s * 0.55);
+    cairo_line_to(cr, cx, cy - s * 1.15);
+    cairo_line_to(cr, cx + s * 0.55, cy - s * 0.55);
+    cairo_stroke(cr);
+}
+
 void paintPaginationTray(Canvas& canvas, const ImageSpec&, SizePt size, Device)
 {
     canvas.fillRoundedRect(1, 1, size.w - 2, size.h - 2, size.h / 2, Colour::hex(0x0D3152, 0.6));

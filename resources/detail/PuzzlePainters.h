@@ -16,6 +16,8 @@ void paintPuzzleFrame(Canvas& canvas, const ImageSpec& spec, SizePt size, Device
 // param: 0 play, 1 unlock, 2 unlock all.
 void paintPuzzlePageButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 void paintPuzzleUnlockPopup(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
+// A round button with an arrow leaving a tray: shares the picture.
+void paintPuzzleShareButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // param: piece * 10 + frame (piece 1..4, frame 1..7).
 void paintPuzzleButtonPiece(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // param: 0 back, 1 forward.

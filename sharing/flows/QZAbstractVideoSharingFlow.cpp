@@ -54,6 +54,13 @@ bool QZAbstractVideoSharingFlow::hasShareFile() const {
     return size && *size > 0;
 }
 
+bool QZAbstractVideoSharingFlow::checkShareFile(QZTaskFeedback& feedback) const {
+    if (hasShareFile())
+        return true;
+    feedback.onError(videoNotEncodedError());
+    return false;
+}
+
 void QZAbstractVideoSharingFlow::doneConvertingVideo() {
     if (!hasShareFile()) {
         failedConvertingVideo();

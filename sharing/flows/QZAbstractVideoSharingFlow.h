@@ -7,9 +7,9 @@
 // cancel when the user cancelled meanwhile). No file after rendering is the "video file not
 // encoded" error, code 1.
 //
-// A video is handed on only when its file exists and is not empty (checkShareFile): a recording
-// marked processed across a sign-on round trip may have lost its file. Main thread only, except
-// the rendering.
+// A video is handed on (attached, saved, uploaded) only when its file exists and is not empty:
+// every publish asks checkShareFile first, because a recording marked processed across a sign-on
+// round trip may have lost its file to an emptied cache. Main thread only, except the rendering.
 
 #include "sharing/core/QZAbstractSharingFlow.h"
 #include "sharing/recording/AnimRecordingDelegate.h"
@@ -47,6 +47,9 @@ public:
     static platform::Error videoNotEncodedError();
     // Whether the file exists and holds something.
     bool hasShareFile() const;
+    // Whether the file can be handed on; when not, the feedback is told the "video file not
+    // encoded" error (code 1) and the caller hands nothing on.
+    bool checkShareFile(QZTaskFeedback& feedback) const;
 
 protected:
     void convertInBackground();

@@ -9,10 +9,8 @@ QZPhotosVideoSharingFlow::QZPhotosVideoSharingFlow() { setId(std::string(kPhotos
 void QZPhotosVideoSharingFlow::publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
                                                    std::shared_ptr<QZViewController>) {
     feedback->onStart();
-    if (!hasShareFile()) {
-        feedback->onError(videoNotEncodedError());
+    if (!checkShareFile(*feedback))
         return;
-    }
     platform::PhotoLibrary::shared()->writeVideoAtPathToSavedPhotosAlbum(
         *shareFile(), [feedback](const std::optional<std::string>& url, const std::optional<platform::Error>& error) {
             if (error)

@@ -1,9 +1,26 @@
 #include "sharing/flows/QZSharingFlowClasses.h"
 
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
+#include "sharing/flows/QZMailVideoSharingFlow.h"
+#include "sharing/flows/QZAbstractTextSharingFlow.h"
+#include "sharing/flows/QZAbstractVideoSharingFlow.h"
+#include "sharing/flows/QZFacebookImageSharingFlow.h"
+#include "sharing/flows/QZFacebookIos6ImageSharingFlow.h"
+#include "sharing/flows/QZFacebookIos6TextSharingFlow.h"
+#include "sharing/flows/QZFacebookTextSharingFlow.h"
+#include "sharing/flows/QZMailImageSharingFlow.h"
+#include "sharing/flows/QZMailTextSharingFlow.h"
+#include "sharing/flows/QZPhotosImageSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/flows/QZPlaceholderSharingFlow.h"
+#include "sharing/flows/QZRenrenImageSharingFlow.h"
+#include "sharing/flows/QZSinaWeiboImageSharingFlow.h"
+#include "sharing/flows/QZSinaWeiboTextSharingFlow.h"
 #include "sharing/flows/QZTestSharingFlow.h"
+#include "sharing/flows/QZTwitterIos5ImageSharingFlow.h"
+#include "sharing/flows/QZTwitterIos5TextSharingFlow.h"
+#include "sharing/flows/QZTwitterIos6ImageSharingFlow.h"
+#include "sharing/flows/QZTwitterIos6TextSharingFlow.h"
 
 #include "platform/core/ClassRegistry.h"
 
@@ -23,5 +40,38 @@ void QZSharingFlowClasses::registerAll() {
                                                                  {"QZAbstractSharingFlow"});
         ClassRegistry::registerClass<QZPhotosVideoSharingFlow>("QZPhotosVideoSharingFlow",
                                                                {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZMailVideoSharingFlow>("QZMailVideoSharingFlow",
+                                                             {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
+        // Picture flows.
+        ClassRegistry::registerClass<QZPhotosImageSharingFlow>("QZPhotosImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZMailImageSharingFlow>("QZMailImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZFacebookIos6ImageSharingFlow>("QZFacebookIos6ImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZFacebookImageSharingFlow>("QZFacebookImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZTwitterIos6ImageSharingFlow>("QZTwitterIos6ImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZTwitterIos5ImageSharingFlow>("QZTwitterIos5ImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZRenrenImageSharingFlow>("QZRenrenImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZSinaWeiboImageSharingFlow>("QZSinaWeiboImageSharingFlow",
+            {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});
+        // Link flows.
+        ClassRegistry::registerClass<QZAbstractTextSharingFlow>("QZAbstractTextSharingFlow", {"QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZMailTextSharingFlow>("QZMailTextSharingFlow",
+            {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZFacebookIos6TextSharingFlow>("QZFacebookIos6TextSharingFlow",
+            {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZFacebookTextSharingFlow>("QZFacebookTextSharingFlow",
+            {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZTwitterIos6TextSharingFlow>("QZTwitterIos6TextSharingFlow",
+            {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZTwitterIos5TextSharingFlow>("QZTwitterIos5TextSharingFlow",
+            {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZSinaWeiboTextSharingFlow>("QZSinaWeiboTextSharingFlow",
+            {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
     });
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 // QZTextSharingFlowsFactory: the destinations of a published video's link, in a fixed order:
-// mail, Facebook (only with the video's title and picture), Twitter, Sina Weibo. Only those this
-// device can use are kept (mail when it can send mail, the others with the platform's social
-// framework, Facebook also through the sign-on manager), so the list may be empty.
+// mail, Facebook, Twitter, Sina Weibo; after a Facebook publish mail, Twitter, Sina Weibo (the
+// video is on Facebook already). Only the flows this device can use are kept, so the list may be
+// empty. Each flow carries the link and the configured text of the set "videoLink" with every
+// "%s" replaced by the link as plain text; the mail subject and the Facebook link description
+// are the configured texts as they stand. Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,20 @@ class QZSharingFlow;
 
 class QZTextSharingFlowsFactory {
 public:
-    static std::vector<std::shared_ptr<QZSharingFlow>> createStandardLinkSharingFlowsWithLink(const std::string& link);
-    static std::vector<std::shared_ptr<QZSharingFlow>>
-    createStandardLinkSharingFlowsWithVideoTitle(const std::string& videoTitle, const std::string& link,
-                                                 const std::string& linkPictureUrl,
-                                                 const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager);
+    static constexpr const char* kVideoLinkMessageKey = "videoLink";
+
+    using Flows = std::vector<std::shared_ptr<QZSharingFlow>>;
+
+    static Flows createStandardLinkSharingFlowsWithVideoTitle(
+        const std::optional<std::string>& videoTitle, const std::string& link,
+        const std::optional<std::string>& linkPictureUrl,
+        const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager);
+    static Flows createStandardLinkSharingFlowsWithLink(const std::string& link);
+
+    // The configured text with every "%s" replaced by the substitute ("" for none); none stays none.
+    static std::optional<std::string> findMessageForFlowId(const std::string& flowId,
+                                                           const std::optional<std::string>& messageSubstitute);
+    // The set "videoLink"'s text under the id, else under "default", else the "default" set's
+    // text under the id, else under "default"; none when the grid has no texts.
+    static std::optional<std::string> findMessageForFlowId(const std::string& flowId);
 };

@@ -2,6 +2,7 @@
 
 #include "sharing/core/QZSharingFlow.h"
 #include "sharing/detail/SharingAvailability.h"
+#include "sharing/flows/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/flows/QZSharingFlowClasses.h"
 
@@ -17,6 +18,15 @@ std::vector<std::shared_ptr<QZSharingFlow>> QZVideoSharingFlowsFactory::createSt
                                          QZSharingFlow::kTwitter, QZSharingFlow::kYouTube};
     std::vector<std::shared_ptr<QZSharingFlow>> flows;
     for (const std::string& id : *order) {
+        if (id == QZSharingFlow::kMail) {
+            auto mail = std::make_shared<QZMailVideoSharingFlow>();
+            if (!mail->isAvailable())
+                continue;
+            mail->setNiceShareFileName(niceVideoFileName);
+            mail->setVideoTitle(std::string(kDefaultVideoTitle));
+            flows.push_back(mail);
+            continue;
+        }
         if (id == QZSharingFlow::kSinaWeibo || !sharing::detail::isFlowAvailable(id, facebookSsoManager != nullptr))
             continue; // Sina Weibo shares links only
         if (id == QZSharingFlow::kPhotos) {
@@ -27,8 +37,6 @@ std::vector<std::shared_ptr<QZSharingFlow>> QZVideoSharingFlowsFactory::createSt
         }
         auto flow = QZSharingFlow::create(id);
         flow->setVideoTitle(kDefaultVideoTitle);
-        if (id == QZSharingFlow::kMail)
-            flow->setNiceShareFileName(niceVideoFileName);
         if (id == QZSharingFlow::kYouTube)
             flow->setKeywords(youTubeKeywords);
         flows.push_back(flow);

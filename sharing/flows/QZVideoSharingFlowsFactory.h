@@ -2,8 +2,8 @@
 
 // QZVideoSharingFlowsFactory: the destinations of the video share screen, in the order of the
 // remote configuration's video share list, else photos, mail, Facebook, Twitter, YouTube. Only
-// the destinations this device can use are kept ("PHOTOS" is the photo-album flow, the others
-// placeholders until their flows exist): mail when it can send mail, Facebook with the
+// the destinations this device can use are kept ("PHOTOS" and "MAIL" are their own flows, kept
+// when they answer isAvailable; the others placeholders until their flows exist): Facebook with the
 // platform's social framework or the sign-on manager, Twitter with the social framework. An id
 // listed twice gives two flows; an unknown id is skipped.
 

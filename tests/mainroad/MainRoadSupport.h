@@ -3,6 +3,7 @@
 // The main road end to end: the real programs (tuftin, scene_sim) run as a user would run them,
 // on sound files made here, and their output is measured.
 
+#include "platform/graphics/Image.h"
 #include "platform/testing/AudioAnalysis.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
@@ -71,5 +72,17 @@ inline std::vector<Frame> readFrames(const std::string& path) {
     }
     return frames;
 }
+
+// A screenshot's colour at a point of a 320-point-wide screen.
+struct Rgb {
+    int r, g, b;
+};
+inline Rgb rgbAt(const platform::Image& image, double x, double y) {
+    const double s = image.pixelWidth() / 320.0;
+    const std::uint32_t p = image.pixelAt(static_cast<int>(x * s), static_cast<int>(y * s));
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+}
+// The scene's record button.
+inline bool isRed(Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
 
 } // namespace mainroad

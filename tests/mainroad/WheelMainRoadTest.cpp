@@ -21,16 +21,6 @@ namespace {
 
 using platform::testing::MakerServer;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb rgbAt(const platform::Image& image, double x, double y) {
-    const double s = image.pixelWidth() / 320.0;
-    const std::uint32_t p = image.pixelAt(static_cast<int>(x * s), static_cast<int>(y * s));
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-}
-bool isRed(Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
 bool isCard(Rgb c) { return std::abs(c.r - 0xff) + std::abs(c.g - 0xf1) + std::abs(c.b - 0xc1) < 30; }
 
 // The toothpaste count kept in a status archive.

@@ -8,7 +8,7 @@
 
 #include "character/QZVideoInstructionsControl.h"
 #include "minigames/QZPuzzleData.h"
-#include "minigames/QZPuzzleGalleryViewController.h"
+#include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 #include "minigames/wheel/QZWheelViewController.h"
 #include "minigames/TuftinResourceManager.h"
 #include "minigames/TuftinToiletViewController.h"

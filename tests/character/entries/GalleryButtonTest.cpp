@@ -80,7 +80,7 @@ TEST_F(GalleryButtonTest, TheGalleryGetsTheRevealFlagOnlyWithAllFourTasksAndCome
         EXPECT_EQ(gallery->revealNewPuzzlePartsOnFirstAppear(), c.reveal);
         EXPECT_EQ(gallery->puzzleManager(), status->puzzleManager());
         ASSERT_TRUE(gallery->puzzleUnlockHelper());
-        EXPECT_EQ(gallery->puzzleUnlockHelper()->characterStatus(), status);
+        EXPECT_EQ(std::dynamic_pointer_cast<QZTuftinPuzzleUnlockHelper>(gallery->puzzleUnlockHelper())->characterStatus(), status);
         EXPECT_TRUE(gallery->puzzleGallerySharingFactory());
         EXPECT_DOUBLE_EQ(gallery->maxInstructionsVideoTimePassed(), 30.0);
         EXPECT_TRUE(gallery->backgroundImage());
@@ -90,7 +90,7 @@ TEST_F(GalleryButtonTest, TheGalleryGetsTheRevealFlagOnlyWithAllFourTasksAndCome
 
         runFor(0.5);
         EXPECT_EQ(gallery->revealedOnAppear() > 0, c.reveal);
-        gallery->close();
+        gallery->touchClose();
         runFor(0.5);
         EXPECT_FALSE(nav->presentedViewController());
         EXPECT_FALSE(scene->animationsPaused());

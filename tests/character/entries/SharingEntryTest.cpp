@@ -8,11 +8,14 @@
 #include "sharing/views/QZSharingEditMessageView.h"
 #include "sharing/views/QZSharingEditTitleAndMessageView.h"
 #include "sharing/core/QZSharingFlow.h"
+#include "sharing/flows/QZFacebookTextSharingFlow.h"
 #include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
 
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
+#include "platform/social/AccountStore.h"
+#include "platform/ui/Application.h"
 
 namespace kitten_test {
 namespace {
@@ -98,7 +101,7 @@ TEST_F(SharingEntryTest, ASignOnReturnOpensItsScreenBeforeTheSceneAndClosingBuil
             EXPECT_FALSE(delegate_->isSingleSignOnStart());
         }
         if (auto gallery = std::dynamic_pointer_cast<QZPuzzleGalleryViewController>(screen)) {
-            gallery->close();
+            gallery->touchClose();
             runFor(0.5);
         }
         EXPECT_FALSE(nav->presentedViewController());
@@ -109,19 +112,22 @@ TEST_F(SharingEntryTest, ASignOnReturnOpensItsScreenBeforeTheSceneAndClosingBuil
 }
 
 TEST_F(SharingEntryTest, APublishedVideoOpensTheLinkShareScreenOverTheFirst) {
+    // Sheets need the platform's framework and an account; Facebook's own client needs its app
+    // (a sign-on manager alone no longer offers it). Only that client's flow carries the video's
+    // title and picture.
     struct Case {
         const char* name;
         const char* flow;
-        bool social, mail, signOn;
+        bool social, mail, signOn, facebookApp;
         std::vector<std::string> flows; // none: no link screen
-        bool titled;
     };
     const Case cases[] = {
-        {"Facebook: plain link flows", "FB", true, true, true, {"MAIL", "TW", "SW"}, false},
-        {"YouTube: flows with the video", "YT", true, true, false, {"MAIL", "FB", "TW", "SW"}, true},
-        {"YouTube, sign-on only", "YT", false, false, true, {"FB"}, true},
-        {"Facebook, nothing available", "FB", false, false, true, {}, false},
-        {"YouTube, nothing available", "YT", false, false, false, {}, false},
+        {"Facebook: plain link flows", "FB", true, true, true, true, {"MAIL", "TW", "SW"}},
+        {"YouTube: flows with the video", "YT", true, true, false, false, {"MAIL", "FB", "TW", "SW"}},
+        {"YouTube, the social network's app only", "YT", false, false, true, true, {"FB"}},
+        {"YouTube, a sign-on manager without the app", "YT", false, false, true, false, {}},
+        {"Facebook, nothing available", "FB", false, false, true, true, {}},
+        {"YouTube, nothing available", "YT", false, false, false, false, {}},
     };
     auto mail = std::make_shared<platform::MailComposerSimulator>();
     platform::Services::install<platform::MailComposerBackend>(mail);
@@ -129,11 +135,18 @@ TEST_F(SharingEntryTest, APublishedVideoOpensTheLinkShareScreenOverTheFirst) {
         SCOPED_TRACE(c.name);
         auto profile = platform::DeviceProfile::current();
         profile.setOffers(platform::DeviceProfile::kSocialFramework, c.social);
+        profile.setOffers(platform::DeviceProfile::kTwitterFramework, false);
         platform::DeviceProfile::setCurrent(profile);
         mail->setCanSendMail(c.mail);
         launch([&](TuftinCharacterStatus&, VessioAppDelegate& app, TestKitten&) {
             app.setFacebookSsoManager(c.signOn ? QZFacebookSsoManager::create() : nullptr);
         });
+        using platform::SocialAccountType;
+        for (auto type : {SocialAccountType::facebook, SocialAccountType::twitter, SocialAccountType::sinaWeibo})
+            platform::AccountStore::shared()->addAccount({type, "kit", "tk", "ts"});
+        platform::Application::shared().setInstalledSchemes(
+            c.facebookApp ? std::set<std::string>{"http", "https", "mailto", "fb"}
+                          : std::set<std::string>{"http", "https", "mailto"});
         auto sharing = shareRecording();
         ASSERT_TRUE(sharing);
         runFor(0.5);
@@ -158,8 +171,13 @@ TEST_F(SharingEntryTest, APublishedVideoOpensTheLinkShareScreenOverTheFirst) {
             EXPECT_EQ(ids(link->mainView()->sharingFlows()), c.flows);
             for (const auto& f : link->mainView()->sharingFlows()) {
                 EXPECT_EQ(f->shareLink(), "https://video.example/v/1");
-                EXPECT_EQ(f->videoTitle(), c.titled ? "My kitten" : "");
-                EXPECT_EQ(f->videoThumbnailUrl(), c.titled ? "https://video.example/v/1.jpg" : "");
+                auto facebook = std::dynamic_pointer_cast<QZFacebookTextSharingFlow>(f);
+                EXPECT_EQ(facebook != nullptr, !c.social && f->id() == "FB");
+                if (facebook) {
+                    EXPECT_EQ(facebook->linkName(), "My kitten");
+                    EXPECT_EQ(facebook->linkDescription(), std::nullopt);
+                    EXPECT_EQ(facebook->linkPictureUrl(), "https://video.example/v/1.jpg");
+                }
             }
             EXPECT_TRUE(std::dynamic_pointer_cast<QZSharingEditMessageView>(link->editMessageView()));
             ASSERT_TRUE(link->backgroundView());

@@ -49,7 +49,8 @@ TEST_F(ToiletAndBedtimeTest, TheLastTaskBringsTheSceneBackAtRestAndOpensTheGalle
     runFor(0.2); // 2.1 s
     auto gallery = presented<QZPuzzleGalleryViewController>();
     ASSERT_TRUE(gallery);
-    EXPECT_TRUE(gallery->revealNewPuzzlePartsOnFirstAppear());
+    // Asked to reveal: the first appearance reveals (below) and clears the request.
+    EXPECT_FALSE(gallery->revealNewPuzzlePartsOnFirstAppear());
     EXPECT_FALSE(dummyViewUp());
     runFor(0.5);
     EXPECT_GT(gallery->revealedOnAppear(), 0u);
@@ -57,7 +58,7 @@ TEST_F(ToiletAndBedtimeTest, TheLastTaskBringsTheSceneBackAtRestAndOpensTheGalle
     EXPECT_FALSE(anyFlag());
     EXPECT_EQ(TuftinResourceManager::sharedInstance()->downloadProcessCount(), 1);
 
-    gallery->close();
+    gallery->touchClose();
     runFor(0.5);
     EXPECT_FALSE(nav->presentedViewController());
     EXPECT_FALSE(scene->animationsPaused());

@@ -3,8 +3,8 @@
 #include "ScreensFixture.h"
 
 #include "../CountingPuzzleData.h"
-#include "minigames/QZPuzzleGallerySharingFactory.h"
-#include "minigames/QZPuzzleGalleryViewController.h"
+#include "minigames/puzzles/QZPuzzleGallerySharingFactory.h"
+#include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 
 namespace minigames_test {
@@ -79,21 +79,25 @@ TEST_F(PuzzleGalleryTest, TheFirstAppearanceRevealsPartsWhenAskedAndTellsWhether
 }
 
 TEST_F(PuzzleGalleryTest, ClosingSavesThePageSeenThenRunsTheCloseBlockOnce) {
+    data_->unlocked = 5;
     data_->page = 3;
     auto gallery = makeGallery(false);
     present(gallery);
     EXPECT_EQ(gallery->currentPage(), 3u);
-    gallery->showPage(4);
+    gallery->buttonForward();
+    runFor(0.5);
+    EXPECT_EQ(gallery->currentPage(), 4u);
     gallery->setOnCloseBlock([this] {
         events_.push_back("close");
         EXPECT_EQ(data_->page, 4u) << "saved before the block runs";
         EXPECT_EQ(data_->saves, 1);
     });
-    gallery->close();
-    gallery->close();
+    gallery->touchClose();
+    gallery->touchClose();
     EXPECT_EQ(events_, std::vector<std::string>{"close"});
     EXPECT_EQ(data_->saves, 1);
-    EXPECT_EQ(gallery->puzzleUnlockHelper()->characterStatus(), status_);
+    EXPECT_EQ(std::dynamic_pointer_cast<QZTuftinPuzzleUnlockHelper>(gallery->puzzleUnlockHelper())->characterStatus(),
+              status_);
     EXPECT_DOUBLE_EQ(gallery->maxInstructionsVideoTimePassed(), 30.0);
 }
 

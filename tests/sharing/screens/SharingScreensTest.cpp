@@ -3,6 +3,7 @@
 #include "marketing/MarketingState.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/RiduZoviRido.h"
+#include "sharing/flows/QZFacebookTextSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/recording/AnimRecording.h"
 #include "sharing/services/QZFacebookSsoManager.h"
@@ -25,8 +26,10 @@
 #include "platform/foundation/Services.h"
 #include "platform/graphics/Image.h"
 #include "platform/messageui/MailComposerSimulator.h"
+#include "platform/social/AccountStore.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
@@ -145,39 +148,62 @@ TEST_F(SharingScreensTest, PhotosIsThePhotoAlbumFlowAndTheAgeGateFollowsTheGridT
 }
 
 TEST_F(SharingScreensTest, LinkFlowsCarryTheLinkAndMayBeNone) {
+    // Sheets need the platform's framework and an account; Facebook's own client needs its app, so
+    // a sign-on manager alone no longer offers it. Only that client's flow carries the video's
+    // title and picture.
     struct Case {
         const char* name;
         bool social;
         bool mail;
+        bool facebookApp;
         Ids plain;
         Ids withTitle;
     };
     const Case cases[] = {
-        {"everything available", true, true, {"MAIL", "TW", "SW"}, {"MAIL", "FB", "TW", "SW"}},
-        {"mail only", false, true, {"MAIL"}, {"MAIL", "FB"}},
-        {"nothing", false, false, {}, {"FB"}},
+        {"everything available", true, true, true, {"MAIL", "TW", "SW"}, {"MAIL", "FB", "TW", "SW"}},
+        {"mail and the social network's app", false, true, true, {"MAIL"}, {"MAIL", "FB"}},
+        {"mail only", false, true, false, {"MAIL"}, {"MAIL"}},
+        {"the app only", false, false, true, {}, {"FB"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setSocialFramework(c.social);
+        auto profile = platform::DeviceProfile::current();
+        profile.setOffers(platform::DeviceProfile::kTwitterFramework, false); // the older composer
+        platform::DeviceProfile::setCurrent(profile);
+        auto store = platform::AccountStore::shared();
+        store->removeAllAccounts();
+        using platform::SocialAccountType;
+        for (auto type : {SocialAccountType::facebook, SocialAccountType::twitter, SocialAccountType::sinaWeibo})
+            store->addAccount({type, "kit", "tk", "ts"});
+        platform::Application::shared().setInstalledSchemes(
+            c.facebookApp ? std::set<std::string>{"http", "https", "mailto", "fb"}
+                          : std::set<std::string>{"http", "https", "mailto"});
         mail_->setCanSendMail(c.mail);
         const auto plain = QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithLink("http://v.example/1");
         EXPECT_EQ(idsOf(plain), c.plain);
         const auto titled = QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle(
-            "My kitten", "http://v.example/2", "http://v.example/2.jpg", QZFacebookSsoManager::create());
+            std::string("My kitten"), "http://v.example/2", std::string("http://v.example/2.jpg"),
+            QZFacebookSsoManager::create());
         EXPECT_EQ(idsOf(titled), c.withTitle);
         for (const auto& flow : plain)
             EXPECT_EQ(flow->shareLink(), "http://v.example/1");
         for (const auto& flow : titled) {
             EXPECT_EQ(flow->shareLink(), "http://v.example/2");
-            EXPECT_EQ(flow->videoTitle(), "My kitten");
-            EXPECT_EQ(flow->videoThumbnailUrl(), "http://v.example/2.jpg");
+            if (auto facebook = std::dynamic_pointer_cast<QZFacebookTextSharingFlow>(flow)) {
+                EXPECT_FALSE(c.social);
+                EXPECT_EQ(facebook->linkName(), "My kitten");
+                EXPECT_EQ(facebook->linkPictureUrl(), "http://v.example/2.jpg");
+            }
         }
     }
     setSocialFramework(false);
     mail_->setCanSendMail(false);
-    EXPECT_TRUE(QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle("t", "l", "p", nullptr).empty())
-        << "Facebook needs the social framework or the sign-on manager";
+    EXPECT_TRUE(QZTextSharingFlowsFactory::createStandardLinkSharingFlowsWithVideoTitle(std::string("t"), "l",
+                                                                                        std::string("p"), nullptr)
+                    .empty())
+        << "the social network's client needs the sign-on manager";
+    platform::Application::shared().setInstalledSchemes({"http", "https", "mailto"});
 }
 
 class LinkOpener : public QZSharingViewControllerDelegate {

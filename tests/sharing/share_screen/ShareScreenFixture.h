@@ -59,10 +59,10 @@ public:
     void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback, std::shared_ptr<QZViewController>) override {
         feedback->onStart();
         ++publishes;
-        if (holdPublish && hasShareFile())
+        if (!checkShareFile(*feedback))
+            return;
+        if (holdPublish)
             held = feedback;
-        else if (!hasShareFile())
-            feedback->onError(videoNotEncodedError());
         else
             feedback->onFinish(platform::Value());
     }

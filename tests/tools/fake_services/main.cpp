@@ -1,13 +1,14 @@
 // fake_services: runs every fake outside service and a fake maker server on 127.0.0.1 for a
 // manual or scripted run of the program.
 //
-//   fake_services [--flags-file FILE] [--log FILE] [--simulators FILE] [--seconds N]
+//   fake_services [--flags-file FILE] [--log FILE] [--simulators FILE] [--seconds N] [--grid-doc FILE]
 //
 // Prints the flags to pass to tuftin (--service NAME=URL for each service, --server URL) on one
 // line, and writes the same line to --flags-file. Logs one JSON line per request to --log
 // (service, path, status, sizes, SHA-1 of file parts, checks; never a header or a form value).
 // Reads the Twitter accounts' secrets (and the Facebook account's token) from the --simulators file
-// so signatures and tokens can be checked. Stops on SIGINT, SIGTERM or after --seconds. A bad option is one error line and exit 2.
+// so signatures and tokens can be checked. --grid-doc serves that grid document ("{base}" expanded)
+// in place of the fixtures', so a run's cached grid and the fetched one agree. Stops on SIGINT, SIGTERM or after --seconds. A bad option is one error line and exit 2.
 
 #include "platform/testing/FakeServices.h"
 #include "platform/testing/MakerServer.h"
@@ -20,6 +21,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +35,7 @@ struct Options {
     std::string flagsFile;
     std::string logFile;
     std::string simulators;
+    std::string gridDocument;
     double seconds = 0;
 };
 
@@ -41,7 +44,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     std::string value;
     while (args.next()) {
         if (args.option("--flags-file", o.flagsFile) || args.option("--log", o.logFile) ||
-            args.option("--simulators", o.simulators)) {
+            args.option("--simulators", o.simulators) || args.option("--grid-doc", o.gridDocument)) {
         } else if (args.option("--seconds", value)) {
             char* end = nullptr;
             o.seconds = std::strtod(value.c_str(), &end);
@@ -49,7 +52,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
                 return "bad --seconds: " + value;
         } else {
             return "unexpected argument " + args.current() +
-                   " (usage: fake_services [--flags-file FILE] [--log FILE] [--simulators FILE] [--seconds N])";
+                   " (usage: fake_services [--flags-file FILE] [--log FILE] [--simulators FILE] [--seconds N] [--grid-doc FILE])";
         }
     }
     return std::nullopt;
@@ -109,6 +112,14 @@ int main(int argc, char** argv) {
         log.flush();
     });
     MakerServer maker(MakerServer::defaultFixtures());
+    if (!options.gridDocument.empty()) {
+        std::ifstream in(options.gridDocument, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "fake_services: cannot read the grid document %s\n", options.gridDocument.c_str());
+            return 2;
+        }
+        maker.setGridDocument(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
     maker.gate().open();
     if (!fakes.start() || !maker.start()) {
         std::fprintf(stderr, "fake_services: cannot listen on 127.0.0.1\n");
