@@ -396,6 +396,21 @@ TEST_F(FacadeTest, PendingNewsClosesAShownNativeGridFirstAndIsNotReentered) {
     EXPECT_EQ(host->newsGone, 1);
 }
 
+TEST_F(FacadeTest, NewsPendingFromAnEarlierRunShowsATenthOfASecondAfterTheStart) {
+    onDisk(documentWith({{"g", plainItems("qza", 3)}}));
+    newsPending();
+    auto host = makeHost();
+    QZTembrel::initWithDelegate(host);
+    runFor(0.09);
+    EXPECT_EQ(parent->presentedViewController(), nullptr);
+    runFor(0.02);
+    auto news = parent->presentedViewController();
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->className(), "QZNewsViewController");
+    EXPECT_EQ(QZNews::sharedNews()->delegate().get(),
+              static_cast<QZNewsDelegate*>(QZTembrelInternal::sharedNetwork().get()));
+}
+
 TEST_F(FacadeTest, TheStatusBarSwitchNeedsTheBackgroundRefreshStatus) {
     struct Case {
         bool on;
