@@ -149,7 +149,7 @@ void QZYouTubeVideoSharingFlow::publishWithFeedback(std::shared_ptr<QZTaskFeedba
                                                     std::shared_ptr<QZViewController>) {
     if (!hasShareFile()) {
         feedback->onStart();
-        feedback->onError(videoNotEncodedError());
+        checkShareFile(*feedback);
         return;
     }
     uploadFeedback_ = std::move(feedback);
