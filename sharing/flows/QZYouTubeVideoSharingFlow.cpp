@@ -2,14 +2,13 @@
 
 #include "sharing/core/QZBlockTaskFeedback.h"
 #include "sharing/core/QZSharingErrors.h"
+#include "sharing/detail/FlowSheet.h"
 #include "sharing/services/QZYouTubeSessionData.h"
 #include "sharing/services/QZYouTubeSessionManager.h"
 #include "sharing/services/QZYouTubeUnlinkedAccountTester.h"
 #include "sharing/services/QZYouTubeVideoGaeReporter.h"
 
 #include "shell/QZViewController.h"
-
-#include "platform/device/DeviceProfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,14 +39,10 @@ void QZYouTubeVideoSharingFlow::authorizeWithFeedback(std::shared_ptr<QZTaskFeed
     if (sessionManager_->needToLogin()) {
         QZYouTubeSessionData::instance()->clearNow();
         viewController_ = QZYouTubeWebViewController::initWithSessionManager(sessionManager_);
-        if (platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad)
-            viewController_->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
-        else
-            viewController_->setModalTransitionStyle(platform::ModalTransitionStyle::flipHorizontal);
         loginFeedback_ = std::move(feedback);
         presenter_ = viewController;
         auto page = viewController_;
-        viewController->presentCompatibleViewController(page, true, [self, page] {
+        sharing::detail::presentFlowSheet(page, viewController, [self, page] {
             if (self->viewController_ != page)
                 return;
             if (self->loginFeedback_)
@@ -149,7 +144,7 @@ void QZYouTubeVideoSharingFlow::publishWithFeedback(std::shared_ptr<QZTaskFeedba
                                                     std::shared_ptr<QZViewController>) {
     if (!hasShareFile()) {
         feedback->onStart();
-        feedback->onError(videoNotEncodedError());
+        checkShareFile(*feedback);
         return;
     }
     uploadFeedback_ = std::move(feedback);

@@ -150,6 +150,15 @@ TEST_F(YouTubeTest, TheCodeExchangeNeedsARefreshTokenAndTheRefreshKeepsTheOldOne
     EXPECT_EQ(log[2].checks, std::vector<std::string>{"refresh_token ok"});
 }
 
+TEST_F(YouTubeTest, ATabletSignsInWithItsOwnClientPair) {
+    platform::DeviceProfile::setCurrent(platform::DeviceProfile(platform::DeviceProfile::Kind::Pad));
+    EXPECT_TRUE(QZYouTubeSessionManager::clientId().starts_with("406351937260-qbzy8wtr2hxk5cfd7egm3pslo9jnav4u.apps."));
+    EXPECT_EQ(QZYouTubeSessionManager::clientSecret(), "Hn4Ws7pQzE2jVt9RcLm6Ya8F");
+    signIn();
+    EXPECT_EQ(fakes.log("oauth.accounts").at(0).checks, std::vector<std::string>{"authorization_code ok"});
+    platform::DeviceProfile::resetCurrent();
+}
+
 TEST_F(YouTubeTest, AFailedRefreshClearsTheRecordAndGarbageIsNoToken) {
     signIn();
     fakes.revokeYouTubeTokens();

@@ -100,6 +100,12 @@ TEST_F(YouTubeFlowTest, AnUnlinkedSessionIsOnlyTestedAndARefreshedOneTestedToo) 
     EXPECT_EQ(authorize(), (std::vector<std::string>{"start", "finish"}));
     EXPECT_EQ(tokenGrants().back(), "refresh_token ok");
     EXPECT_EQ(fakes.log("youtube.data").size(), 2u);
+
+    // A profile that is not XML fails the test; the account stays unlinked.
+    QZYouTubeSessionData::instance()->setAccountLinked(false);
+    fakes.setKnobs("ytData", {.reply = "garbage"});
+    EXPECT_EQ(authorize(), std::vector<std::string>{"error could not parse response 2"});
+    EXPECT_TRUE(flow->shouldAuthorize());
 }
 
 TEST_F(YouTubeFlowTest, AnAccountWithoutAChannelIsSignedOutAndStartsOverAtTheSignInPage) {

@@ -175,6 +175,10 @@ TEST(YouTubeReportTest, TheSignatureMatchesAKnownAnswer) {
                                       {"v", "1.0"},            {"model", "iPhone5,2"}, {"tz", "Europe/Ljubljana"}};
     EXPECT_EQ(QZYouTubeVideoGaeReporter::signature("iPhone", "http://www.youtube.test/watch?v=abc", params, ""),
               "4533af1b4bc97892184b99d35888899dfddf7fc5");
+    const std::string tablet = QZYouTubeVideoGaeReporter::reportPath("iPad", "http://www.youtube.test/watch?v=abc", params);
+    EXPECT_TRUE(tablet.starts_with("/rest/parlane/v1/video/register-upload/YouTube/iPad/")) << tablet;
+    EXPECT_NE(tablet.find("addOns=&"), std::string::npos) << tablet;
+    EXPECT_NE(tablet.find("videoUrl=http%3A%2F%2Fwww.youtube.test%2Fwatch%3Fv%3Dabc"), std::string::npos) << tablet;
 }
 
 TEST_F(YouTubeUploadTest, AFinishedUploadIsReportedToTheMakerBeforeTheDelegateHearsOfIt) {
@@ -185,6 +189,7 @@ TEST_F(YouTubeUploadTest, AFinishedUploadIsReportedToTheMakerBeforeTheDelegateHe
     EXPECT_EQ(sent.service, "YouTube");
     EXPECT_EQ(sent.family, "iPhone");
     EXPECT_EQ(sent.app, QZAppsGridItem::getAppURLScheme().value());
+    EXPECT_EQ(sent.app, "qztuftin");
     EXPECT_EQ(sent.videoUrl, "https://www.youtube.test/watch?v=yt0001");
     ASSERT_TRUE(sent.addOns);
     EXPECT_EQ(*sent.addOns, "");
@@ -192,6 +197,7 @@ TEST_F(YouTubeUploadTest, AFinishedUploadIsReportedToTheMakerBeforeTheDelegateHe
     EXPECT_NE(sent.body.find("<link rel='alternate'"), std::string::npos) << "the upload's reply as the body";
     const auto logged = maker.requests(platform::testing::RegisterUploadFake::kRoute).at(0);
     EXPECT_EQ(logged.method, "POST");
+    EXPECT_EQ(logged.path, "/rest/parlane/v1/video/register-upload/YouTube/iPhone/qztuftin/");
     EXPECT_EQ(logged.sig, "sig ok");
 
     // Without the maker's server the report fails as offline and nothing else happens.
