@@ -72,6 +72,7 @@ public:
         std::size_t responseBytes = 0;
         std::vector<std::string> fileSha1s{}; // per file part, "name:sha1"
         std::vector<std::string> checks{};    // "fields ok", "echo bad", ...
+        std::vector<std::string> textSha1s{}; // per text field of a graph upload, "name:sha1"
     };
 
     FakeServices();

@@ -1,7 +1,7 @@
 #include "sharing/detail/MailPost.h"
 
 #include "sharing/core/QZTaskFeedback.h"
-#include "sharing/detail/FlowSheet.h"
+#include "sharing/flows/QZFlowScreenPresenter.h"
 
 namespace sharing::detail {
 
@@ -17,9 +17,9 @@ makeMailComposer(std::weak_ptr<platform::MailComposeViewControllerDelegate> dele
 }
 
 void presentMailComposer(const std::shared_ptr<platform::MailComposeViewController>& composer,
-                         const std::shared_ptr<platform::ViewController>& viewController,
-                         std::shared_ptr<QZTaskFeedback> feedback) {
-    presentFlowSheet(composer, viewController, [feedback = std::move(feedback)] { feedback->onStart(); });
+                         QZViewController& viewController, std::shared_ptr<QZTaskFeedback> feedback) {
+    QZFlowScreenPresenter::present(composer, viewController,
+                                   [feedback = std::move(feedback)] { feedback->onStart(); });
 }
 
 void finishMailComposer(platform::MailComposeViewController& composer, platform::MailComposeResult result,

@@ -12,6 +12,7 @@
 #include <string>
 
 class QZTaskFeedback;
+class QZViewController;
 
 namespace sharing::detail {
 
@@ -21,8 +22,7 @@ makeMailComposer(std::weak_ptr<platform::MailComposeViewControllerDelegate> dele
                  const std::optional<std::string>& subject, const std::optional<std::string>& htmlBody);
 
 void presentMailComposer(const std::shared_ptr<platform::MailComposeViewController>& composer,
-                         const std::shared_ptr<platform::ViewController>& viewController,
-                         std::shared_ptr<QZTaskFeedback> feedback);
+                         QZViewController& viewController, std::shared_ptr<QZTaskFeedback> feedback);
 
 // Dismisses the composer (animated), then: cancelled onCancel, saved onFinish 1, sent onFinish 2,
 // failed onError with its error.

@@ -8,6 +8,7 @@
 // composer's error. The subject is kept with the flow's data under "mailSubject". Available while
 // the device can send mail. Main thread only.
 
+#include "sharing/core/QZTaskFeedback.h"
 #include "sharing/detail/MailPost.h"
 
 #include "shell/QZViewController.h"
@@ -29,13 +30,17 @@ public:
     bool shouldShowPublishingView() const override { return false; }
     void publishWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
                              std::shared_ptr<QZViewController> viewController) override {
+        if (!viewController) {
+            feedback->onCancel(); // nowhere to show the composer: nothing is sent
+            return;
+        }
         taskFeedback_ = feedback;
         originalViewController_ = viewController;
         auto composer = sharing::detail::makeMailComposer(
             this->template weakAs<platform::MailComposeViewControllerDelegate>(), mailSubject_,
             this->message());
         addAttachments(*composer);
-        sharing::detail::presentMailComposer(composer, viewController, std::move(feedback));
+        sharing::detail::presentMailComposer(composer, *viewController, std::move(feedback));
     }
     void mailComposeControllerDidFinish(platform::MailComposeViewController& controller,
                                         platform::MailComposeResult result,

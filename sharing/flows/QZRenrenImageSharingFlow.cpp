@@ -1,7 +1,7 @@
 #include "sharing/flows/QZRenrenImageSharingFlow.h"
 
 #include "sharing/core/QZTaskFeedback.h"
-#include "sharing/detail/FlowSheet.h"
+#include "sharing/flows/QZFlowScreenPresenter.h"
 
 #include "shell/QZViewController.h"
 
@@ -14,10 +14,14 @@ bool QZRenrenImageSharingFlow::shouldAuthorize() const {
 
 void QZRenrenImageSharingFlow::authorizeWithFeedback(std::shared_ptr<QZTaskFeedback> feedback,
                                                      std::shared_ptr<QZViewController> viewController) {
+    if (!viewController) {
+        feedback->onCancel(); // nowhere to show the sign-in page
+        return;
+    }
     loginFeedback_ = std::move(feedback);
     viewController_ = QZRenrenWebViewController::initWithSessionManager(sessionManager_);
     auto weakSelf = weakAs<QZRenrenImageSharingFlow>();
-    sharing::detail::presentFlowSheet(viewController_, viewController, [weakSelf] {
+    QZFlowScreenPresenter::present(viewController_, *viewController, [weakSelf] {
         auto self = weakSelf.lock();
         if (!self || !self->loginFeedback_ || !self->viewController_)
             return;

@@ -120,7 +120,8 @@ protected:
     std::shared_ptr<QZSharingViewController> openScreen(std::vector<std::shared_ptr<QZSharingFlow>> flows,
                                                         QZShareType type,
                                                         std::shared_ptr<QZFacebookSsoManager> manager = nullptr,
-                                                        std::shared_ptr<QZSharingViewControllerDelegate> delegate = nullptr) {
+                                                        std::shared_ptr<QZSharingViewControllerDelegate> delegate = nullptr,
+                                                        std::shared_ptr<QZSharingView> editor = nullptr) {
         auto screen = QZSharingViewController::create();
         if (delegate)
             screen->setDelegate(delegate);
@@ -129,7 +130,7 @@ protected:
         screen->setFacebookSsoManager(manager ? manager : QZFacebookSsoManager::create());
         screen->setMainView(QZSharingMainView::initWithSharingFlows(std::move(flows)));
         screen->setConvertingView(QZSharingConvertingView::create());
-        screen->setEditMessageView(QZSharingEditTitleAndMessageView::create());
+        screen->setEditMessageView(editor ? editor : QZSharingEditTitleAndMessageView::create());
         screen->setAuthorizingView(QZSharingAuthorizingView::create());
         screen->setPublishingView(QZSharingPublishingView::create());
         screen->setAfterPublishView(QZSharingAfterPublishView::create());

@@ -83,7 +83,7 @@ TEST_F(YouTubeShareTest, FromTheMainViewThroughSignInToTheAfterPublishState) {
     EXPECT_TRUE(inState(screen, screen->convertingState()));
     ASSERT_TRUE(settle([&] { return inState(screen, screen->editMessageState()); }));
     runFor(1);
-    ASSERT_TRUE(platform::tapButtonTitled(window(), "OK"));
+    ASSERT_TRUE(platform::tapButtonTitled(window(), "Upload to YouTube"));
 
     // The sign-in page (the only client of the accounts host's page), the exchange, the channel
     // test and the upload run through to the end.
@@ -121,7 +121,7 @@ TEST_F(YouTubeShareTest, FromTheMainViewThroughSignInToTheAfterPublishState) {
     tapFlow(screen, 0);
     ASSERT_TRUE(settle([&] { return inState(screen, screen->editMessageState()); }));
     runFor(1);
-    ASSERT_TRUE(platform::tapButtonTitled(window(), "OK"));
+    ASSERT_TRUE(platform::tapButtonTitled(window(), "Upload to YouTube"));
     ASSERT_TRUE(settle([&] { return inState(screen, screen->afterPublishState()); }));
     EXPECT_EQ(fakes.youTubeUploads().size(), 2u);
     EXPECT_EQ(fakes.log("oauth.accounts").size(), 2u) << "no sign-in and no token request";

@@ -7,8 +7,11 @@
 // line, and writes the same line to --flags-file. Logs one JSON line per request to --log
 // (service, path, status, sizes, SHA-1 of file parts, checks; never a header or a form value).
 // Reads the Twitter accounts' secrets (and the Facebook account's token) from the --simulators file
-// so signatures and tokens can be checked. --grid-doc serves that grid document ("{base}" expanded)
-// in place of the fixtures', so a run's cached grid and the fetched one agree. Stops on SIGINT, SIGTERM or after --seconds. A bad option is one error line and exit 2.
+// so signatures and tokens can be checked; without a Facebook account there, the graph takes "T",
+// the token of a hand-made sign-on reply ("fb731840562097418://authorize#access_token=T&expires_in=3600").
+// --grid-doc serves that grid document ("{base}" expanded) in place of the fixtures', so a run's
+// cached grid and the fetched one agree. Stops on SIGINT, SIGTERM or after --seconds. A bad option
+// is one error line and exit 2.
 
 #include "platform/testing/FakeServices.h"
 #include "platform/testing/MakerServer.h"
@@ -61,6 +64,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 
 } // namespace
 
+// The token the graph takes when no Facebook account is simulated.
+constexpr const char* kSignOnReplyToken = "T";
+
 int main(int argc, char** argv) {
     Options options;
     if (const auto error = parse(argc, argv, options)) {
@@ -76,6 +82,7 @@ int main(int argc, char** argv) {
         }
     }
     FakeServices fakes;
+    fakes.setFacebookToken(kSignOnReplyToken);
     if (!options.simulators.empty()) {
         std::string problem;
         const auto file = platform::SimulatorsFile::read(options.simulators, problem);
