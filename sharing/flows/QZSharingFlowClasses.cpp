@@ -26,6 +26,7 @@
 #include "sharing/flows/QZTwitterIos6TextSharingFlow.h"
 #include "sharing/flows/QZTwitvidIos5VideoSharingFlow.h"
 #include "sharing/flows/QZTwitvidIos6VideoSharingFlow.h"
+#include "sharing/flows/QZYouTubeVideoSharingFlow.h"
 
 #include "platform/core/ClassRegistry.h"
 
@@ -47,6 +48,8 @@ void QZSharingFlowClasses::registerAll() {
                                                                {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
         ClassRegistry::registerClass<QZMailVideoSharingFlow>("QZMailVideoSharingFlow",
                                                              {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
+        ClassRegistry::registerClass<QZYouTubeVideoSharingFlow>("QZYouTubeVideoSharingFlow",
+                                                                {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"});
         // Picture flows.
         ClassRegistry::registerClass<QZPhotosImageSharingFlow>("QZPhotosImageSharingFlow",
             {"QZAbstractImageSharingFlow", "QZAbstractSharingFlow"});

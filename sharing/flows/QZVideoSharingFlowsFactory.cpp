@@ -1,7 +1,6 @@
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"
 
 #include "sharing/core/QZSharingFlow.h"
-#include "sharing/detail/SharingAvailability.h"
 #include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
 #include "sharing/flows/QZFacebookVideoSharingFlow.h"
 #include "sharing/flows/QZMailVideoSharingFlow.h"
@@ -10,33 +9,45 @@
 #include "sharing/flows/QZSharingFlowClasses.h"
 #include "sharing/flows/QZTwitvidIos5VideoSharingFlow.h"
 #include "sharing/flows/QZTwitvidIos6VideoSharingFlow.h"
+#include "sharing/flows/QZYouTubeVideoSharingFlow.h"
+#include "sharing/services/QZYouTubeVideoGaeReporter.h"
 
 #include "marketing/RiduZoviRido.h"
+#include "shell/StringExtras.h"
 
 namespace {
 
-// The flow of a destination that has one of its own; none for the others.
-std::shared_ptr<QZAbstractVideoSharingFlow> videoFlow(const std::string& id, const std::string& niceVideoFileName,
-                                                      const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager) {
+// The flow of one list entry before its availability is asked; null for an id that is not a video
+// destination.
+std::shared_ptr<QZAbstractVideoSharingFlow> createFlow(const std::string& id, const std::string& niceVideoFileName,
+                                                       const std::string& youTubeKeywords,
+                                                       const std::shared_ptr<QZFacebookSsoManager>& facebookSsoManager) {
     if (id == QZSharingFlow::kPhotos)
         return std::make_shared<QZPhotosVideoSharingFlow>();
     if (id == QZSharingFlow::kMail) {
         auto mail = std::make_shared<QZMailVideoSharingFlow>();
         mail->setNiceShareFileName(niceVideoFileName);
+        mail->setMailSubject(QZVideoSharingFlowsFactory::findMessageForFlowId("MAILSUBJECT"));
         return mail;
     }
     if (id == QZSharingFlow::kFacebook) {
-        // The device's account when there is one, else the social network's app and its sign-on.
-        auto account = std::make_shared<QZFacebookIos6VideoSharingFlow>();
-        if (account->isAvailable())
-            return account;
+        std::shared_ptr<QZAbstractVideoSharingFlow> device = std::make_shared<QZFacebookIos6VideoSharingFlow>();
+        if (device->isAvailable())
+            return device;
         return QZFacebookVideoSharingFlow::initWithFacebookSsoManager(facebookSsoManager);
     }
     if (id == QZSharingFlow::kTwitter) {
-        auto newer = std::make_shared<QZTwitvidIos6VideoSharingFlow>();
-        if (newer->isAvailable())
-            return newer;
+        std::shared_ptr<QZAbstractVideoSharingFlow> device = std::make_shared<QZTwitvidIos6VideoSharingFlow>();
+        if (device->isAvailable())
+            return device;
         return std::make_shared<QZTwitvidIos5VideoSharingFlow>();
+    }
+    if (id == QZSharingFlow::kYouTube) {
+        auto youTube = QZYouTubeVideoSharingFlow::create();
+        youTube->setGaeReporter(QZYouTubeVideoGaeReporter::create());
+        youTube->setKeywords(youTubeKeywords);
+        youTube->setCategory(QZVideoSharingFlowsFactory::kYouTubeCategory);
+        return youTube;
     }
     if (id == QZSharingFlow::kRenren)
         return std::make_shared<QZRenrenVideoSharingFlow>();
@@ -53,21 +64,34 @@ std::vector<std::shared_ptr<QZSharingFlow>> QZVideoSharingFlowsFactory::createSt
     if (!order || order->empty())
         order = std::vector<std::string>{QZSharingFlow::kPhotos, QZSharingFlow::kMail, QZSharingFlow::kFacebook,
                                          QZSharingFlow::kTwitter, QZSharingFlow::kYouTube};
+    std::optional<std::string> title = findMessageForFlowId("VIDEOTITLE");
+    if (!title || !hasText(*title))
+        title = std::string(kDefaultVideoTitle);
     std::vector<std::shared_ptr<QZSharingFlow>> flows;
     for (const std::string& id : *order) {
-        if (auto flow = videoFlow(id, niceVideoFileName, facebookSsoManager)) {
-            flow->setVideoTitle(std::string(kDefaultVideoTitle));
-            if (flow->isAvailable())
-                flows.push_back(flow);
+        auto flow = createFlow(id, niceVideoFileName, youTubeKeywords, facebookSsoManager);
+        if (!flow || !flow->isAvailable())
             continue;
-        }
-        if (id == QZSharingFlow::kSinaWeibo || !sharing::detail::isFlowAvailable(id, facebookSsoManager != nullptr))
-            continue; // Sina Weibo shares links only
-        auto flow = QZSharingFlow::create(id);
-        flow->setVideoTitle(kDefaultVideoTitle);
-        if (id == QZSharingFlow::kYouTube)
-            flow->setKeywords(youTubeKeywords);
+        flow->setId(id);
+        flow->setVideoTitle(title);
+        flow->setMessage(findMessageForFlowId(id));
         flows.push_back(flow);
     }
     return flows;
+}
+
+std::optional<std::string> QZVideoSharingFlowsFactory::findMessageForFlowId(const std::string& id) {
+    const auto& texts = RiduZoviRido::sharedRiduZoviRido()->sharingPromoText();
+    if (texts.empty())
+        return std::nullopt;
+    for (const char* set : {"video", "default"}) {
+        const auto found = texts.find(set);
+        if (found == texts.end())
+            continue;
+        if (const auto text = found->second.find(id); text != found->second.end())
+            return text->second;
+        if (const auto text = found->second.find("default"); text != found->second.end())
+            return text->second;
+    }
+    return std::nullopt;
 }
