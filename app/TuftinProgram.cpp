@@ -4,6 +4,7 @@
 
 #include "app/AppScript.h"
 #include "app/HeadlessFrontEnd.h"
+#include "app/HeadlessUrlOpener.h"
 #include "app/LaunchBundleCheck.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowFrontEnd.h"
@@ -212,6 +213,7 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     std::shared_ptr<VirtualAudioDevice> virtualAudio;
     if (headless_) {
         HeadlessFrontEnd::installClock();
+        Services::install<UrlOpener>(std::make_shared<HeadlessUrlOpener>());
         VirtualAudioDevice::Options audio;
         audio.micPath = options_.mic;
         audio.speakerPath = options_.speaker;

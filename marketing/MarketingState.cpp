@@ -5,6 +5,7 @@
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZNews.h"
 #include "marketing/QZRateApp.h"
+#include "marketing/QZTembrelInternal.h"
 #include "marketing/QZUpdateAppBanner.h"
 #include "marketing/detail/MarketingState.h"
 

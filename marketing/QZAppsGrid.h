@@ -348,6 +348,12 @@ public:
     int adParallelRequests();
     int adParallelWaitTime();
     int adRichMediaTimespan();
+    // Values only the library facade hands out.
+    int floaterAdTimespan();
+    std::optional<std::string> floaterAd();
+    int videoRollAdTimespan();
+    std::optional<std::string> videoPreRollAd();
+    std::optional<std::string> videoPostRollAd();
     std::optional<std::string> clientCountryCode();
     std::optional<std::string> htmlAppsGridUrl();
     std::optional<std::string> updateUrl();

@@ -248,6 +248,11 @@ int QZAppsGrid::adRefreshInterval() { return integerValue("adRefreshInterval"); 
 int QZAppsGrid::adParallelRequests() { return integerValue("adParallelRequests"); }
 int QZAppsGrid::adParallelWaitTime() { return integerValue("adParallelWaitTime"); }
 int QZAppsGrid::adRichMediaTimespan() { return integerValue("adRichMediaTimespan"); }
+int QZAppsGrid::floaterAdTimespan() { return integerValue("floaterAdTimespan"); }
+std::optional<std::string> QZAppsGrid::floaterAd() { return stringValue("floaterAd"); }
+int QZAppsGrid::videoRollAdTimespan() { return integerValue("videoRollAdTimespan"); }
+std::optional<std::string> QZAppsGrid::videoPreRollAd() { return stringValue("videoPreRollAd"); }
+std::optional<std::string> QZAppsGrid::videoPostRollAd() { return stringValue("videoPostRollAd"); }
 std::optional<std::string> QZAppsGrid::clientCountryCode() { return stringValue("clientCountryCode"); }
 std::optional<std::string> QZAppsGrid::htmlAppsGridUrl() { return stringValue("gridHtmlUrl"); }
 std::optional<std::string> QZAppsGrid::updateUrl() { return stringValue("updateUrl"); }

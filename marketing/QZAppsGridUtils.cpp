@@ -2,8 +2,9 @@
 
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZAppsGridViewController.h"
-#include "marketing/QZChildModeLinkControl.h"
 #include "marketing/QZHTMLAppsGridViewController.h"
+
+#include "character/QZChildModeInstructionsControl.h"
 
 #include "shell/ImageExtras.h"
 #include "shell/QZReachabilityObserver.h"
@@ -11,7 +12,6 @@
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
 namespace {
@@ -67,6 +67,7 @@ bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform:
             onGridWillShow();
         auto page = QZHTMLAppsGridViewController::create(std::dynamic_pointer_cast<QZAppsGridViewControllerDelegate>(parent));
         page->setCanOpenExternalLinks(canShowExternalLinks);
+        page->setModalTransitionStyle(platform::ModalTransitionStyle::crossDissolve);
         parent->presentViewController(page, true);
         return true;
     }
@@ -86,14 +87,29 @@ bool QZAppsGridUtils::showQZGridOnViewController(const std::shared_ptr<platform:
     return true;
 }
 
-std::shared_ptr<QZChildModeLinkControl>
+std::shared_ptr<QZChildModeInstructionsControl>
 QZAppsGridUtils::showChildModeLinkOpenWithUrl(const std::string& url,
                                               const std::shared_ptr<platform::ViewController>& grid) {
-    if (!grid)
+    auto screen = std::dynamic_pointer_cast<QZHTMLNewsViewController>(grid);
+    if (!screen)
         return nullptr;
-    auto view = grid->view();
-    auto control = QZChildModeLinkControl::create(view->bounds(), [url] { platform::Application::shared().openURL(url); },
-                                                  nullptr);
-    fadeInOver(view, control);
-    return control;
+    auto gate = QZChildModeInstructionsControl::initWithUniversalSettings();
+    // Weak both ways: the gate lives in the screen's view and holds these blocks.
+    const std::weak_ptr<QZHTMLNewsViewController> weakScreen = screen;
+    const std::weak_ptr<QZChildModeInstructionsControl> weakGate = gate;
+    gate->setOnConfirmBlock([weakScreen, weakGate, url] {
+        if (auto shown = weakGate.lock())
+            shown->removeFromSuperview();
+        auto target = weakScreen.lock();
+        if (target && !url.empty())
+            target->openUrlWithQZInAppRedirect(url);
+    });
+    gate->setOnCancelBlock([weakScreen, weakGate] {
+        if (auto shown = weakGate.lock())
+            shown->removeFromSuperview();
+        if (auto target = weakScreen.lock())
+            target->closeView();
+    });
+    fadeInOver(screen->view(), gate);
+    return gate;
 }

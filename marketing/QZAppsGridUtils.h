@@ -3,6 +3,9 @@
 // QZAppsGridUtils: the marketing library's helpers for the screens: tap alerts over a view, the
 // grid screen shown over a controller and the child-mode confirmation before a grid link opens.
 // Main thread only.
+//
+// The confirmation is the kitten's own grown-up gate (character/QZChildModeInstructionsControl):
+// marketing comes after character in the library order, so it calls it directly.
 
 #include <functional>
 #include <memory>
@@ -16,7 +19,7 @@ class ViewController;
 } // namespace platform
 
 class QZAppsGridViewController;
-class QZChildModeLinkControl;
+class QZChildModeInstructionsControl;
 class QZTapAlertView;
 
 class QZAppsGridUtils {
@@ -41,8 +44,11 @@ public:
     // its delegate.
     static bool showQZGridOnViewController(const std::shared_ptr<platform::ViewController>& parent,
                                            bool canShowExternalLinks, const std::function<void()>& onGridWillShow);
-    // Fades in over the grid screen's view a confirmation whose confirm opens the link.
-    static std::shared_ptr<QZChildModeLinkControl>
+    // Fades in the child-mode gate over the HTML grid screen's view. Its switch removes it and,
+    // for a non-empty URL (empty: none), has the grid open the URL through its in-app redirect;
+    // a tap on its background removes it and closes the grid. Nothing for a screen that is not
+    // an HTML grid (only that one holds links back).
+    static std::shared_ptr<QZChildModeInstructionsControl>
     showChildModeLinkOpenWithUrl(const std::string& url, const std::shared_ptr<platform::ViewController>& grid);
 
     // The grid button (QZAppsGridUtilsButton.cpp). The grid's button image when it is cached;

@@ -20,8 +20,9 @@ void QZAppsGridUtils::setGridButtonStyle(const std::shared_ptr<platform::Button>
     const bool tablet =
         platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
     const double side = tablet ? 120 : 60;
-    const auto origin = button->frame().origin;
-    button->setFrame({origin.x, origin.y, side, side});
+    const auto frame = button->frame();
+    if (frame.size.width != side || frame.size.height != side)
+        button->setFrame({frame.origin.x, frame.origin.y, side, side});
     button->setContentMode(platform::ContentMode::scaleAspectFit);
     button->setClipsToBounds(true);
     button->setTitle(std::string(), platform::ControlState::normal);

@@ -349,14 +349,14 @@ void QZAppsGridViewController::touchClose() {
 
 void QZAppsGridViewController::closeGridView() { closeGridViewAnimated(true); }
 
-void QZAppsGridViewController::closeGridViewAnimated(bool animated) {
+void QZAppsGridViewController::closeGridViewAnimated(bool animated, std::function<void()> completion) {
     if (closing_)
         return;
     closing_ = true;
     auto keepAlive = sharedAs<QZAppsGridViewController>();
     if (!statusBarHidden_)
         platform::Application::shared().setStatusBarHidden(false);
-    dismissViewControllerAnimated(animated);
+    dismissViewControllerAnimated(animated, std::move(completion));
     QZAppsGrid::resetGridShownTime();
     if (auto d = delegate())
         d->appGridDidClose();

@@ -19,6 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +101,9 @@ public:
     // The close button: logs the close, then closes animated.
     void touchClose();
     void closeGridView() override;
-    void closeGridViewAnimated(bool animated);
+    // Status bar back, close time stamped, the delegate told; completion runs once the screen is
+    // gone (never for a second close).
+    void closeGridViewAnimated(bool animated, std::function<void()> completion = {});
     // Drops every page but the current one and its neighbours.
     void didReceiveMemoryWarning() override;
 

@@ -51,6 +51,11 @@ public:
     // "checkReward" ("true" in any case): the server is asked for rewards.
     bool shouldCheckForRewardsOnServer();
     int purchaseScreenFreeOffersCount();
+    // The newsletter code kept for the next grid request (none of this system's requests reads it).
+    const std::optional<std::string>& newsletterSubscriptionCodeToSend() const { return newsletterSubscriptionCodeToSend_; }
+    void setNewsletterSubscriptionCodeToSend(std::optional<std::string> code) {
+        newsletterSubscriptionCodeToSend_ = std::move(code);
+    }
 
     std::string className() const override { return "RiduZoviRido"; }
 
@@ -64,4 +69,5 @@ private:
     std::optional<std::vector<std::string>> shareVideoPriorityList_;
     std::optional<std::vector<std::string>> shareImagePriorityList_;
     bool shouldCheckForRewardsOnServer_ = false;
+    std::optional<std::string> newsletterSubscriptionCodeToSend_;
 };

@@ -162,6 +162,19 @@ const ImageSpec kImages[] = {
      paintSharePlate, 2, "Facebook"},
     {"share_progress_youtube_logo.png", "share_progress_youtube_logo_ipad.png", {140, 44}, {240, 80}, Png,
      paintSharePlate, 4, "YouTube"},
+    // the message editors' text boxes and the progress views' plates
+    {"share_progress_photos_logo.png", "share_progress_photos_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 0, "Photos"},
+    {"share_progress_mail_logo.png", "share_progress_mail_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 1, "Mail"},
+    {"share_progress_twitter_logo.png", "share_progress_twitter_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 3, "Twitter"},
+    {"share_progress_renren_logo.png", "share_progress_renren_logo_ipad.png", {140, 44}, {240, 80}, Png,
+     paintSharePlate, 5, "Renren"},
+    {"share_textfield_background.png", "share_textfield_background_ipad.png", {260, 32}, {460, 50}, Png,
+     paintShareTextBox},
+    {"share_textview_background.png", "share_textview_background_ipad.png", {260, 110}, {460, 130}, Png,
+     paintShareTextBox},
 
     // the news dialog: backgrounds per device and orientation, its action and close buttons
     {"", "QZResources.bundle/images/splash-advert-form.jpg", {}, {540, 620}, Jpeg, paintPanel, 7},

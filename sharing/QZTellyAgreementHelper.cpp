@@ -35,8 +35,10 @@ std::string QZTellyAgreementHelper::termsAddress() {
     return platform::ServiceEndpoints::address("twitvid.terms", kTermsPath).value_or("");
 }
 
-void QZTellyAgreementHelper::showAgreementAlertView(std::function<void(bool agreed)> completion) {
+void QZTellyAgreementHelper::showAgreementAlertView(std::function<void(bool agreed)> completion,
+                                                    std::function<void()> termsOpened) {
     completionBlock_ = std::move(completion);
+    termsOpenedBlock_ = std::move(termsOpened);
     auto& app = platform::Application::shared();
     prevIdleTimerDisabled_ = app.isIdleTimerDisabled();
     app.setIdleTimerDisabled(true);
@@ -55,6 +57,8 @@ void QZTellyAgreementHelper::didDismissWithButtonIndex(platform::AlertView&, int
     auto self = std::move(keepAlive_);
     auto block = std::move(completionBlock_);
     completionBlock_ = nullptr;
+    auto termsOpened = std::move(termsOpenedBlock_);
+    termsOpenedBlock_ = nullptr;
     if (index == 0) {
         agree();
         if (block)
@@ -63,6 +67,8 @@ void QZTellyAgreementHelper::didDismissWithButtonIndex(platform::AlertView&, int
         // The question stays unanswered: the block is not called.
         if (const std::string terms = termsAddress(); !terms.empty())
             platform::Application::shared().openURL(terms);
+        if (termsOpened)
+            termsOpened();
     } else if (index == 2) {
         if (block)
             block(false);

@@ -30,7 +30,9 @@ public:
     // The terms page ("" while "twitvid.terms" has no address).
     static std::string termsAddress();
 
-    void showAgreementAlertView(std::function<void(bool agreed)> completion);
+    // `termsOpened`, when given, runs after "View Terms" opened the terms page (the question is
+    // then left unanswered).
+    void showAgreementAlertView(std::function<void(bool agreed)> completion, std::function<void()> termsOpened = {});
     void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
     bool prevIdleTimerDisabled() const { return prevIdleTimerDisabled_; }
@@ -38,5 +40,6 @@ public:
 private:
     bool prevIdleTimerDisabled_ = false;
     std::function<void(bool)> completionBlock_;
+    std::function<void()> termsOpenedBlock_;
     std::shared_ptr<Object> keepAlive_;
 };

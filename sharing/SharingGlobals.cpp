@@ -2,6 +2,7 @@
 
 #include "sharing/recording/AnimRecording.h"
 #include "sharing/services/QZRenrenSessionData.h"
+#include "sharing/services/QZYouTubeSessionData.h"
 #include "sharing/gallery/MediaList.h"
 #include "sharing/gallery/MyMediaList.h"
 
@@ -14,4 +15,5 @@ void SharingGlobals::resetForTesting() {
     shared() = SharingGlobals();
     AnimRecording::resetForTesting();
     QZRenrenSessionData::resetForTesting();
+    QZYouTubeSessionData::resetForTesting();
 }

@@ -236,8 +236,7 @@ void QZAboutSettingsViewController::touchTwitter() {
 
 void QZAboutSettingsViewController::touchNewsletter() {
     logClick("subscribeToNewsletterIcon");
-    NewsletterController::sharedNewsletter()->showNewsletterSubscribeDialog(
-        weakAs<NewsletterControllerDelegate>(), -1);
+    NewsletterController::sharedNewsletter()->showNewsletterSubscribeDialog(sharedAs<platform::ViewController>(), -1);
 }
 
 void QZAboutSettingsViewController::touchMovie() {

@@ -19,7 +19,7 @@
 #include "sharing/services/QZFacebookSsoManager.h"
 #include "sharing/QZRenrenSessionManager.h"
 #include "sharing/QZTellyAgreementHelper.h"
-#include "sharing/QZYouTubeSessionManager.h"
+#include "sharing/services/QZYouTubeSessionManager.h"
 #include "store/PurchasePacks.h"
 #include "store/QZAdRewardsController.h"
 #include "store/QZCharacterStatusWithRewards.h"

@@ -285,8 +285,10 @@ void TuftinPurchaseWithOffers::buttonSelected(const std::shared_ptr<platform::Bu
     case kTagNewsletter: {
         auto newsletter = NewsletterController::sharedNewsletter();
         newsletter->setDelegate(weakAs<NewsletterControllerDelegate>());
-        auto* host = dynamic_cast<platform::Object*>(delegate());
-        newsletter->showNewsletterSubscribeDialog(host ? host->shared_from_this() : nullptr, kNewsletterAskCount);
+        auto* host = dynamic_cast<platform::ViewController*>(delegate());
+        newsletter->showNewsletterSubscribeDialog(
+            host ? std::dynamic_pointer_cast<platform::ViewController>(host->shared_from_this()) : nullptr,
+            kNewsletterAskCount);
         break;
     }
     case kTagPushRegistration:

@@ -12,6 +12,7 @@ class QZEventReporting;
 class QZNews;
 class QZRateApp;
 class QZRateThisApp;
+class QZTembrelInternal;
 class QZUpdateAppBanner;
 
 namespace marketing::detail {
@@ -34,6 +35,14 @@ struct MarketingState {
     // The update banner on screen, and whether one was shown in this run.
     std::shared_ptr<QZUpdateAppBanner> updateBanner;
     bool updateBannerShown = false;
+    // The library facade: started by initWithDelegate, its status-bar switch, and its start-up
+    // object with that one's once-per-process start, background flag and news re-entry guard.
+    bool tembrelStarted = false;
+    bool statusBarZeroSize = false;
+    std::shared_ptr<QZTembrelInternal> sharedTembrelInternal;
+    bool tembrelStartedOnce = false;
+    bool tembrelWasInBackground = false;
+    bool tembrelShowingNews = false;
 };
 
 MarketingState& marketingState();

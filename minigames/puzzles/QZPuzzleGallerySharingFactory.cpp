@@ -3,6 +3,7 @@
 #include "minigames/puzzles/QZPuzzleGallerySharingEventObserver.h"
 #include "shell/VessioAppDelegate.h"
 #include "sharing/core/QZSharingViewController.h"
+#include "sharing/flows/QZImageSharingFlowsFactory.h"
 #include "sharing/views/QZSharingAfterPublishView.h"
 #include "sharing/views/QZSharingAuthorizingView.h"
 #include "sharing/views/QZSharingConvertingView.h"
@@ -10,23 +11,13 @@
 #include "sharing/views/QZSharingMainView.h"
 #include "sharing/views/QZSharingPublishingView.h"
 
-#if __has_include("sharing/flows/QZImageSharingFlowsFactory.h")
-#include "sharing/flows/QZImageSharingFlowsFactory.h"
-#define TUFTIN_HAS_IMAGE_FLOWS 1
-#endif
-
 std::shared_ptr<QZSharingViewController>
 QZPuzzleGallerySharingFactory::createSharingViewControllerWithMessage(const std::string& message,
                                                                       const std::string& puzzleImagePath) {
     auto app = VessioAppDelegate::getDelegate();
     auto manager = app ? app->facebookSsoManager() : nullptr;
-#ifdef TUFTIN_HAS_IMAGE_FLOWS
     auto flows =
         QZImageSharingFlowsFactory::createStandardImageSharingFlowsForImagePath(puzzleImagePath, message, manager);
-#else
-    std::vector<std::shared_ptr<QZSharingFlow>> flows;
-    (void)message;
-#endif
 
     auto sharing = QZSharingViewController::create();
     sharing->setFacebookSsoManager(manager);

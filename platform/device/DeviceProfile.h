@@ -55,6 +55,8 @@ public:
     static constexpr const char* kLocalNotifications = "localNotifications";
     // The system answers the user-interface-idiom query (older systems do not).
     static constexpr const char* kUserInterfaceIdiom = "userInterfaceIdiom";
+    // The application object reports the background-refresh status (system 7 and later).
+    static constexpr const char* kBackgroundRefreshStatus = "backgroundRefreshStatus";
 
     // System version "7.0", languages ["en"], locale "en_US", the machine's time zone.
     explicit DeviceProfile(Kind kind = Kind::RetinaPhone4Inch);

@@ -109,6 +109,8 @@ struct CurlTransfer {
     HttpHeaders headers;
     bool responsePosted = false;
     curl_off_t uploadedReported = 0;
+    // A blocking exchange keeps its events here instead of posting them.
+    std::vector<Event>* collected = nullptr;
 
     void post(Event event);
     void postResponse();
@@ -141,6 +143,10 @@ struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport:
 };
 
 void CurlTransfer::post(Event event) {
+    if (collected) {
+        collected->push_back(std::move(event));
+        return;
+    }
     auto task = [owner = owner, id = id, event = std::move(event)]() mutable {
         if (auto impl = owner.lock())
             impl->deliver(id, std::move(event));
@@ -449,6 +455,32 @@ HttpTransport::TransferId CurlHttpTransport::startOn(RunLoop& loop, const UrlReq
 
 void CurlHttpTransport::cancel(TransferId transfer) {
     impl_->cancel(transfer);
+}
+
+HttpTransport::SynchronousReply CurlHttpTransport::sendSynchronously(const UrlRequest& request) {
+    std::vector<Event> events;
+    CurlTransfer transfer;
+    transfer.collected = &events;
+    transfer.easy.reset(curl_easy_init());
+    transfer.body = request.body;
+    transfer.sharedBody = request.sharedBody;
+    transfer.url = request.url;
+    configure(transfer, request, impl_->minimumIdleTimeout, impl_->trust);
+    const double timeout = request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
+    curl_easy_setopt(transfer.easy.get(), CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::ceil(std::max(timeout, impl_->minimumIdleTimeout) * 1000)));
+    impl_->finish(transfer, curl_easy_perform(transfer.easy.get()));
+
+    SynchronousReply reply;
+    for (auto& event : events) {
+        if (auto* response = std::get_if<HttpResponse>(&event))
+            reply.response = std::move(*response);
+        else if (auto* data = std::get_if<Data>(&event))
+            reply.data.insert(reply.data.end(), data->begin(), data->end());
+        else if (auto* end = std::get_if<std::optional<Error>>(&event))
+            reply.error = std::move(*end);
+    }
+    return reply;
 }
 
 std::size_t CurlHttpTransport::activeTransferCount() const {

@@ -38,6 +38,8 @@ public:
     TransferId start(const UrlRequest& request, std::weak_ptr<Sink> sink) override;
     TransferId startOn(RunLoop& loop, const UrlRequest& request, std::weak_ptr<Sink> sink) override;
     void cancel(TransferId transfer) override;
+    // On the caller's thread with an easy handle of its own; the idle rule applies as well.
+    SynchronousReply sendSynchronously(const UrlRequest& request) override;
     std::size_t activeTransferCount() const override;
 
     struct Impl;

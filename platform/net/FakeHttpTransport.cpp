@@ -41,7 +41,7 @@ std::size_t FakeHttpTransport::requestCount(const std::string& url) const {
     return static_cast<std::size_t>(std::ranges::count(requests_, url, &UrlRequest::url));
 }
 
-HttpTransport::TransferId FakeHttpTransport::start(const UrlRequest& request, std::weak_ptr<Sink> sink) {
+FakeHttpTransport::Script FakeHttpTransport::take(const UrlRequest& request) {
     requests_.push_back(request);
     Script events;
     if (auto it = scripts_.find(request.url); it != scripts_.end() && !it->second.empty()) {
@@ -56,10 +56,35 @@ HttpTransport::TransferId FakeHttpTransport::start(const UrlRequest& request, st
     for (auto& event : events)
         if (event.kind == Event::Kind::Response && event.response.url.empty())
             event.response.url = request.url;
+    return events;
+}
+
+HttpTransport::TransferId FakeHttpTransport::start(const UrlRequest& request, std::weak_ptr<Sink> sink) {
+    Script events = take(request);
     TransferId id = nextId_++;
     active_.emplace(id, Transfer{std::move(sink), request.url, std::move(events), 0});
     playNext(id);
     return id;
+}
+
+HttpTransport::SynchronousReply FakeHttpTransport::sendSynchronously(const UrlRequest& request) {
+    SynchronousReply reply;
+    for (auto& event : take(request)) {
+        switch (event.kind) {
+        case Event::Kind::Response:
+            reply.response = std::move(event.response);
+            break;
+        case Event::Kind::Data:
+            reply.data.insert(reply.data.end(), event.data.begin(), event.data.end());
+            break;
+        case Event::Kind::Fail:
+            reply.error = std::move(event.error);
+            return reply;
+        case Event::Kind::Finish:
+            return reply;
+        }
+    }
+    return reply;
 }
 
 void FakeHttpTransport::cancel(TransferId transfer) {

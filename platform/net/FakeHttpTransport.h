@@ -47,10 +47,13 @@ public:
 
     TransferId start(const UrlRequest& request, std::weak_ptr<Sink> sink) override;
     void cancel(TransferId transfer) override;
+    SynchronousReply sendSynchronously(const UrlRequest& request) override;
     std::size_t activeTransferCount() const override { return active_.size(); }
 
 private:
     void playNext(TransferId id);
+    // Records the request and takes its script.
+    Script take(const UrlRequest& request);
 
     struct Transfer {
         std::weak_ptr<Sink> sink;

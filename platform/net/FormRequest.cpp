@@ -41,7 +41,9 @@ void FormRequest::addRequestHeader(std::string name, std::string value) {
 // Values first, in their order, then the files in theirs.
 bool FormRequest::buildBody() {
     if (rawBody_) {
-        body_ = std::make_shared<Data>(*rawBody_);
+        // Moved, not copied: a raw upload body is held once.
+        body_ = std::make_shared<Data>(std::move(*rawBody_));
+        rawBody_->clear();
         return true;
     }
     auto body = std::make_shared<Data>();

@@ -35,6 +35,13 @@ public:
         virtual void transferDidSendBodyData(std::int64_t sent, std::int64_t total) { (void)sent, (void)total; }
     };
     using TransferId = std::uint64_t;
+    // What a blocking exchange brought: the final response when one came, its whole body, and
+    // the error when the exchange failed.
+    struct SynchronousReply {
+        std::optional<HttpResponse> response;
+        Data data;
+        std::optional<Error> error;
+    };
 
     // The backend in Services; registers the libcurl backend as the default on first use.
     static std::shared_ptr<HttpTransport> shared();
@@ -46,6 +53,10 @@ public:
     // (the fake) starts it as start() does.
     virtual TransferId startOn(RunLoop& loop, const UrlRequest& request, std::weak_ptr<Sink> sink);
     virtual void cancel(TransferId transfer) = 0;
+    // Makes the exchange on the caller's thread and returns when it has ended; the run loop does
+    // not turn meanwhile. The whole exchange is bounded by the request's time-out. The base
+    // answers an "unsupported URL" error: a backend without blocking exchanges sends nothing.
+    virtual SynchronousReply sendSynchronously(const UrlRequest& request);
     // Transfers started and neither completed (as seen on the main thread) nor cancelled.
     virtual std::size_t activeTransferCount() const = 0;
 };

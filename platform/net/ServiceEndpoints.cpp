@@ -22,6 +22,8 @@ struct Table {
         {"facebook.graph", {true, {}}},   {"facebook.www", {true, {}}},    {"renren.login", {false, {}}},
         {"renren.api", {true, {}}},       {"maker.shortlink", {false, {}}},
         {"offers", {false, {}}}, // the app-install offer service
+        {"oauth.accounts", {true, {}}},   {"youtube.upload", {true, {}}},  {"youtube.data", {true, {}}},
+        {"youtube.mobile", {false, {}}},
     };
 };
 

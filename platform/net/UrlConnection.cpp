@@ -98,6 +98,23 @@ std::shared_ptr<UrlConnection> UrlConnection::createAskingBeforeEveryRequest(
     return connection;
 }
 
+HttpTransport::SynchronousReply UrlConnection::sendSynchronousRequest(UrlRequest request,
+                                                                      std::shared_ptr<HttpTransport> transport) {
+    if (!transport || !absoluteUrl(request.url)) {
+        HttpTransport::SynchronousReply reply;
+        reply.error = UrlError::make(UrlError::BadUrl, "bad URL \"" + request.url + "\"", request.url);
+        return reply;
+    }
+    if (!request.valueForHeaderField("Cookie")) {
+        if (auto cookies = CookieStore::shared().cookieHeaderForUrl(request.url); !cookies.empty())
+            request.setValue(cookies, "Cookie");
+    }
+    auto reply = transport->sendSynchronously(request);
+    if (reply.response)
+        CookieStore::shared().setCookiesFromHeaders(reply.response->headers, request.url);
+    return reply;
+}
+
 UrlConnection::UrlConnection(const Private&, UrlRequest request,
                              std::weak_ptr<UrlConnectionDelegate> delegate,
                              std::shared_ptr<HttpTransport> transport)

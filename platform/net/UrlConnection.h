@@ -63,6 +63,12 @@ public:
     static std::shared_ptr<UrlConnection>
     createAskingBeforeEveryRequest(const UrlRequest& request, std::weak_ptr<UrlConnectionDelegate> delegate,
                                    std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
+    // A blocking exchange on the caller's thread (the run loop does not turn meanwhile), bounded
+    // by the request's time-out; with the cookie store's cookies, keeping the cookies the answer
+    // sets. Redirects are not followed: a 3xx is the reply. A URL that is not absolute fails with
+    // a bad-URL error and sends nothing.
+    static HttpTransport::SynchronousReply sendSynchronousRequest(
+        UrlRequest request, std::shared_ptr<HttpTransport> transport = HttpTransport::shared());
     ~UrlConnection() override;
 
     void cancel();

@@ -42,6 +42,11 @@ public:
     static constexpr std::int64_t kAccessDeniedCode = 7;
     // The code of the "another error" answer.
     static constexpr std::int64_t kOtherErrorCode = 6;
+    // The options of a Facebook access request: the app id, the permission list and the audience.
+    static constexpr const char* kFacebookAppIdKey = "facebookAppId";
+    static constexpr const char* kFacebookPermissionsKey = "facebookPermissions";
+    static constexpr const char* kFacebookAudienceKey = "facebookAudience";
+    static constexpr const char* kFacebookAudienceFriends = "friends";
 
     enum class AccessAnswer { granted, denied, otherError, refusedWithoutError };
     // "granted", "denied", "error", "refused"; nothing for another name.

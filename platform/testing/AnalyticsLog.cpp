@@ -30,4 +30,14 @@ int loggedEventCount(const std::string& home, const std::string& name) {
         std::count_if(events.begin(), events.end(), [&](const LoggedEvent& e) { return e.name == name; }));
 }
 
+std::vector<std::string> shareMenuEvents(const std::string& home, const std::string& shareType) {
+    std::vector<std::string> shares;
+    for (const auto& event : loggedEvents(home))
+        if (event.name.starts_with("ShareMenu")) {
+            const auto* where = event.args.get(shareType).string();
+            shares.push_back(event.name + " " + (where ? *where : std::string("?")));
+        }
+    return shares;
+}
+
 } // namespace platform::testing

@@ -21,5 +21,9 @@ struct LoggedEvent {
 std::vector<LoggedEvent> loggedEvents(const std::string& home);
 // How many lines of the home's log carry the event name.
 int loggedEventCount(const std::string& home, const std::string& name);
+// The share screen's events in order, each as its name and the destination under the share type's
+// key ("video", "image", "link"): "ShareMenuClicked email", "ShareMenuCompleted email"; "?" when
+// the event has no such key.
+std::vector<std::string> shareMenuEvents(const std::string& home, const std::string& shareType);
 
 } // namespace platform::testing

@@ -36,6 +36,9 @@ void FakeServices::addFacebook() {
                 for (const auto& part : *parts) {
                     if (part.fileName.empty()) {
                         values.emplace_back(part.name, part.body);
+                        // What was published, comparable without being kept.
+                        if (part.name != "access_token")
+                            entry.textSha1s.push_back(part.name + ":" + sha1Hex(part.body));
                         continue;
                     }
                     entry.fileSha1s.push_back(part.name + ":" + sha1Hex(part.body));

@@ -69,6 +69,7 @@ FakeServices::FakeServices() {
     addTwitter();
     addFacebook();
     addRenren();
+    addYouTube();
 }
 
 void FakeServices::setFacebookToken(std::string token) {

@@ -17,6 +17,16 @@
 //     "sig" from the raw form values and checks "v", "call_id" and "access_token"; getUrl answers an
 //     upload address on the fake itself and an "item_code".
 //   - "shortlink": the maker's short links ("maker.shortlink"), the two redirect pages.
+//   - "ytAccounts" ("oauth.accounts"): GET /o/oauth2/auth redirecting to the redirect address with
+//     a code (percent-encoded), error=access_denied or another error, or through a consent page
+//     first; POST /o/oauth2/token checking the grant, code, client pair and redirect address,
+//     answering tokens ("expires_in" as a number or as text), without a refresh token, or garbage.
+//     "ytData" ("youtube.data", "youtube.mobile"): GET /feeds/api/users/default with the bearer
+//     token checked, an entry with or without "yt:incomplete", or garbage; GET /create_channel.
+//     "ytUpload" ("youtube.upload"): POST /feeds/api/users/default/uploads, the five headers
+//     checked, the multipart/related body split by its own parser and the entry read with expat;
+//     answers an entry with one or two alternate links ("https://www.youtube.test/watch?v=yt0001",
+//     "yt0002", ... in upload order) and a thumbnail, another thumbnail, no link, or garbage.
 // Every request is logged: service, method, path, status, sizes, the SHA-1 of each file part and
 // the checks' verdicts; never a header or a form value, so no credential reaches the log.
 //
@@ -62,6 +72,7 @@ public:
         std::size_t responseBytes = 0;
         std::vector<std::string> fileSha1s{}; // per file part, "name:sha1"
         std::vector<std::string> checks{};    // "fields ok", "echo bad", ...
+        std::vector<std::string> textSha1s{}; // per text field of a graph upload, "name:sha1"
     };
 
     FakeServices();
@@ -89,6 +100,17 @@ public:
     void setRenrenToken(std::string token);
     // The token a Renren sign-in hands out.
     static constexpr const char* kRenrenIssuedToken = "rr-token-77";
+    // What the YouTube upload fake read of each upload, in order (never a token).
+    struct YouTubeUpload {
+        std::string slug, title, description, category, categoryScheme, keywords, videoSha1;
+        std::size_t videoBytes = 0;
+        std::vector<std::string> checks{};
+    };
+    std::vector<YouTubeUpload> youTubeUploads() const;
+    // The code a YouTube sign-in hands out (sent percent-encoded).
+    static constexpr const char* kYouTubeIssuedCode = "4/yt code+1";
+    // Forgets every YouTube token issued (as a service revoking them).
+    void revokeYouTubeTokens();
     // "key=value&..." decoded (with "+" as a space), in order.
     static std::vector<std::pair<std::string, std::string>> parseForm(const std::string& text);
 
@@ -125,6 +147,7 @@ private:
     void addTwitter();
     void addFacebook();
     void addRenren();
+    void addYouTube();
     // The scenario for a request to `path` of a module: its reply kind, or "ok".
     std::string scenario(const std::string& module, const std::string& path, int* status = nullptr) const;
     // Answers by the module's knobs (gate, drop, slow body) and logs the entry.
@@ -137,6 +160,10 @@ private:
     std::string consumerKey_, consumerSecret_;
     std::map<std::string, std::string> tokenSecrets_;
     std::string facebookToken_, renrenToken_;
+    std::vector<std::string> youTubeAccessTokens_, youTubeRefreshTokens_;
+    int youTubeTokensIssued_ = 0;
+    int youTubeVideos_ = 0;
+    std::vector<YouTubeUpload> youTubeUploads_;
     std::vector<LogEntry> log_;
     std::function<void(const LogEntry&)> listener_;
     HttpGate gate_;

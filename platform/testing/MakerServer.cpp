@@ -213,6 +213,17 @@ void MakerServer::addBuiltInRoutes() {
     on("POST", kRateAppRoute, [](const httplib::Request&, httplib::Response& res, MakerRequest&) {
         res.set_content("ok", "text/plain");
     });
+    on("GET", kNewsletterStatusRoute, [this](const httplib::Request&, httplib::Response& res, MakerRequest&) {
+        std::lock_guard lock(mutex_);
+        ++newsletterCalls_;
+        const bool subscribed = newsletterSubscribedOn_ > 0 && newsletterCalls_ >= newsletterSubscribedOn_;
+        res.set_content(subscribed ? R"({"subscribed": "true"})" : R"({"subscribed": "false"})", "application/json");
+    });
+}
+
+void MakerServer::setNewsletterSubscribedOn(int call) {
+    std::lock_guard lock(mutex_);
+    newsletterSubscribedOn_ = call;
 }
 
 void MakerServer::setOfferedRewards(std::vector<std::string> ids) {

@@ -29,6 +29,8 @@
 //        start ("index.html" and "promo.png"), when HASH is the SHA-1 of that "index.html" in any
 //        letter case (404 otherwise); "{indexsha1}" in a document expands to that SHA-1.
 //   GET  /grid/index.html: a small grid page. GET /close: 200 "ok" (the close tracking).
+//   GET  /rest/parlane/v2/newsletter/is-subscribed/iPhone/ and /iPad/: {"subscribed": "false"},
+//        or "true" from the N-th call of either on when setNewsletterSubscribedOn(N) was given.
 // With a fail prefix set, every request whose path starts with it is logged and answered 500.
 // Requests no route takes are logged and answered 404.
 //
@@ -128,6 +130,7 @@ public:
     static constexpr const char* kNewsContainerRoute = "/news/([^/]+)/([^/]+)\\.zip";
     static constexpr const char* kHtmlGridRoute = "/grid/index\\.html";
     static constexpr const char* kCloseRoute = "/close";
+    static constexpr const char* kNewsletterStatusRoute = "/rest/parlane/v2/newsletter/is-subscribed/(iPhone|iPad)/";
     static constexpr const char* kRewardSecret = "Tq4WmZr7HxPn2VbKd9LsYc";
     static constexpr const char* kReportSalt = "Xk5Mq9Wz2Lb-dump-bookkeepingvuh";
     static constexpr const char* kPhoneDocument = "grid-iphone.json";
@@ -169,6 +172,8 @@ public:
     // The rewards get-reward offers (in order) until a good spend names them.
     void setOfferedRewards(std::vector<std::string> ids);
     std::vector<std::string> offeredRewards() const;
+    // The newsletter status answers "true" from this call on (counted from 1); 0: never.
+    void setNewsletterSubscribedOn(int call);
 
     bool start();
     void stop();
@@ -236,11 +241,13 @@ private:
     Listener listener_;
     bool started_ = false;
 
-    mutable std::mutex mutex_; // guards log_, scripts_ and offeredRewards_
+    mutable std::mutex mutex_; // guards log_, scripts_, offeredRewards_ and the newsletter counts
     std::vector<MakerRequest> log_;
     std::map<std::string, std::vector<ScriptedAnswer>> scripts_;
     std::vector<std::shared_ptr<HttpGate>> gates_; // opened by stop(), so no handler stays held
     std::vector<std::string> offeredRewards_;
+    int newsletterSubscribedOn_ = 0;
+    int newsletterCalls_ = 0;
 };
 
 } // namespace platform::testing

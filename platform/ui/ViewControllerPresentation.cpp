@@ -93,6 +93,19 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
 
     // Strong captures: the presentation keeps both controllers until it has finished.
     RunLoop::main().post([presenter, controller, covers, completion = std::move(completion)] {
+        // Presented while the presenter was not yet in a window (during launch): shown once it is.
+        const auto shown = controller->view();
+        if (!shown->window() && presenter->isViewLoaded()) {
+            const auto view = presenter->view();
+            if (const auto window = view->window()) {
+                shown->setFrame(presentationFrame(controller->presentationStyle_, window->bounds()));
+                if (view->superview() == window)
+                    window->insertSubviewAbove(shown, view);
+                else
+                    window->addSubview(shown);
+                controller->beginAppearanceTransition(true, false);
+            }
+        }
         if (covers && presenter->isViewLoaded()) {
             const auto view = presenter->view();
             const auto window = view->window();

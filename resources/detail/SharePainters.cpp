@@ -103,4 +103,16 @@ void paintSharePlate(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
                 &palette::kInk, h * 0.04);
 }
 
+void paintShareTextBox(Canvas& canvas, const ImageSpec&, SizePt size, Device device)
+{
+    cairo_t* cr = canvas.cr();
+    const double w = size.w, h = size.h, r = device == Device::Tablet ? 10 : 6;
+    canvas.roundedRect(1, 1, w - 2, h - 2, r);
+    canvas.verticalGradientFill(0, Colour::hex(0x0B2A44, 0.75), h, Colour::hex(0x123B5E, 0.6));
+    canvas.roundedRect(1, 1, w - 2, h - 2, r);
+    canvas.setColour(Colour::hex(0xFFFFFF, 0.7));
+    cairo_set_line_width(cr, device == Device::Tablet ? 2 : 1.5);
+    cairo_stroke(cr);
+}
+
 } // namespace resgen

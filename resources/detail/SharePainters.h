@@ -20,4 +20,7 @@ void paintShareBadge(Canvas& canvas, const ImageSpec& spec, SizePt size, Device 
 // The link screen's plate naming where the video went: param = colour, the row's text its word.
 void paintSharePlate(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 
+// The editors' text box: a dark, see-through box with a light rim, for light text.
+void paintShareTextBox(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
+
 } // namespace resgen

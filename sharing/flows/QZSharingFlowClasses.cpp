@@ -1,19 +1,22 @@
 #include "sharing/flows/QZSharingFlowClasses.h"
 
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
-#include "sharing/flows/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZAbstractTextSharingFlow.h"
 #include "sharing/flows/QZAbstractVideoSharingFlow.h"
 #include "sharing/flows/QZFacebookImageSharingFlow.h"
 #include "sharing/flows/QZFacebookIos6ImageSharingFlow.h"
 #include "sharing/flows/QZFacebookIos6TextSharingFlow.h"
+#include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
 #include "sharing/flows/QZFacebookTextSharingFlow.h"
+#include "sharing/flows/QZFacebookVideoSharingFlow.h"
 #include "sharing/flows/QZMailImageSharingFlow.h"
 #include "sharing/flows/QZMailTextSharingFlow.h"
+#include "sharing/flows/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosImageSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/flows/QZPlaceholderSharingFlow.h"
 #include "sharing/flows/QZRenrenImageSharingFlow.h"
+#include "sharing/flows/QZRenrenVideoSharingFlow.h"
 #include "sharing/flows/QZSinaWeiboImageSharingFlow.h"
 #include "sharing/flows/QZSinaWeiboTextSharingFlow.h"
 #include "sharing/flows/QZTestSharingFlow.h"
@@ -21,6 +24,8 @@
 #include "sharing/flows/QZTwitterIos5TextSharingFlow.h"
 #include "sharing/flows/QZTwitterIos6ImageSharingFlow.h"
 #include "sharing/flows/QZTwitterIos6TextSharingFlow.h"
+#include "sharing/flows/QZTwitvidIos5VideoSharingFlow.h"
+#include "sharing/flows/QZTwitvidIos6VideoSharingFlow.h"
 
 #include "platform/core/ClassRegistry.h"
 
@@ -73,5 +78,16 @@ void QZSharingFlowClasses::registerAll() {
             {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
         ClassRegistry::registerClass<QZSinaWeiboTextSharingFlow>("QZSinaWeiboTextSharingFlow",
             {"QZAbstractTextSharingFlow", "QZAbstractSharingFlow"});
+        const std::vector<std::string> video = {"QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"};
+        ClassRegistry::registerClass<QZFacebookIos6VideoSharingFlow>("QZFacebookIos6VideoSharingFlow", video);
+        ClassRegistry::registerClass<QZFacebookVideoSharingFlow>("QZFacebookVideoSharingFlow", video);
+        ClassRegistry::registerClass<QZRenrenVideoSharingFlow>("QZRenrenVideoSharingFlow", video);
+        const std::vector<std::string> twitvid = {"QZAbstractTwitvidVideoSharingFlow",
+                                                            "QZAbstractVideoSharingFlow", "QZAbstractSharingFlow"};
+        // Abstract: known by name only, never made.
+        ClassRegistry::registerClass("QZAbstractTwitvidVideoSharingFlow", [] { return std::shared_ptr<platform::Object>(); },
+                                     video);
+        ClassRegistry::registerClass<QZTwitvidIos6VideoSharingFlow>("QZTwitvidIos6VideoSharingFlow", twitvid);
+        ClassRegistry::registerClass<QZTwitvidIos5VideoSharingFlow>("QZTwitvidIos5VideoSharingFlow", twitvid);
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
@@ -79,3 +80,20 @@ void QZSharingCommonView::loadViewWithFrame(const platform::Rect& frame) {
 }
 
 void QZSharingCommonView::onClosePress() { fireAction(kActionClose); }
+
+void QZSharingCommonView::releaseIdleTimer() {
+    auto& application = platform::Application::shared();
+    application.setIdleTimerDisabled(true);
+    application.setIdleTimerDisabled(false);
+}
+
+void QZSharingCommonView::holdIdleTimer() { platform::Application::shared().setIdleTimerDisabled(true); }
+
+void QZSharingCommonView::placeIcon(platform::ImageView& iconView, const std::shared_ptr<platform::Image>& image) const {
+    iconView.setImage(image);
+    const auto size = image ? image->size() : platform::Size{};
+    const auto panel = backgroundView_ ? backgroundView_->frame() : frame();
+    const double centreY = panel.minY() + byDevice(130, 130, 86);
+    iconView.setFrame(platform::Rect::make(std::floor(panel.midX() - size.width / 2),
+                                           std::floor(centreY - size.height / 2), size.width, size.height));
+}

@@ -40,8 +40,15 @@ public:
     static double closeButtonTopOffset() { return byDevice(0, 46, 2); }
     // The text in the localization table, the English text when it has none.
     static std::string localized(const std::string& english);
+    // Lets the device sleep again after a long phase: the idle timer off, then on.
+    static void releaseIdleTimer();
+    // Keeps the device awake while a long phase shows.
+    static void holdIdleTimer();
 
 protected:
+    // Shows the destination's logo: centred horizontally, its centre 130 / 130 (phone 568) / 86
+    // (phone 480) points below the panel's top, on whole points.
+    void placeIcon(platform::ImageView& iconView, const std::shared_ptr<platform::Image>& image) const;
     // An empty name: the designed views draw no name label.
     std::string viewTitle() const override { return {}; }
 

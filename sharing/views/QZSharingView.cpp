@@ -2,6 +2,7 @@
 
 #include "sharing/core/QZUiStateManager.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -19,9 +20,10 @@ constexpr unsigned kActionErrorDismissed = 6;
 class QZSharingView::AlertDelegate : public platform::AlertViewDelegate {
 public:
     explicit AlertDelegate(QZSharingView& view) : view_(view) {}
-    void didDismissWithButtonIndex(platform::AlertView&, int) override {
+    void didDismissWithButtonIndex(platform::AlertView&, int index) override {
         auto keep = view_.shared_from_this();
         view_.errorAlert_.reset();
+        view_.errorAlertDismissed(index);
         view_.fireAction(kActionErrorDismissed);
     }
 
@@ -67,9 +69,15 @@ void QZSharingView::addCloseButton() {
 void QZSharingView::showError() { showError(platform::Error::make("QZSharingErrorDomain", 0), nullptr); }
 
 void QZSharingView::showError(const platform::Error& error, const Flow&) {
+    showErrorAlert("Error", error.localizedDescription());
+}
+
+void QZSharingView::showErrorAlert(const std::string& title, const std::string& message,
+                                   const std::vector<std::string>& others) {
     if (!alertDelegate_)
         alertDelegate_ = std::make_shared<AlertDelegate>(*this);
-    errorAlert_ = platform::AlertView::create("Error", error.localizedDescription(), alertDelegate_, "OK");
+    errorAlert_ = platform::AlertView::create(title, message, alertDelegate_,
+                                              platform::Bundle::main().localizedString("OK"), others);
     errorAlert_->show();
 }
 

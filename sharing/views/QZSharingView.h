@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Button;
@@ -65,6 +66,11 @@ protected:
     void setCloseButtonTop(double top);
     // Where the view's own content starts below its label.
     double contentTop() const;
+    // Shows an alert (cancel button "OK" first, then `others`) as the view's error alert; its
+    // dismissal calls errorAlertDismissed with the chosen index, then fires action 6.
+    void showErrorAlert(const std::string& title, const std::string& message,
+                        const std::vector<std::string>& others = {});
+    virtual void errorAlertDismissed(int buttonIndex) { (void)buttonIndex; }
 
 private:
     class AlertDelegate;

@@ -1,7 +1,9 @@
 #include "shell/detail/AppDelegateStoreHost.h"
 
+#include "shell/QZAsyncHttpRequest.h"
 #include "shell/VessioAppDelegate.h"
 
+#include "marketing/NewsletterController.h"
 #include "marketing/RiduZoviRido.h"
 
 #include "platform/ui/Application.h"
@@ -57,6 +59,18 @@ std::shared_ptr<platform::ViewController> AppDelegateStoreHost::topViewControlle
 
 std::string AppDelegateStoreHost::gridDataFilePath() {
     return RiduZoviRido::dataFilePath();
+}
+
+bool AppDelegateStoreHost::canUserSubscribeToNewsletter() {
+    return NewsletterController::canUserSubscribeToNewsletter();
+}
+
+void AppDelegateStoreHost::checkOnServerIfSubscribedToNewsletter(std::function<void(std::optional<bool>)> done) {
+    NewsletterController::checkOnServerIfSubscribedToNewsletterWithCallbackTarget(
+        NewsletterController::sharedNewsletter(), [done = std::move(done)](QZAsyncHttpRequest& request) {
+            if (done)
+                done(NewsletterController::parseNewsletterSubscriptionResponse(request));
+        });
 }
 
 } // namespace shell::detail

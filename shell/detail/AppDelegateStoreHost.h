@@ -27,6 +27,8 @@ public:
     bool shouldCheckForRewardsOnServer() override;
     std::optional<std::string> newsletterSubscriptionCode() override;
     std::string gridDataFilePath() override;
+    bool canUserSubscribeToNewsletter() override;
+    void checkOnServerIfSubscribedToNewsletter(std::function<void(std::optional<bool>)> done) override;
 
 private:
     std::weak_ptr<VessioAppDelegate> delegate_;

@@ -42,13 +42,8 @@ TEST(RecordAndSaveTest, ARecordingSavedToPhotosIsAWholeVideoInTheAlbum) {
     EXPECT_NEAR(video_test::number(info["streams"][1]["duration"]), 7.0, 0.03);
     EXPECT_TRUE(video_test::decodesCleanly(video));
 
-    std::vector<std::string> shares;
-    for (const auto& event : platform::testing::loggedEvents(home))
-        if (event.name.starts_with("ShareMenu")) {
-            const auto* where = event.args.get("video").string();
-            shares.push_back(event.name + " " + (where ? *where : std::string("?")));
-        }
-    EXPECT_EQ(shares, (std::vector<std::string>{"ShareMenuClicked library", "ShareMenuCompleted library"}));
+    EXPECT_EQ(platform::testing::shareMenuEvents(home, "video"),
+              (std::vector<std::string>{"ShareMenuClicked library", "ShareMenuCompleted library"}));
 
     for (const char* shot : {"share_after_save.png", "share_main.png"}) {
         SCOPED_TRACE(shot);

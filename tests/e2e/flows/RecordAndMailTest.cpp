@@ -55,13 +55,8 @@ TEST(RecordAndMailTest, AMailedRecordingLeavesOneMessageWithTheWholeVideoInTheOu
     video_test::expectFields(info["streams"][0], {{"codec_name", "h264"}, {"nb_read_frames", "100"}});
     EXPECT_TRUE(video_test::decodesCleanly(attached));
 
-    std::vector<std::string> shares;
-    for (const auto& event : platform::testing::loggedEvents(home))
-        if (event.name.starts_with("ShareMenu")) {
-            const auto* where = event.args.get("video").string();
-            shares.push_back(event.name + " " + (where ? *where : std::string("?")));
-        }
-    EXPECT_EQ(shares, (std::vector<std::string>{"ShareMenuClicked email", "ShareMenuCompleted email"}));
+    EXPECT_EQ(platform::testing::shareMenuEvents(home, "video"),
+              (std::vector<std::string>{"ShareMenuClicked email", "ShareMenuCompleted email"}));
 }
 
 } // namespace

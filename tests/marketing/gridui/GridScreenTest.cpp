@@ -35,10 +35,6 @@ protected:
             groups.push_back(args.dictionary()->get("group").asString());
         return groups;
     }
-    void tapCentre(const std::shared_ptr<platform::View>& view) {
-        platform::tapAt(window(), view->convertPointToView({view->bounds().size.width / 2, view->bounds().size.height / 2},
-                                                           nullptr));
-    }
     struct Closes : QZAppsGridViewControllerDelegate {
         int closes = 0;
         void appGridDidClose() override { ++closes; }

@@ -12,6 +12,7 @@
 #include "marketing/QZAppsGridViewController.h"
 
 #include "platform/testing/ShownAlerts.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
@@ -67,6 +68,11 @@ protected:
             return nullptr;
         runFor(0.5);
         return std::dynamic_pointer_cast<QZAppsGridViewController>(parent->presentedViewController());
+    }
+    // A tap on the middle of the view, through the window.
+    void tapCentre(const std::shared_ptr<platform::View>& view) {
+        platform::tapAt(window(), view->convertPointToView({view->bounds().size.width / 2, view->bounds().size.height / 2},
+                                                           nullptr));
     }
     std::vector<std::shared_ptr<platform::AlertView>> alerts() { return platform::testing::shownAlerts(*window()); }
     std::vector<std::string> alertMessages() {

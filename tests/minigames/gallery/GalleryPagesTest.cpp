@@ -144,6 +144,21 @@ TEST_F(GalleryPagesTest, ADragTurnsThePageAndBecomingActiveRealignsTheStrip) {
     EXPECT_EQ(gallery->loadedPages(), (std::vector<unsigned>{5, 6, 7}));
     EXPECT_FLOAT_EQ(gallery->scrollView()->contentOffset().x, w * 6);
 
+    // While the strip still settles after a flick, the arrows are ignored.
+    platform::dragAlong(window(), {{200, 240}, {120, 240}}, 0.1);
+    ASSERT_TRUE(gallery->scrollView()->isDecelerating());
+    const unsigned settling = gallery->currentPage();
+    forward();
+    back();
+    EXPECT_FALSE(gallery->isScrollingInProgress());
+    EXPECT_EQ(gallery->currentPage(), settling);
+    runFor(1);
+    EXPECT_EQ(gallery->currentPage(), 7u) << "the flick's page";
+    EXPECT_FLOAT_EQ(gallery->scrollView()->contentOffset().x, w * 7);
+    back();
+    runFor(0.5);
+    EXPECT_EQ(gallery->currentPage(), 6u) << "the arrows work again once it rests";
+
     // Left between two pages (as after an interruption), the strip is put back on the page.
     gallery->scrollView()->setContentOffset({w * 6 + 40, 0});
     platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidBecomeActiveNotification,

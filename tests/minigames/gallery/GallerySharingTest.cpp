@@ -5,8 +5,8 @@
 #include "minigames/puzzles/QZPuzzleGallerySharingEventObserver.h"
 #include "scene/SoundAnimation.h"
 #include "sharing/core/QZSharingViewController.h"
+#include "sharing/flows/QZAbstractImageSharingFlow.h"
 #include "sharing/services/QZFacebookSsoManager.h"
-#include "sharing/flows/QZPlaceholderSharingFlow.h"
 #include "sharing/views/QZSharingMainView.h"
 
 #include "platform/device/DeviceProfile.h"
@@ -97,25 +97,45 @@ TEST_F(GallerySharingTest, TheSignOnReturnOpensTheSavedPageRevealsNothingAndReop
     EXPECT_FALSE(gallery->presentedViewController());
 }
 
-TEST_F(GallerySharingTest, APublishLogsThePicturesPackAndFileUnderTheServicesName) {
+TEST_F(GallerySharingTest, APublishLogsThePicturesPackAndFileUnderTheServicesNameBeforeTheDefaultEvent) {
     EXPECT_EQ(QZPuzzleGallerySharingEventObserver::packAndFileName("/b/puzzlesIPhone/puzzle0003/0002.jpg"),
               "puzzle0003/0002.jpg");
     EXPECT_EQ(QZPuzzleGallerySharingEventObserver::packAndFileName("0002.jpg"), "0002.jpg");
+    // The grid's picture texts take the caption in place of "%s".
+    RiduZoviRido::sharedRiduZoviRido()->updateAppsGridWithJSONStr(
+        R"({"sharingPromoText": [{"name": "image", "list": [{"id": "default", "text": "Look: %s"}]}]})", true);
     // Picture 17 is the third of the fourth pack.
+    auto gallery = open(20, 0, 17, false);
+    ASSERT_EQ(gallery->currentPage(), 17u);
     const std::string path = *status_->puzzleManager()->getPuzzlePath(17);
-    auto observer = QZPuzzleGallerySharingEventObserver::initWithPuzzleImagePath(path);
-    auto flow = std::make_shared<QZPlaceholderSharingFlow>();
-    flow->setId(QZSharingFlow::kFacebook);
-    flow->setShareType(QZShareType::image);
-    observer->onPublishFinishForFlow(flow);
-    const auto logged = platform::testing::loggedEvents(home_->path().string());
+    const std::string caption = gallery->getCaptionForPage(17);
+    EXPECT_FALSE(caption.empty());
+    gallery->btnShare()->sendActionsForControlEvents(platform::ControlEvent::touchDown);
+    runFor(1);
+    auto sharing = shareScreen();
+    ASSERT_TRUE(sharing);
+    const auto& flows = sharing->mainView()->sharingFlows();
+    ASSERT_GE(flows.size(), 2u) << "the album and mail at least";
+    EXPECT_EQ(flows.front()->id(), QZSharingFlow::kPhotos);
+    for (const auto& flow : flows) {
+        auto image = std::dynamic_pointer_cast<QZAbstractImageSharingFlow>(flow);
+        ASSERT_TRUE(image) << flow->id();
+        EXPECT_EQ(image->shareFile(), path) << flow->id();
+        if (flow->id() != QZSharingFlow::kPhotos) // the album keeps no text
+            EXPECT_EQ(flow->message(), "Look: " + caption) << flow->id();
+    }
+
+    // Saved to the photo album: the publish finishes.
+    ASSERT_FALSE(sharing->mainView()->flowButtons().empty());
+    sharing->mainView()->flowButtons().front()->sendActionsForControlEvents(platform::ControlEvent::touchUpInside);
+    runFor(3);
     std::vector<std::string> names;
-    for (const auto& e : logged)
+    for (const auto& e : platform::testing::loggedEvents(home_->path().string()))
         if (e.name == "PuzzleShared" || e.name == "ShareMenuCompleted")
             names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"PuzzleShared", "ShareMenuCompleted"}));
     ASSERT_FALSE(events("PuzzleShared").empty());
-    EXPECT_EQ(events("PuzzleShared").front().args, (platform::Dictionary{{"facebook", "puzzle0003/0002.jpg"}}));
+    EXPECT_EQ(events("PuzzleShared").front().args, (platform::Dictionary{{"library", "puzzle0003/0002.jpg"}}));
 }
 
 TEST_F(GallerySharingTest, CaptionsAreFoundByTheReducedLanguageAndAnyOtherShapeGivesNone) {

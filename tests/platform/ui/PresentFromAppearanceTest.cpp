@@ -52,4 +52,29 @@ TEST_F(PresentFromAppearanceTest, ThePresenterPresentsAgainFromTheDidAppearThatA
     EXPECT_EQ(root->presentedViewController(), second);
 }
 
+TEST_F(PresentFromAppearanceTest, AControllerPresentedBeforeItsPresenterReachedTheWindowShowsOnceItHas) {
+    // As at a launch that opens a screen while the root controller is being set up.
+    auto root = ViewController::create();
+    auto shown = std::make_shared<OnAppear>();
+    bool appeared = false;
+    shown->action_ = [&] { appeared = true; };
+    root->presentViewController(shown, false);
+    window()->setRootViewController(root);
+    runUntilIdle();
+    EXPECT_EQ(root->presentedViewController(), shown);
+    EXPECT_EQ(shown->view()->window(), window());
+    EXPECT_TRUE(shown->isViewVisible());
+    EXPECT_TRUE(appeared);
+
+    // Never given a window: it stays out of sight and does not appear.
+    auto alone = ViewController::create();
+    auto hidden = std::make_shared<OnAppear>();
+    bool hiddenAppeared = false;
+    hidden->action_ = [&] { hiddenAppeared = true; };
+    alone->presentViewController(hidden, false);
+    runUntilIdle();
+    EXPECT_FALSE(hidden->view()->window());
+    EXPECT_FALSE(hiddenAppeared);
+}
+
 } // namespace

@@ -1,18 +1,26 @@
 #include "PeripheryTestSupport.h"
 
+#include "character/QZChildModeInstructionsControl.h"
 #include "marketing/MarketingConstants.h"
 #include "marketing/NewsletterController.h"
 #include "marketing/QZAppsGridViewController.h"
-#include "marketing/QZChildModeLinkControl.h"
+#include "marketing/QZHTMLAppsGridViewController.h"
 #include "marketing/QZRateApp.h"
 #include "marketing/QZRateThisAppView.h"
 #include "marketing/RiduZoviRido.h"
 #include "shell/QZTapAlertView.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
+#include "platform/testing/MainLoopPump.h"
+#include "platform/testing/ShownAlerts.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/UrlOpener.h"
+#include "platform/ui/WebView.h"
+
+#include <filesystem>
 
 namespace scene_test {
 namespace {
@@ -54,7 +62,8 @@ TEST_F(PromptsTest, NoPromptInChildModeWithTheGateClosedOrWhileRecording) {
         const double gate = popUpTime();
         EXPECT_FALSE(periphery->showNewsletterOrNewsAlert(true, true)) << c.name;
         EXPECT_FALSE(periphery->animationsPaused()) << c.name;
-        EXPECT_FALSE(NewsletterController::sharedNewsletter()->isSubscribeDialogShown()) << c.name;
+        EXPECT_EQ(platform::testing::shownAlertWithTag(*window(), NewsletterController::kInvitationTag), nullptr)
+            << c.name;
         EXPECT_FALSE(QZRateApp::sharedRateApp()->isRateDialogShown()) << c.name;
         EXPECT_EQ(PelmoraNews::sharedNews()->inAppNewsAlert(), nullptr) << c.name;
         EXPECT_EQ(popUpTime(), gate) << c.name;
@@ -73,12 +82,16 @@ TEST_F(PromptsTest, NewsletterThenRateThenInAppNewsEachPausingAndResumingOnClose
 
     // The newsletter comes first, even with rate allowed.
     ASSERT_TRUE(periphery->showNewsletterOrNewsAlert(true, true));
-    EXPECT_TRUE(newsletter->isSubscribeDialogShown());
+    const auto invitation = platform::testing::shownAlertWithTag(*window(), NewsletterController::kInvitationTag);
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_EQ(invitation->message(), "Subscribe to Parlane Newsletter?");
+    EXPECT_EQ(newsletter->viewCont(), periphery) << "the scene opened it";
     EXPECT_FALSE(rate->isRateDialogShown());
     EXPECT_TRUE(periphery->animationsPaused());
     EXPECT_EQ(popUpTime(), platform::Clock::shared().now()) << "the pop-up gate restarts";
-    newsletter->closeSubscribeDialog();
+    ASSERT_TRUE(platform::testing::answerAlert(window(), NewsletterController::kInvitationTag, 0)); // "NO"
     EXPECT_FALSE(periphery->animationsPaused());
+    EXPECT_EQ(newsletter->viewCont(), nullptr) << "the closed flow lets go of the scene";
 
     // Asked once: next the rate dialog, while the run started from the cached grid.
     platform::UserDefaults::standard().removeObject(kDefaultsPopUpTime);
@@ -213,25 +226,49 @@ TEST_F(GridTest, TheLoadedSceneHearsTheGridsIconNotice) {
 }
 
 TEST_F(GridTest, TheGridEndsARecordingAndInChildModeHoldsLinksForTheConfirmation) {
-    writeGrid({{"appGroups", platform::Array{gridGroup({"one", "two"})}}});
+    // The grid's own page, on disk, online: the HTML grid opens in place of the native one.
+    const auto page = std::filesystem::path(QZAppsGrid::dataFilePath()).parent_path() / "gridpage.html";
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(page.string(), "<html><body><a href=\"x\">app</a></body></html>"));
+    platform::Services::install<platform::ReachabilityBackend>(
+        std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi));
+    resetShellNetworkStateForTesting();
+    writeGrid({{"appGroups", platform::Array{gridGroup({"one", "two"})}}, {"gridHtmlUrl", "file://" + page.string()}});
+    auto opener = std::make_shared<platform::RecordingUrlOpener>();
+    platform::Services::install<platform::UrlOpener>(opener);
     showPeripheryScene();
     AnimRecording::sharedRecording()->startRecording();
     VessioAppDelegate::getDelegate()->setChildMode(true);
     periphery->showAppsGrid();
-    auto grid = std::dynamic_pointer_cast<QZAppsGridViewController>(presented());
+    auto grid = std::dynamic_pointer_cast<QZHTMLAppsGridViewController>(presented());
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(AnimRecording::sharedRecording()->isRecording()) << "the recording ended first";
     EXPECT_TRUE(periphery->animationsPaused());
-    runFor(0.5);
+    EXPECT_FALSE(grid->canOpenExternalLinks()) << "child mode holds links back";
+    ASSERT_TRUE(platform::testing::runMainLoopUntil([&] {
+        runFor(0.01);
+        return grid->didFirstLoad();
+    }));
 
-    periphery->appGridDidPreventLinkOpenWithUrl("http://example.org/app", grid);
-    std::shared_ptr<QZChildModeLinkControl> control;
+    grid->htmlWebView()->followLink("https://apps.example/qzpuppy");
+    runFor(0.1);
+    std::shared_ptr<QZChildModeInstructionsControl> gate;
     for (const auto& view : grid->view()->subviews())
-        if (auto found = std::dynamic_pointer_cast<QZChildModeLinkControl>(view))
-            control = found;
-    ASSERT_NE(control, nullptr) << "the child-mode confirmation is over the grid";
+        if (auto found = std::dynamic_pointer_cast<QZChildModeInstructionsControl>(view))
+            gate = found;
+    ASSERT_NE(gate, nullptr) << "the child-mode gate is over the grid";
+    EXPECT_TRUE(opener->openedUrls().empty());
     runFor(0.6);
-    EXPECT_EQ(control->alpha(), 1);
+    EXPECT_EQ(gate->presentation().alpha, 1);
+
+    // The grown-up turns the switch: the link opens, the grid closes and the scene comes back.
+    const auto toggle = gate->childFriendlyModeSwitch();
+    platform::tapAt(window(), toggle->convertPointToView(
+                                  {toggle->bounds().size.width / 2, toggle->bounds().size.height / 2}, nullptr));
+    runFor(0.6);
+    EXPECT_EQ(gate->superview(), nullptr);
+    EXPECT_EQ(opener->openedUrls(), std::vector<std::string>{"https://apps.example/qzpuppy"});
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_FALSE(periphery->animationsPaused());
 
     periphery->appGridDidFailToLoad(grid);
     bool tapAlert = false;

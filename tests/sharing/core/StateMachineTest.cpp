@@ -4,7 +4,7 @@
 #include "sharing/views/QZSharingAfterPublishView.h"
 #include "sharing/views/QZSharingAuthorizingView.h"
 #include "sharing/views/QZSharingConvertingView.h"
-#include "sharing/views/QZSharingEditMessageView.h"
+#include "sharing/views/QZSharingEditTitleAndMessageView.h"
 #include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
 #include "sharing/views/QZSharingPublishingView.h"
@@ -49,6 +49,7 @@ public:
     void convertWithFeedback(std::shared_ptr<QZTaskFeedback> f) override { feedback = std::move(f); }
     void cancelConverting() override { feedback->onCancel(); }
     bool shouldEditMessage() const override { return edit; }
+    std::string videoTitle() const override { return "Video"; }
     bool shouldAuthorize() const override { return authorize; }
     bool shouldShowAuthorizingView() const override { return authorize; }
     void authorizeWithFeedback(std::shared_ptr<QZTaskFeedback> f, std::shared_ptr<QZViewController>) override {
@@ -131,7 +132,7 @@ protected:
         screen->setShareType(QZShareType::video);
         screen->setMainView(QZSharingMainView::initWithSharingFlows(std::move(flows)));
         screen->setConvertingView(QZSharingConvertingView::create());
-        screen->setEditMessageView(QZSharingEditMessageView::create());
+        screen->setEditMessageView(QZSharingEditTitleAndMessageView::create());
         screen->setAuthorizingView(QZSharingAuthorizingView::create());
         screen->setPublishingView(QZSharingPublishingView::create());
         screen->setAfterPublishView(QZSharingAfterPublishView::create());
@@ -257,7 +258,11 @@ TEST_F(StateMachineTest, ResumingAfterSignOnShowsThePublishingViewFirst) {
     flow->setId("FB");
     auto screen = std::make_shared<RecordingScreen>();
     screen->setMainView(QZSharingMainView::initWithSharingFlows({flow}));
-    screen->setPublishingView(QZSharingPublishingView::create());
+    // The screen lays its views out as it loads, before it fires 7; this one by hand.
+    auto publishing = QZSharingPublishingView::create();
+    publishing->setStateManager(screen->stateManager());
+    publishing->loadViewWithFrame(platform::Rect::make(0, 0, 320, 568));
+    screen->setPublishingView(publishing);
     screen->stateManager()->fireAction(7, state(screen->authorizingState()), flow);
     EXPECT_EQ(screen->calls, (Calls{"publishing"}));
     EXPECT_EQ(screen->currentView(), screen->publishingView());

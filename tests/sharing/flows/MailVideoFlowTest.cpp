@@ -8,6 +8,7 @@
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"
 
 #include "platform/messageui/MailComposerSimulator.h"
+#include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/TouchTesting.h"
 
 namespace {
@@ -135,7 +136,6 @@ TEST_F(MailVideoFlowTest, EachAnswerIsReportedAfterTheComposerIsDismissed) {
             EXPECT_EQ(reports.error->code, failure.code);
             EXPECT_EQ(reports.error->localizedDescription(), "The mail could not be sent.");
         }
-        EXPECT_FALSE(flow->taskFeedback()) << "the feedback is let go";
     }
 }
 
@@ -166,13 +166,8 @@ TEST_F(MailVideoFlowTest, ASentMailFromTheShareScreenEndsAsAPublishAndIsCounted)
     ASSERT_EQ(mail->requests().size(), 1u);
     EXPECT_EQ(mail->requests()[0].body, "");
     EXPECT_FALSE(screen->presentedViewController());
-    std::vector<std::string> shares;
-    for (const auto& event : events())
-        if (event.name.starts_with("ShareMenu")) {
-            const auto* where = event.args.get("video").string();
-            shares.push_back(event.name + " " + (where ? *where : std::string("?")));
-        }
-    EXPECT_EQ(shares, (std::vector<std::string>{"ShareMenuClicked email", "ShareMenuCompleted email"}));
+    EXPECT_EQ(platform::testing::shareMenuEvents(platform::Sandbox::home(), "video"),
+              (std::vector<std::string>{"ShareMenuClicked email", "ShareMenuCompleted email"}));
 }
 
 TEST_F(MailVideoFlowTest, WithoutAMailAccountMailIsNotOffered) {

@@ -20,6 +20,7 @@
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"
 #include "sharing/SharingGlobals.h"
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
@@ -89,14 +90,22 @@ TEST_F(SharingScreensTest, VideoFlowsFollowTheGridOrderElseTheDefaultAndKeepTheA
         bool mail;
         bool signOnManager;
         Ids expected;
+        // The device's accounts and the social network's app.
+        bool facebookAccount = true;
+        bool twitterAccount = true;
+        bool facebookApp = false;
     };
     using platform::Array;
     const Case cases[] = {
         {"default order, everything available", std::nullopt, true, true, true, {"PHOTOS", "MAIL", "FB", "TW", "YT"}},
         {"an empty grid list", Array{}, true, true, true, {"PHOTOS", "MAIL", "FB", "TW", "YT"}},
-        {"no social framework: Facebook through the sign-on manager", std::nullopt, false, true, true,
-         {"PHOTOS", "MAIL", "FB", "YT"}},
-        {"no social framework, no manager, no mail", std::nullopt, false, false, false, {"PHOTOS", "YT"}},
+        {"no social framework: Facebook through the sign-on manager and the app", std::nullopt, false, true, true,
+         {"PHOTOS", "MAIL", "FB", "YT"}, false, false, true},
+        // The sign-on flow is offered only with the social network's app installed; a manager alone
+        // is not enough.
+        {"no social framework, a sign-on manager but no app: no Facebook", std::nullopt, false, true, true,
+         {"PHOTOS", "MAIL", "YT"}, false, false, false},
+        {"no social framework, no manager, no mail", std::nullopt, false, false, false, {"PHOTOS", "YT"}, false, false},
         {"the grid's order with a repeat and an unknown id", Array{"YT", "RR", "XX", "MAIL", "YT"}, true, false,
          true, {"YT", "RR", "YT"}},
     };
@@ -109,6 +118,14 @@ TEST_F(SharingScreensTest, VideoFlowsFollowTheGridOrderElseTheDefaultAndKeepTheA
         writeGrid(grid);
         setSocialFramework(c.social);
         mail_->setCanSendMail(c.mail);
+        auto store = platform::AccountStore::shared();
+        store->removeAllAccounts();
+        if (c.facebookAccount)
+            store->addAccount({platform::SocialAccountType::facebook, "kit", "fb-token", ""});
+        if (c.twitterAccount)
+            store->addAccount({platform::SocialAccountType::twitter, "kit", "tk", "ts"});
+        platform::Application::shared().setInstalledSchemes(
+            c.facebookApp ? std::set<std::string>{"http", "https", "mailto", "fb"} : std::set<std::string>{"http", "https", "mailto"});
         auto manager = c.signOnManager ? QZFacebookSsoManager::create() : nullptr;
         const auto flows = QZVideoSharingFlowsFactory::createStandardVideoSharingFlowsWithNiceVideoFileName(
             "Mirrow.mp4", "kitten,cartoon", manager);
@@ -117,7 +134,40 @@ TEST_F(SharingScreensTest, VideoFlowsFollowTheGridOrderElseTheDefaultAndKeepTheA
             EXPECT_EQ(flow->videoTitle(), "Video");
             EXPECT_EQ(flow->niceShareFileName(), flow->id() == "MAIL" ? "Mirrow.mp4" : "");
             EXPECT_EQ(flow->keywords(), flow->id() == "YT" ? "kitten,cartoon" : "");
+            EXPECT_TRUE(flow->isAvailable());
+            // The device's account first, else the sign-on through the app.
+            if (flow->id() == "FB")
+                EXPECT_EQ(platform::ClassRegistry::nameOf(*flow),
+                          c.facebookAccount ? "QZFacebookIos6VideoSharingFlow" : "QZFacebookVideoSharingFlow");
         }
+    }
+    platform::Application::shared().setInstalledSchemes({"http", "https", "mailto"});
+}
+
+TEST_F(SharingScreensTest, TwitterTakesTheNewerGenerationWhenItIsAvailable) {
+    struct Case {
+        const char* name;
+        bool social, older;
+        const char* flowClass; // none: no Twitter button
+    };
+    const Case cases[] = {
+        {"both generations", true, true, "QZTwitvidIos6VideoSharingFlow"},
+        {"the older one only", false, true, "QZTwitvidIos5VideoSharingFlow"},
+        {"neither", false, false, nullptr},
+    };
+    writeGrid({{"iosVideoShare", platform::Value(platform::Array{"TW"})}});
+    platform::AccountStore::shared()->addAccount({platform::SocialAccountType::twitter, "kit", "tk", "ts"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto profile = platform::DeviceProfile::current();
+        profile.setOffers(platform::DeviceProfile::kSocialFramework, c.social);
+        profile.setOffers(platform::DeviceProfile::kTwitterFramework, c.older);
+        platform::DeviceProfile::setCurrent(profile);
+        const auto flows =
+            QZVideoSharingFlowsFactory::createStandardVideoSharingFlowsWithNiceVideoFileName("Mirrow.mp4", "", nullptr);
+        ASSERT_EQ(flows.size(), c.flowClass ? 1u : 0u);
+        if (c.flowClass)
+            EXPECT_EQ(platform::ClassRegistry::nameOf(*flows[0]), c.flowClass);
     }
 }
 

@@ -33,15 +33,6 @@ protected:
         platform::DeviceProfile::resetCurrent();
         ShareScreenTest::TearDown();
     }
-    void record(double seconds) {
-        platform::DeviceProfile device(platform::DeviceProfile::Kind::RetinaPhone);
-        device.setOffers(platform::DeviceProfile::kH264Encoding, true);
-        platform::DeviceProfile::setCurrent(device);
-        tools::SyntheticOptions options;
-        options.seconds = seconds;
-        tools::buildSyntheticRecording(*AnimRecording::sharedRecording(), clock(), platform::Sandbox::home() + "/tmp",
-                                       options);
-    }
     std::shared_ptr<QZSharingViewController> openPhotos(std::shared_ptr<QZSharingConvertingView> converting = nullptr) {
         flow = std::make_shared<QZPhotosVideoSharingFlow>();
         auto screen = openScreen({flow}, QZShareType::video);

@@ -3,6 +3,8 @@
 // The share screen tests' fixture: a temporary home, the manual clock, the shared recorder reset,
 // and a screen opened in the order an opener follows (the background picture last).
 
+#include "tests/tools/common/SyntheticRecording.h"
+
 #include "sharing/SharingGlobals.h"
 #include "sharing/core/QZSharingViewController.h"
 #include "sharing/core/QZUiStateManager.h"
@@ -21,6 +23,7 @@
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/ClassRegistry.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Services.h"
@@ -145,6 +148,17 @@ protected:
     static void tapFlow(const std::shared_ptr<QZSharingViewController>& screen, std::size_t index) {
         ASSERT_LT(index, screen->mainView()->flowButtons().size());
         tap(screen->mainView()->flowButtons()[index]);
+    }
+    // A synthetic performance of `seconds` in the shared recorder, on a phone that encodes H.264
+    // (the caller resets the device profile).
+    void record(double seconds) {
+        platform::DeviceProfile device(platform::DeviceProfile::Kind::RetinaPhone);
+        device.setOffers(platform::DeviceProfile::kH264Encoding, true);
+        platform::DeviceProfile::setCurrent(device);
+        tools::SyntheticOptions options;
+        options.seconds = seconds;
+        tools::buildSyntheticRecording(*AnimRecording::sharedRecording(), clock(), platform::Sandbox::home() + "/tmp",
+                                       options);
     }
     // A whole video file where the recorder keeps it, as after a conversion.
     static void writeConvertedVideo() {

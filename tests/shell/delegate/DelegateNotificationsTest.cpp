@@ -7,7 +7,7 @@
 #include "sharing/services/QZFacebookSsoManager.h"
 #include "sharing/QZRenrenSessionManager.h"
 #include "sharing/QZTellyAgreementHelper.h"
-#include "sharing/QZYouTubeSessionManager.h"
+#include "sharing/services/QZYouTubeSessionManager.h"
 
 #include "shell/QZFileLib.h"
 

@@ -6,9 +6,12 @@
 #include "marketing/RiduZoviRido.h"
 #include "minigames/TuftinResourceManager.h"
 #include "store/QZAdRewardsController.h"
+#include "store/StoreHost.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/VungleLibrary.h"
+#include "platform/messageui/MailComposerSimulator.h"
+#include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PushNotificationSimulator.h"
@@ -274,6 +277,52 @@ TEST_F(DelegateServicesTest, OnceFlagsStartAgainAfterTheShellReset) {
     resetShellStateForTesting();
     delegate()->startPrecachingAds();
     EXPECT_EQ(QZPremiumAdManager::sharedManager()->loadRequestCount(), 2) << "a new run";
+}
+
+TEST_F(DelegateServicesTest, TheStatusHearsTheNewsletterRulesAndTheServerThroughTheAppsHost) {
+    auto mail = std::make_shared<platform::MailComposerSimulator>();
+    platform::Services::install<platform::MailComposerBackend>(mail);
+    writeGrid({{"subscriptionEmail", "news@maker.example"}});
+    addPack(kPackNewsletter, PurchasePackTypeNewsletter, 5);
+    auto status = launch();
+    auto& host = *StoreGlobals::shared().host;
+    EXPECT_TRUE(host.canUserSubscribeToNewsletter());
+    EXPECT_TRUE(status->isNewsletterSubscriptionPackActive());
+    mail->setCanSendMail(false);
+    EXPECT_FALSE(status->isNewsletterSubscriptionPackActive()) << "no mail account";
+    mail->setCanSendMail(true);
+
+    const auto settle = [] {
+        platform::testing::runMainLoopUntil([] {
+            return QZAsyncHttpRequest::registeredRequestCount() == 0 && QZAsyncHttpRequest::runningRequestCount() == 0;
+        });
+    };
+    const std::string path = "/rest/parlane/v2/newsletter/is-subscribed/iPhone/";
+    const int before = status->toothpasteCount();
+    status->markNewsletterSubscriptionCheckStart();
+    status->checkNewsletterSubscriptionRewardStatus();
+    EXPECT_EQ(makerHits(path, 1), 1u);
+    settle();
+    EXPECT_EQ(status->toothpasteCount(), before) << "the fake answers \"false\"";
+
+    // No answer (a host that is down) gives nothing either.
+    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary,
+                               "127.0.0.1:" + std::to_string(platform::testing::LoopbackHttpServer::closedPort()));
+    status->checkNewsletterSubscriptionRewardStatus();
+    settle();
+    EXPECT_EQ(status->toothpasteCount(), before);
+    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, maker_.base().substr(7));
+
+    maker_.setNewsletterSubscribedOn(2);
+    status->checkNewsletterSubscriptionRewardStatus();
+    EXPECT_EQ(makerHits(path, 2), 2u);
+    settle();
+    EXPECT_EQ(status->toothpasteCount(), before + 5);
+    EXPECT_TRUE(status->newsletterDidReceiveReward());
+
+    writeGrid({{"subscriptionEmail", "news@maker.example"}, {"subscribed", "true"}});
+    resetMarketingStateForTesting();
+    EXPECT_FALSE(host.canUserSubscribeToNewsletter()) << "the grid knows the subscription";
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 #include "marketing/NewsletterController.h"
 #include "marketing/QZAppsGrid.h"
 
+#include "platform/foundation/Services.h"
+#include "platform/messageui/MailComposerSimulator.h"
 #include "platform/messageui/MessageComposerSimulator.h"
+#include "platform/testing/ShownAlerts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Switch.h"
 
@@ -124,16 +127,35 @@ TEST_F(OlderAboutTest, ARemoteLinkIsFilledAsTextNeverAsAFormat) {
 }
 
 TEST_F(OlderAboutTest, NewsletterAndMovieActions) {
+    auto mail = std::make_shared<platform::MailComposerSimulator>();
+    platform::Services::install<platform::MailComposerBackend>(mail);
     auto screen = show(kFullGrid);
+    auto newsletter = NewsletterController::sharedNewsletter();
+    // "NO": the about screen's answer is logged with its own suffix and the flow closes.
     tapView(screen->newsletterButton());
-    const auto& requests = NewsletterController::sharedNewsletter()->subscribeDialogRequests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].askCount, -1);
-    EXPECT_EQ(requests[0].delegate.lock(), std::static_pointer_cast<NewsletterControllerDelegate>(screen));
+    EXPECT_EQ(newsletter->viewCont(), screen);
+    ASSERT_TRUE(platform::testing::answerAlert(window(), NewsletterController::kInvitationTag, 0));
+    settle();
+    EXPECT_EQ(newsletter->viewCont(), nullptr);
+    // "YES": the screen presents the composer to the grid's address.
+    tapView(screen->newsletterButton());
+    ASSERT_TRUE(platform::testing::answerAlert(window(), NewsletterController::kInvitationTag, 1));
+    settle();
+    ASSERT_EQ(mail->requests().size(), 1u);
+    EXPECT_EQ(mail->requests()[0].toRecipients, std::vector<std::string>{"news@maker.example"});
+    ASSERT_TRUE(mail->answerLast(platform::MailComposeResult::cancelled));
+    settle();
+    EXPECT_EQ(newsletter->viewCont(), nullptr);
+    EXPECT_EQ(mail->lastComposer(), nullptr) << "the composer was dismissed";
+    std::vector<std::string> answers;
+    for (const auto& e : events("SubscribeToNewsletter"))
+        answers.push_back(e.parameters.get("subscribeMenu").asString());
+    EXPECT_EQ(answers, (std::vector<std::string>{"no about", "subscribe about"}));
 
     screen->touchMovie();
     EXPECT_EQ(opener_->openedUrls(), std::vector<std::string>{"http://video.example/v"});
-    EXPECT_EQ(clicks(), (std::vector<std::string>{"subscribeToNewsletterIcon", "promoVideoIcon"}));
+    EXPECT_EQ(clicks(),
+              (std::vector<std::string>{"subscribeToNewsletterIcon", "subscribeToNewsletterIcon", "promoVideoIcon"}));
 }
 
 TEST_F(OlderAboutTest, TextMessageLogsItsOpeningAndASentMessage) {

@@ -5,6 +5,7 @@
 #include "store/NotificationsGuide.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/messageui/MailComposerSimulator.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/NavigationController.h"
@@ -62,11 +63,15 @@ TEST_F(EntryTapTest, LikeSetsThePendingFlagLogsAndOpensTheGridLinkWithoutClosing
 TEST_F(EntryTapTest, NewsletterAsksOverTheStoreForTheShop) {
     open();
     tapEntry(kNewsletter);
-    const auto& requests = NewsletterController::sharedNewsletter()->subscribeDialogRequests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests.front().askCount, -7578);
-    EXPECT_EQ(requests.front().parent.lock(), screen);
-    EXPECT_EQ(requests.front().delegate.lock(), std::dynamic_pointer_cast<NewsletterControllerDelegate>(panel));
+    auto newsletter = NewsletterController::sharedNewsletter();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{NewsletterController::kInvitationText});
+    EXPECT_EQ(alerts().front()->tag(), NewsletterController::kInvitationTag);
+    EXPECT_EQ(newsletter->viewCont(), screen);
+    EXPECT_EQ(newsletter->delegate(), std::dynamic_pointer_cast<NewsletterControllerDelegate>(panel));
+    pressAlert(0); // "NO"
+    const auto answers = events("SubscribeToNewsletter");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.front().args.find("subscribeMenu")->asString(), "no iap");
 }
 
 TEST_F(EntryTapTest, PushRegistrationPresentsTheGuideOverTheStore) {
@@ -144,10 +149,24 @@ TEST_F(EntryTapTest, YesWithoutAnInfinitePackLeavesTheListUsable) {
 
 class NewsletterCheckTest : public EntryTapTest {
 protected:
+    // The shop's invitation answered "YES", the mail sent and its alert answered: the shop hears
+    // of the mail 0.5 s later.
     void mailSent() {
+        auto mail = std::make_shared<platform::MailComposerSimulator>();
+        platform::Services::install<platform::MailComposerBackend>(mail);
+        loadGrid(everyPack(), R"("iapFreeOffersCount": "10", "subscriptionEmail": "news@maker.example")");
         open();
         tapEntry(kNewsletter);
-        NewsletterController::sharedNewsletter()->delegate()->newsletterSubscriptionMailSent();
+        pressAlert(1);
+        runFor(1);
+        ASSERT_TRUE(mail->answerLast(platform::MailComposeResult::sent));
+        runUntilIdle();
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{"Mail was sent."});
+        pressAlert(0);
+        runFor(0.49);
+        EXPECT_FALSE(busy()) << "not before the composer is dismissed";
+        runFor(0.01);
+        ASSERT_TRUE(alerts().empty());
     }
 };
 
@@ -156,7 +175,7 @@ TEST_F(NewsletterCheckTest, TheRewardClosesTheStoreAtTheNextCheck) {
     EXPECT_EQ(status(), TuftinPurchaseWithOffers::kCheckingNewsletterText);
     EXPECT_TRUE(busy());
     EXPECT_TRUE(buttonWithTag(100)->isHidden());
-    EXPECT_EQ(NewsletterController::sharedNewsletter()->checkStarts(), 1);
+    EXPECT_EQ(NewsletterController::sharedNewsletter()->newsletterCheckInterval(), 2) << "the status poll runs";
     runFor(3.5);
     status_->giveNewsletterSubscriptionPack();
     runFor(0.49);

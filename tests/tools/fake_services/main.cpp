@@ -7,11 +7,15 @@
 // line, and writes the same line to --flags-file. Logs one JSON line per request to --log
 // (service, path, status, sizes, SHA-1 of file parts, checks; never a header or a form value).
 // Reads the Twitter accounts' secrets (and the Facebook account's token) from the --simulators file
-// so signatures and tokens can be checked. --grid-doc serves that grid document ("{base}" expanded)
-// in place of the fixtures', so a run's cached grid and the fetched one agree. Stops on SIGINT, SIGTERM or after --seconds. A bad option is one error line and exit 2.
+// so signatures and tokens can be checked; without a Facebook account there, the graph takes "T",
+// the token of a hand-made sign-on reply ("fb731840562097418://authorize#access_token=T&expires_in=3600").
+// --grid-doc serves that grid document ("{base}" expanded) in place of the fixtures', so a run's
+// cached grid and the fetched one agree. Stops on SIGINT, SIGTERM or after --seconds. A bad option
+// is one error line and exit 2.
 
 #include "platform/testing/FakeServices.h"
 #include "platform/testing/MakerServer.h"
+#include "platform/testing/RegisterUploadFake.h"
 #include "platform/testing/ToolArguments.h"
 
 #include "platform/social/SimulatorsFile.h"
@@ -60,6 +64,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 
 } // namespace
 
+// The token the graph takes when no Facebook account is simulated.
+constexpr const char* kSignOnReplyToken = "T";
+
 int main(int argc, char** argv) {
     Options options;
     if (const auto error = parse(argc, argv, options)) {
@@ -75,6 +82,7 @@ int main(int argc, char** argv) {
         }
     }
     FakeServices fakes;
+    fakes.setFacebookToken(kSignOnReplyToken);
     if (!options.simulators.empty()) {
         std::string problem;
         const auto file = platform::SimulatorsFile::read(options.simulators, problem);
@@ -121,6 +129,17 @@ int main(int argc, char** argv) {
         maker.setGridDocument(std::string(std::istreambuf_iterator<char>(in), {}));
     }
     maker.gate().open();
+    // The YouTube upload reports, logged with their signature's verdict.
+    platform::testing::RegisterUploadFake uploadReports(maker);
+    maker.setListener([&](const platform::testing::MakerRequest& request) {
+        if (request.route != platform::testing::RegisterUploadFake::kRoute || !log.is_open())
+            return;
+        std::lock_guard lock(logMutex);
+        log << FakeServices::logLine({"maker.register-upload", request.method, request.path, request.status,
+                                      request.body.size(), 0, {}, {request.sig}})
+            << '\n';
+        log.flush();
+    });
     if (!fakes.start() || !maker.start()) {
         std::fprintf(stderr, "fake_services: cannot listen on 127.0.0.1\n");
         return 2;

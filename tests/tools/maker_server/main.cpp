@@ -1,13 +1,14 @@
 // maker_server: runs the fake maker server on 127.0.0.1 until SIGINT or SIGTERM.
 //
 //   maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE]
-//                [--grid-variant KIND] [--fail PREFIX] [--reward ID,ID]
+//                [--grid-variant KIND] [--fail PREFIX] [--reward ID,ID] [--subscribed-on N]
 //
 // Prints "listening http://127.0.0.1:PORT", writes the port to the port file once it listens and
 // one JSON line per answered request to the log. The video gallery's routes are served too (the
 // report's line carries "sig ok" or "sig bad"). --fail answers 500 to every request whose path
 // starts with PREFIX. --reward makes get-reward offer those pack ids until a spend with a good
-// signature names them. A bad option is one error line and exit 2.
+// signature names them. --subscribed-on makes the newsletter status answer "true" from the N-th
+// call on. A bad option is one error line and exit 2.
 
 #include "platform/testing/GalleryFake.h"
 #include "platform/testing/MakerServer.h"
@@ -42,6 +43,7 @@ struct Options {
     GridVariant variant = GridVariant::Normal;
     std::string failPrefix;
     std::vector<std::string> rewards;
+    int subscribedOn = 0;
 };
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -77,6 +79,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
             }
             if (o.rewards.empty())
                 return "bad --reward: " + value;
+        } else if (args.option("--subscribed-on", value)) {
+            if (!platform::testing::parseNumber(value, o.subscribedOn) || o.subscribedOn < 1)
+                return "--subscribed-on wants a positive number, not '" + value + "'";
         } else if (args.option("--grid-variant", value)) {
             const auto variant = MakerServer::gridVariantNamed(value);
             if (!variant)
@@ -88,7 +93,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
     if (o.fixtures.empty() || o.portFile.empty() || o.logFile.empty())
         return "usage: maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE] "
-               "[--grid-variant KIND] [--fail PREFIX] [--reward ID,ID]";
+               "[--grid-variant KIND] [--fail PREFIX] [--reward ID,ID] [--subscribed-on N]";
     if (!std::filesystem::is_directory(o.fixtures))
         return "no fixtures folder " + o.fixtures;
     return std::nullopt;
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
     server.setGridVariant(options.variant);
     server.setFailPrefix(options.failPrefix);
     server.setOfferedRewards(options.rewards);
+    server.setNewsletterSubscribedOn(options.subscribedOn);
     // The video gallery's report, thumbnail and tracking routes.
     platform::testing::GalleryFake gallery(server);
     server.setListener([&](const MakerRequest& r) {

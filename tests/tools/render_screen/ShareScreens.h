@@ -10,6 +10,15 @@
 // screen, presses the first destination that is not Photos and shows the gate; with --age it
 // turns the wheel to N and presses OK (under 13: the child offer). The gate shows when the grid
 // enables it ("ageScreen"); without --grid the tool writes a grid that does.
+//
+//   --screen share-edit|share-converting|share-authorizing|share-publishing|share-after
+//            --flow ID [--type 0|1|2] [--keyboard] [--error DOMAIN:CODE]
+//
+// These open a share screen of the given type (default 1, a video) with one flow and show the
+// phase's view for it: the message editor (the title-and-description editor on a video screen;
+// --keyboard starts typing, so the editor lifts over the keyboard), the converting bar at 40%,
+// the sign-in spinner, the publishing view at 40%, or the done message. --error shows the
+// phase's error alert for an error of that domain and code.
 
 #include <memory>
 #include <optional>
@@ -25,6 +34,11 @@ struct ShareScreenOptions {
     std::optional<std::string> link;
     std::optional<int> age;
     bool gridGiven = false;
+    std::string flow = "YT";
+    int type = 1;
+    bool keyboard = false;
+    std::optional<std::string> errorDomain;
+    long long errorCode = 0;
 };
 
 bool isShareScreen(const std::string& screen);

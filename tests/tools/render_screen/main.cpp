@@ -9,6 +9,9 @@
 //   render_screen --screen upgrade [--title TEXT] [--device ...] [--retina] --out OUT.png
 //   render_screen --screen share-main|age-gate [--flows IDS] [--play] [--link FB|YT] [--age N] [--grid GRID.json]
 //                 [--device ...] [--retina] --out OUT.png  (see ShareScreens.h)
+//   render_screen --screen share-edit|share-converting|share-authorizing|share-publishing|share-after
+//                 --flow ID [--type 0|1|2] [--keyboard] [--error DOMAIN:CODE] [--device ...] [--retina]
+//                 --out OUT.png  (see ShareScreens.h)
 //   render_screen --screen grid --server URL [--grid-page N] [--landscape] [--device ...] [--retina] --out OUT.png
 //
 // --page draws any page (file:, http:, https:) in a web view filling the device's screen, once it
@@ -112,7 +115,10 @@ const char* kUsage =
     "[--retina] --out OUT.png\n"
     "       render_screen --screen upgrade [--title TEXT] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
     "       render_screen --screen share-main|age-gate [--flows PHOTOS,MAIL,FB,TW,YT] [--play] [--link FB|YT] "
-    "[--age N] [--grid GRID.json] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n";
+    "[--age N] [--grid GRID.json] [--device iphone|iphone5|ipad] [--retina] --out OUT.png\n"
+    "       render_screen --screen share-edit|share-converting|share-authorizing|share-publishing|share-after "
+    "--flow ID [--type 0|1|2] [--keyboard] [--error DOMAIN:CODE] [--device iphone|iphone5|ipad] [--retina] "
+    "--out OUT.png\n";
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
