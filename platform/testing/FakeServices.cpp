@@ -1,4 +1,5 @@
 #include "platform/testing/FakeServices.h"
+#include "platform/testing/RunCommand.h"
 
 #include "platform/core/Value.h"
 #include "platform/foundation/Json.h"
@@ -165,6 +166,13 @@ std::map<std::string, std::string> FakeServices::serviceUrls() const {
         for (const auto& service : module->services)
             urls[service] = module->server.url("");
     return urls;
+}
+
+std::string FakeServices::programServiceOptions() const {
+    std::string options;
+    for (const auto& [service, url] : serviceUrls())
+        options += " --service " + quoted(service + "=" + url);
+    return options;
 }
 
 void FakeServices::installEndpoints() const {

@@ -87,6 +87,9 @@ public:
 
     // Service name → base address, once started.
     std::map<std::string, std::string> serviceUrls() const;
+    // The program's options that point every service here: " --service 'name=url'" for each,
+    // quoted for a shell command line.
+    std::string programServiceOptions() const;
     // Sets every service address in ServiceEndpoints.
     void installEndpoints() const;
 

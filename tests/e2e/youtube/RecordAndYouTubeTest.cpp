@@ -27,9 +27,7 @@ TEST(RecordAndYouTubeTest, TheRecordingIsUploadedOnceAndTheDoneMessageShows) {
     platform::testing::MakerServer maker(platform::testing::MakerServer::defaultFixtures());
     maker.gate().open();
     ASSERT_TRUE(maker.start());
-    std::string services = " --server " + quoted(maker.base());
-    for (const auto& [name, url] : fakes.serviceUrls())
-        services += " --service " + quoted(name + "=" + url);
+    const std::string services = " --server " + quoted(maker.base()) + fakes.programServiceOptions();
 
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
