@@ -12,8 +12,10 @@
 // Modal presentation: presentViewController adds the presented controller's view over the
 // presenting one at once (will-appear / will-disappear), and on a later turn of the main run
 // loop finishes (did-appear / did-disappear, the presenter's view leaves the window when covered)
-// and calls the completion. The presenting controller is the root-most ancestor of the one asked
-// (a child presents for its container). Dismissal puts the presenter's view back at once and
+// and calls the completion; a controller presented while its presenter is not yet in a window (at
+// launch) is put over it on that later turn when the presenter has one by then. The presenting
+// controller is the root-most ancestor of the one asked (a child presents for its container).
+// Dismissal puts the presenter's view back at once and
 // finishes on a later turn the same way. A request made while one controller is already
 // presented or while a transition runs is refused with a warning (and its completion never
 // runs), as the platform does.

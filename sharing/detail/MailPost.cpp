@@ -1,7 +1,9 @@
 #include "sharing/detail/MailPost.h"
 
 #include "sharing/core/QZTaskFeedback.h"
-#include "sharing/flows/QZFlowScreenPresenter.h"
+#include "sharing/detail/FlowSheet.h"
+
+#include "shell/QZViewController.h"
 
 namespace sharing::detail {
 
@@ -18,8 +20,8 @@ makeMailComposer(std::weak_ptr<platform::MailComposeViewControllerDelegate> dele
 
 void presentMailComposer(const std::shared_ptr<platform::MailComposeViewController>& composer,
                          QZViewController& viewController, std::shared_ptr<QZTaskFeedback> feedback) {
-    QZFlowScreenPresenter::present(composer, viewController,
-                                   [feedback = std::move(feedback)] { feedback->onStart(); });
+    presentFlowSheet(composer, viewController.sharedAs<platform::ViewController>(),
+                     [feedback = std::move(feedback)] { feedback->onStart(); });
 }
 
 void finishMailComposer(platform::MailComposeViewController& composer, platform::MailComposeResult result,

@@ -1,7 +1,7 @@
 #include "sharing/flows/QZRenrenImageSharingFlow.h"
 
 #include "sharing/core/QZTaskFeedback.h"
-#include "sharing/flows/QZFlowScreenPresenter.h"
+#include "sharing/detail/FlowSheet.h"
 
 #include "shell/QZViewController.h"
 
@@ -21,7 +21,7 @@ void QZRenrenImageSharingFlow::authorizeWithFeedback(std::shared_ptr<QZTaskFeedb
     loginFeedback_ = std::move(feedback);
     viewController_ = QZRenrenWebViewController::initWithSessionManager(sessionManager_);
     auto weakSelf = weakAs<QZRenrenImageSharingFlow>();
-    QZFlowScreenPresenter::present(viewController_, *viewController, [weakSelf] {
+    sharing::detail::presentFlowSheet(viewController_, viewController, [weakSelf] {
         auto self = weakSelf.lock();
         if (!self || !self->loginFeedback_ || !self->viewController_)
             return;

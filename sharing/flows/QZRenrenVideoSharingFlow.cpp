@@ -1,8 +1,8 @@
 #include "sharing/flows/QZRenrenVideoSharingFlow.h"
 
 #include "sharing/core/QZTaskFeedback.h"
+#include "sharing/detail/FlowSheet.h"
 #include "sharing/detail/FlowSupport.h"
-#include "sharing/flows/QZFlowScreenPresenter.h"
 
 #include "shell/QZViewController.h"
 
@@ -17,7 +17,7 @@ void QZRenrenVideoSharingFlow::authorizeWithFeedback(std::shared_ptr<QZTaskFeedb
     auto weak = weakAs<QZRenrenVideoSharingFlow>();
     if (!viewController)
         return;
-    QZFlowScreenPresenter::present(viewController_, *viewController, [weak] {
+    sharing::detail::presentFlowSheet(viewController_, viewController, [weak] {
         auto self = weak.lock();
         if (!self || !self->loginFeedback_ || !self->viewController_)
             return;

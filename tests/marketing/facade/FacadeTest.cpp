@@ -191,6 +191,10 @@ TEST_F(FacadeTest, TheRetinaPictureHalvesOnlyALargePictureOnARetinaScreen) {
 }
 
 TEST_F(FacadeTest, TheStartRunsOnceADebugStartUsesTheDevelopmentEndpoint) {
+    // Opened by a push message: a fresh cache is fetched again anyway, and the request says so.
+    onDisk(documentWith({{"g", plainItems("qza", 1)}}));
+    QZTembrel::setPushReceivedMode();
+    EXPECT_TRUE(QZNews::sharedNews()->waitLongerAtStartup());
     primary.setGridDocument(documentWith({{"g", plainItems("qza", 3)}}));
     auto first = makeHost();
     first->analyticsKey = "KEY1";
@@ -206,10 +210,12 @@ TEST_F(FacadeTest, TheStartRunsOnceADebugStartUsesTheDevelopmentEndpoint) {
     EXPECT_EQ(session.apiKey, "KEY1");
     EXPECT_FALSE(session.reportsOnClose);
     EXPECT_FALSE(session.reportsOnPause);
-    EXPECT_EQ(parent->presentedViewController(), nullptr) << "nothing to show before the grid came";
+    EXPECT_EQ(parent->presentedViewController(), nullptr) << "one cached entry: nothing to show";
 
     ASSERT_TRUE(waitForLoads(1));
-    EXPECT_EQ(primary.requests(MakerServer::kGridPhoneDevelRoute).size(), 1u);
+    const auto develRequests = primary.requests(MakerServer::kGridPhoneDevelRoute);
+    ASSERT_EQ(develRequests.size(), 1u);
+    EXPECT_EQ(develRequests[0].param("rp"), "true");
     EXPECT_TRUE(primary.requests(MakerServer::kGridPhoneRoute).empty());
     EXPECT_TRUE(QZTembrelInternal::sharedNetwork()->gridHasBeenLoaded());
     EXPECT_EQ(first->upToDate, 0);
@@ -292,6 +298,13 @@ TEST_F(FacadeTest, BackgroundThenForegroundRereadsTheGridCountsASessionAndRefres
     application.enterBackground();
     runFor(1);
     EXPECT_EQ(QZNews::sharedNews()->newsCheckStart(), checked);
+
+    // Quitting saves the usage time too.
+    application.enterForeground();
+    const double used = platform::UserDefaults::standard().doubleForKey(QZAppsGrid::kUsageCurrentKey);
+    clock().advance(20);
+    application.terminate();
+    EXPECT_NEAR(platform::UserDefaults::standard().doubleForKey(QZAppsGrid::kUsageCurrentKey), used + 20, 1);
 }
 
 TEST_F(FacadeTest, TheGridViewOfflineAlertHtmlAndNativeScreens) {
@@ -381,6 +394,21 @@ TEST_F(FacadeTest, PendingNewsClosesAShownNativeGridFirstAndIsNotReentered) {
 
     QZTembrelInternal::sharedNetwork()->PelmoraNewsDidClose();
     EXPECT_EQ(host->newsGone, 1);
+}
+
+TEST_F(FacadeTest, NewsPendingFromAnEarlierRunShowsATenthOfASecondAfterTheStart) {
+    onDisk(documentWith({{"g", plainItems("qza", 3)}}));
+    newsPending();
+    auto host = makeHost();
+    QZTembrel::initWithDelegate(host);
+    runFor(0.09);
+    EXPECT_EQ(parent->presentedViewController(), nullptr);
+    runFor(0.02);
+    auto news = parent->presentedViewController();
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->className(), "QZNewsViewController");
+    EXPECT_EQ(QZNews::sharedNews()->delegate().get(),
+              static_cast<QZNewsDelegate*>(QZTembrelInternal::sharedNetwork().get()));
 }
 
 TEST_F(FacadeTest, TheStatusBarSwitchNeedsTheBackgroundRefreshStatus) {

@@ -253,6 +253,11 @@ TEST_F(ImageFlowsTest, MailAttachesAHalfSizeJpegOrNothingForAPictureThatDoesNotL
         EXPECT_EQ(run([&](auto feedback) { flow->publishWithFeedback(feedback, root); }).back(), outcome);
         EXPECT_EQ(root->presentedViewController(), nullptr);
     }
+    const auto shown = mail->requests().size();
+    EXPECT_EQ(run([&](auto feedback) { flow->publishWithFeedback(feedback, nullptr); }),
+              (std::vector<std::string>{"cancel"}))
+        << "nowhere to show the composer";
+    EXPECT_EQ(mail->requests().size(), shown);
 }
 
 TEST_F(ImageFlowsTest, SheetFlowsPostTheirTextAndPictureOnAFreshSheet) {
