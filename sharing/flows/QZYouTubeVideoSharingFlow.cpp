@@ -2,7 +2,7 @@
 
 #include "sharing/core/QZBlockTaskFeedback.h"
 #include "sharing/core/QZSharingErrors.h"
-#include "sharing/flows/QZFlowScreenPresenter.h"
+#include "sharing/detail/FlowSheet.h"
 #include "sharing/services/QZYouTubeSessionData.h"
 #include "sharing/services/QZYouTubeSessionManager.h"
 #include "sharing/services/QZYouTubeUnlinkedAccountTester.h"
@@ -42,7 +42,7 @@ void QZYouTubeVideoSharingFlow::authorizeWithFeedback(std::shared_ptr<QZTaskFeed
         loginFeedback_ = std::move(feedback);
         presenter_ = viewController;
         auto page = viewController_;
-        QZFlowScreenPresenter::present(page, *viewController, [self, page] {
+        sharing::detail::presentFlowSheet(page, viewController, [self, page] {
             if (self->viewController_ != page)
                 return;
             if (self->loginFeedback_)
