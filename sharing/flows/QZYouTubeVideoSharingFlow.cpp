@@ -2,7 +2,7 @@
 
 #include "sharing/core/QZBlockTaskFeedback.h"
 #include "sharing/core/QZSharingErrors.h"
-#include "sharing/detail/FlowSheet.h"
+#include "sharing/flows/QZFlowScreenPresenter.h"
 #include "sharing/services/QZYouTubeSessionData.h"
 #include "sharing/services/QZYouTubeSessionManager.h"
 #include "sharing/services/QZYouTubeUnlinkedAccountTester.h"
@@ -37,12 +37,16 @@ void QZYouTubeVideoSharingFlow::authorizeWithFeedback(std::shared_ptr<QZTaskFeed
                                                       std::shared_ptr<QZViewController> viewController) {
     auto self = sharedAs<QZYouTubeVideoSharingFlow>();
     if (sessionManager_->needToLogin()) {
+        if (!viewController) {
+            feedback->onCancel(); // nowhere to show the sign-in page
+            return;
+        }
         QZYouTubeSessionData::instance()->clearNow();
         viewController_ = QZYouTubeWebViewController::initWithSessionManager(sessionManager_);
         loginFeedback_ = std::move(feedback);
         presenter_ = viewController;
         auto page = viewController_;
-        sharing::detail::presentFlowSheet(page, viewController, [self, page] {
+        QZFlowScreenPresenter::present(page, *viewController, [self, page] {
             if (self->viewController_ != page)
                 return;
             if (self->loginFeedback_)
