@@ -4,7 +4,7 @@
 #include "store/QZAddon.h"
 #include "store/QZAddonCategory.h"
 #include "store/QZBalanceAndStock.h"
-#include "store/QZSpecialOffer.h"
+#include "store/QZInventoryOffer.h"
 #include "store/QZStoreInventory.h"
 
 #include "platform/foundation/FileSystem.h"

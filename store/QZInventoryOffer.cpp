@@ -1,4 +1,4 @@
-#include "store/QZSpecialOffer.h"
+#include "store/QZInventoryOffer.h"
 
 #include "store/StatusCoding.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// QZSpecialOffer: the add-on the store offers specially, archived under "addOnId". A plain
-// value object.
+// QZSpecialOffer, the inventory's offer: the add-on the store offers specially, archived under
+// "addOnId". A plain value object. The class keeps the name stored archives carry.
 
 #include "platform/core/Object.h"
 #include "platform/foundation/Coding.h"
