@@ -414,7 +414,7 @@ void MakerServer::serve(const Route& route, const httplib::Request& req, httplib
         }
     }
     if (!failPrefix_.empty() && req.path.starts_with(failPrefix_)) {
-        res.status = 500;
+        res.status = failStatus_;
         res.set_content("failing", "text/plain");
     } else if (scripted) {
         answerScripted(*scripted, route, req, res, logged);
