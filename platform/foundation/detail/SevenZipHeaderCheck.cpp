@@ -159,6 +159,21 @@ std::vector<bool> digests(HeaderReader& r, std::uint64_t count) {
     return defined;
 }
 
+// The optional digests that close a section (their definedness kept when asked), its end mark,
+// and the id of the property after it.
+std::uint8_t closeSection(HeaderReader& r, std::uint8_t type, std::uint64_t digestCount, const char* what,
+                          std::vector<bool>* defined = nullptr) {
+    if (type == kCrc) {
+        auto read = digests(r, digestCount);
+        if (defined)
+            *defined = std::move(read);
+        type = r.byte();
+    }
+    if (type != kEnd)
+        malformed(std::string(what) + " does not end");
+    return r.byte();
+}
+
 Folder folder(HeaderReader& r) {
     Folder f;
     const std::uint64_t coders = r.number();
@@ -219,13 +234,7 @@ StreamsInfo streamsInfo(HeaderReader& r) {
                 info.packSizes.push_back(r.number());
             type = r.byte();
         }
-        if (type == kCrc) {
-            digests(r, streams);
-            type = r.byte();
-        }
-        if (type != kEnd)
-            malformed("pack info does not end");
-        type = r.byte();
+        type = closeSection(r, type, streams, "pack info");
     }
     if (type == kUnpackInfo) {
         if (r.byte() != kFolder)
@@ -241,14 +250,7 @@ StreamsInfo streamsInfo(HeaderReader& r) {
             for (std::uint64_t i = 0; i < f.outStreams; ++i)
                 f.unpackSizes.push_back(r.number());
         folderDigests.assign(info.folders.size(), false);
-        type = r.byte();
-        if (type == kCrc) {
-            folderDigests = digests(r, folders);
-            type = r.byte();
-        }
-        if (type != kEnd)
-            malformed("unpack info does not end");
-        type = r.byte();
+        type = closeSection(r, r.byte(), folders, "unpack info", &folderDigests);
     }
     if (type == kSubStreamsInfo) {
         std::vector<std::uint64_t> perFolder(info.folders.size(), 1);
@@ -273,13 +275,7 @@ StreamsInfo streamsInfo(HeaderReader& r) {
         for (std::size_t i = 0; i < perFolder.size(); ++i)
             if (perFolder[i] != 1 || !folderDigests[i])
                 digestCount += perFolder[i];
-        if (type == kCrc) {
-            digests(r, digestCount);
-            type = r.byte();
-        }
-        if (type != kEnd)
-            malformed("substreams info does not end");
-        type = r.byte();
+        type = closeSection(r, type, digestCount, "substreams info");
     }
     if (type != kEnd)
         malformed("streams info does not end");
