@@ -38,6 +38,8 @@ private:
 // Killed after the pack was credited and saved, before the store heard the transaction was
 // finished: the store delivers it again at the next start, and it is finished, not credited again.
 TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
+    // The kill must happen in a fork of this process, over this test's home and store folder.
+    const std::string style = ::testing::FLAGS_gtest_death_test_style;
     ::testing::FLAGS_gtest_death_test_style = "fast";
     loadGrid({{kSmall, 10}});
     requestProducts();
@@ -49,6 +51,7 @@ TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
             std::_Exit(0); // not reached: the purchase ends at the kill
         },
         ::testing::ExitedWithCode(KilledAtFinish::kKilled), "");
+    ::testing::FLAGS_gtest_death_test_style = style;
     EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13)
         << "credited and saved before the kill";
 
