@@ -90,6 +90,11 @@ struct ScriptedAnswer {
     // The built-in answer of the route (after the gate, cut or drop apply to it): lets a test
     // hold or damage a grid answer without writing it out.
     bool useRouteHandler = false;
+    // In place of `body`: this many bytes of filler, made as they are sent, with the length
+    // announced or (announced false) chunked without one: the endless answers of a broken or
+    // hostile server, which the test process never holds.
+    std::optional<std::uint64_t> generatedLength{};
+    bool announced = true;
 };
 
 // What the grid routes put into their zip.
