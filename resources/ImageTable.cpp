@@ -443,10 +443,10 @@ const ImageSpec kImages[] = {
     {"num_8.png", "num_8_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "8"},
     {"tuftin_plus.png", "tuftin_plus_ipad.png", {34, 44}, {68, 88}, Png, paintWheelFigure, 0, "+"},
     // the offline house-ad banners (one per device and scale) and the tag hung below a banner
-    {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
-    {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
-    {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
-    {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
+    {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
+    {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
+    {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
     // rate dialog: five stars fit the panel (300 points, 600 on tablets)
 #define RESGEN_RATE(name) "QZResources.bundle/rateapp/" name ".png", "QZResources.bundle/rateapp/" name "_ipad.png"
     {RESGEN_RATE("rateBg"), {300, 300}, {600, 600}, Png, paintPanel, 1},
