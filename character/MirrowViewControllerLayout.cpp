@@ -20,6 +20,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+
 using platform::Rect;
 
 namespace {
@@ -65,7 +67,7 @@ constexpr double kBannerHeight = 50;
 ZoneFrames layoutZones() {
     if (!isTablet()) {
         ZoneFrames zones = kPhoneZones;
-        const double cut = kBannerHeight - zones.shower.origin.y;
+        const double cut = std::max(0.0, kBannerHeight - zones.shower.origin.y);
         zones.shower.origin.y += cut;
         zones.shower.size.height -= cut;
         return zones;
