@@ -102,12 +102,13 @@ TEST_F(NewsScreenTest, LayoutPerDevice) {
 // picture on every layout.
 TEST_F(NewsScreenTest, TheActionButtonsTitleReadsOnItsPicture) {
     using Kind = platform::DeviceProfile::Kind;
-    for (const auto& [kind, landscape] : {std::pair{Kind::RetinaPhone, false}, std::pair{Kind::Phone, true},
-                                          std::pair{Kind::Pad, false}}) {
+    for (const auto& [kind, landscape] :
+         {std::pair{Kind::RetinaPhone, false}, std::pair{Kind::Phone, true}, std::pair{Kind::Pad, false}}) {
         SCOPED_TRACE(static_cast<int>(kind) * 10 + landscape);
         platform::DeviceProfile::setCurrent(platform::DeviceProfile(kind));
         platform::Application::shared().setStatusBarOrientation(
-            landscape ? platform::InterfaceOrientation::landscapeRight : platform::InterfaceOrientation::portrait);
+            landscape ? platform::InterfaceOrientation::landscapeRight
+                      : platform::InterfaceOrientation::portrait);
         auto screen = QZNewsViewController::create(QZNewsItem::newsItemWithDictionary(plain()));
         screen->view();
         const auto button = screen->btnDownload();
