@@ -124,15 +124,17 @@ const Place kRollBottom{P(160, 420), P(160, 500), P(384, 950)};
 
 // ---- the table
 
-// A tap at the centre of the place, a drag from it, a tap at the centre of the visible button with
-// the row's title (an alert's buttons, whose place is the alert's), or no touch.
-enum class Gesture { tap, drag, title, none };
+// A tap at the centre of the place, a drag from it, a finger held on it (for the row's hold), a tap
+// at the centre of the visible button with the row's title (an alert's buttons, whose place is the
+// alert's), or no touch.
+enum class Gesture { tap, drag, hold, title, none };
 
 // What the screenshots must show once the control was touched.
 enum class Sees {
     newScreen, // another screen or overlay covers the scene: most of the picture changes
     change,    // the area given (or the whole picture) changes
     animation, // the kitten moves and its sound plays
+    held,      // a sound plays on as long as the finger stays
     scene,     // the scene is back with its care buttons as they stood; a poke then plays its animation
     nothing,   // nothing opens: the picture stays as it was
 };
@@ -151,6 +153,7 @@ struct Row {
     Gesture gesture = Gesture::tap;
     Place dragTo{};
     const char* coveredBy = nullptr; // not touched here: the suite that covers it, and why
+    double hold = 0.15;              // seconds a drag or a held finger lasts
 };
 
 // The second launch, in order. The wheel is due (the prize lists came with the first launch's
@@ -233,7 +236,10 @@ const Row kRows[] = {
     // the care buttons
     {"shower button", "scene", kShower, "the shower runs", Sees::animation, {}, 1.0, 5.0},
     {"shower zone", "scene", kShowerZone, "the shower runs", Sees::animation, {}, 1.0, 5.0},
-    {"hair dryer button", "scene", kDryer, "the hair dryer runs", Sees::animation, {}, 1.0, 5.0},
+    // (a tap dries for about 1.5 s: the zone is touched while the dryer still runs)
+    {"hair dryer button", "scene", kDryer, "the hair dryer runs", Sees::animation, {}, 1.0, 1.0},
+    {"hair dryer zone", "scene", kDryerZone, "keeps the dryer running while the finger stays", Sees::held, {},
+     1.0, 5.5, nullptr, nullptr, Gesture::hold, {}, nullptr, 3.0},
     {"toothbrush button", "scene", kToothbrush, "the brushing starts", Sees::animation, {}, 0.5, 4.0},
     {"body zone", "scene", kBody, "ends the brushing; the poke plays", Sees::animation, {}, 0.6, 4.5},
     // the store: a bought pack closes it and the reward bubble shows the toothpaste
@@ -256,11 +262,9 @@ const Row kRows[] = {
      "shop, productshop: every entry of the store"},
     {"Gift / Send", "grid", {}, "gifts the app or mails a friend", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "gridui: the gift page and the tell-a-friend mail"},
-    // shown only with a rewarded video ready, only active while the hair dryer runs, or without action
+    // shown only with a rewarded video ready, or without action
     {"video ad button", "scene", kVideoAd, "plays a rewarded video", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "controls-e2e, tests/e2e/fullscreen: shown only with a video ready (--ad-sim)"},
-    {"hair dryer zone", "scene", kDryerZone, "keeps drying", Sees::animation, {}, 0, 0, nullptr, nullptr,
-     Gesture::none, {}, "character: active only while the hair dryer runs"},
     {"toothbrush zone", "scene", kToothbrushZone, "nothing (no action)", Sees::nothing, {}, 0, 0, nullptr,
      nullptr, Gesture::none, {}, "character: the scene attaches no action to it"},
 };
@@ -328,9 +332,11 @@ protected:
     }
 
     Rect at(const Place& place) const { return place.on[GetParam().index]; }
-    std::string point(const Place& place) const {
+    // The centre of the place, dx points to the right.
+    std::string point(const Place& place, double dx = 0) const {
         const Rect r = at(place);
-        return platform::format("%.1f %.1f", r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+        return platform::format("%.1f %.1f", r.origin.x + r.size.width / 2 + dx,
+                                r.origin.y + r.size.height / 2);
     }
     std::string shot(std::size_t row, const char* what) const {
         return dir_ + "/shots/" + std::to_string(row) + "-" + what + ".png";
@@ -358,7 +364,11 @@ protected:
             if (row.gesture == Gesture::tap)
                 line(t, "tap " + point(row.where));
             else if (row.gesture == Gesture::drag)
-                line(t, "drag " + point(row.where) + " " + point(row.dragTo) + " 0.15");
+                line(t, "drag " + point(row.where) + " " + point(row.dragTo) +
+                            platform::format(" %.2f", row.hold));
+            else if (row.gesture == Gesture::hold)
+                line(t, "drag " + point(row.where) + " " + point(row.where, 1) +
+                            platform::format(" %.2f", row.hold));
             else if (row.gesture == Gesture::title)
                 line(t, std::string("tap-title ") + row.control);
             line(t + row.settle, "screenshot " + shot(i, "after"));
@@ -411,6 +421,11 @@ protected:
         case Sees::animation:
             EXPECT_GT(changedIn(*before, *after, at(kKitten)), 0.005) << "the kitten does not move";
             EXPECT_GT(loudest(t, t + row.settle + 0.5), kHeard) << "no sound plays";
+            break;
+        case Sees::held:
+            for (double from = t + 0.5; from < t + row.hold; from += 0.5)
+                EXPECT_GT(loudest(from, from + 0.5), kHeard)
+                    << "the sound stops " << from - t << " s into the hold";
             break;
         case Sees::nothing:
             EXPECT_LT(changedIn(*before, *after, screen()), 0.10) << "something opened";
