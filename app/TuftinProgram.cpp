@@ -39,12 +39,20 @@
 #include <cstdio>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace platform;
 
 int TuftinProgram::main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TuftinProgram program;
     return program.run(arguments);
+}
+
+void TuftinProgram::reportError(const std::string& line) const {
+    std::FILE* stream = errorStream_ ? errorStream_.get() : stderr;
+    std::fprintf(stream, "%s\n", line.c_str());
+    std::fflush(stream);
 }
 
 std::shared_ptr<ViewController> TuftinProgram::rootViewController() const {
@@ -251,6 +259,16 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 
+    // The launch silences the standard streams; what the run reports at its end goes to the
+    // error stream it was started with.
+    std::fflush(stderr);
+    if (const int copy = dup(STDERR_FILENO); copy >= 0) {
+        if (std::FILE* stream = fdopen(copy, "w"))
+            errorStream_.reset(stream);
+        else
+            close(copy);
+    }
+
     // The window and the delegate stand for the main interface file; the delegate shows the
     // converter while resources are prepared, then the kitten's scene.
     window_ = Window::create();
@@ -283,13 +301,16 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     }
 
     int code = 0;
-    if (runner && runner->failures() > 0)
-        code = 1;
+    if (runner && runner->failures() > 0) {
+        // Like a bad option: the run did not do what it was told.
+        reportError("tuftin: " + options_.script + " " + runner->failure());
+        code = 2;
+    }
     if (!options_.screenshot.empty()) {
         Error error;
         if (!Compositor(window_).writePng(options_.screenshot, &error)) {
-            std::fprintf(stderr, "tuftin: cannot write screenshot '%s'\n", options_.screenshot.c_str());
-            code = 1;
+            reportError("tuftin: cannot write screenshot '" + options_.screenshot + "'");
+            code = std::max(code, 1);
         }
     }
     runner.reset();
@@ -298,8 +319,8 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     // process-wide state they reach at their end is torn down.
     Application::shared().setDelegate(nullptr);
     if (virtualAudio && virtualAudio->close() != 0) {
-        std::fprintf(stderr, "tuftin: cannot write speaker file '%s'\n", options_.speaker.c_str());
-        code = 1;
+        reportError("tuftin: cannot write speaker file '" + options_.speaker + "'");
+        code = std::max(code, 1);
     }
     AudioSystem::setDevice(nullptr);
     return code;
