@@ -7,6 +7,7 @@
 #include "app/HeadlessUrlOpener.h"
 #include "app/LaunchBundleCheck.h"
 #include "app/ScriptRunner.h"
+#include "app/SimulatedDevice.h"
 #include "app/WindowFrontEnd.h"
 
 #include "shell/QZHttpProxyHelper.h"
@@ -30,7 +31,6 @@
 #include "platform/ui/UrlOpener.h"
 #include "platform/foundation/Url.h"
 #include "platform/media/PhotoLibrary.h"
-#include "platform/messageui/MailComposerSimulator.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/ui/Window.h"
@@ -140,33 +140,16 @@ std::string TuftinProgram::checkFiles() {
     return {};
 }
 
-// The simulated device of --simulators: accounts, sheets, installed schemes, mail, photo library
-// and the network.
+// The simulated device of --simulators: accounts, sheets, installed schemes, mail, photo library,
+// the network, the microphone and the video writer.
 void TuftinProgram::applySimulators() {
+    SimulatedDevice::apply(simulators_ ? &*simulators_ : nullptr);
     if (!simulators_)
         return;
     const auto& file = *simulators_;
     file.applySocial();
     for (const auto& scheme : file.schemes)
         Application::shared().addInstalledScheme(scheme);
-    if (file.mailCanSend || file.mailAnswer) {
-        auto mail = std::make_shared<platform::MailComposerSimulator>();
-        mail->setCanSendMail(file.mailCanSend.value_or(true));
-        // What the user sends or saves is kept in the home for a person to open.
-        mail->setMailFolder(Sandbox::home());
-        if (file.mailAnswer) {
-            const std::string& a = *file.mailAnswer;
-            platform::MailComposerSimulator::Answer answer;
-            answer.result = a == "sent"    ? platform::MailComposeResult::sent
-                            : a == "saved" ? platform::MailComposeResult::saved
-                            : a == "failed" ? platform::MailComposeResult::failed
-                                            : platform::MailComposeResult::cancelled;
-            if (answer.result == platform::MailComposeResult::failed)
-                answer.error = platform::Error::make("MailComposerErrorDomain", 1, "The mail could not be sent.");
-            mail->setAutomaticAnswer(answer);
-        }
-        Services::install<platform::MailComposerBackend>(mail);
-    }
     if (file.photoLibraryDenied)
         platform::PhotoLibrary::shared()->setDenied(*file.photoLibraryDenied);
     if (file.network) {
