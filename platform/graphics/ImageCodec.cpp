@@ -65,7 +65,9 @@ std::shared_ptr<Image> Image::decodePng(const std::uint8_t* bytes, std::size_t s
         png_image_free(&png);
         return nullptr;
     }
-    png.format = PNG_FORMAT_RGBA;
+    // Bytes B, G, R, A are a native 0xAARRGGBB word on a little-endian machine.
+    constexpr bool kWordOrder = std::endian::native == std::endian::little;
+    png.format = kWordOrder ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
     const std::size_t count = static_cast<std::size_t>(png.width) * png.height;
     // Read straight into the image's words and turned into premultiplied pixels in place: one
     // buffer of warm pool pages rather than two fresh ones.
@@ -78,11 +80,20 @@ std::shared_ptr<Image> Image::decodePng(const std::uint8_t* bytes, std::size_t s
     // Reading frees the decoder whether or not it succeeds.
     if (!png_image_finish_read(&png, nullptr, rgba, 0, nullptr))
         return nullptr;
+    std::uint32_t* words = pixels.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = &rgba[i * 4];
-        const std::uint32_t a = p[3];
-        pixels.data()[i] =
-            a << 24 | premultiply(p[0], a) << 16 | premultiply(p[1], a) << 8 | premultiply(p[2], a);
+        if constexpr (kWordOrder) {
+            // Opaque pixels are premultiplied already.
+            const std::uint32_t w = words[i];
+            const std::uint32_t a = w >> 24;
+            if (a != 255)
+                words[i] = a << 24 | premultiply((w >> 16) & 0xff, a) << 16 | premultiply((w >> 8) & 0xff, a) << 8 |
+                           premultiply(w & 0xff, a);
+        } else {
+            const std::uint8_t* p = &rgba[i * 4];
+            const std::uint32_t a = p[3];
+            words[i] = a << 24 | premultiply(p[0], a) << 16 | premultiply(p[1], a) << 8 | premultiply(p[2], a);
+        }
     }
     return adopt(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels), scale);
 }
