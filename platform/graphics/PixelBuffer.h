@@ -11,10 +11,11 @@
 //   draw(words.data());
 //   auto image = Image::create(width, height, std::move(words)); // no copy
 //
-// Small buffers (under 128 KB, where the allocator stops keeping freed memory in its heap) are
-// plain allocations. The
-// pool holds at most 64 MB of free buffers, dropping the longest unused first; a buffer larger
-// than that is never kept. A buffer is used by one thread at a time and may be destroyed on any
+// Buffers under 16 KB are plain allocations; pooled ones are rounded up to sizes an eighth of a
+// power of two apart, so that nearly equal pictures (jigsaw pieces with and without tabs) share
+// them. (The allocator's own heap does not stay warm: it hands large blocks back to the system and
+// trims its top.) The pool holds at most 64 MB of free buffers, dropping the longest unused first;
+// a buffer larger than that is never kept. A buffer is used by one thread at a time and may be destroyed on any
 // thread; the pool is thread-safe.
 
 #include <cstddef>
@@ -24,7 +25,7 @@ namespace platform {
 
 class PixelBuffer {
 public:
-    static constexpr std::size_t kPooledMinimumBytes = 128 * 1024;
+    static constexpr std::size_t kPooledMinimumBytes = 16 * 1024;
     static constexpr std::size_t kPoolCapacityBytes = 64 * 1024 * 1024;
 
     // An empty buffer (no words).

@@ -54,6 +54,21 @@ TEST_F(PixelBufferTest, AFreedBufferServesTheNextOfItsSizeOnly) {
     EXPECT_EQ(PixelBuffer::pooledBytes(), (kLarge + kLarge / 2) * 4);
 }
 
+TEST_F(PixelBufferTest, NearlyEqualSizesShareFreedBuffers) {
+    // Jigsaw pieces differ by their tabs: a 200 x 200 picture takes the words of a 196 x 204 one.
+    const std::uint32_t* first = nullptr;
+    {
+        auto piece = PixelBuffer::uninitialized(196 * 204);
+        std::fill_n(piece.data(), piece.size(), 0xdeadbeefu);
+        first = piece.data();
+    }
+    auto next = PixelBuffer::zeroed(200 * 200);
+    EXPECT_EQ(next.data(), first);
+    EXPECT_EQ(next.size(), 200u * 200u);
+    for (std::size_t i = 0; i < next.size(); i += 211)
+        ASSERT_EQ(next.data()[i], 0u) << i;
+}
+
 TEST_F(PixelBufferTest, ThePoolKeepsItsBoundsAndTakesBuffersFromAnyThread) {
     // Small buffers and ones larger than the whole pool are never kept.
     { auto small = PixelBuffer::uninitialized(1000); }
