@@ -30,7 +30,7 @@ struct ThreadExecutor::Worker {
 };
 
 int ThreadExecutor::idleWorkerLimit() {
-    return std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    return std::max(24, 2 * static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 ThreadExecutor::ThreadExecutor() : shared_(std::make_shared<Shared>()) {}

@@ -24,7 +24,8 @@ namespace platform {
 
 class ThreadExecutor final : public Executor {
 public:
-    // The processor count, at least 4.
+    // Twice the processor count, at least 24: a burst such as a jigsaw picture's (its task and one
+    // per piece, 17 at once) finds all its threads waiting the next time.
     static int idleWorkerLimit();
 
     ThreadExecutor();
