@@ -1,9 +1,9 @@
 // The jigsaw's background work for one picture: the cut (edge shapes, 16 masked pieces), the
 // outline template and the 16 shadows, on the retina phone (300 points at scale 2) and on the
 // tablet (640 points at scale 1). "inline" does it all on one thread, as an inline executor
-// would; "threads" runs the picture's task and then one task per shadow on threads of their own,
-// as the game does with its ThreadExecutor. The figure, in milliseconds, is the wait before the
-// last piece can fly in. Prints, never fails.
+// would; "threads" runs the picture's task and then one task per shadow on the workers of a
+// ThreadExecutor, as the game does. The figure, in milliseconds, is the wait before the last piece
+// can fly in; after the table, threads / inline per device. Prints, never fails.
 
 #include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
 #include "minigames/puzzles/QZJigsawCutter.h"
@@ -15,8 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,12 +111,48 @@ void registerAll() {
     }
 }
 
+// After the usual table, the threaded wait as a multiple of the inline one, per device.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const std::string name = run.benchmark_name();
+            const double ms = run.real_accumulated_time / static_cast<double>(run.iterations) * 1000;
+            for (const Device& device : kDevices) {
+                if (name.find(device.name) == std::string::npos)
+                    continue;
+                (name.find("threads") != std::string::npos ? threaded_ : inline_)[device.name] = ms;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n");
+        for (const Device& device : kDevices) {
+            if (!inline_.count(device.name) || !threaded_.count(device.name))
+                continue;
+            std::printf("%s: threads %.1f ms, inline %.1f ms, threads / inline %.2f\n", device.name,
+                        threaded_[device.name], inline_[device.name],
+                        threaded_[device.name] / inline_[device.name]);
+        }
+    }
+
+private:
+    std::map<std::string, double> inline_, threaded_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     registerAll();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -166,17 +166,31 @@ void BM_ComposeViewTreeRetinaTabletFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeViewTreeRetinaTabletFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same frame on a new canvas rendered into an Image, as screenshots do: two fresh 12 MB
-// buffers a frame, so the window keeps one context and presents its pixels instead.
+// The same frame on a new canvas rendered into an Image, as a view rendered to an image and the
+// recorder's frames are: the canvas's words come back from the pool warm, and the image takes
+// them over without a copy.
 void BM_ComposeFrameToImage(benchmark::State& state) {
     const Scene scene;
     for (auto _ : state) {
         Context cg(kScreen, kScale);
         scene.draw(cg);
-        benchmark::DoNotOptimize(cg.makeImage());
+        benchmark::DoNotOptimize(cg.takeImage());
     }
 }
 BENCHMARK(BM_ComposeFrameToImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A screenshot of the window: the view tree drawn into the compositor's kept canvas, copied out
+// so that the canvas stays the presenter's.
+void BM_SnapshotViewTreeFrame(benchmark::State& state) {
+    const Scene scene;
+    const auto window = sceneWindow(scene);
+    Compositor compositor(window);
+    for (auto _ : state) {
+        window->noteDisplayChange(); // a new frame every time
+        benchmark::DoNotOptimize(compositor.snapshot(kScale));
+    }
+}
+BENCHMARK(BM_SnapshotViewTreeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a scene change costs before its first frame: decoding the full-screen background.
 void BM_DecodeBackgroundJpeg(benchmark::State& state) {

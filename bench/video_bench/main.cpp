@@ -4,9 +4,10 @@
 //   - our writer alone, fed the same frames already composed (read from frames.raw);
 //   - the ffmpeg command line on those frames, dumped once as raw BGR0, and the same WAVE.
 // Then the size of both files and the PSNR of each against frames.raw (ffmpeg's psnr filter),
-// and the ratios ours / command line. Goals, read from the printout: the writer alone within
-// about 1.5 x the command line's wall time, the size within 15 %, the PSNR within 0.5 dB, the
-// whole conversion under 10 s on 2 cores. Prints, never fails.
+// and the ratios ours / command line. Goals, read from the printout: the whole conversion within
+// 1.1 x the command line's wall and CPU time (wall in a quiet run: the conversion runs at the
+// lowest priority, the command line at the normal one), the size within 15 %, the PSNR within
+// 0.5 dB. Prints, never fails.
 
 #include "tests/tools/common/SyntheticRecording.h"
 
@@ -210,9 +211,10 @@ int main() {
                 fileMegabytes(alone), alonePsnr, aloneOk ? "ok" : "FAILED");
     std::printf("%-28s %9.2f %9.2f %9.3f %10.2f   %s\n", "ffmpeg command line", refWall, refCpu,
                 fileMegabytes(reference), refPsnr, refStatus == 0 ? "ok" : "FAILED");
-    std::printf("ratios ours / command line: writer wall %.2f, whole wall %.2f, size %.3f; PSNR difference %+.2f dB\n",
-                aloneWall / refWall, wholeWall / refWall, fileMegabytes(alone) / fileMegabytes(reference),
-                alonePsnr - refPsnr);
+    std::printf("ratios ours / command line: writer wall %.2f, whole wall %.2f, whole cpu %.2f, size %.3f; "
+                "PSNR difference %+.2f dB\n",
+                aloneWall / refWall, wholeWall / refWall, wholeCpu / refCpu,
+                fileMegabytes(alone) / fileMegabytes(reference), alonePsnr - refPsnr);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;

@@ -68,14 +68,55 @@ std::shared_ptr<cairo_pattern_t> sharedPattern(cairo_pattern_t* pattern, const G
     return std::shared_ptr<cairo_pattern_t>(pattern, cairo_pattern_destroy);
 }
 
+// Canvases up to the pool's size draw into pool words; a larger one is cairo's own, whose pages
+// stay untouched until drawn into.
+bool pooledCanvas(int width, int height) {
+    const auto bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
+    return bytes > 0 && bytes <= PixelBuffer::kPoolCapacityBytes;
+}
+
+PixelBuffer canvasWords(int width, int height) {
+    if (!pooledCanvas(width, height))
+        return {};
+    return PixelBuffer::uninitialized(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
+// A surface over the words (made transparent unless the caller fills them), or cairo's own (an
+// empty one, a huge one, or the error surface it makes when even that memory is not there, which
+// draws nothing).
+detail::SurfacePtr canvasSurface(PixelBuffer& pixels, int width, int height, bool clear) {
+    if (pixels.empty())
+        return detail::SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    return clear ? detail::clearSurfaceOver(pixels, width, height)
+                 : detail::surfaceOver(pixels, width, height);
+}
+
 } // namespace
 
 // ---- construction
 
 Context::Impl::Impl(int pixelWidth, int pixelHeight, double s)
-    : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight)),
-      cr(cairo_create(surface.get())), width(pixelWidth), height(pixelHeight), scale(s) {
+    : pixels(canvasWords(pixelWidth, pixelHeight)),
+      surface(canvasSurface(pixels, pixelWidth, pixelHeight, true)), cr(cairo_create(surface.get())),
+      width(pixelWidth), height(pixelHeight), scale(s) {
     cairo_scale(cr.get(), scale, scale);
+}
+
+Context::Impl::Impl(int pixelWidth, int pixelHeight, double s, const std::uint32_t* initial,
+                    int initialRowWords)
+    : pixels(canvasWords(pixelWidth, pixelHeight)),
+      surface(canvasSurface(pixels, pixelWidth, pixelHeight, false)), cr(cairo_create(surface.get())),
+      width(pixelWidth), height(pixelHeight), scale(s) {
+    cairo_scale(cr.get(), scale, scale);
+    // Every word is copied over below, which leaves cairo taking the canvas as drawn on.
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; data && y < height; ++y)
+        std::memcpy(data + static_cast<std::size_t>(y) * stride,
+                    initial + static_cast<std::size_t>(y) * initialRowWords,
+                    static_cast<std::size_t>(width) * 4);
+    cairo_surface_mark_dirty(surface.get());
 }
 
 Context::Context(Size size, double scale)
@@ -84,18 +125,8 @@ Context::Context(Size size, double scale)
 
 Context::Context(const Image& initial)
     : impl_(std::make_unique<Impl>(std::min(initial.pixelWidth(), kMaxSurfaceSide),
-                                   std::min(initial.pixelHeight(), kMaxSurfaceSide), initial.scale())) {
-    cairo_surface_flush(impl_->surface.get());
-    unsigned char* data = cairo_image_surface_get_data(impl_->surface.get());
-    const int stride = cairo_image_surface_get_stride(impl_->surface.get());
-    if (data) {
-        for (int y = 0; y < impl_->height; ++y)
-            std::memcpy(data + static_cast<std::size_t>(y) * stride,
-                        initial.pixels() + static_cast<std::size_t>(y) * initial.pixelWidth(),
-                        static_cast<std::size_t>(impl_->width) * 4);
-    }
-    cairo_surface_mark_dirty(impl_->surface.get());
-}
+                                   std::min(initial.pixelHeight(), kMaxSurfaceSide), initial.scale(),
+                                   initial.pixels(), initial.pixelWidth())) {}
 
 Context::~Context() = default;
 

@@ -2,7 +2,9 @@
 
 // Context: a drawing surface on cairo, sized in points at a scale (pixels = points x scale, rounded
 // up), origin at the top left, y growing downwards. Drawing is in points; makeImage() renders what
-// was drawn into an Image of the context's scale.
+// was drawn into an Image of the context's scale, takeImage() hands it over when the context is
+// done. The canvas's words come from the PixelBuffer pool, so a new context of a size drawn before
+// reuses warm memory.
 //
 //   Context cg({320, 480}, 2);
 //   cg.setFillColor(Color::white());
@@ -11,7 +13,7 @@
 //   cg.setShadow({0, 1}, 3, Color::black().withAlpha(0.8));
 //   cg.drawText("Hello", Rect::make(10, 10, 300, 40), {.font = Font::boldSystemFont(18)});
 //   cg.restore();
-//   auto image = cg.makeImage();
+//   auto image = cg.takeImage();
 //
 // The state (colours, line style, alpha, blend mode, shadow, interpolation, transform, clip) is
 // saved and restored as a whole. Shadows follow the platform: offset and blur in points, not
@@ -149,7 +151,11 @@ public:
     Rect clipBoundingBox() const;
 
     // ---- results
+    // A copy of what was drawn; the context goes on as it was.
     std::shared_ptr<Image> makeImage();
+    // What was drawn, handed over without a copy (a canvas is megabytes): for a caller done with
+    // the context. The context is left an empty 0 x 0 canvas on which drawing does nothing.
+    std::shared_ptr<Image> takeImage();
     // The pixels as drawn so far (premultiplied ARGB32, pixelWidth() words a row), valid until the
     // next drawing call; for presenting a frame without a copy.
     const std::uint32_t* pixels();

@@ -126,4 +126,21 @@ std::shared_ptr<Image> Context::makeImage() {
     return detail::imageFromSurface(impl_->surface.get(), impl_->scale);
 }
 
+std::shared_ptr<Image> Context::takeImage() {
+    const double scale = impl_->scale;
+    std::shared_ptr<Image> image;
+    if (impl_->hasOpenMasks() || impl_->pixels.empty()) {
+        image = makeImage();
+    } else {
+        // Cairo lets go of the words before the image owns them: nothing draws into them again.
+        impl_->cr.reset();
+        cairo_surface_flush(impl_->surface.get());
+        cairo_surface_finish(impl_->surface.get());
+        impl_->surface.reset();
+        image = Image::adopt(impl_->width, impl_->height, std::move(impl_->pixels), scale);
+    }
+    impl_ = std::make_unique<Impl>(0, 0, scale);
+    return image;
+}
+
 } // namespace platform

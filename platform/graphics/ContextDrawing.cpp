@@ -14,6 +14,9 @@ namespace platform {
 
 namespace {
 
+// A thread keeps its blur buffer for the next shadow up to this many values (4 MB).
+constexpr std::size_t kKeptBlurValues = std::size_t(1) << 20;
+
 // Three passes of a box blur approach a gaussian of the given deviation (in pixels).
 void blurAlpha(std::vector<float>& values, int width, int height, double sigma) {
     const int radius = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
@@ -101,7 +104,12 @@ void Context::Impl::drawShadow(const Op& op, const Rect& userExtents) {
     const int bx = static_cast<int>(area.minX()), by = static_cast<int>(area.minY());
     const int bw = static_cast<int>(area.width()), bh = static_cast<int>(area.height());
 
-    detail::SurfacePtr scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh));
+    // Scratch memory from the pool and a per-thread buffer: a shadow a frame (labels, pieces)
+    // would otherwise fault fresh pages in each time.
+    PixelBuffer scratchWords = PixelBuffer::uninitialized(static_cast<std::size_t>(bw) * bh);
+    if (scratchWords.empty())
+        return;
+    detail::SurfacePtr scratch = detail::clearSurfaceOver(scratchWords, bw, bh);
     {
         detail::CairoPtr sc(cairo_create(scratch.get()));
         cairo_matrix_t ctm, shift, m;
@@ -114,7 +122,8 @@ void Context::Impl::drawShadow(const Op& op, const Rect& userExtents) {
     cairo_surface_flush(scratch.get());
     const unsigned char* data = cairo_image_surface_get_data(scratch.get());
     const int stride = cairo_image_surface_get_stride(scratch.get());
-    std::vector<float> alpha(static_cast<std::size_t>(bw) * bh);
+    thread_local std::vector<float> alpha;
+    alpha.resize(static_cast<std::size_t>(bw) * bh); // every value is written below
     for (int y = 0; y < bh; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
         for (int x = 0; x < bw; ++x)
@@ -122,15 +131,19 @@ void Context::Impl::drawShadow(const Op& op, const Rect& userExtents) {
     }
     blurAlpha(alpha, bw, bh, sigma);
 
-    detail::SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh));
-    cairo_surface_flush(mask.get());
-    unsigned char* maskData = cairo_image_surface_get_data(mask.get());
-    const int maskStride = cairo_image_surface_get_stride(mask.get());
+    const int maskStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, bw);
+    PixelBuffer maskWords = PixelBuffer::uninitialized((static_cast<std::size_t>(maskStride) * bh + 3) / 4);
+    if (maskWords.empty())
+        return;
+    auto* maskData = reinterpret_cast<unsigned char*>(maskWords.data());
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x)
             maskData[static_cast<std::size_t>(y) * maskStride + x] = static_cast<unsigned char>(
                 std::clamp(std::lround(alpha[static_cast<std::size_t>(y) * bw + x]), 0L, 255L));
-    cairo_surface_mark_dirty(mask.get());
+    detail::SurfacePtr mask(
+        cairo_image_surface_create_for_data(maskData, CAIRO_FORMAT_A8, bw, bh, maskStride));
+    if (alpha.capacity() > kKeptBlurValues)
+        std::vector<float>().swap(alpha);
 
     cairo_save(c);
     cairo_identity_matrix(c);

@@ -18,7 +18,7 @@ static bool saneSize(std::int64_t width, std::int64_t height) {
            width * height <= Image::kMaxPixels;
 }
 
-Image::Image(int width, int height, std::shared_ptr<const std::vector<std::uint32_t>> pixels, double scale)
+Image::Image(int width, int height, std::shared_ptr<const std::uint32_t> pixels, double scale)
     : width_(width), height_(height), pixels_(std::move(pixels)), scale_(saneScale(scale)) {}
 
 std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> pixels,
@@ -26,16 +26,31 @@ std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, std::vecto
     if (!saneSize(pixelWidth, pixelHeight) ||
         pixels.size() != static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight))
         return nullptr;
-    auto shared = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
-    return std::shared_ptr<Image>(new Image(pixelWidth, pixelHeight, std::move(shared), scale));
+    auto owner = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
+    std::shared_ptr<const std::uint32_t> first(owner, owner->data());
+    return std::shared_ptr<Image>(new Image(pixelWidth, pixelHeight, std::move(first), scale));
+}
+
+std::shared_ptr<Image> Image::adopt(int pixelWidth, int pixelHeight, PixelBuffer pixels, double scale) {
+    const auto count = static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
+    if (!saneSize(pixelWidth, pixelHeight) || pixels.size() != count)
+        return nullptr;
+    if (count == 0)
+        return create(pixelWidth, pixelHeight, std::vector<std::uint32_t>{}, scale);
+    auto owner = std::make_shared<const PixelBuffer>(std::move(pixels));
+    std::shared_ptr<const std::uint32_t> first(owner, owner->data());
+    return std::shared_ptr<Image>(new Image(pixelWidth, pixelHeight, std::move(first), scale));
 }
 
 std::shared_ptr<Image> Image::filled(int pixelWidth, int pixelHeight, Color color, double scale) {
     if (!saneSize(pixelWidth, pixelHeight))
         return nullptr;
-    return create(pixelWidth, pixelHeight,
-                  std::vector<std::uint32_t>(static_cast<std::size_t>(pixelWidth) * pixelHeight, color.toPixel()),
-                  scale);
+    const auto count = static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
+    PixelBuffer pixels = PixelBuffer::uninitialized(count);
+    if (count > 0 && pixels.empty())
+        return nullptr;
+    std::fill_n(pixels.data(), count, color.toPixel());
+    return adopt(pixelWidth, pixelHeight, std::move(pixels), scale);
 }
 
 std::shared_ptr<Image> Image::decode(const Data& bytes, double scale) {
@@ -66,11 +81,11 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale) {
 std::uint32_t Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
-    return (*pixels_)[static_cast<std::size_t>(y) * width_ + x];
+    return pixels_.get()[static_cast<std::size_t>(y) * width_ + x];
 }
 
 bool Image::hasAlpha() const {
-    return std::any_of(pixels_->begin(), pixels_->end(), [](std::uint32_t p) { return (p >> 24) != 0xff; });
+    return std::any_of(pixels(), pixels() + pixelCount(), [](std::uint32_t p) { return (p >> 24) != 0xff; });
 }
 
 std::shared_ptr<Image> Image::copyWith(double scale) const {
@@ -117,12 +132,14 @@ std::shared_ptr<Image> Image::cropped(const Rect& pixelRect) const {
         return nullptr;
     const int x0 = static_cast<int>(r.minX()), y0 = static_cast<int>(r.minY());
     const int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+    PixelBuffer out = PixelBuffer::uninitialized(static_cast<std::size_t>(w) * h);
+    if (out.empty())
+        return nullptr;
     for (int y = 0; y < h; ++y) {
-        const auto* row = pixels_->data() + static_cast<std::size_t>(y0 + y) * width_ + x0;
-        std::copy(row, row + w, out.begin() + static_cast<std::ptrdiff_t>(y) * w);
+        const auto* row = pixels() + static_cast<std::size_t>(y0 + y) * width_ + x0;
+        std::copy(row, row + w, out.data() + static_cast<std::ptrdiff_t>(y) * w);
     }
-    return create(w, h, std::move(out), scale_);
+    return adopt(w, h, std::move(out), scale_);
 }
 
 // Rounded x * y / 255 for bytes.
@@ -140,8 +157,11 @@ std::shared_ptr<Image> Image::masked(const Image& mask) const {
             return nullptr;
         m = scaledMask.get();
     }
-    std::vector<std::uint32_t> out(pixels_->size());
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::size_t count = pixelCount();
+    PixelBuffer out = PixelBuffer::uninitialized(count);
+    if (count > 0 && out.empty())
+        return nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t mp = m->pixels()[i];
         const std::uint32_t uncovered = 255 - (mp >> 24);
         // Over white: each premultiplied channel plus what the alpha leaves uncovered.
@@ -150,23 +170,26 @@ std::shared_ptr<Image> Image::masked(const Image& mask) const {
         const std::uint32_t b = (mp & 0xff) + uncovered;
         const std::uint32_t sample = (r * 299 + g * 587 + b * 114 + 500) / 1000;
         const std::uint32_t keep = 255 - std::min<std::uint32_t>(sample, 255);
-        const std::uint32_t p = (*pixels_)[i];
-        out[i] = mulDiv255(p >> 24, keep) << 24 | mulDiv255((p >> 16) & 0xff, keep) << 16 |
-                 mulDiv255((p >> 8) & 0xff, keep) << 8 | mulDiv255(p & 0xff, keep);
+        const std::uint32_t p = pixels()[i];
+        out.data()[i] = mulDiv255(p >> 24, keep) << 24 | mulDiv255((p >> 16) & 0xff, keep) << 16 |
+                        mulDiv255((p >> 8) & 0xff, keep) << 8 | mulDiv255(p & 0xff, keep);
     }
-    return create(width_, height_, std::move(out), scale_);
+    return adopt(width_, height_, std::move(out), scale_);
 }
 
 std::shared_ptr<Image> Image::composited(const Image& top, const Rect& rect) const {
     Context context(*this);
     context.drawImage(top, rect);
-    return context.makeImage();
+    return context.takeImage();
 }
 
 std::shared_ptr<Image> Image::resized(int pixelWidth, int pixelHeight, Interpolation interpolation) const {
     if (pixelWidth <= 0 || pixelHeight <= 0 || !saneSize(pixelWidth, pixelHeight) || width_ == 0 || height_ == 0)
         return nullptr;
-    detail::SurfacePtr target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight));
+    PixelBuffer pixels = PixelBuffer::uninitialized(static_cast<std::size_t>(pixelWidth) * pixelHeight);
+    if (pixels.empty())
+        return nullptr;
+    detail::SurfacePtr target = detail::clearSurfaceOver(pixels, pixelWidth, pixelHeight);
     detail::CairoPtr cr(cairo_create(target.get()));
     detail::SurfacePtr source = detail::borrowSurface(*this);
     cairo_scale(cr.get(), static_cast<double>(pixelWidth) / width_, static_cast<double>(pixelHeight) / height_);
@@ -178,7 +201,8 @@ std::shared_ptr<Image> Image::resized(int pixelWidth, int pixelHeight, Interpola
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr.get());
     cr.reset();
-    return detail::imageFromSurface(target.get(), scale_);
+    cairo_surface_finish(target.get());
+    return adopt(pixelWidth, pixelHeight, std::move(pixels), scale_);
 }
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include "platform/core/Value.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     // or the size is negative or too large.
     static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> pixels,
                                          double scale = 1);
+    // The same with the buffer's words, kept without a copy until the last image sharing them ends.
+    static std::shared_ptr<Image> adopt(int pixelWidth, int pixelHeight, PixelBuffer pixels,
+                                        double scale = 1);
     static std::shared_ptr<Image> filled(int pixelWidth, int pixelHeight, Color color, double scale = 1);
 
     // PNG or JPEG, told apart by their first bytes (never by a file name). nullptr for other
@@ -56,7 +60,7 @@ public:
     double scale() const { return scale_; }
     // Points: pixels / scale.
     Size size() const { return {width_ / scale_, height_ / scale_}; }
-    const std::uint32_t* pixels() const { return pixels_->data(); }
+    const std::uint32_t* pixels() const { return pixels_.get(); }
     // Premultiplied 0xAARRGGBB; 0 outside the image.
     std::uint32_t pixelAt(int x, int y) const;
     bool hasAlpha() const;
@@ -97,15 +101,20 @@ public:
     Data encodeJpeg(double quality) const;
 
 private:
-    Image(int width, int height, std::shared_ptr<const std::vector<std::uint32_t>> pixels, double scale);
+    Image(int width, int height, std::shared_ptr<const std::uint32_t> pixels, double scale);
     std::shared_ptr<Image> copyWith(double scale) const;
 
     static std::shared_ptr<Image> decodePng(const std::uint8_t* bytes, std::size_t size, double scale);
     static std::shared_ptr<Image> decodeJpeg(const std::uint8_t* bytes, std::size_t size, double scale);
 
+    std::size_t pixelCount() const {
+        return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    }
+
     int width_ = 0;
     int height_ = 0;
-    std::shared_ptr<const std::vector<std::uint32_t>> pixels_;
+    // The first word; the owner (a vector or a pool buffer) lives as long as the pointer.
+    std::shared_ptr<const std::uint32_t> pixels_;
     double scale_ = 1;
     bool stretchable_ = false;
     int leftCap_ = 0;

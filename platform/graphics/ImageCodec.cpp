@@ -70,19 +70,37 @@ std::shared_ptr<Image> Image::decodePng(const std::uint8_t* bytes, std::size_t s
         png_image_free(&png);
         return nullptr;
     }
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
-    // Reading frees the decoder whether or not it succeeds.
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr))
-        return nullptr;
+    // Bytes B, G, R, A are a native 0xAARRGGBB word on a little-endian machine.
+    constexpr bool kWordOrder = std::endian::native == std::endian::little;
+    png.format = kWordOrder ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
     const std::size_t count = static_cast<std::size_t>(png.width) * png.height;
-    std::vector<std::uint32_t> pixels(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = &rgba[i * 4];
-        const std::uint32_t a = p[3];
-        pixels[i] = a << 24 | premultiply(p[0], a) << 16 | premultiply(p[1], a) << 8 | premultiply(p[2], a);
+    // Read straight into the image's words and turned into premultiplied pixels in place: one
+    // buffer of warm pool pages rather than two fresh ones.
+    PixelBuffer pixels = PixelBuffer::uninitialized(count);
+    if (pixels.empty()) {
+        png_image_free(&png);
+        return nullptr;
     }
-    return create(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels), scale);
+    auto* rgba = reinterpret_cast<std::uint8_t*>(pixels.data());
+    // Reading frees the decoder whether or not it succeeds.
+    if (!png_image_finish_read(&png, nullptr, rgba, 0, nullptr))
+        return nullptr;
+    std::uint32_t* words = pixels.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if constexpr (kWordOrder) {
+            // Opaque pixels are premultiplied already.
+            const std::uint32_t w = words[i];
+            const std::uint32_t a = w >> 24;
+            if (a != 255)
+                words[i] = a << 24 | premultiply((w >> 16) & 0xff, a) << 16 | premultiply((w >> 8) & 0xff, a) << 8 |
+                           premultiply(w & 0xff, a);
+        } else {
+            const std::uint8_t* p = &rgba[i * 4];
+            const std::uint32_t a = p[3];
+            words[i] = a << 24 | premultiply(p[0], a) << 16 | premultiply(p[1], a) << 8 | premultiply(p[2], a);
+        }
+    }
+    return adopt(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels), scale);
 }
 
 std::shared_ptr<Image> Image::decodeJpeg(const std::uint8_t* bytes, std::size_t size, double scale) {
@@ -95,22 +113,25 @@ std::shared_ptr<Image> Image::decodeJpeg(const std::uint8_t* bytes, std::size_t 
         return nullptr;
     if (!withinLimits(width, height))
         return nullptr;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    PixelBuffer pixels = PixelBuffer::uninitialized(static_cast<std::size_t>(width) * height);
+    if (pixels.empty())
+        return nullptr;
     // A warning (a truncated or damaged stream) fails too: half a picture filled with grey is not
     // an image anyone asked for.
     if (tjDecompress2(tj.handle, bytes, static_cast<unsigned long>(size),
                       reinterpret_cast<unsigned char*>(pixels.data()), width, width * 4, height, kNativeArgbFormat,
                       TJFLAG_STOPONWARNING | TJFLAG_ACCURATEDCT) != 0)
         return nullptr;
-    return create(width, height, std::move(pixels), scale);
+    return adopt(width, height, std::move(pixels), scale);
 }
 
 Data Image::encodePng() const {
     if (width_ == 0 || height_ == 0)
         return {};
-    const std::size_t count = pixels_->size();
+    const std::size_t count = pixelCount();
     bool opaque = true, grey = true;
-    for (std::uint32_t p : *pixels_) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels()[i];
         const std::uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
         opaque = opaque && (p >> 24) == 0xff;
         grey = grey && r == g && g == b;
@@ -119,7 +140,7 @@ Data Image::encodePng() const {
     const int channels = (grey ? 1 : 3) + (opaque ? 0 : 1);
     std::vector<std::uint8_t> raw(count * channels);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = (*pixels_)[i];
+        const std::uint32_t p = pixels()[i];
         const std::uint32_t a = p >> 24;
         std::uint8_t* out = &raw[i * channels];
         const std::uint32_t rgb[] = {unpremultiply((p >> 16) & 0xff, a), unpremultiply((p >> 8) & 0xff, a),
@@ -156,9 +177,9 @@ Data Image::encodeJpeg(double quality) const {
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
     // Premultiplied words read as colour over black, which is where transparency should end up.
-    const int rc = tjCompress2(tj.handle, reinterpret_cast<const unsigned char*>(pixels_->data()), width_,
-                               width_ * 4, height_, kNativeArgbFormat, &buffer, &length, TJSAMP_420, tjQuality,
-                               TJFLAG_ACCURATEDCT);
+    const int rc =
+        tjCompress2(tj.handle, reinterpret_cast<const unsigned char*>(pixels()), width_, width_ * 4, height_,
+                    kNativeArgbFormat, &buffer, &length, TJSAMP_420, tjQuality, TJFLAG_ACCURATEDCT);
     Data out;
     if (rc == 0 && buffer)
         out.assign(buffer, buffer + length);

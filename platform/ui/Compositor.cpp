@@ -196,7 +196,7 @@ std::shared_ptr<Image> Compositor::renderView(View& view, double scale) {
     View::Presentation shown = view.presentation();
     shown.bounds = bounds; // the image is the model's bounds
     drawTree(cg, view, shown, shown.alpha);
-    return cg.makeImage();
+    return cg.takeImage();
 }
 
 } // namespace platform

@@ -54,7 +54,8 @@ public:
     bool writePng(const std::string& path, Error* error = nullptr);
 
     // Any view's own bounds and subviews (wherever it sits) into a new image: its pixel size is
-    // the bounds' size times scale (0: the screen's). A window is drawn over black.
+    // the bounds' size times scale (0: the screen's). A window is drawn over black. The image owns
+    // the canvas it was drawn on: nothing is copied.
     static std::shared_ptr<Image> renderView(View& view, double scale = 0);
     // Draws view and its subtree into context, whose current space is the view's superview's.
     static void drawView(Context& context, View& view, double inheritedAlpha = 1);

@@ -48,6 +48,7 @@
 
 class SoundProcessing;
 class AnimRecordingDelegate;
+class VideoFrameComposer;
 namespace platform {
 class Image;
 }
@@ -310,6 +311,10 @@ private:
     void writeWave(const std::string& path, const platform::AudioStreamFormat& format, int channels) const;
     bool writeAviFile(const std::vector<AnimLayeredImage>& frames, platform::Size size);
     bool writeMp4File(const std::vector<AnimLayeredImage>& frames, platform::Size size);
+    // getJpgDataForLayeredImage, loading and merging through the conversion's composer when given.
+    std::optional<std::string> jpgDataForLayeredImage(const AnimLayeredImage& frame, platform::Size size,
+                                                      int frameNumber, platform::Data* outData,
+                                                      VideoFrameComposer* composer) const;
     // Renames a video written whole to videoRecordingPath(), else removes it.
     bool publishVideoFile(const std::string& temporary, bool whole);
     std::atomic<int> progressFrameCount_{0};

@@ -4,6 +4,9 @@
 #include "sharing/recording/AnimRecording.h"
 
 #include "sharing/recording/AnimRecordingDelegate.h"
+#include "sharing/recording/VideoFrameComposer.h"
+
+#include "scene/SoundAnimation.h"
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
@@ -142,13 +145,14 @@ bool AnimRecording::writeAviFile(const std::vector<AnimLayeredImage>& frames, pl
     int countdown = 0;
     std::vector<std::string> finalPaths;
     finalPaths.reserve(frames.size() + 50);
+    VideoFrameComposer composer(SoundAnimation::isRetinaAnimationGraphics() ? 2 : 1);
     for (std::size_t i = 0; i < frames.size() && !broken; ++i) {
         if (countdown < 1) {
             audioIndex += addAudioToMJPEG(audioIndex, avi, format, kFramesPerSecond);
             countdown = kFramesPerSecond;
         }
         platform::Data data;
-        const auto path = getJpgDataForLayeredImage(frames[i], size, int(i), &data);
+        const auto path = jpgDataForLayeredImage(frames[i], size, int(i), &data, &composer);
         if (path)
             finalPaths.push_back(*path);
         if (path && !data.empty())

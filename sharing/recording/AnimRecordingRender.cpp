@@ -3,6 +3,8 @@
 
 #include "sharing/recording/AnimRecording.h"
 
+#include "sharing/recording/VideoFrameComposer.h"
+
 #include "scene/SoundAnimation.h"
 
 #include "platform/core/Format.h"
@@ -31,18 +33,10 @@ std::shared_ptr<platform::Image> AnimRecording::mergeLayers(const AnimLayeredIma
         context.drawImage(*backImage, platform::Rect{{(size.width - back.width) / 2, (size.height - back.height) / 2}, back});
     }
     context.drawImage(*base, platform::Rect{{0, 0}, size});
-    for (const auto& overlay : frame.layeredImages()) {
-        if (overlay.isNullImage())
-            continue;
-        const auto image = SoundAnimation::loadImageFromPathRetina(*overlay.path);
-        if (!image)
-            continue;
-        context.save();
-        context.setAlpha(overlay.opacity);
-        context.drawImage(*image, platform::Rect{overlay.position, image->size()});
-        context.restore();
-    }
-    return context.makeImage();
+    VideoFrameComposer::drawOverlays(context, frame, [](const std::string& path) {
+        return SoundAnimation::loadImageFromPathRetina(path);
+    });
+    return context.takeImage();
 }
 
 platform::Data AnimRecording::resizeAndRecompressImageFrame(const platform::Image& image, platform::Size size) const {
@@ -58,10 +52,17 @@ platform::Data AnimRecording::resizeAndRecompressImageFrame(const platform::Imag
 std::optional<std::string> AnimRecording::getJpgDataForLayeredImage(const AnimLayeredImage& frame,
                                                                     platform::Size size, int frameNumber,
                                                                     platform::Data* outData) const {
+    return jpgDataForLayeredImage(frame, size, frameNumber, outData, nullptr);
+}
+
+std::optional<std::string> AnimRecording::jpgDataForLayeredImage(const AnimLayeredImage& frame,
+                                                                 platform::Size size, int frameNumber,
+                                                                 platform::Data* outData,
+                                                                 VideoFrameComposer* composer) const {
     platform::Data data;
     std::string path;
     if (frame.hasLayers()) {
-        const auto merged = mergeLayers(frame);
+        const auto merged = composer ? composer->mergeLayers(frame) : mergeLayers(frame);
         if (!merged)
             return std::nullopt;
         data = resizeAndRecompressImageFrame(*merged, size);
@@ -78,7 +79,8 @@ std::optional<std::string> AnimRecording::getJpgDataForLayeredImage(const AnimLa
                 *outData = std::move(*rendered);
             return path;
         }
-        const auto image = SoundAnimation::loadImageFromPathRetina(*frame.baseImagePath());
+        const auto image = composer ? composer->loadImage(*frame.baseImagePath())
+                                    : SoundAnimation::loadImageFromPathRetina(*frame.baseImagePath());
         if (!image)
             return std::nullopt;
         data = resizeAndRecompressImageFrame(*image, size);
@@ -95,5 +97,5 @@ std::shared_ptr<platform::Image> AnimRecording::imageByCropping(const platform::
                                                                 const platform::Rect& rect) {
     platform::Context context(rect.size, 1);
     context.drawImage(image, platform::Rect{{-rect.origin.x, -rect.origin.y}, image.size()});
-    return context.makeImage();
+    return context.takeImage();
 }

@@ -3,10 +3,13 @@
 #include "sharing/recording/QZVideoConverter.h"
 
 #include "sharing/recording/AnimRecording.h"
+#include "sharing/recording/RenderAheadQueue.h"
+#include "sharing/recording/VideoFrameComposer.h"
+
+#include "scene/SoundAnimation.h"
 
 #include "platform/core/Log.h"
 #include "platform/foundation/FileSystem.h"
-#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/AssetReader.h"
@@ -18,19 +21,8 @@ namespace {
 
 constexpr int kFramesPerSecond = 10;
 constexpr double kFirstImageQuality = 0.8;
-
-// Letterboxes an image whose aspect differs from the video's: scaled to the width, at the
-// bottom (1) or centred (2).
-std::shared_ptr<platform::Image> fitTransform(const std::shared_ptr<platform::Image>& image, platform::Size size,
-                                              int transform) {
-    const double width = image->pixelWidth(), height = image->pixelHeight();
-    if (std::lround(width * size.height / size.width) == std::lround(height))
-        return image;
-    const double scaledHeight = height * size.width / width;
-    const double y = transform == 1 ? size.height - scaledHeight : (size.height - scaledHeight) / 2;
-    return QZVideoConverter::resizedImage(image, size, platform::Rect{{0, y}, {size.width, scaledHeight}},
-                                          platform::AffineTransform{}, 4);
-}
+// Pictures composed ahead of the encoder: enough to ride out a slow frame, a few hundred KB each.
+constexpr std::size_t kFramesAhead = 4;
 
 } // namespace
 
@@ -89,39 +81,27 @@ bool QZVideoConverter::QZCompressVideoWithLayeredImages(AnimRecording& recording
         return reader.status() != platform::AssetReader::Status::Failed;
     };
 
+    // Frames are composed on a thread of their own while this one encodes.
+    VideoFrameComposer composer(SoundAnimation::isRetinaAnimationGraphics() ? 2 : 1);
+    RenderAheadQueue ahead(frames.size(), kFramesAhead, [&](std::size_t index) {
+        return recording.cancelVideoConversion()
+                   ? nullptr
+                   : composer.videoPicture(frames[index], videoSize, recTransform);
+    });
     int k = 0;
-    std::string cachedPath;
-    std::shared_ptr<platform::Image> cachedImage;
     bool ok = true;
-    for (const auto& frame : frames) {
+    for (std::size_t index = 0; index < frames.size(); ++index) {
         if (!writer->isVideoReadyForMoreMediaData() && !feedAudio(false)) {
             ok = false;
             break;
         }
         if (recording.cancelVideoConversion() || !writer->isVideoReadyForMoreMediaData())
             break;
-        std::shared_ptr<platform::Image> image;
-        if (frame.hasLayers()) {
-            image = AnimRecording::mergeLayers(frame);
-        } else if (frame.baseImagePath()) {
-            // Consecutive frames mostly share their base image: it is decoded once.
-            if (*frame.baseImagePath() != cachedPath || !cachedImage) {
-                cachedPath = *frame.baseImagePath();
-                cachedImage = platform::Image::fromFile(cachedPath);
-            }
-            image = cachedImage;
-        }
-        if (!image) {
-            platform::Log::error("video export: cannot load frame " + std::to_string(k));
-            ok = false;
+        const auto pixels = ahead.take().value_or(nullptr);
+        if (recording.cancelVideoConversion())
             break;
-        }
-        if (recTransform == 1 || recTransform == 2)
-            image = fitTransform(image, videoSize, recTransform);
-        if (image && (image->pixelWidth() != width || image->pixelHeight() != height))
-            image = image->resized(width, height, platform::Interpolation::medium);
-        const auto pixels = pixelBufferFromCGImage(image, videoSize);
         if (!pixels) {
+            platform::Log::error("video export: cannot load frame " + std::to_string(k));
             ok = false;
             break;
         }

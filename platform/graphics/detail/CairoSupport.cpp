@@ -1,6 +1,6 @@
 #include "platform/graphics/detail/CairoSupport.h"
 
-#include <vector>
+#include <cstring>
 
 namespace platform::detail {
 
@@ -11,21 +11,39 @@ SurfacePtr borrowSurface(const Image& image) {
                                                           image.pixelHeight(), image.pixelWidth() * 4));
 }
 
+SurfacePtr surfaceOver(PixelBuffer& pixels, int width, int height) {
+    // ARGB32 rows need no padding (cairo's stride for them is 4 x width), so images and
+    // surfaces share one layout.
+    return SurfacePtr(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                          CAIRO_FORMAT_ARGB32, width, height, width * 4));
+}
+
+SurfacePtr clearSurfaceOver(PixelBuffer& pixels, int width, int height) {
+    SurfacePtr surface = surfaceOver(pixels, width, height);
+    // Cleared through cairo, which then knows the surface is clear as it knows its own new ones:
+    // it draws the first strokes onto such a surface its own way, and pixels must come out the same.
+    CairoPtr cr(cairo_create(surface.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+    return surface;
+}
+
 std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale) {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(width) * height);
-    // Appended row by row rather than zero-filled and then overwritten: a frame is 12 MB.
-    for (int y = 0; data && y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        pixels.insert(pixels.end(), row, row + width);
-    }
-    pixels.resize(static_cast<std::size_t>(width) * height);
-    return Image::create(width, height, std::move(pixels), scale);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Pool words rather than a fresh vector: a frame is 12 MB of pages faulted in otherwise.
+    PixelBuffer pixels = data ? PixelBuffer::uninitialized(count) : PixelBuffer::zeroed(count);
+    if (count > 0 && pixels.empty())
+        return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; data && y < height; ++y)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width,
+                    data + static_cast<std::size_t>(y) * stride, rowBytes);
+    return Image::adopt(width, height, std::move(pixels), scale);
 }
 
 cairo_filter_t cairoFilter(Interpolation interpolation) {

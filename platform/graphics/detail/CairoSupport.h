@@ -3,6 +3,7 @@
 // Cairo helpers shared by the library's sources; never included from outside the library.
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelBuffer.h"
 
 #include <cairo.h>
 
@@ -26,6 +27,13 @@ using PatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
 // A surface reading the image's pixels in place; cairo only reads from it (it is a source), and it
 // must not outlive the image.
 SurfacePtr borrowSurface(const Image& image);
+
+// An ARGB32 surface drawing into the buffer's width x height words (rows without padding, as
+// images have them) as they are. The buffer must outlive the surface; finish the surface before
+// handing the words on.
+SurfacePtr surfaceOver(PixelBuffer& pixels, int width, int height);
+// The same made transparent, in the state of a new surface cairo allocates itself.
+SurfacePtr clearSurfaceOver(PixelBuffer& pixels, int width, int height);
 
 // A new image holding a copy of the surface's pixels.
 std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale);

@@ -61,6 +61,7 @@ struct ContextState {
 };
 
 struct Context::Impl {
+    PixelBuffer pixels; // the canvas's words (pool storage), drawn through surface
     detail::SurfacePtr surface;
     detail::CairoPtr cr;
     int width = 0;
@@ -70,6 +71,8 @@ struct Context::Impl {
     detail::SurfacePtr flattened; // what pixels() shows while mask clips are open
 
     Impl(int pixelWidth, int pixelHeight, double scale);
+    // A canvas starting as a copy of the words (rows of pixelWidth words) rather than transparent.
+    Impl(int pixelWidth, int pixelHeight, double scale, const std::uint32_t* initial, int initialRowWords);
 
     ContextState& state() { return states.back(); }
     // Prepends step to the transform, unless that makes the space singular.
