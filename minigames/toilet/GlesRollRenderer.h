@@ -4,12 +4,19 @@
 // EGL context into a 4-sample framebuffer (single-sampled where the driver has no multisampling),
 // resolves it, and reads the frame back as the image the roll view shows.
 //
+// A frame redraws only what changed since the last one: nothing at all when the roll, the strip
+// and the pictures are as they were (no new image then), else the rectangle that holds the
+// changed parts where they were and where they are now (RollFrameBounds). Drawing, resolve and
+// read-back keep to that rectangle; the rest of the image is the last frame's. Each image is new:
+// an image once handed out never changes.
+//
 // Programs "RollTop", "Roll" and "RollPaper" come from the bundle (".vsh" and ".fsh"). A context
 // that cannot be made, a shader that cannot be read or built, end the process with status 1
 // through platform::terminate(), after logging why.
 //
 // Main thread only; owns its context, framebuffers, buffers, programs and textures.
 
+#include "minigames/toilet/RollFrameBounds.h"
 #include "minigames/toilet/RollRenderer.h"
 
 #include "platform/gl/EglContext.h"
@@ -17,7 +24,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class GlesRollRenderer final : public RollRenderer {
 public:
@@ -45,6 +54,7 @@ public:
     void setPictures(const std::shared_ptr<platform::Image>& paper,
                      const std::shared_ptr<platform::Image>& cap) override;
     std::shared_ptr<platform::Image> drawFrame(const RollFrame& frame) override;
+    platform::Rect lastChangedPixels() const override;
 
     bool multisampled() const { return samples_ > 1; }
     bool anisotropySupported() const { return anisotropySupported_; }
@@ -52,6 +62,12 @@ public:
     int pixelHeight() const { return height_; }
     // The GL error left by the last frame (0 for none).
     std::uint32_t lastError() const { return lastError_; }
+    // What the last frame redrew and read back (GL's bottom-left origin); empty when it drew nothing.
+    PixelRect lastRedrawn() const { return lastRedrawn_; }
+    // The next frame is drawn and read back whole.
+    void invalidateFrame() { hasLast_ = false; }
+    // Where the parts fall on the surface (after setUp()).
+    const std::optional<RollFrameBounds>& bounds() const { return bounds_; }
 
     class Factory final : public RollRendererFactory {
     public:
@@ -59,10 +75,24 @@ public:
     };
 
 private:
+    // What a frame drew with, to tell what the next one changes.
+    struct Drawn {
+        float rotation = 0;
+        float height = 0;
+        float slide = 0;
+        float fallDown = 0;
+        std::array<RollVertex, 30> strip{};
+    };
+
     ProgramParams buildProgram(const std::string& name);
     std::uint32_t makeTexture(const platform::Image& image, bool repeat);
     void draw(const ProgramParams& params, const Buffers& buffers, const platform::Mat4& model, float slide,
               float size, const float light[3], std::uint32_t texture, int count, bool strip);
+    // The rectangle to redraw for `now` after `last` (the whole surface without a last frame).
+    PixelRect damage(const Drawn& now, const RollFrame& frame) const;
+    void drawParts(const Drawn& now, bool uploadStrip);
+    // The resolved rectangle read back over the last image.
+    std::shared_ptr<platform::Image> readBack(const PixelRect& rect);
 
     std::unique_ptr<platform::EglContext> context_;
     int width_ = 0;
@@ -77,5 +107,13 @@ private:
     Buffers bufferRollTop_, bufferRoll_, bufferPaper_;
     std::uint32_t paperTexture_ = 0, paperTopTexture_ = 0;
     platform::Mat4 projection_;
+    std::optional<RollFrameBounds> bounds_;
+    // The strip as its vertex buffer holds it.
+    std::array<RollVertex, 30> uploadedStrip_{};
+    bool hasLast_ = false;
+    Drawn last_;
+    std::shared_ptr<platform::Image> lastImage_;
+    std::vector<std::uint8_t> readBuffer_;
+    PixelRect lastRedrawn_;
     std::uint32_t lastError_ = 0;
 };
