@@ -168,10 +168,10 @@ std::shared_ptr<Touch> Window::beginTouch(const TouchInput& input, double now) {
     return touch;
 }
 
-void Window::handleTouches(const std::vector<TouchInput>& inputs) {
+void Window::handleTouches(const std::vector<TouchInput>& inputs, std::optional<double> timestamp) {
     const auto self = shared_from_this();
     layoutIfNeeded();
-    const double now = Clock::shared().monotonic();
+    const double now = timestamp.value_or(Clock::shared().monotonic());
     TouchSet began, moved, ended, cancelled;
     for (const TouchInput& input : inputs) {
         auto it = touches_.find(input.id);

@@ -42,9 +42,10 @@ public:
     std::shared_ptr<ViewController> rootViewController() const { return rootViewController_; }
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
-    // One round of touch changes. Ids not down are ignored for moves and lifts; a second
-    // touch-down of an id that is down is ignored.
-    void handleTouches(const std::vector<TouchInput>& inputs);
+    // One round of touch changes, at `timestamp` on the monotonic clock (now when not given: a
+    // front end that knows when its input happened passes that time). Ids not down are ignored
+    // for moves and lifts; a second touch-down of an id that is down is ignored.
+    void handleTouches(const std::vector<TouchInput>& inputs, std::optional<double> timestamp = std::nullopt);
     // Lifts (cancels) every finger down: a front end losing its input.
     void cancelAllTouches();
     std::size_t activeTouchCount() const { return touches_.size(); }
