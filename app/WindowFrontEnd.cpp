@@ -45,7 +45,7 @@ struct WindowFrontEnd::Impl {
     double lastRound = 0;
     double ticksAnchor = 0;
     bool anchored = false;
-    std::vector<SDL_Event> events;
+    std::vector<SDL_Event> queue;
 
     ~Impl() {
         if (texture)
@@ -226,11 +226,11 @@ struct WindowFrontEnd::Impl {
 
     // False when the window was closed.
     bool pumpInput(Window& target) {
-        events.clear();
+        queue.clear();
         SDL_Event e;
         while (SDL_PollEvent(&e))
-            events.push_back(e);
-        return handleEvents(target, events, SDL_GetTicks());
+            queue.push_back(e);
+        return handleEvents(target, queue, SDL_GetTicks());
     }
 
     void present(Compositor& compositor) {

@@ -7,7 +7,8 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/gl/GlProgram.h"
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl32.h>
+// After the core header, whose types it uses.
 #include <GLES2/gl2ext.h>
 
 #include <cmath>
@@ -79,6 +80,8 @@ GlesRollRenderer::~GlesRollRenderer() {
             glDeleteProgram(p->program);
     glDeleteFramebuffers(1, &frameBuffer_);
     glDeleteFramebuffers(1, &msaaFrameBuffer_);
+    glDeleteFramebuffers(1, &rollFrameBuffer_);
+    glDeleteRenderbuffers(1, &rollColorBuffer_);
     glDeleteRenderbuffers(1, &colorRenderBuffer_);
     glDeleteRenderbuffers(1, &msaaColorBuffer_);
 }
@@ -118,6 +121,23 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
             platform::Log::info("No multisampling: the roll is drawn single-sampled");
     }
 
+    // The roll's own layer, where images can be copied between multisampled buffers (GLES 3.2).
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 3 || (major == 3 && minor >= 2)) {
+        glGenRenderbuffers(1, &rollColorBuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, rollColorBuffer_);
+        if (samples_ > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+        glGenFramebuffers(1, &rollFrameBuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rollColorBuffer_);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     rollTop_ = buildProgram("RollTop");
     roll_ = buildProgram("Roll");
     rollPaper_ = buildProgram("RollPaper");
@@ -185,6 +205,7 @@ void GlesRollRenderer::setPictures(const std::shared_ptr<platform::Image>& paper
         glDeleteTextures(1, &paperTopTexture_);
     paperTopTexture_ = makeTexture(*cap, false);
     hasLast_ = false;
+    rollLayerValid_ = false;
 }
 
 void GlesRollRenderer::draw(const ProgramParams& params, const Buffers& buffers, const platform::Mat4& model,
@@ -228,7 +249,8 @@ std::shared_ptr<platform::Image> GlesRollRenderer::drawFrame(const RollFrame& fr
     now.strip = frame.paper ? *frame.paper : uploadedStrip_;
     const bool uploadStrip = std::memcmp(now.strip.data(), uploadedStrip_.data(), sizeof(now.strip)) != 0;
 
-    const PixelRect rect = damage(now, frame);
+    bool rollChanged = true;
+    const PixelRect rect = damage(now, frame, &rollChanged);
     last_ = now;
     lastRedrawn_ = rect;
     if (rect.isEmpty())
@@ -239,7 +261,7 @@ std::shared_ptr<platform::Image> GlesRollRenderer::drawFrame(const RollFrame& fr
     else
         glEnable(GL_SCISSOR_TEST);
     glScissor(rect.x, rect.y, rect.width, rect.height);
-    drawParts(now, uploadStrip);
+    drawParts(now, uploadStrip, rect, rollChanged);
     if (samples_ > 1) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFrameBuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer_);
@@ -261,8 +283,9 @@ platform::Rect GlesRollRenderer::lastChangedPixels() const {
     return platform::Rect::make(r.x, height_ - (r.y + r.height), r.width, r.height);
 }
 
-PixelRect GlesRollRenderer::damage(const Drawn& now, const RollFrame& frame) const {
+PixelRect GlesRollRenderer::damage(const Drawn& now, const RollFrame& frame, bool* rollChangedOut) const {
     const PixelRect whole{0, 0, width_, height_};
+    *rollChangedOut = true;
     if (!hasLast_ || !lastImage_ || !bounds_)
         return whole;
     // Exact comparisons: any change at all may move a pixel.
@@ -271,6 +294,7 @@ PixelRect GlesRollRenderer::damage(const Drawn& now, const RollFrame& frame) con
     const bool stripChanged = now.height != last_.height || now.slide != last_.slide ||
                               now.fallDown != last_.fallDown ||
                               std::memcmp(now.strip.data(), last_.strip.data(), sizeof(now.strip)) != 0;
+    *rollChangedOut = rollChanged;
     PixelRect rect;
     if (rollChanged)
         rect = rect.united(bounds_->roll());
@@ -283,15 +307,37 @@ PixelRect GlesRollRenderer::damage(const Drawn& now, const RollFrame& frame) con
     return rect;
 }
 
-void GlesRollRenderer::drawParts(const Drawn& now, bool uploadStrip) {
+void GlesRollRenderer::drawParts(const Drawn& now, bool uploadStrip, const PixelRect& rect,
+                                 bool rollChanged) {
     const GLuint target = samples_ > 1 ? msaaFrameBuffer_ : frameBuffer_;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    auto capAndRoll = [&] {
+        draw(rollTop_, bufferRollTop_, RollFrameBounds::capModel(now.rotation, modelScale_), now.height,
+             now.height, kCapLight, paperTopTexture_, 108, false);
+        draw(roll_, bufferRoll_, RollFrameBounds::rollModel(modelScale_), now.slide, now.height, kFrontLight,
+             paperTexture_, 216, false);
+    };
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    draw(rollTop_, bufferRollTop_, RollFrameBounds::capModel(now.rotation, modelScale_), now.height,
-         now.height, kCapLight, paperTopTexture_, 108, false);
-    draw(roll_, bufferRoll_, RollFrameBounds::rollModel(modelScale_), now.slide, now.height, kFrontLight,
-         paperTexture_, 216, false);
+    if (rollFrameBuffer_ && reusesRoll_) {
+        if (rollChanged || !rollLayerValid_) {
+            // Only the roll's own rectangle: the rest of the layer stays clear.
+            const PixelRect roll = bounds_->roll();
+            glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(roll.x, roll.y, roll.width, roll.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+            capAndRoll();
+            rollLayerValid_ = true;
+            glScissor(rect.x, rect.y, rect.width, rect.height);
+        }
+        glCopyImageSubData(rollColorBuffer_, GL_RENDERBUFFER, 0, rect.x, rect.y, 0,
+                           samples_ > 1 ? msaaColorBuffer_ : colorRenderBuffer_, GL_RENDERBUFFER, 0, rect.x,
+                           rect.y, 0, rect.width, rect.height, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        capAndRoll();
+    }
     if (uploadStrip) {
         glBindBuffer(GL_ARRAY_BUFFER, bufferPaper_.vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, sizeof(RollVertex) * now.strip.size(), nullptr, GL_STATIC_DRAW);

@@ -8,7 +8,9 @@
 // and the pictures are as they were (no new image then), else the rectangle that holds the
 // changed parts where they were and where they are now (RollFrameBounds). Drawing, resolve and
 // read-back keep to that rectangle; the rest of the image is the last frame's. Each image is new:
-// an image once handed out never changes.
+// an image once handed out never changes. The cap and the roll are kept drawn in a layer of their
+// own and copied in under the strip, so a frame where only the strip moved shades only the strip
+// (where the driver copies between multisampled buffers).
 //
 // Programs "RollTop", "Roll" and "RollPaper" come from the bundle (".vsh" and ".fsh"). A context
 // that cannot be made, a shader that cannot be read or built, end the process with status 1
@@ -66,6 +68,8 @@ public:
     PixelRect lastRedrawn() const { return lastRedrawn_; }
     // The next frame is drawn and read back whole.
     void invalidateFrame() { hasLast_ = false; }
+    // Off: the cap and the roll are drawn again every frame, under the strip, with no layer.
+    void setReusesRoll(bool reuses) { reusesRoll_ = reuses; }
     // Where the parts fall on the surface (after setUp()).
     const std::optional<RollFrameBounds>& bounds() const { return bounds_; }
 
@@ -89,8 +93,8 @@ private:
     void draw(const ProgramParams& params, const Buffers& buffers, const platform::Mat4& model, float slide,
               float size, const float light[3], std::uint32_t texture, int count, bool strip);
     // The rectangle to redraw for `now` after `last` (the whole surface without a last frame).
-    PixelRect damage(const Drawn& now, const RollFrame& frame) const;
-    void drawParts(const Drawn& now, bool uploadStrip);
+    PixelRect damage(const Drawn& now, const RollFrame& frame, bool* rollChanged) const;
+    void drawParts(const Drawn& now, bool uploadStrip, const PixelRect& rect, bool rollChanged);
     // The resolved rectangle read back over the last image.
     std::shared_ptr<platform::Image> readBack(const PixelRect& rect);
 
@@ -103,6 +107,11 @@ private:
     bool anisotropySupported_ = false;
     std::uint32_t frameBuffer_ = 0, colorRenderBuffer_ = 0;
     std::uint32_t msaaFrameBuffer_ = 0, msaaColorBuffer_ = 0;
+    // The cap and the roll alone, as the draw target holds them before the strip: copied in
+    // where the strip changed, drawn again only when they change. 0 without image copies.
+    std::uint32_t rollFrameBuffer_ = 0, rollColorBuffer_ = 0;
+    bool rollLayerValid_ = false;
+    bool reusesRoll_ = true;
     ProgramParams rollTop_, roll_, rollPaper_;
     Buffers bufferRollTop_, bufferRoll_, bufferPaper_;
     std::uint32_t paperTexture_ = 0, paperTopTexture_ = 0;

@@ -164,9 +164,9 @@ bool samePixels(const platform::Image& a, const platform::Image& b) {
 }
 
 // A game played frame by frame into two renderers of one roll view: one draws as the view does,
-// redrawing only what changed; the other draws every frame whole. Their images must be the same
-// pixels, and whatever a whole frame draws must lie within the parts' bounds. On the tall retina
-// phone and the tablet (smaller: not retina).
+// redrawing only what changed over the kept roll; the other draws every frame whole, cap, roll and
+// strip in turn. Their images must be the same pixels, and whatever a whole frame draws must lie
+// within the parts' bounds. On the tall retina phone and the tablet (smaller: not retina).
 TEST_F(RollGlTest, FramesRedrawOnlyWhatChangedAndEqualWholeFrames) {
     struct Case {
         platform::DeviceProfile::Kind kind;
@@ -183,6 +183,7 @@ TEST_F(RollGlTest, FramesRedrawOnlyWhatChangedAndEqualWholeFrames) {
         auto cap = platform::Image::fromFile(std::string(TUFTIN_BUNDLE_DIR) + "/rola_vrh_256.jpg");
         ASSERT_TRUE(paper && cap);
         GlesRollRenderer drawn, whole;
+        whole.setReusesRoll(false);
         for (GlesRollRenderer* r : {&drawn, &whole}) {
             r->setUp(c.width, c.height, c.scale, c.tall);
             r->setPictures(paper, cap);
