@@ -1,6 +1,7 @@
 #include "app/WindowFrontEnd.h"
 
 #include "platform/core/Log.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Compositor.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -38,6 +41,11 @@ struct WindowFrontEnd::Impl {
     Size points;
     // Where the device's screen is drawn, in renderer pixels.
     SDL_Rect dest{0, 0, 0, 0};
+    // The clock time of the last round of touches, and the monotonic time of SDL's tick 0.
+    double lastRound = 0;
+    double ticksAnchor = 0;
+    bool anchored = false;
+    std::vector<SDL_Event> queue;
 
     ~Impl() {
         if (texture)
@@ -51,6 +59,8 @@ struct WindowFrontEnd::Impl {
     }
 
     void updateDestination() {
+        if (!renderer)
+            return;
         int ow = 0;
         int oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -74,12 +84,57 @@ struct WindowFrontEnd::Impl {
                 (py - dest.y) * points.height / std::max(dest.h, 1)};
     }
 
+    // SDL's clock against the monotonic clock: SDL's whole milliseconds trail the true time by
+    // up to one, so the smallest difference seen is the true one; one more than a millisecond
+    // above it means the two clocks drifted apart.
+    void anchorTicks(std::uint32_t ticks, double now) {
+        const double observed = now - ticks / 1000.0;
+        if (!anchored || observed < ticksAnchor || observed > ticksAnchor + 0.001)
+            ticksAnchor = observed;
+        anchored = true;
+    }
+
+    // SDL's millisecond stamp as monotonic clock time, `ticks` being SDL's clock now; never
+    // later than now nor earlier than the round before.
+    double timeOf(std::uint32_t stamp, std::uint32_t ticks, double now) {
+        const auto age = static_cast<std::int32_t>(ticks - stamp);
+        const double time = ticksAnchor + (static_cast<double>(ticks) - std::max(age, 0)) / 1000.0;
+        lastRound = std::clamp(time, std::min(lastRound, now), now);
+        return lastRound;
+    }
+
     // False when the window was closed.
-    bool pumpInput(Window& target) {
-        std::vector<TouchInput> touches;
-        SDL_Event e;
+    bool handleEvents(Window& target, std::span<const SDL_Event> events, std::uint32_t ticks) {
+        updateDestination();
+        const double now = Clock::shared().monotonic();
+        anchorTicks(ticks, now);
+        // One round of touches: one time stamp, each finger at most once.
+        std::vector<TouchInput> round;
+        double roundTime = now;
+        auto flush = [&] {
+            if (!round.empty())
+                target.handleTouches(round, roundTime);
+            round.clear();
+        };
+        auto touch = [&](std::int64_t id, TouchPhase phase, Point location, std::uint32_t stamp) {
+            const double time = timeOf(stamp, ticks, now);
+            if (!round.empty() && time != roundTime)
+                flush();
+            const auto same =
+                std::find_if(round.begin(), round.end(), [&](const TouchInput& in) { return in.id == id; });
+            if (same != round.end()) {
+                // A finger that moves twice at one time is where it got to.
+                if (same->phase == TouchPhase::moved && phase == TouchPhase::moved) {
+                    same->location = location;
+                    return;
+                }
+                flush();
+            }
+            roundTime = time;
+            round.push_back({id, phase, location});
+        };
         bool open = true;
-        while (SDL_PollEvent(&e)) {
+        for (const SDL_Event& e : events) {
             switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -88,24 +143,42 @@ struct WindowFrontEnd::Impl {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     open = false;
                 exposed = true;
+                updateDestination();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
                     mouseDown = true;
-                    touches.push_back({kMouseFinger, TouchPhase::began, toPoints(e.button.x, e.button.y)});
+                    touch(kMouseFinger, TouchPhase::began, toPoints(e.button.x, e.button.y),
+                          e.button.timestamp);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
-                    touches.push_back({kMouseFinger, TouchPhase::moved, toPoints(e.motion.x, e.motion.y)});
+                    touch(kMouseFinger, TouchPhase::moved, toPoints(e.motion.x, e.motion.y),
+                          e.motion.timestamp);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
                     mouseDown = false;
-                    touches.push_back({kMouseFinger, TouchPhase::ended, toPoints(e.button.x, e.button.y)});
+                    touch(kMouseFinger, TouchPhase::ended, toPoints(e.button.x, e.button.y),
+                          e.button.timestamp);
                 }
                 break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int ww = 1;
+                int wh = 1;
+                SDL_GetWindowSize(window, &ww, &wh);
+                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::began
+                                         : e.type == SDL_FINGERUP ? TouchPhase::ended
+                                                                  : TouchPhase::moved;
+                touch(kFingerBase + static_cast<std::int64_t>(e.tfinger.fingerId), phase,
+                      toPoints(e.tfinger.x * ww, e.tfinger.y * wh), e.tfinger.timestamp);
+                break;
+            }
             case SDL_MOUSEWHEEL: {
+                flush();
                 int mx = 0;
                 int my = 0;
                 SDL_GetMouseState(&mx, &my);
@@ -114,9 +187,11 @@ struct WindowFrontEnd::Impl {
                 break;
             }
             case SDL_TEXTINPUT:
+                flush();
                 Keyboard::type(e.text.text);
                 break;
             case SDL_KEYDOWN:
+                flush();
                 switch (e.key.keysym.sym) {
                 case SDLK_BACKSPACE:
                     Keyboard::press(Keyboard::Key::backspace);
@@ -132,25 +207,11 @@ struct WindowFrontEnd::Impl {
                     break;
                 }
                 break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                int ww = 1;
-                int wh = 1;
-                SDL_GetWindowSize(window, &ww, &wh);
-                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::began
-                                         : e.type == SDL_FINGERUP ? TouchPhase::ended
-                                                                  : TouchPhase::moved;
-                touches.push_back({kFingerBase + static_cast<std::int64_t>(e.tfinger.fingerId), phase,
-                                   toPoints(e.tfinger.x * ww, e.tfinger.y * wh)});
-                break;
-            }
             default:
                 break;
             }
         }
-        if (!touches.empty())
-            target.handleTouches(touches);
+        flush();
         // SDL's text input (and an input method's window) is on only while a text field or text
         // view is being edited, so keys elsewhere are not taken as typing.
         const bool editing = Keyboard::activeResponder() != nullptr;
@@ -163,15 +224,25 @@ struct WindowFrontEnd::Impl {
         return open;
     }
 
+    // False when the window was closed.
+    bool pumpInput(Window& target) {
+        queue.clear();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            queue.push_back(e);
+        return handleEvents(target, queue, SDL_GetTicks());
+    }
+
     void present(Compositor& compositor) {
         updateDestination();
         const double scale = dest.w / points.width;
         if (!compositor.needsFrame(scale) && !exposed)
             return;
-        exposed = false;
-        const std::uint32_t* pixels = compositor.renderFrame(scale);
+        const bool shown = std::exchange(exposed, false);
+        const std::uint32_t* pixels = compositor.updateFrame(scale);
         if (!pixels)
             return;
+        bool whole = false;
         if (!texture || textureWidth != compositor.pixelWidth() ||
             textureHeight != compositor.pixelHeight()) {
             if (texture)
@@ -180,10 +251,25 @@ struct WindowFrontEnd::Impl {
             textureHeight = compositor.pixelHeight();
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                         textureWidth, textureHeight);
+            // The frame is opaque (drawn over black): copied, not blended.
+            if (texture)
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            whole = true;
         }
         if (!texture)
             return;
-        SDL_UpdateTexture(texture, nullptr, pixels, textureWidth * 4);
+        const Rect drawn = compositor.lastDrawnPixels();
+        SDL_Rect part{static_cast<int>(drawn.origin.x), static_cast<int>(drawn.origin.y),
+                      static_cast<int>(drawn.size.width), static_cast<int>(drawn.size.height)};
+        if (whole || drawn.isNull())
+            part = {0, 0, textureWidth, textureHeight};
+        // Nothing new to show, and the window's contents were not lost.
+        if ((part.w <= 0 || part.h <= 0) && !shown)
+            return;
+        if (part.w > 0 && part.h > 0)
+            SDL_UpdateTexture(texture, &part,
+                              pixels + static_cast<std::size_t>(part.y) * textureWidth + part.x,
+                              textureWidth * 4);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
@@ -195,10 +281,16 @@ WindowFrontEnd::WindowFrontEnd() : impl_(std::make_unique<Impl>()) {}
 
 WindowFrontEnd::~WindowFrontEnd() = default;
 
+bool WindowFrontEnd::handleEvents(Window& window, std::span<const SDL_Event> events, std::uint32_t ticks) {
+    return impl_->handleEvents(window, events, ticks);
+}
+
 bool WindowFrontEnd::displayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string sdl = driver ? driver : "";
+    return (x11 && *x11) || (wayland && *wayland) || sdl == "offscreen" || sdl == "dummy";
 }
 
 bool WindowFrontEnd::open(std::string* reason) {

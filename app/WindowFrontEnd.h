@@ -9,11 +9,21 @@
 // field or text view is edited, SDL's text input is on: typed text (UTF-8, composed by an input
 // method where there is one) goes to it, Backspace deletes a character, Return is its return key
 // and Escape ends the editing. A 60 Hz timer on the main run loop reads input and presents a
-// frame whenever the view tree changed or an animation runs.
+// frame whenever the view tree changed or an animation runs; where only part of the window
+// changed, only that part is drawn and sent to the screen.
+//
+// Touches carry the time SDL stamped on their events, not the time the loop read them: a pull's
+// speed is its distance over the time between two events. Events of one finger read at once go
+// to the window one round per time stamp (moves at the same time merge into the last one), so a
+// stalled loop neither drops a step nor squeezes several into no time.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+
+union SDL_Event;
 
 namespace platform {
 class Window;
@@ -26,13 +36,18 @@ public:
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    // DISPLAY or WAYLAND_DISPLAY is set.
+    // DISPLAY or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names a driver that needs no
+    // display ("offscreen", "dummy").
     static bool displayAvailable();
     // SDL video and the window, sized for the current device's screen; false, with the reason,
     // when there is no usable display.
     bool open(std::string* reason);
     // Runs the main loop until the window is closed or `seconds` have passed.
     void run(const std::shared_ptr<platform::Window>& window, std::optional<double> seconds);
+    // One read of input, as the loop does with SDL's queue: the events in order into the window,
+    // touches at their SDL time stamps, `ticks` being SDL's milliseconds now. False once the window
+    // was asked to close.
+    bool handleEvents(platform::Window& window, std::span<const SDL_Event> events, std::uint32_t ticks);
 
 private:
     struct Impl;

@@ -1,7 +1,8 @@
 // The paper roll's cost per frame at the retina 4-inch phone's size (640 x 1136 pixels) and the
-// retina tablet's (1536 x 2048): the strip's physics step alone, and one whole frame (game step,
-// draw into the 4-sample buffer, resolve and read-back into the view's layer). Printed as
-// milliseconds per frame and as a multiple of the 1/30 s frame budget. Mesa's software
+// retina tablet's (1536 x 2048): the strip's physics step alone, and one frame (game step,
+// drawing into the 4-sample buffer, resolve and read-back into the view's layer). Printed as
+// milliseconds per frame and as a multiple of the 1/30 s frame budget. The plain frames start with
+// one fling that coasts out; the pulled ones keep the roll turning on every frame. Mesa's software
 // rasteriser draws, as in the tests.
 
 #include "minigames/toilet/OpenGLView.h"
@@ -39,7 +40,8 @@ void physicsStep(benchmark::State& state) {
     report(state, start);
 }
 
-void frame(benchmark::State& state, platform::DeviceProfile::Kind kind) {
+// `pulled`: the paper is pulled on every frame, so the roll turns and every frame redraws it.
+void frame(benchmark::State& state, platform::DeviceProfile::Kind kind, bool pulled) {
     std::string why;
     if (!platform::EglContext::create(&why)) {
         state.SkipWithError(("EGL cannot be initialised: " + why).c_str());
@@ -51,17 +53,23 @@ void frame(benchmark::State& state, platform::DeviceProfile::Kind kind) {
     view->stop();
     view->setVelocity(1500);
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (pulled)
+            view->setVelocity(1500);
         view->render();
+    }
     report(state, start);
 }
 
 } // namespace
 
 BENCHMARK(physicsStep)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frame, phone_retina_4in, platform::DeviceProfile::Kind::RetinaPhone4Inch)
+BENCHMARK_CAPTURE(frame, phone_retina_4in, platform::DeviceProfile::Kind::RetinaPhone4Inch, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frame, tablet_retina, platform::DeviceProfile::Kind::RetinaPad)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, tablet_retina, platform::DeviceProfile::Kind::RetinaPad, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, tablet_retina_pulled, platform::DeviceProfile::Kind::RetinaPad, true)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);

@@ -7,10 +7,12 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/gl/GlProgram.h"
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl32.h>
+// After the core header, whose types it uses.
 #include <GLES2/gl2ext.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -78,6 +80,8 @@ GlesRollRenderer::~GlesRollRenderer() {
             glDeleteProgram(p->program);
     glDeleteFramebuffers(1, &frameBuffer_);
     glDeleteFramebuffers(1, &msaaFrameBuffer_);
+    glDeleteFramebuffers(1, &rollFrameBuffer_);
+    glDeleteRenderbuffers(1, &rollColorBuffer_);
     glDeleteRenderbuffers(1, &colorRenderBuffer_);
     glDeleteRenderbuffers(1, &msaaColorBuffer_);
 }
@@ -117,6 +121,23 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
             platform::Log::info("No multisampling: the roll is drawn single-sampled");
     }
 
+    // The roll's own layer, where images can be copied between multisampled buffers (GLES 3.2).
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 3 || (major == 3 && minor >= 2)) {
+        glGenRenderbuffers(1, &rollColorBuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, rollColorBuffer_);
+        if (samples_ > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+        glGenFramebuffers(1, &rollFrameBuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rollColorBuffer_);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     rollTop_ = buildProgram("RollTop");
     roll_ = buildProgram("Roll");
     rollPaper_ = buildProgram("RollPaper");
@@ -128,6 +149,9 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
     glViewport(0, 0, width_, height_);
     const auto aspect = static_cast<float>(width / height);
     projection_ = platform::Mat4::frustum(-aspect * kFrustum, aspect * kFrustum, -kFrustum, kFrustum, 1, 400);
+    bounds_.emplace(width_, height_, projection_, modelScale_);
+    uploadedStrip_ = RollMeshes::paperVertices();
+    hasLast_ = false;
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -180,6 +204,8 @@ void GlesRollRenderer::setPictures(const std::shared_ptr<platform::Image>& paper
     if (paperTopTexture_)
         glDeleteTextures(1, &paperTopTexture_);
     paperTopTexture_ = makeTexture(*cap, false);
+    hasLast_ = false;
+    rollLayerValid_ = false;
 }
 
 void GlesRollRenderer::draw(const ProgramParams& params, const Buffers& buffers, const platform::Mat4& model,
@@ -215,48 +241,133 @@ void GlesRollRenderer::draw(const ProgramParams& params, const Buffers& buffers,
 std::shared_ptr<platform::Image> GlesRollRenderer::drawFrame(const RollFrame& frame) {
     if (!context_ || !context_->makeCurrent())
         return nullptr;
-    const GLuint target = samples_ > 1 ? msaaFrameBuffer_ : frameBuffer_;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Drawn now;
+    now.rotation = frame.currentRotation;
+    now.height = frame.paperRollHeight;
+    now.slide = -(frame.draggedPaper - std::floor(frame.draggedPaper));
+    now.fallDown = frame.fallDownPosition;
+    now.strip = frame.paper ? *frame.paper : uploadedStrip_;
+    const bool uploadStrip = std::memcmp(now.strip.data(), uploadedStrip_.data(), sizeof(now.strip)) != 0;
 
-    const platform::Mat4 scale = platform::Mat4::scale(modelScale_, modelScale_, modelScale_);
-    const float slide = -(frame.draggedPaper - std::floor(frame.draggedPaper));
-    const float height = frame.paperRollHeight;
-    draw(rollTop_, bufferRollTop_,
-         platform::Mat4::translate(-0.5f, 8, -250) * platform::Mat4::rotate(frame.currentRotation, 17, 0) * scale,
-         height, height, kCapLight, paperTopTexture_, 108, false);
-    draw(roll_, bufferRoll_, platform::Mat4::translate(-0.5f, 8, -250) * platform::Mat4::rotate(0, 17, 0) * scale,
-         slide, height, kFrontLight, paperTexture_, 216, false);
-    if (frame.paper) {
-        glBindBuffer(GL_ARRAY_BUFFER, bufferPaper_.vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(RollVertex) * frame.paper->size(), nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(RollVertex) * frame.paper->size(), frame.paper->data());
-    }
-    draw(rollPaper_, bufferPaper_,
-         platform::Mat4::translate(-0.5f, 8 - frame.fallDownPosition, -250) * platform::Mat4::rotate(0, 17, 0) * scale,
-         slide, height, kFrontLight, paperTexture_, 30, true);
-
+    bool rollChanged = true;
+    const PixelRect rect = damage(now, frame, &rollChanged);
+    last_ = now;
+    lastRedrawn_ = rect;
+    if (rect.isEmpty())
+        return nullptr;
+    const bool whole = rect == PixelRect{0, 0, width_, height_};
+    if (whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    drawParts(now, uploadStrip, rect, rollChanged);
     if (samples_ > 1) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFrameBuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const int right = rect.x + rect.width, top = rect.y + rect.height;
+        glBlitFramebuffer(rect.x, rect.y, right, top, rect.x, rect.y, right, top, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         const GLenum discard[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
         glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, discard);
     }
-    // Present: read the resolved frame back, bottom row first, into top-down ARGB words.
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* row = rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * width_ * 4;
-        std::uint32_t* out = argb.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) {
-            const std::uint8_t* p = row + x * 4;
-            out[x] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-        }
-    }
+    auto image = readBack(rect);
     lastError_ = glGetError();
+    lastImage_ = image;
+    hasLast_ = true;
+    return image;
+}
+
+platform::Rect GlesRollRenderer::lastChangedPixels() const {
+    const PixelRect& r = lastRedrawn_;
+    return platform::Rect::make(r.x, height_ - (r.y + r.height), r.width, r.height);
+}
+
+PixelRect GlesRollRenderer::damage(const Drawn& now, const RollFrame& frame, bool* rollChangedOut) const {
+    const PixelRect whole{0, 0, width_, height_};
+    *rollChangedOut = true;
+    if (!hasLast_ || !lastImage_ || !bounds_)
+        return whole;
+    // Exact comparisons: any change at all may move a pixel.
+    const bool rollChanged =
+        now.rotation != last_.rotation || now.height != last_.height || now.slide != last_.slide;
+    const bool stripChanged = now.height != last_.height || now.slide != last_.slide ||
+                              now.fallDown != last_.fallDown ||
+                              std::memcmp(now.strip.data(), last_.strip.data(), sizeof(now.strip)) != 0;
+    *rollChangedOut = rollChanged;
+    PixelRect rect;
+    if (rollChanged)
+        rect = rect.united(bounds_->roll());
+    if (stripChanged) {
+        RollFrame before = frame;
+        before.paperRollHeight = last_.height;
+        before.fallDownPosition = last_.fallDown;
+        rect = rect.united(bounds_->strip(before, last_.strip)).united(bounds_->strip(frame, now.strip));
+    }
+    return rect;
+}
+
+void GlesRollRenderer::drawParts(const Drawn& now, bool uploadStrip, const PixelRect& rect,
+                                 bool rollChanged) {
+    const GLuint target = samples_ > 1 ? msaaFrameBuffer_ : frameBuffer_;
+    auto capAndRoll = [&] {
+        draw(rollTop_, bufferRollTop_, RollFrameBounds::capModel(now.rotation, modelScale_), now.height,
+             now.height, kCapLight, paperTopTexture_, 108, false);
+        draw(roll_, bufferRoll_, RollFrameBounds::rollModel(modelScale_), now.slide, now.height, kFrontLight,
+             paperTexture_, 216, false);
+    };
+    glClearColor(0, 0, 0, 0);
+    if (rollFrameBuffer_ && reusesRoll_) {
+        if (rollChanged || !rollLayerValid_) {
+            // Only the roll's own rectangle: the rest of the layer stays clear.
+            const PixelRect roll = bounds_->roll();
+            glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(roll.x, roll.y, roll.width, roll.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+            capAndRoll();
+            rollLayerValid_ = true;
+            glScissor(rect.x, rect.y, rect.width, rect.height);
+        }
+        glCopyImageSubData(rollColorBuffer_, GL_RENDERBUFFER, 0, rect.x, rect.y, 0,
+                           samples_ > 1 ? msaaColorBuffer_ : colorRenderBuffer_, GL_RENDERBUFFER, 0, rect.x,
+                           rect.y, 0, rect.width, rect.height, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        capAndRoll();
+    }
+    if (uploadStrip) {
+        glBindBuffer(GL_ARRAY_BUFFER, bufferPaper_.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(RollVertex) * now.strip.size(), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(RollVertex) * now.strip.size(), now.strip.data());
+        uploadedStrip_ = now.strip;
+    }
+    draw(rollPaper_, bufferPaper_, RollFrameBounds::stripModel(now.fallDown, modelScale_), now.slide,
+         now.height, kFrontLight, paperTexture_, 30, true);
+}
+
+std::shared_ptr<platform::Image> GlesRollRenderer::readBack(const PixelRect& rect) {
+    const auto width = static_cast<std::size_t>(width_);
+    const auto count = width * static_cast<std::size_t>(height_);
+    // Unchanged rows and columns are the last frame's.
+    std::vector<std::uint32_t> argb =
+        lastImage_ && rect != PixelRect{0, 0, width_, height_}
+            ? std::vector<std::uint32_t>(lastImage_->pixels(), lastImage_->pixels() + count)
+            : std::vector<std::uint32_t>(count);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    readBuffer_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, readBuffer_.data());
+    // GL's rows run bottom up; the image's top down, as premultiplied ARGB words.
+    for (int row = 0; row < rect.height; ++row) {
+        const std::uint8_t* in = readBuffer_.data() + static_cast<std::size_t>(row) * rect.width * 4;
+        std::uint32_t* out = argb.data() + static_cast<std::size_t>(height_ - 1 - (rect.y + row)) * width +
+                             static_cast<std::size_t>(rect.x);
+        for (int x = 0; x < rect.width; ++x, in += 4)
+            out[x] = (std::uint32_t{in[3]} << 24) | (std::uint32_t{in[0]} << 16) |
+                     (std::uint32_t{in[1]} << 8) | in[2];
+    }
     return platform::Image::create(width_, height_, std::move(argb), scale_);
 }

@@ -127,8 +127,16 @@ void OpenGLView::render() {
     state_.step(dt, platform::Clock::shared().now());
     RollFrame frame{state_.currentRotation(), state_.paperRollHeight(), state_.draggedPaper(),
                     state_.fallDownPosition(), &physics_.vertices()};
-    if (auto image = renderer_->drawFrame(frame))
-        setLayerContents(image);
+    if (auto image = renderer_->drawFrame(frame)) {
+        // Only the part that changed is drawn again in the window.
+        const platform::Rect changed = renderer_->lastChangedPixels();
+        const double s = image->scale();
+        if (changed.isNull())
+            setLayerContents(image);
+        else
+            setLayerContents(image, platform::Rect::make(changed.origin.x / s, changed.origin.y / s,
+                                                         changed.size.width / s, changed.size.height / s));
+    }
     physics_.step(static_cast<float>(dt));
 }
 

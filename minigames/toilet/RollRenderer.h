@@ -32,8 +32,12 @@ public:
     // The paper picture and the cap made from it.
     virtual void setPictures(const std::shared_ptr<platform::Image>& paper,
                              const std::shared_ptr<platform::Image>& cap) = 0;
-    // Draws one frame; the image for the view's layer, or nothing when it draws nothing.
+    // Draws one frame; the image for the view's layer, or nothing when it draws nothing (or
+    // nothing changed).
     virtual std::shared_ptr<platform::Image> drawFrame(const RollFrame& frame) = 0;
+    // Where the last image drawn may differ from the one before it: pixels from its top left.
+    // Null for all of it.
+    virtual platform::Rect lastChangedPixels() const { return platform::Rect::null(); }
 };
 
 class RollRendererFactory {

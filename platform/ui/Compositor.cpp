@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -121,32 +122,67 @@ bool Compositor::needsFrame(double scale) const {
     if (!window)
         return false;
     return !context_ || context_->scale() != resolveScale(scale) ||
-           generation_ != window->displayGeneration() || context_->size() != window->bounds().size ||
+           generation_ != window->displayGeneration() || canvasSize_ != window->bounds().size ||
            View::animationsEndTime() > renderedAt_;
 }
 
 const std::uint32_t* Compositor::renderFrame(double scale) {
+    return draw(scale, false);
+}
+
+const std::uint32_t* Compositor::updateFrame(double scale) {
+    return draw(scale, true);
+}
+
+const std::uint32_t* Compositor::draw(double scale, bool changesOnly) {
     const auto window = window_.lock();
     if (!window)
         return nullptr;
     scale = resolveScale(scale);
     window->layoutIfNeeded();
     const Size size = window->bounds().size;
-    if (!context_ || context_->scale() != scale || context_->size() != size)
+    // What changed since the kept frame, when it is confined and the canvas still fits.
+    std::optional<Rect> changed;
+    const bool fits = context_ && context_->scale() == scale && canvasSize_ == size;
+    if (changesOnly && fits && View::animationsEndTime() <= renderedAt_)
+        changed = window->changedSince(generation_);
+    if (!fits) {
         context_ = std::make_unique<Context>(size, scale);
-    Context& cg = *context_;
-    const Rect all{{0, 0}, size};
-    cg.clearRect(all);
-    cg.setFillColor(Color::black());
-    cg.fillRect(all);
-    cg.save();
-    // The window is the root: its own space is the canvas.
-    cg.translateBy(-window->bounds().origin.x, -window->bounds().origin.y);
-    if (!window->isHidden()) {
-        const View::Presentation shown = window->presentation();
-        drawTree(cg, *window, shown, shown.alpha);
+        canvasSize_ = size;
     }
-    cg.restore();
+    Context& cg = *context_;
+    const Rect canvas = Rect::make(0, 0, cg.pixelWidth(), cg.pixelHeight());
+    Rect pixels = canvas;
+    if (changed) {
+        // Whole pixels, so the edge of the redrawn part is not blended with the old frame.
+        const Rect moved = changed->offsetBy(-window->bounds().origin.x, -window->bounds().origin.y);
+        pixels = Rect::make(moved.origin.x * scale, moved.origin.y * scale, moved.size.width * scale,
+                            moved.size.height * scale)
+                     .integral()
+                     .intersection(canvas);
+        if (pixels.isNull())
+            pixels = Rect{};
+    }
+    lastDrawn_ = pixels;
+    if (!pixels.isEmpty()) {
+        const Rect all{{0, 0}, size};
+        cg.save();
+        if (changed)
+            cg.clipToRect(Rect::make(pixels.origin.x / scale, pixels.origin.y / scale,
+                                     pixels.size.width / scale, pixels.size.height / scale));
+        // Every pixel, the last partly covered column and row too: a kept canvas must not keep
+        // what the frame before left there.
+        cg.clearRect(Rect::make(0, 0, cg.pixelWidth() / scale, cg.pixelHeight() / scale));
+        cg.setFillColor(Color::black());
+        cg.fillRect(all);
+        // The window is the root: its own space is the canvas.
+        cg.translateBy(-window->bounds().origin.x, -window->bounds().origin.y);
+        if (!window->isHidden()) {
+            const View::Presentation shown = window->presentation();
+            drawTree(cg, *window, shown, shown.alpha);
+        }
+        cg.restore();
+    }
     generation_ = window->displayGeneration();
     renderedAt_ = Clock::shared().monotonic();
     return cg.pixels();

@@ -10,13 +10,19 @@
 // animations have it. A frame is due while any animation runs past the last frame drawn.
 //
 // The compositor keeps one canvas for its window and draws each frame into it (a fresh canvas a
-// frame costs far more), so renderFrame() returns pixels without copies. Main thread only.
+// frame costs far more), so renderFrame() returns pixels without copies. A presenter calls
+// updateFrame() instead: where everything that changed since the kept frame lies within
+// rectangles the window knows (Window::changedSince) and no animation runs, it redraws only the
+// whole pixels of those rectangles (the same pixels a whole frame has at a whole-number scale;
+// pictures resampled to a fractional scale may differ in their last bit there). Snapshots are
+// whole frames. Main thread only.
 //
 //   Compositor compositor(window);
 //   if (compositor.needsFrame(scale)) present(compositor.renderFrame(scale), compositor.pixelWidth(), ...);
 //   compositor.snapshot()->encodePng();
 
 #include "platform/core/Value.h"
+#include "platform/graphics/Geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,8 +49,13 @@ public:
     // premultiplied ARGB32, pixelWidth() words a row, valid until the next call; null without a
     // window.
     const std::uint32_t* renderFrame(double scale = 0);
+    // renderFrame() for a presenter: only what changed since the last frame, where it can tell.
+    const std::uint32_t* updateFrame(double scale = 0);
     int pixelWidth() const;
     int pixelHeight() const;
+    // The pixels the last frame drew anew: the whole canvas, or the part that changed (empty when
+    // nothing did). Whole pixels, within the canvas.
+    Rect lastDrawnPixels() const { return lastDrawn_; }
 
     // The window as an image at the scale (0: the screen's): the kept frame when it is current,
     // else a new rendering.
@@ -61,10 +72,15 @@ public:
     static void drawView(Context& context, View& view, double inheritedAlpha = 1);
 
 private:
+    const std::uint32_t* draw(double scale, bool changesOnly);
+
     std::weak_ptr<Window> window_;
     std::unique_ptr<Context> context_;
+    // The window size the canvas was made for (its own size is whole pixels over the scale).
+    Size canvasSize_;
     std::uint64_t generation_ = 0;
     double renderedAt_ = 0; // the clock's monotonic time of the last frame
+    Rect lastDrawn_;
 };
 
 } // namespace platform

@@ -215,6 +215,27 @@ void View::setLayerContents(std::shared_ptr<Image> image) {
     setNeedsDisplay();
 }
 
+void View::setLayerContents(std::shared_ptr<Image> image, const Rect& changed) {
+    const auto& old = layerContents_;
+    if (!old || !image || old->pixelWidth() != image->pixelWidth() ||
+        old->pixelHeight() != image->pixelHeight() || old->scale() != image->scale() ||
+        old->isStretchable() || image->isStretchable()) {
+        setLayerContents(std::move(image));
+        return;
+    }
+    const Size size = image->size();
+    layerContents_ = std::move(image);
+    if (changed.isEmpty())
+        return;
+    // The picture's points as the content mode lays them into the bounds.
+    const Rect shown = contentModeRect(contentMode_, size, bounds_);
+    const double sx = size.width > 0 ? shown.size.width / size.width : 0;
+    const double sy = size.height > 0 ? shown.size.height / size.height : 0;
+    setNeedsDisplayInRect(Rect::make(shown.origin.x + changed.origin.x * sx,
+                                     shown.origin.y + changed.origin.y * sy, changed.size.width * sx,
+                                     changed.size.height * sy));
+}
+
 std::shared_ptr<View> View::viewWithTag(std::int64_t tag) {
     if (tag_ == tag)
         return std::static_pointer_cast<View>(shared_from_this());
@@ -267,6 +288,11 @@ void View::layoutIfNeeded() {
 void View::setNeedsDisplay() {
     if (auto w = window())
         w->noteDisplayChange();
+}
+
+void View::setNeedsDisplayInRect(const Rect& rect) {
+    if (auto w = window())
+        w->noteDisplayChange(convertRectToView(rect, w.get()));
 }
 
 void View::draw(Context&, const Rect&) {}

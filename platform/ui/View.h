@@ -113,6 +113,10 @@ public:
     // A picture drawn into the bounds under the content mode, below draw().
     const std::shared_ptr<Image>& layerContents() const { return layerContents_; }
     void setLayerContents(std::shared_ptr<Image> image);
+    // New contents that differ from the current ones only within `changed` (the picture's
+    // points), so the window redraws only that part; a picture of another size or scale counts
+    // as changed everywhere.
+    void setLayerContents(std::shared_ptr<Image> image, const Rect& changed);
 
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
@@ -168,6 +172,8 @@ public:
     virtual void layoutSubviews() {}
     // Asks for a new frame of the window.
     void setNeedsDisplay();
+    // Asks for a new frame where rect (bounds coordinates) lies.
+    void setNeedsDisplayInRect(const Rect& rect);
     // The view's own content, in its bounds' coordinates, drawn above the background colour and
     // the layer contents and below the subviews. rect is the bounds.
     virtual void draw(Context& context, const Rect& rect);

@@ -21,6 +21,8 @@ constexpr double kMultiTapInterval = 0.35;
 constexpr double kMultiTapDistance = 20;
 // A finger that travelled further than this is not a tap.
 constexpr double kTapMovement = 10;
+// Confined changes remembered; older ones count as changes anywhere.
+constexpr std::size_t kConfinedChanges = 64;
 
 double distance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -43,6 +45,39 @@ std::shared_ptr<Window> Window::create(const Rect& frame) {
 void Window::registerWithApplication(const std::shared_ptr<Window>& window) {
     if (window)
         Application::shared().registerWindow(window);
+}
+
+void Window::noteDisplayChange() {
+    wholeChangeGeneration_ = ++displayGeneration_;
+    confinedChanges_.clear();
+}
+
+void Window::noteDisplayChange(const Rect& changed) {
+    const bool finite = std::isfinite(changed.origin.x) && std::isfinite(changed.origin.y) &&
+                        std::isfinite(changed.size.width) && std::isfinite(changed.size.height);
+    if (!finite) {
+        noteDisplayChange();
+        return;
+    }
+    confinedChanges_.emplace_back(++displayGeneration_, changed);
+    if (confinedChanges_.size() > kConfinedChanges) {
+        wholeChangeGeneration_ = confinedChanges_.front().first;
+        confinedChanges_.pop_front();
+    }
+}
+
+std::optional<Rect> Window::changedSince(std::uint64_t generation) const {
+    if (generation < wholeChangeGeneration_ || generation > displayGeneration_)
+        return std::nullopt;
+    Rect changed;
+    bool any = false;
+    for (const auto& [noted, rect] : confinedChanges_) {
+        if (noted <= generation || rect.isEmpty())
+            continue;
+        changed = any ? changed.unionWith(rect) : rect;
+        any = true;
+    }
+    return any ? changed : Rect{};
 }
 
 void Window::makeKeyAndVisible() {
@@ -133,10 +168,10 @@ std::shared_ptr<Touch> Window::beginTouch(const TouchInput& input, double now) {
     return touch;
 }
 
-void Window::handleTouches(const std::vector<TouchInput>& inputs) {
+void Window::handleTouches(const std::vector<TouchInput>& inputs, std::optional<double> timestamp) {
     const auto self = shared_from_this();
     layoutIfNeeded();
-    const double now = Clock::shared().monotonic();
+    const double now = timestamp.value_or(Clock::shared().monotonic());
     TouchSet began, moved, ended, cancelled;
     for (const TouchInput& input : inputs) {
         auto it = touches_.find(input.id);

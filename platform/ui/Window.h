@@ -9,14 +9,17 @@
 // (and the gesture recognizers of the view and its ancestors) until it lifts.
 //
 // Every change to the tree bumps displayGeneration(), so a presenter draws a frame only when
-// something changed.
+// something changed. A change known to lie within a rectangle (new layer contents that differ
+// only there) keeps that rectangle, so a presenter may redraw just the part that changed.
 
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -39,9 +42,10 @@ public:
     std::shared_ptr<ViewController> rootViewController() const { return rootViewController_; }
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
-    // One round of touch changes. Ids not down are ignored for moves and lifts; a second
-    // touch-down of an id that is down is ignored.
-    void handleTouches(const std::vector<TouchInput>& inputs);
+    // One round of touch changes, at `timestamp` on the monotonic clock (now when not given: a
+    // front end that knows when its input happened passes that time). Ids not down are ignored
+    // for moves and lifts; a second touch-down of an id that is down is ignored.
+    void handleTouches(const std::vector<TouchInput>& inputs, std::optional<double> timestamp = std::nullopt);
     // Lifts (cancels) every finger down: a front end losing its input.
     void cancelAllTouches();
     std::size_t activeTouchCount() const { return touches_.size(); }
@@ -50,7 +54,14 @@ public:
     bool handleScrollWheel(Point location, Point notches);
 
     std::uint64_t displayGeneration() const { return displayGeneration_; }
-    void noteDisplayChange() { ++displayGeneration_; }
+    // A change anywhere.
+    void noteDisplayChange();
+    // A change only within `changed` (window coordinates).
+    void noteDisplayChange(const Rect& changed);
+    // Where the window changed after `generation` (empty when it did not): the union of the
+    // rectangles noted since; nothing when some change since was not confined to a rectangle, or
+    // is too old to tell.
+    std::optional<Rect> changedSince(std::uint64_t generation) const;
 
     std::shared_ptr<Responder> nextResponder() const override { return nullptr; }
 
@@ -78,6 +89,9 @@ private:
     std::map<std::int64_t, std::shared_ptr<Touch>> touches_;
     std::map<const Touch*, Point> touchStarts_;
     std::uint64_t displayGeneration_ = 1;
+    // The last change anywhere, and the confined changes after it (the newest few).
+    std::uint64_t wholeChangeGeneration_ = 1;
+    std::deque<std::pair<std::uint64_t, Rect>> confinedChanges_;
     // For tap counts: where and when the last tap ended.
     Point lastTapLocation_;
     double lastTapTime_ = -1e9;

@@ -1,10 +1,13 @@
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/toilet/GlesRollRenderer.h"
 #include "minigames/toilet/OpenGLView.h"
+#include "minigames/toilet/PaperPhysics.h"
+#include "minigames/toilet/RollGameState.h"
 #include "shell/ShellGlobals.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Terminate.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -152,6 +156,90 @@ TEST_F(RollGlTest, TheCompositorDrawsTheRollUnderOtherViews) {
     const auto beside = pixel(*shot, 20, 700); // transparent roll view: the white screen shows
     EXPECT_EQ(beside.r, 255);
     EXPECT_EQ(beside.g, 255);
+}
+
+bool samePixels(const platform::Image& a, const platform::Image& b) {
+    return a.pixelWidth() == b.pixelWidth() && a.pixelHeight() == b.pixelHeight() &&
+           std::memcmp(a.pixels(), b.pixels(), sizeof(std::uint32_t) * a.pixelWidth() * a.pixelHeight()) == 0;
+}
+
+// A game played frame by frame into two renderers of one roll view: one draws as the view does,
+// redrawing only what changed over the kept roll; the other draws every frame whole, cap, roll and
+// strip in turn. Their images must be the same pixels, and whatever a whole frame draws must lie
+// within the parts' bounds. On the tall retina phone and the tablet (smaller: not retina).
+TEST_F(RollGlTest, FramesRedrawOnlyWhatChangedAndEqualWholeFrames) {
+    struct Case {
+        platform::DeviceProfile::Kind kind;
+        double width, height, scale;
+        bool tall;
+        int frames;
+    };
+    for (const Case c : {Case{platform::DeviceProfile::Kind::RetinaPhone4Inch, 240, 568, 2, true, 75},
+                         Case{platform::DeviceProfile::Kind::Pad, 518, 1024, 1, false, 40}}) {
+        SCOPED_TRACE(c.width);
+        platform::DeviceProfile::setCurrent(platform::DeviceProfile(c.kind));
+        platform::Random::setShared(std::make_shared<platform::DefaultRandom>(11));
+        auto paper = platform::Image::fromFile(std::string(TUFTIN_BUNDLE_DIR) + "/ToiletPaper_04_2.jpg");
+        auto cap = platform::Image::fromFile(std::string(TUFTIN_BUNDLE_DIR) + "/rola_vrh_256.jpg");
+        ASSERT_TRUE(paper && cap);
+        GlesRollRenderer drawn, whole;
+        whole.setReusesRoll(false);
+        for (GlesRollRenderer* r : {&drawn, &whole}) {
+            r->setUp(c.width, c.height, c.scale, c.tall);
+            r->setPictures(paper, cap);
+        }
+        const bool tablet = c.kind == platform::DeviceProfile::Kind::Pad;
+        RollGameState state(tablet, false);
+        PaperPhysics physics;
+        const auto& bounds = *drawn.bounds();
+        const int pixels = drawn.pixelWidth() * drawn.pixelHeight();
+        std::shared_ptr<platform::Image> shown;
+        int partial = 0, unchanged = 0;
+        const double dt = 1.0 / 30;
+        for (int i = 0; i < c.frames; ++i) {
+            SCOPED_TRACE(i);
+            if (i == 3)
+                state.setVelocity(6000, i * dt); // the cap turns, the picture scrolls
+            if (i == c.frames - 20)
+                state.setVelocity(400000, i * dt); // the roll runs empty and the strip drops out
+            if (i == c.frames - 18)
+                state.setVelocity(0, i * dt); // and the cap stops
+            state.step(dt, (i + 1) * dt);
+            const RollFrame frame{state.currentRotation(), state.paperRollHeight(), state.draggedPaper(),
+                                  state.fallDownPosition(), &physics.vertices()};
+            for (int again = 0; again < (i == 0 ? 2 : 1); ++again) {
+                if (auto image = drawn.drawFrame(frame))
+                    shown = image;
+                else
+                    ++unchanged;
+            }
+            const PixelRect redrawn = drawn.lastRedrawn();
+            if (!redrawn.isEmpty() && redrawn.width * redrawn.height < pixels)
+                ++partial;
+            whole.invalidateFrame();
+            auto reference = whole.drawFrame(frame);
+            ASSERT_TRUE(shown && reference);
+            ASSERT_TRUE(samePixels(*shown, *reference)) << "redrawn " << redrawn.x << "," << redrawn.y << " "
+                                                        << redrawn.width << "x" << redrawn.height;
+            // Nothing drawn outside the bounds (rows of the image run top down, GL's bottom up).
+            const PixelRect parts = bounds.roll().united(bounds.strip(frame, physics.vertices()));
+            int outside = 0;
+            for (int y = 0; y < reference->pixelHeight(); ++y) {
+                const int glY = reference->pixelHeight() - 1 - y;
+                for (int x = 0; x < reference->pixelWidth(); ++x) {
+                    const bool in = x >= parts.x && x < parts.x + parts.width && glY >= parts.y &&
+                                    glY < parts.y + parts.height;
+                    outside += !in && (reference->pixelAt(x, y) >> 24) != 0;
+                }
+            }
+            EXPECT_EQ(outside, 0);
+            physics.step(static_cast<float>(dt));
+        }
+        EXPECT_EQ(drawn.lastError(), 0u);
+        EXPECT_GE(unchanged, 10) << "a frame drawn twice, and the frames after the strip dropped out";
+        EXPECT_GT(partial, c.frames / 2) << "the swaying strip redraws only its own part";
+        EXPECT_TRUE(state.paperUnrolledInTime() || state.dragged() == state.paperRollLength());
+    }
 }
 
 TEST_F(RollGlTest, BrokenShadersEndTheProcess) {

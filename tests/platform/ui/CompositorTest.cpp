@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 using namespace platform;
@@ -215,6 +217,103 @@ TEST_F(CompositorTest, AViewTurnsAboutItsAnchorPoint) {
     EXPECT_TRUE(near(image->pixelAt(150, 100), kRed)) << "laid to the right of the anchor";
     EXPECT_TRUE(near(image->pixelAt(100, 50), kBlack)) << "not where it stood upright";
     EXPECT_TRUE(near(image->pixelAt(50, 100), kBlack)) << "not turned about its middle";
+}
+
+// A picture with a different colour at every pixel, so a pixel drawn from the wrong place shows.
+std::shared_ptr<Image> pattern(int width, int height, double scale, std::uint32_t salt) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                0xff000000u | ((x * 7 + salt) & 0xff) << 16 | ((y * 5) & 0xff) << 8 | ((x * y + salt) & 0xff);
+    return Image::create(width, height, std::move(pixels), scale);
+}
+
+// The kept frame against a whole frame of a new compositor: the same pixels, except that inside
+// `resampled` (at a fractional scale) a channel may be off by one or two.
+bool sameFrame(Compositor& kept, const std::uint32_t* pixels, double scale,
+               const std::shared_ptr<Window>& window, Rect resampled = Rect{}) {
+    Compositor fresh(window);
+    const std::uint32_t* whole = fresh.renderFrame(scale);
+    if (!whole || fresh.pixelWidth() != kept.pixelWidth() || fresh.pixelHeight() != kept.pixelHeight())
+        return false;
+    for (int y = 0; y < kept.pixelHeight(); ++y)
+        for (int x = 0; x < kept.pixelWidth(); ++x) {
+            const std::uint32_t a = whole[y * kept.pixelWidth() + x], b = pixels[y * kept.pixelWidth() + x];
+            const bool inside = resampled.contains(Point{x + 0.5, y + 0.5});
+            if (a != b && !(inside && near(a, b)))
+                return false;
+        }
+    return true;
+}
+
+// New layer contents that differ only in a part are drawn again only there, at a whole-number and
+// at a fractional scale, and the frame is the one a whole redraw gives (to the last bit of a
+// resampled picture at the fractional scale); any other change, a picture of another size and a
+// long run of parts redraw everything. Snapshots stay whole frames.
+TEST_F(CompositorTest, ContentsChangedInAPartRedrawOnlyThatPartAndMatchAWholeFrame) {
+    for (const double scale : {2.0, 1.62}) {
+        SCOPED_TRACE(scale);
+        auto background = ImageView::createWithImage(pattern(160, 240, 1, 3));
+        background->setFrame(window()->bounds());
+        background->setContentMode(ContentMode::scaleAspectFill);
+        auto roll = View::create(Rect::make(20, 40, 200, 300));
+        roll->setLayerContents(pattern(400, 600, 2, 9));
+        auto over = colored(Rect::make(120, 150, 120, 80), Color::rgba(0, 0, 1, 0.5));
+        over->setTransform(AffineTransform::rotation(0.3));
+        for (const std::shared_ptr<View>& v : {std::shared_ptr<View>(background), roll, over})
+            window()->addSubview(v);
+        Compositor kept(window());
+        kept.updateFrame(scale);
+        const bool fractional = scale != std::floor(scale);
+
+        // The same picture with a block (points 30.5, 50.25, 40 x 60) in other colours.
+        std::vector<std::uint32_t> changedPixels(roll->layerContents()->pixels(),
+                                                 roll->layerContents()->pixels() + 400 * 600);
+        for (int y = 101; y < 221; ++y)
+            for (int x = 61; x < 141; ++x)
+                changedPixels[static_cast<std::size_t>(y) * 400 + x] ^= 0x00ffffff;
+        roll->setLayerContents(Image::create(400, 600, std::move(changedPixels), 2),
+                               Rect::make(30.5, 50.25, 40, 60));
+        ASSERT_TRUE(kept.needsFrame(scale));
+        const std::uint32_t* pixels = kept.updateFrame(scale);
+        const Rect drawn = kept.lastDrawnPixels();
+        // The part in window points is (50.5, 90.25) 40 x 60, rounded out to whole pixels.
+        EXPECT_EQ(drawn, Rect::make(std::floor(50.5 * scale), std::floor(90.25 * scale),
+                                    std::ceil(90.5 * scale) - std::floor(50.5 * scale),
+                                    std::ceil(150.25 * scale) - std::floor(90.25 * scale)));
+        EXPECT_TRUE(sameFrame(kept, pixels, scale, window(), fractional ? drawn : Rect{}));
+        EXPECT_FALSE(kept.needsFrame(scale));
+        kept.renderFrame(scale);
+        EXPECT_TRUE(sameFrame(kept, kept.snapshot(scale)->pixels(), scale, window()))
+            << "a snapshot is whole";
+
+        // Unchanged contents: nothing to draw.
+        roll->setLayerContents(roll->layerContents(), Rect{});
+        kept.updateFrame(scale);
+        EXPECT_TRUE(kept.lastDrawnPixels().isEmpty());
+
+        const Rect everything = Rect::make(0, 0, kept.pixelWidth(), kept.pixelHeight());
+        over->setBackgroundColor(Color::rgba(0, 1, 0, 0.5));
+        pixels = kept.updateFrame(scale);
+        EXPECT_EQ(kept.lastDrawnPixels(), everything);
+        EXPECT_TRUE(sameFrame(kept, pixels, scale, window()));
+
+        roll->setLayerContents(pattern(200, 300, 2, 5), Rect::make(0, 0, 10, 10));
+        pixels = kept.updateFrame(scale);
+        EXPECT_EQ(kept.lastDrawnPixels(), everything) << "a picture of another size";
+        EXPECT_TRUE(sameFrame(kept, pixels, scale, window()));
+
+        for (int i = 0; i < 70; ++i)
+            roll->setLayerContents(pattern(200, 300, 2, static_cast<std::uint32_t>(i)),
+                                   Rect::make(i, i, 1, 1));
+        pixels = kept.updateFrame(scale);
+        EXPECT_EQ(kept.lastDrawnPixels(), everything) << "too many parts to remember";
+        EXPECT_TRUE(sameFrame(kept, pixels, scale, window()));
+
+        for (const std::shared_ptr<View>& v : {std::shared_ptr<View>(background), roll, over})
+            v->removeFromSuperview();
+    }
 }
 
 } // namespace
