@@ -41,6 +41,12 @@ Error webError(std::int64_t code, const std::string& description, const std::str
     return UrlError::make(static_cast<UrlError::Code>(code), description, url);
 }
 
+Error httpStatusError(int status, const std::string& url) {
+    Error error = webError(status, "HTTP status " + std::to_string(status), url);
+    error.userInfo.set(kStatusCodeKey, static_cast<std::int64_t>(status));
+    return error;
+}
+
 } // namespace
 
 // ---- one fetch over the network
@@ -99,16 +105,18 @@ public:
     void connectionDidFailWithError(UrlConnection&, const Error& error) override { deliver(std::nullopt, error); }
 
     void connectionDidFinishLoading(UrlConnection&) override {
-        if (status_ < 200 || status_ > 299) {
-            Error error = webError(status_, "HTTP status " + std::to_string(status_), url_);
-            error.userInfo.set(kStatusCodeKey, static_cast<std::int64_t>(status_));
-            deliver(std::nullopt, error);
+        // A server's error page is shown as the page, as browsers do; an error answer without a
+        // body, and any error answer for a style sheet or a picture, fails.
+        const bool errorPage = kind_ == Resource::document && status_ > 0 && !data_.empty();
+        if ((status_ < 200 || status_ > 299) && !errorPage) {
+            deliver(std::nullopt, httpStatusError(status_, url_));
             return;
         }
         deliver(std::move(data_), std::nullopt);
     }
 
     const std::string& finalUrl() const { return finalUrl_.empty() ? url_ : finalUrl_; }
+    int status() const { return status_; }
 
 private:
     // Reported on a later turn, so the connection is never dropped inside its own callback.
@@ -285,6 +293,7 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
     baseURL_ = page.baseURL;
     loadType_ = type;
     loading_ = started_ = true;
+    httpStatus_ = 0;
     remote_ = !page.isHtml && isRemote(parsed);
     if (auto d = delegate())
         d->webViewDidStartLoad(*this);
@@ -498,6 +507,7 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         }
         Page page{fetch.url(), {}, {}, false};
         url_ = fetch.finalUrl();
+        httpStatus_ = fetch.status();
         commit(page, std::string(body->begin(), body->end()), url_, std::exchange(historyPending_, false));
         return;
     }
@@ -523,6 +533,12 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         sheetsPending = sheetsPending || pending->kind() == Resource::styleSheet;
     if (!sheetsPending)
         pump();
+}
+
+std::optional<Error> WebView::httpError() const {
+    if (httpStatus_ == 0 || (httpStatus_ >= 200 && httpStatus_ <= 299))
+        return std::nullopt;
+    return httpStatusError(httpStatus_, url_);
 }
 
 std::string WebView::linkAtPoint(Point point) const {

@@ -171,7 +171,13 @@ protected:
             server.gate().wait();
             res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png");
         });
-        server.get("/gone.html", [](const auto&, auto& res) { res.status = 404; res.set_content("no", "text/html"); });
+        server.get("/gone.html", [](const auto&, auto& res) {
+            res.status = 404;
+            res.set_content(
+                "<title>Not here</title><body style='margin:0'><h1>Nothing at this address</h1></body>",
+                "text/html");
+        });
+        server.get("/broken.html", [](const auto&, auto& res) { res.status = 500; });
         server.get("/jump", [this](const auto&, auto& res) { res.set_redirect(server.url("/refused.html")); });
         server.get("/refused.html", [](const auto&, auto& res) { res.set_content("<p>never</p>", "text/html"); });
         server.get("/file-picture.html", [this](const auto&, auto& res) {
@@ -214,11 +220,31 @@ TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreI
     EXPECT_TRUE(near(pixel(*shot(), 15, 35), 255, 0, 0));
 }
 
-TEST_F(WebViewServerTest, AMissingDocumentFailsWithItsStatusAndARefusedRedirectIsNeverRequested) {
+TEST_F(WebViewServerTest, TheServersErrorPageIsShownAndFinishesWithItsStatus) {
     web->loadRequest(server.url("/gone.html"));
     ASSERT_TRUE(loadUntilEnded());
-    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "fail:404"}));
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:Not here"}));
+    EXPECT_EQ(web->httpStatusCode(), 404);
+    ASSERT_TRUE(web->httpError());
+    EXPECT_EQ(web->httpError()->code, 404);
+    EXPECT_EQ(web->httpError()->userInfo.get("statusCode").asInt(), 404);
+    EXPECT_GT(inkIn(*shot(), Rect::make(0, 0, 320, 60)), 200) << "the error page's heading is drawn";
 
+    // An error answer with nothing to show fails with its status.
+    pages->log.clear();
+    web->loadRequest(server.url("/broken.html"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "fail:500"}));
+
+    pages->log.clear();
+    web->loadRequest(server.url("/page.html"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back(), "finish:Served");
+    EXPECT_EQ(web->httpStatusCode(), 200);
+    EXPECT_FALSE(web->httpError());
+}
+
+TEST_F(WebViewServerTest, TransportFailuresAndARefusedRedirectFailAndTheRedirectIsNeverRequested) {
     pages->log.clear();
     pages->asked.clear();
     web->loadRequest(server.url("/jump"));
