@@ -217,7 +217,8 @@ Size WebView::documentSize() const {
 void WebView::layoutSubviews() {
     if (scrollView_)
         scrollView_->setFrame(bounds());
-    if (document_ && bounds().size.width != laidOutWidth_)
+    // Pictures that arrived since the last frame are laid out together.
+    if (document_ && (bounds().size.width != laidOutWidth_ || document_->needsLayout()))
         layoutDocument();
 }
 
@@ -409,6 +410,15 @@ void WebView::layoutDocument() {
         pageView_->setNeedsDisplay();
 }
 
+void WebView::pictureArrived() {
+    // The page redraws as its pictures arrive, and is laid out again before the next frame only
+    // when one of them moves something.
+    if (document_->needsLayout())
+        setNeedsLayout();
+    if (pageView_)
+        pageView_->setNeedsDisplay();
+}
+
 void WebView::pump() {
     if (!loading_ || !document_)
         return;
@@ -437,9 +447,11 @@ void WebView::pump() {
             waiting = waiting || fetches_.count(url);
         }
     if (images_.size() != known)
-        layoutDocument(); // pictures read from files are in at once
+        pictureArrived(); // pictures read from files are in at once
     if (waiting || !fetches_.empty() || generation != generation_)
         return;
+    if (document_->needsLayout())
+        layoutDocument(); // the finished page has its final size
     if (!pendingFragment_.empty()) {
         if (auto top = document_->anchorTop(pendingFragment_); top && scrollView_)
             scrollView_->setContentOffset({0, std::min(*top, scrollView_->maximumContentOffset().y)});
@@ -524,7 +536,7 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         images_[fetch.url()] = image;
         if (document_) {
             document_->setImage(fetch.url(), image);
-            layoutDocument(); // the page redraws as its pictures arrive
+            pictureArrived();
         }
     }
     startQueuedFetches();

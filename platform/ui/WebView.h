@@ -139,6 +139,7 @@ private:
     void commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory);
     void buildDocument();
     void layoutDocument();
+    void pictureArrived();
     void pump();
     void fetch(const std::string& url, Resource kind);
     void startQueuedFetches();
