@@ -52,7 +52,8 @@ std::string articlePage(Pictures pictures = Pictures::none) {
                 "tool has its own animation and sound, and the puzzle picture grows a piece each day.</p>";
         if (pictures != Pictures::none)
             html += "<p><img src='pictures/" + std::to_string(section) + ".png'" +
-                    (pictures == Pictures::sizedByAttributes ? " width='96' height='64'" : "") + "> A picture.</p>";
+                    (pictures == Pictures::sizedByAttributes ? " width='96' height='64'" : "") +
+                    "> A picture.</p>";
         html += "<ul><li>Shower and dry</li><li>Brush the teeth</li><li>Roll the paper</li></ul>";
         html += "<p class='note'>A note with a rounded border, <code>code</code> and <small>small print</small>.</p>";
         if (section % 5 == 0)
@@ -156,8 +157,9 @@ void reportPictures() {
         {"sizes from the pictures: one relayout a frame", Pictures::sizedByPicture, false},
         {"sizes from the attributes: repaint only", Pictures::sizedByAttributes, false},
     };
-    std::printf("web relayout, article pictures arriving %d a frame (median frame, ratio to the 1/60 s budget):\n",
-                kPicturesPerFrame);
+    std::printf(
+        "web relayout, article pictures arriving %d a frame (median frame, ratio to the 1/60 s budget):\n",
+        kPicturesPerFrame);
     for (const auto& row : rows) {
         const double ms = picturesArriving(row.pictures, row.relayoutPerPicture);
         std::printf("  %-46s %8.2f ms  ratio %.2f\n", row.name, ms, ms / kFrame);

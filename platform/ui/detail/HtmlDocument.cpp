@@ -264,6 +264,20 @@ std::optional<std::pair<long, long>> pictureSize(const Data& bytes) {
     return std::nullopt;
 }
 
+// Every element under root, root first, in document order.
+template <typename Visit> void forEachElement(const litehtml::element::ptr& root, Visit visit) {
+    std::vector<litehtml::element::ptr> stack{root};
+    while (!stack.empty()) {
+        auto element = stack.back();
+        stack.pop_back();
+        if (!element)
+            continue;
+        visit(element);
+        for (std::size_t i = element->get_children_count(); i-- > 0;)
+            stack.push_back(element->get_child(static_cast<int>(i)));
+    }
+}
+
 } // namespace
 
 std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
@@ -336,28 +350,23 @@ bool HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image
     return needsLayout_;
 }
 
-const std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>& HtmlDocument::imageElements() {
+const std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>&
+HtmlDocument::imageElements() {
     if (imageElements_)
         return *imageElements_;
     imageElements_.emplace();
     if (!document_)
         return *imageElements_;
-    std::vector<litehtml::element::ptr> stack{document_->root()};
-    while (!stack.empty()) {
-        auto element = stack.back();
-        stack.pop_back();
-        if (!element)
-            continue;
+    forEachElement(document_->root(), [&](const litehtml::element::ptr& element) {
         const char* tag = element->get_tagName();
         const char* src = tag && litehtml::t_strcasecmp(tag, "img") == 0 ? element->get_attr("src") : nullptr;
         if (std::string url = src ? container_->resolve(src) : std::string(); !url.empty()) {
             // An <img> given both sides (attributes or style) is laid out the same whatever its picture.
-            const bool sizedByPicture = element->get_css_width().is_predefined() || element->get_css_height().is_predefined();
+            const bool sizedByPicture =
+                element->get_css_width().is_predefined() || element->get_css_height().is_predefined();
             (*imageElements_)[url].emplace_back(element.get(), sizedByPicture);
         }
-        for (std::size_t i = element->get_children_count(); i-- > 0;)
-            stack.push_back(element->get_child(static_cast<int>(i)));
-    }
+    });
     return *imageElements_;
 }
 
@@ -365,21 +374,14 @@ std::vector<HtmlDocument::Box> HtmlDocument::boxes() const {
     std::vector<Box> found;
     if (!document_)
         return found;
-    std::vector<litehtml::element::ptr> stack{document_->root()};
-    while (!stack.empty()) {
-        auto element = stack.back();
-        stack.pop_back();
-        if (!element)
-            continue;
+    forEachElement(document_->root(), [&](const litehtml::element::ptr& element) {
         const litehtml::position box = element->get_placement();
         const int top = element->padding_top() + element->border_top();
         const int left = element->padding_left() + element->border_left();
         found.push_back({element.get(), box.x - left, box.y - top,
                          box.width + left + element->padding_right() + element->border_right(),
                          box.height + top + element->padding_bottom() + element->border_bottom()});
-        for (std::size_t i = element->get_children_count(); i-- > 0;)
-            stack.push_back(element->get_child(static_cast<int>(i)));
-    }
+    });
     return found;
 }
 
@@ -403,7 +405,8 @@ void HtmlDocument::dropChangedTiles(const std::vector<Box>& before, const std::v
         const litehtml::element& element = *is.element;
         // A box that only grew or shrank at the bottom (a container around a new picture) changes
         // its bottom edge only, unless its background picture or rounded corners move with it.
-        const bool heightOnly = was.element == is.element && was.x == is.x && was.y == is.y && was.width == is.width;
+        const bool heightOnly =
+            was.element == is.element && was.x == is.x && was.y == is.y && was.width == is.width;
         auto nonZero = [&](const char* property) {
             const char* value = element.get_style_property(property, false, "0");
             return value && std::strtod(value, nullptr) != 0;
@@ -413,7 +416,8 @@ void HtmlDocument::dropChangedTiles(const std::vector<Box>& before, const std::v
         if (heightOnly && !(background && !background->m_image.empty()) &&
             !nonZero("border-bottom-left-radius-y") && !nonZero("border-bottom-right-radius-y")) {
             const int edge = element.border_bottom() + 1;
-            dropTiles(std::min(was.y + was.height, is.y + is.height) - edge, std::max(was.y + was.height, is.y + is.height));
+            dropTiles(std::min(was.y + was.height, is.y + is.height) - edge,
+                      std::max(was.y + was.height, is.y + is.height));
             continue;
         }
         dropTiles(was.y, was.y + was.height);

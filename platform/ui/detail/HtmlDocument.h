@@ -126,7 +126,8 @@ private:
     bool needsLayout_ = false;
     bool laidOut_ = false;
     int laidOutWidth_ = 0, laidOutViewportHeight_ = 0;
-    std::optional<std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>> imageElements_;
+    std::optional<std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>>
+        imageElements_;
     std::shared_ptr<litehtml::document> document_;
     Size size_;
     std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)

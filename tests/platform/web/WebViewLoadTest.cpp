@@ -171,6 +171,16 @@ protected:
             server.gate().wait();
             res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png");
         });
+        server.get("/grows.html", [](const auto&, auto& res) {
+            res.set_content(
+                "<body style='margin:0'><img src='held-tall.png'><div style='height:560px'></div>"
+                "<div style='height:20px;background:#0000ff'></div><div style='height:600px'></div></body>",
+                "text/html");
+        });
+        server.get("/held-tall.png", [this](const auto&, auto& res) {
+            server.gate().wait();
+            res.set_content(pngBytes(3, 120, Color::rgba(1, 0, 0)), "image/png");
+        });
         server.get("/gone.html", [](const auto&, auto& res) {
             res.status = 404;
             res.set_content(
@@ -218,6 +228,20 @@ TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreI
     ASSERT_TRUE(loadUntilEnded());
     EXPECT_EQ(pages->log.back(), "finish:" + server.url("/held.html"));
     EXPECT_TRUE(near(pixel(*shot(), 15, 35), 255, 0, 0));
+}
+
+TEST_F(WebViewServerTest, APictureWithoutASizeAboveTheScreenMovesWhatIsOnIt) {
+    web->loadRequest(server.url("/grows.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    web->scrollView()->setContentOffset({0, 300});
+    EXPECT_TRUE(near(pixel(*shot(), 100, 290), 0, 0, 255)); // the band, under an empty picture's line
+    server.gate().release();
+    ASSERT_TRUE(loadUntilEnded());
+    auto after = shot();
+    EXPECT_FALSE(near(pixel(*after, 100, 290), 0, 0, 255)) << "the band moved down by the picture";
+    const double bandTop = web->documentSize().height - 620; // above the last 600 points
+    EXPECT_GT(bandTop, 579 + 100);
+    EXPECT_TRUE(near(pixel(*after, 100, bandTop - 300 + 10), 0, 0, 255));
 }
 
 TEST_F(WebViewServerTest, TheServersErrorPageIsShownAndFinishesWithItsStatus) {
