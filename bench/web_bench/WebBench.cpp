@@ -3,8 +3,9 @@
 // measured as a relayout of a parsed page (what a rotation or a picture arriving costs; the first
 // layout also measures every word once). Drawing is one 320 x 480 point screen from the middle of
 // the page: drawn whole, through the web view's tile cache when its tiles are new, and as the
-// frames of a scroll that reuse the tiles. Printed as milliseconds and as a share of the 1/60 s
-// frame budget.
+// frames of a scroll that reuse the tiles. Then the frames of the article while its pictures arrive:
+// laid out again for each picture, once a frame, or only drawn when their sizes are in the page.
+// Printed as milliseconds and as a share (ratio) of the 1/60 s frame budget.
 
 #include "platform/ui/detail/HtmlDocument.h"
 
