@@ -226,7 +226,12 @@ void QZHTMLNewsViewController::webViewDidStartLoad(platform::WebView&) {
     isLoadError_ = false;
 }
 
-void QZHTMLNewsViewController::webViewDidFinishLoad(platform::WebView&) {
+void QZHTMLNewsViewController::webViewDidFinishLoad(platform::WebView& webView) {
+    // The server's error page (a 404) is no news page: it counts as a failed load.
+    if (const auto error = webView.httpError()) {
+        didFailLoadWithError(webView, *error);
+        return;
+    }
     if (didFirstLoad_)
         return;
     auto keepAlive = self();

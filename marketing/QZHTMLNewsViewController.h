@@ -10,6 +10,9 @@
 // before the platform opens the last address. Load, container and close timings go to the news
 // telemetry (items with a "newsId" only).
 //
+// A page the server answers with an error status (its error page) counts as a failed load, as a
+// transport failure does: the news is not shown, and the HTML grid tells its delegate and closes.
+//
 // The grid's container hash is taken only when it is 40 hexadecimal digits: any other value would
 // name other files of the cache or other places on the server, so it counts as no hash.
 //

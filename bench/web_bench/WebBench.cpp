@@ -3,8 +3,9 @@
 // measured as a relayout of a parsed page (what a rotation or a picture arriving costs; the first
 // layout also measures every word once). Drawing is one 320 x 480 point screen from the middle of
 // the page: drawn whole, through the web view's tile cache when its tiles are new, and as the
-// frames of a scroll that reuse the tiles. Printed as milliseconds and as a share of the 1/60 s
-// frame budget.
+// frames of a scroll that reuse the tiles. Then the frames of the article while its pictures arrive:
+// laid out again for each picture, once a frame, or only drawn when their sizes are in the page.
+// Printed as milliseconds and as a share (ratio) of the 1/60 s frame budget.
 
 #include "platform/ui/detail/HtmlDocument.h"
 
@@ -13,11 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace platform;
 using platform::detail::HtmlDocument;
@@ -34,7 +37,10 @@ std::string aboutPage() {
     return text.str();
 }
 
-std::string articlePage() {
+// The article; with pictures, each section has one, its size given in its attributes or left to it.
+enum class Pictures { none, sizedByAttributes, sizedByPicture };
+
+std::string articlePage(Pictures pictures = Pictures::none) {
     std::string html = "<html><head><title>Article</title><style>body{font-family:serif;margin:12px}"
                        "h2{color:#a33} .note{background:#eef;border:1px solid #99c;border-radius:6px;padding:6px}"
                        "td{border:1px solid #ccc;padding:2px}</style></head><body>";
@@ -45,6 +51,10 @@ std::string articlePage() {
         html += "<p>The kitten listens, waits for a pause and <b>repeats</b> what it heard in a <i>higher</i> "
                 "voice. Stroke it and it purrs; <a href='#s1'>poke its belly</a> and it giggles. Every care "
                 "tool has its own animation and sound, and the puzzle picture grows a piece each day.</p>";
+        if (pictures != Pictures::none)
+            html += "<p><img src='pictures/" + std::to_string(section) + ".png'" +
+                    (pictures == Pictures::sizedByAttributes ? " width='96' height='64'" : "") +
+                    "> A picture.</p>";
         html += "<ul><li>Shower and dry</li><li>Brush the teeth</li><li>Roll the paper</li></ul>";
         html += "<p class='note'>A note with a rounded border, <code>code</code> and <small>small print</small>.</p>";
         if (section % 5 == 0)
@@ -98,6 +108,65 @@ void report(const char* name, const std::string& html) {
                 firstTiled, share(firstTiled), scrolled, share(scrolled));
 }
 
+// Pictures arriving on the article while its middle screen is shown, kPicturesPerFrame each frame:
+// the milliseconds of each frame's work (pictures handed in, layout when needed, the screen drawn
+// through the tiles), as the median over the frames.
+constexpr int kPicturesPerFrame = 4;
+constexpr int kFrames = 12;
+
+double picturesArriving(Pictures pictures, bool relayoutPerPicture) {
+    HtmlDocument page(articlePage(pictures), "file:///bundle/");
+    page.layout(kScreen.width, kScreen.height);
+    Context context(kScreen, kScale);
+    const double middle = std::max(0.0, page.size().height / 2 - kScreen.height / 2);
+    auto drawScreen = [&] {
+        context.save();
+        context.translateBy(0, -middle);
+        page.drawTiled(context, Rect::make(0, middle, kScreen.width, kScreen.height));
+        context.restore();
+    };
+    drawScreen();
+    const auto picture = Image::filled(96, 64, Color::rgba(0.2, 0.5, 0.9));
+    const auto& urls = page.imageUrls();
+    std::vector<double> frames;
+    for (int frame = 0; frame < kFrames && (frame + 1) * kPicturesPerFrame <= int(urls.size()); ++frame)
+        frames.push_back(millisecondsOf(
+            [&] {
+                for (int i = 0; i < kPicturesPerFrame; ++i) {
+                    page.setImage(urls[std::size_t(frame * kPicturesPerFrame + i)], picture);
+                    if (relayoutPerPicture)
+                        page.layout(kScreen.width, kScreen.height);
+                }
+                if (page.needsLayout())
+                    page.layout(kScreen.width, kScreen.height);
+                drawScreen();
+            },
+            1));
+    std::sort(frames.begin(), frames.end());
+    return frames.empty() ? 0 : frames[frames.size() / 2];
+}
+
+void reportPictures() {
+    constexpr double kFrame = 1000.0 / 60;
+    struct Row {
+        const char* name;
+        Pictures pictures;
+        bool relayoutPerPicture;
+    };
+    const Row rows[] = {
+        {"a relayout per picture (the old way)", Pictures::sizedByPicture, true},
+        {"sizes from the pictures: one relayout a frame", Pictures::sizedByPicture, false},
+        {"sizes from the attributes: repaint only", Pictures::sizedByAttributes, false},
+    };
+    std::printf(
+        "web relayout, article pictures arriving %d a frame (median frame, ratio to the 1/60 s budget):\n",
+        kPicturesPerFrame);
+    for (const auto& row : rows) {
+        const double ms = picturesArriving(row.pictures, row.relayoutPerPicture);
+        std::printf("  %-46s %8.2f ms  ratio %.2f\n", row.name, ms, ms / kFrame);
+    }
+}
+
 void BM_AboutLayout(benchmark::State& state) {
     HtmlDocument page(aboutPage(), "file:///bundle/");
     givePictures(page);
@@ -105,6 +174,14 @@ void BM_AboutLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(page.layout(kScreen.width, kScreen.height));
 }
 BENCHMARK(BM_AboutLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ArticleRelayout(benchmark::State& state) {
+    HtmlDocument page(articlePage(), "file:///bundle/");
+    page.layout(kScreen.width, kScreen.height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.layout(kScreen.width, kScreen.height));
+}
+BENCHMARK(BM_ArticleRelayout)->Unit(benchmark::kMillisecond);
 
 void BM_ArticleDrawScreen(benchmark::State& state) {
     HtmlDocument page(articlePage(), "file:///bundle/");
@@ -120,6 +197,7 @@ BENCHMARK(BM_ArticleDrawScreen)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     report("about", aboutPage());
     report("article", articlePage());
+    reportPictures();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -41,6 +41,12 @@ Error webError(std::int64_t code, const std::string& description, const std::str
     return UrlError::make(static_cast<UrlError::Code>(code), description, url);
 }
 
+Error httpStatusError(int status, const std::string& url) {
+    Error error = webError(status, "HTTP status " + std::to_string(status), url);
+    error.userInfo.set(kStatusCodeKey, static_cast<std::int64_t>(status));
+    return error;
+}
+
 } // namespace
 
 // ---- one fetch over the network
@@ -99,16 +105,18 @@ public:
     void connectionDidFailWithError(UrlConnection&, const Error& error) override { deliver(std::nullopt, error); }
 
     void connectionDidFinishLoading(UrlConnection&) override {
-        if (status_ < 200 || status_ > 299) {
-            Error error = webError(status_, "HTTP status " + std::to_string(status_), url_);
-            error.userInfo.set(kStatusCodeKey, static_cast<std::int64_t>(status_));
-            deliver(std::nullopt, error);
+        // A server's error page is shown as the page, as browsers do; an error answer without a
+        // body, and any error answer for a style sheet or a picture, fails.
+        const bool errorPage = kind_ == Resource::document && status_ > 0 && !data_.empty();
+        if ((status_ < 200 || status_ > 299) && !errorPage) {
+            deliver(std::nullopt, httpStatusError(status_, url_));
             return;
         }
         deliver(std::move(data_), std::nullopt);
     }
 
     const std::string& finalUrl() const { return finalUrl_.empty() ? url_ : finalUrl_; }
+    int status() const { return status_; }
 
 private:
     // Reported on a later turn, so the connection is never dropped inside its own callback.
@@ -209,7 +217,8 @@ Size WebView::documentSize() const {
 void WebView::layoutSubviews() {
     if (scrollView_)
         scrollView_->setFrame(bounds());
-    if (document_ && bounds().size.width != laidOutWidth_)
+    // Pictures that arrived since the last frame are laid out together.
+    if (document_ && (bounds().size.width != laidOutWidth_ || document_->needsLayout()))
         layoutDocument();
 }
 
@@ -285,6 +294,7 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
     baseURL_ = page.baseURL;
     loadType_ = type;
     loading_ = started_ = true;
+    httpStatus_ = 0;
     remote_ = !page.isHtml && isRemote(parsed);
     if (auto d = delegate())
         d->webViewDidStartLoad(*this);
@@ -400,6 +410,15 @@ void WebView::layoutDocument() {
         pageView_->setNeedsDisplay();
 }
 
+void WebView::pictureArrived() {
+    // The page redraws as its pictures arrive, and is laid out again before the next frame only
+    // when one of them moves something.
+    if (document_->needsLayout())
+        setNeedsLayout();
+    if (pageView_)
+        pageView_->setNeedsDisplay();
+}
+
 void WebView::pump() {
     if (!loading_ || !document_)
         return;
@@ -428,9 +447,11 @@ void WebView::pump() {
             waiting = waiting || fetches_.count(url);
         }
     if (images_.size() != known)
-        layoutDocument(); // pictures read from files are in at once
+        pictureArrived(); // pictures read from files are in at once
     if (waiting || !fetches_.empty() || generation != generation_)
         return;
+    if (document_->needsLayout())
+        layoutDocument(); // the finished page has its final size
     if (!pendingFragment_.empty()) {
         if (auto top = document_->anchorTop(pendingFragment_); top && scrollView_)
             scrollView_->setContentOffset({0, std::min(*top, scrollView_->maximumContentOffset().y)});
@@ -498,6 +519,7 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         }
         Page page{fetch.url(), {}, {}, false};
         url_ = fetch.finalUrl();
+        httpStatus_ = fetch.status();
         commit(page, std::string(body->begin(), body->end()), url_, std::exchange(historyPending_, false));
         return;
     }
@@ -514,7 +536,7 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         images_[fetch.url()] = image;
         if (document_) {
             document_->setImage(fetch.url(), image);
-            layoutDocument(); // the page redraws as its pictures arrive
+            pictureArrived();
         }
     }
     startQueuedFetches();
@@ -523,6 +545,12 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         sheetsPending = sheetsPending || pending->kind() == Resource::styleSheet;
     if (!sheetsPending)
         pump();
+}
+
+std::optional<Error> WebView::httpError() const {
+    if (httpStatus_ == 0 || (httpStatus_ >= 200 && httpStatus_ <= 299))
+        return std::nullopt;
+    return httpStatusError(httpStatus_, url_);
 }
 
 std::string WebView::linkAtPoint(Point point) const {

@@ -8,15 +8,18 @@
 // A load (loadRequest, loadHTMLString, followLink, reload, goBack) is decided on the next turn of
 // the main run loop: the delegate's shouldStartLoadWithRequest (a "no" ends it), then
 // webViewDidStartLoad, then either didFailLoadWithError or webViewDidFinishLoad once the document
-// and its style sheets and pictures are in. Errors (domain "NSURLErrorDomain"):
+// and its style sheets and pictures are in. An http(s) answer other than 2xx that has a body is
+// the server's error page: it is shown and its load finishes, with its status in httpStatusCode().
+// Errors (domain "NSURLErrorDomain"):
 //  - a file that does not exist: -1100; a document over kMaxDocumentBytes: -1103;
-//  - an http(s) answer other than 2xx: its status code (404); a transport failure: its code;
+//  - an http(s) answer other than 2xx without a body: its status code (404); a transport
+//    failure: its code;
 //  - stopLoading during a load, or a redirect the delegate refused: -999.
 // Over http(s) the first address and every redirect target are asked of the delegate before they
-// are requested (redirects as "other"; also those to other schemes, which are then refused). Style sheets and pictures are fetched relative to the
-// page, in parallel; one that fails leaves its box empty and never fails the page. A page loaded
-// over http(s) never reads a file: address (its pictures, style sheets and links to files are
-// refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused.
+// are requested (redirects as "other"; also those to other schemes, which are then refused). Style sheets and
+// pictures are fetched relative to the page, in parallel; one that fails leaves its box empty and never fails
+// the page. A page loaded over http(s) never reads a file: address (its pictures, style sheets and links to
+// files are refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused.
 //
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
@@ -92,6 +95,13 @@ public:
     // The document's <title>, else the address.
     const std::string& pageTitle() const { return title_; }
     bool isLoading() const { return loading_; }
+    // The status the server answered the current page with (404 for an error page); 0 for a page
+    // that did not come over http(s), and while a load waits for its document.
+    int httpStatusCode() const { return httpStatus_; }
+    // For a page the server answered with a status other than 2xx, the error that status stands
+    // for (its code, and "statusCode" in its userInfo), for callers that treat error pages as
+    // failed loads; nothing otherwise.
+    std::optional<Error> httpError() const;
 
     // Kept in order; answers "" (no script engine).
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
@@ -129,6 +139,7 @@ private:
     void commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory);
     void buildDocument();
     void layoutDocument();
+    void pictureArrived();
     void pump();
     void fetch(const std::string& url, Resource kind);
     void startQueuedFetches();
@@ -147,6 +158,7 @@ private:
     bool loading_ = false;
     bool started_ = false;   // the delegate heard didStartLoad for the load in progress
     bool remote_ = false;    // the page shown (or loading) came over http(s)
+    int httpStatus_ = 0;
     std::uint64_t generation_ = 0;
     WebViewNavigationType loadType_ = WebViewNavigationType::other;
     std::string documentUrl_;  // the address sub-resources resolve against

@@ -57,6 +57,14 @@ std::optional<bool> QZRenrenWebViewController::shouldStartLoadWithRequest(platfo
     return false;
 }
 
+void QZRenrenWebViewController::webViewDidFinishLoad(platform::WebView& webView) {
+    if (const auto error = webView.httpError()) {
+        didFailLoadWithError(webView, *error);
+        return;
+    }
+    QZSharingWebViewController::webViewDidFinishLoad(webView);
+}
+
 void QZRenrenWebViewController::didFailLoadWithError(platform::WebView& webView, const platform::Error& error) {
     QZSharingWebViewController::didFailLoadWithError(webView, error);
     if (error.code == platform::UrlError::Cancelled)

@@ -29,6 +29,8 @@ public:
     void viewWillAppear(bool animated) override;
     std::optional<bool> shouldStartLoadWithRequest(platform::WebView& webView, const std::string& url,
                                                    platform::WebViewNavigationType type) override;
+    // The sign-in server's own error page (a 5xx or 404 answer) counts as a page that cannot be loaded.
+    void webViewDidFinishLoad(platform::WebView& webView) override;
     void didFailLoadWithError(platform::WebView& webView, const platform::Error& error) override;
 
     const std::shared_ptr<QZRenrenSessionManager>& sessionManager() const { return sessionManager_; }

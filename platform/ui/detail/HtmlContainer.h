@@ -37,6 +37,11 @@ public:
     const std::vector<std::string>& imageUrls() const { return imageUrls_; }
     void setImage(const std::string& url, std::shared_ptr<Image> image) { images_[url] = std::move(image); }
     bool hasImage(const std::string& url) const { return images_.count(url) != 0; }
+    // The picture handed in for an address; nullptr when none is (yet) or it failed.
+    std::shared_ptr<Image> image(const std::string& url) const {
+        const auto it = images_.find(url);
+        return it == images_.end() ? nullptr : it->second;
+    }
     void setViewport(int width, int height) { viewportWidth_ = width, viewportHeight_ = height; }
     // The context being drawn, for the clips litehtml sets without naming it; null after drawing.
     void setDrawingContext(Context* context);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -263,6 +264,20 @@ std::optional<std::pair<long, long>> pictureSize(const Data& bytes) {
     return std::nullopt;
 }
 
+// Every element under root, root first, in document order.
+template <typename Visit> void forEachElement(const litehtml::element::ptr& root, Visit visit) {
+    std::vector<litehtml::element::ptr> stack{root};
+    while (!stack.empty()) {
+        auto element = stack.back();
+        stack.pop_back();
+        if (!element)
+            continue;
+        visit(element);
+        for (std::size_t i = element->get_children_count(); i-- > 0;)
+            stack.push_back(element->get_child(static_cast<int>(i)));
+    }
+}
+
 } // namespace
 
 std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
@@ -313,9 +328,101 @@ const std::vector<std::string>& HtmlDocument::imageUrls() const {
     return container_->imageUrls();
 }
 
-void HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image) {
-    tiles_.clear();
+bool HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image) {
+    auto sizeOf = [](const std::shared_ptr<Image>& picture) {
+        return picture ? std::pair{picture->pixelWidth(), picture->pixelHeight()} : std::pair{0, 0};
+    };
+    const bool resized = sizeOf(container_->image(url)) != sizeOf(image);
     container_->setImage(url, std::move(image));
+    const auto& pictures = imageElements();
+    const auto it = pictures.find(url);
+    if (it == pictures.end()) {
+        tiles_.clear(); // a background, which may be anywhere
+        return needsLayout_;
+    }
+    for (const auto& [element, sizedByPicture] : it->second) {
+        needsLayout_ = needsLayout_ || (resized && sizedByPicture);
+        // Its tiles go now; should the layout move it, the tiles where it lands go then.
+        const litehtml::position box = element->get_placement();
+        dropTiles(box.y - element->padding_top() - element->border_top(),
+                  box.bottom() + element->padding_bottom() + element->border_bottom());
+    }
+    return needsLayout_;
+}
+
+const std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>&
+HtmlDocument::imageElements() {
+    if (imageElements_)
+        return *imageElements_;
+    imageElements_.emplace();
+    if (!document_)
+        return *imageElements_;
+    forEachElement(document_->root(), [&](const litehtml::element::ptr& element) {
+        const char* tag = element->get_tagName();
+        const char* src = tag && litehtml::t_strcasecmp(tag, "img") == 0 ? element->get_attr("src") : nullptr;
+        if (std::string url = src ? container_->resolve(src) : std::string(); !url.empty()) {
+            // An <img> given both sides (attributes or style) is laid out the same whatever its picture.
+            const bool sizedByPicture =
+                element->get_css_width().is_predefined() || element->get_css_height().is_predefined();
+            (*imageElements_)[url].emplace_back(element.get(), sizedByPicture);
+        }
+    });
+    return *imageElements_;
+}
+
+std::vector<HtmlDocument::Box> HtmlDocument::boxes() const {
+    std::vector<Box> found;
+    if (!document_)
+        return found;
+    forEachElement(document_->root(), [&](const litehtml::element::ptr& element) {
+        const litehtml::position box = element->get_placement();
+        const int top = element->padding_top() + element->border_top();
+        const int left = element->padding_left() + element->border_left();
+        found.push_back({element.get(), box.x - left, box.y - top,
+                         box.width + left + element->padding_right() + element->border_right(),
+                         box.height + top + element->padding_bottom() + element->border_bottom()});
+    });
+    return found;
+}
+
+void HtmlDocument::dropTiles(double top, double bottom) {
+    const long first = static_cast<long>(std::floor(std::max(0.0, top) / kTileHeight));
+    const long last = static_cast<long>(std::floor(std::max(0.0, bottom) / kTileHeight));
+    for (auto it = tiles_.begin(); it != tiles_.end();)
+        it = it->first.second >= first && it->first.second <= last ? tiles_.erase(it) : std::next(it);
+}
+
+void HtmlDocument::dropChangedTiles(const std::vector<Box>& before, const std::vector<Box>& after) {
+    if (before.size() != after.size()) {
+        tiles_.clear();
+        return;
+    }
+    for (std::size_t i = 0; i < before.size() && !tiles_.empty(); ++i) {
+        const Box& was = before[i];
+        const Box& is = after[i];
+        if (was == is)
+            continue;
+        const litehtml::element& element = *is.element;
+        // A box that only grew or shrank at the bottom (a container around a new picture) changes
+        // its bottom edge only, unless its background picture or rounded corners move with it.
+        const bool heightOnly =
+            was.element == is.element && was.x == is.x && was.y == is.y && was.width == is.width;
+        auto nonZero = [&](const char* property) {
+            const char* value = element.get_style_property(property, false, "0");
+            return value && std::strtod(value, nullptr) != 0;
+        };
+        auto* tag = const_cast<litehtml::element*>(&element);
+        const litehtml::background* background = tag->get_background(true);
+        if (heightOnly && !(background && !background->m_image.empty()) &&
+            !nonZero("border-bottom-left-radius-y") && !nonZero("border-bottom-right-radius-y")) {
+            const int edge = element.border_bottom() + 1;
+            dropTiles(std::min(was.y + was.height, is.y + is.height) - edge,
+                      std::max(was.y + was.height, is.y + is.height));
+            continue;
+        }
+        dropTiles(was.y, was.y + was.height);
+        dropTiles(is.y, is.y + is.height);
+    }
 }
 
 bool HtmlDocument::hasImage(const std::string& url) const {
@@ -323,14 +430,29 @@ bool HtmlDocument::hasImage(const std::string& url) const {
 }
 
 Size HtmlDocument::layout(double width, double viewportHeight) {
-    tiles_.clear();
+    needsLayout_ = false;
     const int w = std::clamp(static_cast<int>(std::floor(width)), 1, 100000);
-    container_->setViewport(w, std::clamp(static_cast<int>(std::ceil(viewportHeight)), 1, 100000));
+    const int h = std::clamp(static_cast<int>(std::ceil(viewportHeight)), 1, 100000);
+    const bool again = laidOut_ && w == laidOutWidth_ && h == laidOutViewportHeight_ && !tiles_.empty();
+    std::vector<Box> before;
+    if (again)
+        before = boxes();
+    else
+        tiles_.clear();
+    laidOut_ = true;
+    laidOutWidth_ = w;
+    laidOutViewportHeight_ = h;
+    container_->setViewport(w, h);
     if (!document_)
         return size_ = {double(w), 0};
     document_->media_changed();
     document_->render(w);
+    const Size was = size_;
     size_ = {double(std::max(w, document_->width())), double(std::max(0, document_->height()))};
+    if (again && size_.width != was.width)
+        tiles_.clear();
+    else if (again)
+        dropChangedTiles(before, boxes());
     return size_;
 }
 

@@ -31,7 +31,8 @@
 
 namespace litehtml {
 class document;
-}
+class element;
+} // namespace litehtml
 
 namespace platform {
 class Context;
@@ -70,18 +71,23 @@ public:
     const std::vector<std::string>& imageUrls() const;
 
     // A picture for an address from imageUrls(); nullptr marks it failed (its box stays empty).
-    // The next layout() uses its size.
-    void setImage(const std::string& url, std::shared_ptr<Image> image);
+    // Answers whether the page must be laid out again for it (needsLayout() then holds until the
+    // next layout()): only an <img> that takes its width or height from its picture moves anything,
+    // and only when the picture's size differs from the one it had. Otherwise the picture is just
+    // drawn: the tiles its boxes cover are dropped, or all tiles for a picture no <img> names.
+    bool setImage(const std::string& url, std::shared_ptr<Image> image);
     bool hasImage(const std::string& url) const;
+    bool needsLayout() const { return needsLayout_; }
 
-    // Lays the page out for a viewport; returns the document's size (at least the width).
+    // Lays the page out for a viewport; returns the document's size (at least the width). Laid out
+    // again at the same width and viewport, it keeps the tiles of the bands where no box moved.
     Size layout(double width, double viewportHeight);
     Size size() const { return size_; }
     // Draws the part of the page inside visible (document coordinates = the context's user space).
     void draw(Context& context, const Rect& visible);
     // The same through a cache of page-wide tiles kTileHeight points tall at the context's scale,
     // so a scrolling page redraws only the tiles it has not drawn yet. layout() and setImage()
-    // empty the cache; at most kMaxTiles are kept (the least recently drawn go first).
+    // drop the tiles they change; at most kMaxTiles are kept (the least recently drawn go first).
     void drawTiled(Context& context, const Rect& visible);
     static constexpr double kTileHeight = 256;
     static constexpr std::size_t kMaxTiles = 12;
@@ -104,7 +110,24 @@ private:
         std::uint64_t lastUse = 0;
     };
 
+    struct Box {
+        const litehtml::element* element;
+        int x, y, width, height;
+        bool operator==(const Box&) const = default;
+    };
+    // Every element's border box, in document order.
+    std::vector<Box> boxes() const;
+    void dropChangedTiles(const std::vector<Box>& before, const std::vector<Box>& after);
+    // The <img> elements by picture address, each marked when its box takes a side from the picture.
+    const std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>& imageElements();
+    void dropTiles(double top, double bottom);
+
     std::unique_ptr<HtmlContainer> container_;
+    bool needsLayout_ = false;
+    bool laidOut_ = false;
+    int laidOutWidth_ = 0, laidOutViewportHeight_ = 0;
+    std::optional<std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>>
+        imageElements_;
     std::shared_ptr<litehtml::document> document_;
     Size size_;
     std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)

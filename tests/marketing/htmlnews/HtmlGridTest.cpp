@@ -88,11 +88,17 @@ TEST_F(HtmlGridTest, APageReadyBeforeTheScreenAppearsIsInitialisedOnce) {
 }
 
 TEST_F(HtmlGridTest, AFailedFirstLoadAlertsAndClosesOnceVisible) {
-    for (const bool delegateHandles : {false, true}) {
-        SCOPED_TRACE(delegateHandles);
+    // Nothing listening, and a server that answers with its error page.
+    const std::string pages[] = {platform::format("http://127.0.0.1:%d/grid/index.html",
+                                                  platform::testing::LoopbackHttpServer::closedPort()),
+                                 primary.url("/grid/gone/index.html")};
+    for (const auto& [page, delegateHandles] : {std::pair{pages[0], false}, std::pair{pages[0], true},
+                                                std::pair{pages[1], false}, std::pair{pages[1], true}}) {
+        SCOPED_TRACE(page + (delegateHandles ? " handled" : " alert"));
         presenter->handlesFailure = delegateHandles;
+        presenter->failedGrid.reset();
         const int closedBefore = presenter->closed;
-        gridPage(platform::format("http://127.0.0.1:%d/grid/index.html", platform::testing::LoopbackHttpServer::closedPort()));
+        gridPage(page);
         auto grid = QZHTMLAppsGridViewController::create(presenter);
         pumpUntil([&] { return grid->isClosingView(); });
         EXPECT_EQ(presenter->failedGrid, grid);

@@ -171,7 +171,23 @@ protected:
             server.gate().wait();
             res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png");
         });
-        server.get("/gone.html", [](const auto&, auto& res) { res.status = 404; res.set_content("no", "text/html"); });
+        server.get("/grows.html", [](const auto&, auto& res) {
+            res.set_content(
+                "<body style='margin:0'><img src='held-tall.png'><div style='height:560px'></div>"
+                "<div style='height:20px;background:#0000ff'></div><div style='height:600px'></div></body>",
+                "text/html");
+        });
+        server.get("/held-tall.png", [this](const auto&, auto& res) {
+            server.gate().wait();
+            res.set_content(pngBytes(3, 120, Color::rgba(1, 0, 0)), "image/png");
+        });
+        server.get("/gone.html", [](const auto&, auto& res) {
+            res.status = 404;
+            res.set_content(
+                "<title>Not here</title><body style='margin:0'><h1>Nothing at this address</h1></body>",
+                "text/html");
+        });
+        server.get("/broken.html", [](const auto&, auto& res) { res.status = 500; });
         server.get("/jump", [this](const auto&, auto& res) { res.set_redirect(server.url("/refused.html")); });
         server.get("/refused.html", [](const auto&, auto& res) { res.set_content("<p>never</p>", "text/html"); });
         server.get("/file-picture.html", [this](const auto&, auto& res) {
@@ -214,11 +230,45 @@ TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreI
     EXPECT_TRUE(near(pixel(*shot(), 15, 35), 255, 0, 0));
 }
 
-TEST_F(WebViewServerTest, AMissingDocumentFailsWithItsStatusAndARefusedRedirectIsNeverRequested) {
+TEST_F(WebViewServerTest, APictureWithoutASizeAboveTheScreenMovesWhatIsOnIt) {
+    web->loadRequest(server.url("/grows.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    web->scrollView()->setContentOffset({0, 300});
+    EXPECT_TRUE(near(pixel(*shot(), 100, 290), 0, 0, 255)); // the band, under an empty picture's line
+    server.gate().release();
+    ASSERT_TRUE(loadUntilEnded());
+    auto after = shot();
+    EXPECT_FALSE(near(pixel(*after, 100, 290), 0, 0, 255)) << "the band moved down by the picture";
+    const double bandTop = web->documentSize().height - 620; // above the last 600 points
+    EXPECT_GT(bandTop, 579 + 100);
+    EXPECT_TRUE(near(pixel(*after, 100, bandTop - 300 + 10), 0, 0, 255));
+}
+
+TEST_F(WebViewServerTest, TheServersErrorPageIsShownAndFinishesWithItsStatus) {
     web->loadRequest(server.url("/gone.html"));
     ASSERT_TRUE(loadUntilEnded());
-    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "fail:404"}));
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:Not here"}));
+    EXPECT_EQ(web->httpStatusCode(), 404);
+    ASSERT_TRUE(web->httpError());
+    EXPECT_EQ(web->httpError()->code, 404);
+    EXPECT_EQ(web->httpError()->userInfo.get("statusCode").asInt(), 404);
+    EXPECT_GT(inkIn(*shot(), Rect::make(0, 0, 320, 60)), 200) << "the error page's heading is drawn";
 
+    // An error answer with nothing to show fails with its status.
+    pages->log.clear();
+    web->loadRequest(server.url("/broken.html"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "fail:500"}));
+
+    pages->log.clear();
+    web->loadRequest(server.url("/page.html"));
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log.back(), "finish:Served");
+    EXPECT_EQ(web->httpStatusCode(), 200);
+    EXPECT_FALSE(web->httpError());
+}
+
+TEST_F(WebViewServerTest, TransportFailuresAndARefusedRedirectFailAndTheRedirectIsNeverRequested) {
     pages->log.clear();
     pages->asked.clear();
     web->loadRequest(server.url("/jump"));

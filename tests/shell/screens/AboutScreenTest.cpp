@@ -17,6 +17,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Url.h"
+#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
@@ -318,6 +320,45 @@ TEST_F(AboutFourInchTest, ClosingAPageClosesTheAboutScreenWithTheChildModeInstru
         auto closes = events("AboutScreen");
         ASSERT_EQ(closes.size(), before + 1);
         EXPECT_EQ(closes.back().parameters, (platform::Dictionary{{"clicked", "close"}}));
+    }
+}
+
+TEST_F(AboutFourInchTest, AServersErrorPageIsShownWithoutItsSpinnerAndItsCloseReturnsToTheScene) {
+    platform::testing::LoopbackHttpServer server;
+    for (const char* path : {"/shop", "/web"})
+        server.get(path, [](const auto&, auto& res) {
+            res.status = 404;
+            res.set_content("<title>Not found</title><h1>Nothing at this address</h1>", "text/html");
+        });
+    server.start();
+    useGrid(("{\"infoShopUrl\":\"" + server.url("/shop") + "\",\"infoWebsiteUrl\":\"" + server.url("/web") +
+             "\"}")
+                .c_str());
+    setOnline(true);
+    struct Case {
+        const char* title;
+        const char* path;
+        std::shared_ptr<QZBigAboutButton> (*button)(const QZAboutViewController&);
+    };
+    const Case cases[] = {
+        {"Toys", "/shop", [](const QZAboutViewController& a) { return a.toysButton(); }},
+        {"My website", "/web", [](const QZAboutViewController& a) { return a.websiteButton(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto about = openAbout();
+        ASSERT_NE(about, nullptr);
+        tapView(c.button(*about));
+        ASSERT_NE(page(), nullptr);
+        EXPECT_EQ(page()->title(), c.title);
+        auto web = page()->webView();
+        ASSERT_TRUE(platform::testing::runMainLoopUntil(
+            [&] { return server.hits(c.path) > 0 && !web->isLoading(); }));
+        settle();
+        EXPECT_EQ(page()->loadIndicator(), nullptr) << "the spinner stops once the error page is in";
+        EXPECT_EQ(web->pageTitle(), "Not found");
+        EXPECT_EQ(web->httpStatusCode(), 404);
+        tapView(page()->view()->subviews().front()->subviews()[2]); // the close button
+        EXPECT_EQ(scene_->presentedViewController(), nullptr);
     }
 }
 
