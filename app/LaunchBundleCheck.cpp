@@ -1,8 +1,8 @@
 #include "app/LaunchBundleCheck.h"
 
 #include "scene/SoundAnimation.h"
-#include "shell/QZAnimationExtractOperation.h"
-#include "shell/QZSoundsConvertOperation.h"
+#include "app/QZAnimationExtractOperation.h"
+#include "app/QZSoundsConvertOperation.h"
 
 #include "platform/foundation/FileSystem.h"
 

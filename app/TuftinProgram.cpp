@@ -8,10 +8,10 @@
 #include "app/LaunchBundleCheck.h"
 #include "app/ScriptRunner.h"
 #include "app/SimulatedDevice.h"
+#include "app/TuftinAppDelegate.h"
 #include "app/WindowFrontEnd.h"
 
 #include "shell/QZHttpProxyHelper.h"
-#include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -255,9 +255,10 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     // The window and the delegate stand for the main interface file; the delegate shows the
     // converter while resources are prepared, then the kitten's scene.
     window_ = Window::create();
-    delegate_ = VessioAppDelegate::create();
-    delegate_->setWindow(window_);
-    VessioAppDelegate::install(delegate_);
+    const auto delegate = TuftinAppDelegate::create();
+    delegate->setWindow(window_);
+    TuftinAppDelegate::install(delegate);
+    delegate_ = delegate;
     std::int64_t badge = 0;
     const Dictionary launch = launchOptions(badge);
     Application::shared().setApplicationIconBadgeNumber(badge);

@@ -23,7 +23,4 @@ void resetShellStateForTesting() {
     state.vendorId.reset();
     state.doNotBackupFlagSupported.reset();
     state.appDelegate.reset();
-    state.adsStarted = false;
-    state.adRewardsDelegateSet = false;
-    state.interstitialLoadingStarted = false;
 }

@@ -6,14 +6,12 @@
 #include "shell/QZUINavigationController.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
-#include "shell/detail/AppDelegateStoreHost.h"
 #include "shell/detail/ShellState.h"
 #include "shell/detail/WidgetSupport.h"
 
 #include "marketing/QZRateApp.h"
 #include "marketing/RiduZoviRido.h"
 #include "store/Settings.h"
-#include "store/StoreGlobals.h"
 #include "store/UpgradePacket.h"
 
 #include "platform/foundation/Clock.h"
@@ -50,7 +48,6 @@ std::shared_ptr<VessioAppDelegate> VessioAppDelegate::getDelegate() {
 
 void VessioAppDelegate::install(const std::shared_ptr<VessioAppDelegate>& delegate) {
     platform::Application::shared().setDelegate(delegate);
-    StoreGlobals::shared().host = std::make_shared<shell::detail::AppDelegateStoreHost>(delegate);
 }
 
 platform::Dictionary VessioAppDelegate::appLaunchOptions() const {

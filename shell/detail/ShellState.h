@@ -20,11 +20,6 @@ struct ShellState {
     std::optional<bool> doNotBackupFlagSupported;
     // The delegate getDelegate() made when the application has none of its own.
     std::shared_ptr<VessioAppDelegate> appDelegate;
-    // The application delegate's once-per-run steps: the ad start, the rewarded-video
-    // controller's delegate and first load, the interstitial controller's first load.
-    bool adsStarted = false;
-    bool adRewardsDelegateSet = false;
-    bool interstitialLoadingStarted = false;
 };
 
 ShellState& shellState();

@@ -11,7 +11,7 @@
 #include "sharing/SharingGlobals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/QZUINavigationController.h"
-#include "shell/ShellState.h"
+#include "app/AppState.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/StoreGlobals.h"
 
@@ -64,7 +64,7 @@ protected:
         SceneGlobals::resetForTesting();
         AnimRecording::resetForTesting();
         AudioSystem::resetForTesting();
-        resetShellStateForTesting();
+        resetAppStateForTesting();
         ShellGlobals::resetForTesting();
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();

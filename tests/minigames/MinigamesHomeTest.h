@@ -5,7 +5,7 @@
 
 #include "minigames/MinigamesGlobals.h"
 #include "shell/ShellGlobals.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/core/CoreState.h"
@@ -22,7 +22,7 @@ protected:
         ManualClockTest::SetUp();
         platform::Log::setWritesToStandardError(false);
         home_.emplace();
-        app_ = VessioAppDelegate::create();
+        app_ = TuftinAppDelegate::create();
         platform::Application::shared().setDelegate(app_);
     }
     void TearDown() override {

@@ -5,7 +5,7 @@
 
 #include "character/TuftinRewardAchivementBubble.h"
 #include "shell/QZLabel.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/RewardsBubbleHost.h"
 #include "store/RewardsBubbleManager.h"
 
@@ -294,7 +294,7 @@ TEST_F(RewardBubbleTest, AReminderDeliveredWhileRunningShowsAtTheNextCheck) {
     // The application's own delegate hands the notification to its status.
     auto& application = platform::Application::shared();
     application.launch();
-    auto delegate = VessioAppDelegate::create();
+    auto delegate = TuftinAppDelegate::create();
     delegate->setCharacterStatus(status);
     application.setDelegate(delegate);
     reminderSwitch()->setValue(true);

@@ -27,11 +27,11 @@
 #include "scene/ToothbrushAnimation.h"
 #include "scene/TouchS.h"
 #include "sharing/recording/AnimRecording.h"
-#include "shell/QZConvertOnStartViewController.h"
+#include "app/QZConvertOnStartViewController.h"
 #include "shell/QZStorageUtil.h"
 #include "shell/ShellGlobals.h"
-#include "shell/ShellState.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/AppState.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
@@ -188,7 +188,7 @@ protected:
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
-        resetShellStateForTesting();
+        resetAppStateForTesting();
         resetMarketingStateForTesting();
         QZAnalitics::resetForTesting();
         platform::NotificationCenter::resetDefault();
@@ -228,7 +228,7 @@ protected:
         ASSERT_EQ(platform::VirtualAudioDevice::open(options, device_), 0);
         platform::AudioSystem::setDevice(device_);
         status = TuftinCharacterStatus::loadStatus();
-        delegate_ = VessioAppDelegate::create();
+        delegate_ = TuftinAppDelegate::create();
         delegate_->setCharacterStatus(status);
         platform::Application::shared().setDelegate(delegate_);
         scene = VessioViewController::create<TestKitten>();
@@ -282,7 +282,7 @@ protected:
     std::shared_ptr<TuftinCharacterStatus> status;
     std::shared_ptr<platform::AnalyticsSimulator> analytics_;
     std::shared_ptr<platform::VirtualAudioDevice> device_;
-    std::shared_ptr<VessioAppDelegate> delegate_;
+    std::shared_ptr<TuftinAppDelegate> delegate_;
     std::optional<platform::testing::TemporaryHome> home_;
     DeviceProfile::Kind kind_ = DeviceProfile::Kind::RetinaPhone;
 };

@@ -3,7 +3,7 @@
 #include "marketing/RiduZoviRido.h"
 
 #include "character/TuftinCharacterStatus.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/PurchasePack.h"
 #include "store/StoreConstants.h"
 #include "store/TuftinPurchasePacks.h"
@@ -25,8 +25,8 @@ protected:
         pack->addItem(kItemToothpaste, 5);
         packs->addPack(pack);
         PurchasePacks::setSharedPurchasePacks(packs);
-        app = VessioAppDelegate::create();
-        VessioAppDelegate::install(app);
+        app = TuftinAppDelegate::create();
+        TuftinAppDelegate::install(app);
         status = TuftinCharacterStatus::loadStatus();
         app->setCharacterStatus(status);
     }
@@ -57,7 +57,7 @@ protected:
         return answer.value_or(std::nullopt);
     }
 
-    std::shared_ptr<VessioAppDelegate> app;
+    std::shared_ptr<TuftinAppDelegate> app;
     std::shared_ptr<TuftinCharacterStatus> status;
 };
 

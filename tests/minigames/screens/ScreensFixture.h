@@ -11,7 +11,7 @@
 #include "minigames/toilet/RollRenderer.h"
 #include "shell/QZViewController.h"
 #include "shell/ShellGlobals.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/StoreGlobals.h"
 
 #include "scene/SceneGlobals.h"
@@ -55,7 +55,7 @@ protected:
         manager_ = std::make_shared<QZPuzzleManager>();
         manager_->setData(status_);
         status_->setPuzzleManager(manager_);
-        app_ = VessioAppDelegate::create();
+        app_ = TuftinAppDelegate::create();
         app_->setCharacterStatus(status_);
         platform::Application::shared().setDelegate(app_);
         runFor(0.5);

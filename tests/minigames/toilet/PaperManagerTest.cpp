@@ -2,7 +2,7 @@
 
 #include "character/TuftinCharacterStatus.h"
 #include "minigames/TuftinResourceManager.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/device/DeviceProfile.h"
@@ -57,7 +57,7 @@ protected:
     // A status loaded from the home, as a new run finds it.
     void installStatus() {
         status_ = TuftinCharacterStatus::loadStatus();
-        app_ = VessioAppDelegate::create();
+        app_ = TuftinAppDelegate::create();
         app_->setCharacterStatus(status_);
         platform::Application::shared().setDelegate(app_);
     }

@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "marketing/MarketingState.h"
 #include "marketing/QZAppsGrid.h"
@@ -438,6 +439,8 @@ TEST_F(SceneButtonsTest, CanMakePurchaseNeedsPaymentsAndInternet) {
 }
 
 TEST_F(SceneButtonsTest, SettingsChangesReachTheGalleryAndTheSignInData) {
+    // The product's delegate logs out of the social services.
+    VessioAppDelegate::install(TuftinAppDelegate::create());
     showControls();
     auto videos = std::dynamic_pointer_cast<QZSettingsItemBool>(
         QZSettingsController::settingForKey(kSettingUserRecordedVideos));

@@ -1,4 +1,5 @@
 #include "PeripheryTestSupport.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "ads/AdsTesting.h"
 #include "ads/QZInterstitialAdsController.h"
@@ -242,8 +243,11 @@ TEST_F(AdsTest, AnInterstitialWaitsForTheTimeGateAndRestartsBothGates) {
     writeGrid({{"adFullScreenTimespan", "30"}, {"fullPageAdProviders", platform::Array{platform::Value("MoPub")}}});
     QZVannicAdManager::initAds();
     ads->setDefaultOutcome("mopub_interstitial", platform::AdOutcome::fill(3));
+    // The product's delegate starts the interstitials.
+    const auto delegate = TuftinAppDelegate::create();
+    VessioAppDelegate::install(delegate);
     showPeripheryScene();
-    VessioAppDelegate::getDelegate()->initQZInterstitialAds();
+    delegate->initQZInterstitialAds();
     runFor(100);
     ASSERT_TRUE(QZInterstitialAdsController::sharedController()->isAdReady());
     auto& defaults = platform::UserDefaults::standard();

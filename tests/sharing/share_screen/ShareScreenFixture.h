@@ -20,7 +20,7 @@
 
 #include "marketing/QZAnalitics.h"
 #include "shell/NetworkStateTesting.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/device/DeviceProfile.h"
@@ -106,7 +106,7 @@ protected:
         screens_.clear();
         platform::ClassRegistry::unregisterClass("SignOnVideoFlow");
         platform::FileSystem::resetFaults();
-        VessioAppDelegate::install(nullptr);
+        TuftinAppDelegate::install(nullptr);
         AnimRecording::resetForTesting();
         SharingGlobals::resetForTesting();
         QZAnalitics::resetForTesting();

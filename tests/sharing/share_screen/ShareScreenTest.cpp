@@ -220,8 +220,8 @@ TEST_F(ShareScreenResumeTest, ARememberedLinkFlowReopensLinkSharingOnceFromTheMa
     first->openLinkSharingForFlow(published, nullptr);
     EXPECT_EQ(manager->lastLinkFlowClass(), "SignOnVideoFlow");
 
-    auto app = VessioAppDelegate::create();
-    VessioAppDelegate::install(app);
+    auto app = TuftinAppDelegate::create();
+    TuftinAppDelegate::install(app);
     app->setIsSingleSignOnStart(true);
     auto relaunched = QZFacebookSsoManager::create();
     ASSERT_TRUE(relaunched->determineIfComingFromFacebookAndLoadSessionData(

@@ -43,7 +43,7 @@ TEST_F(DelegateAnswersTest, InstallMakesTheDelegateTheSharedEntryAndTheStoreHost
     // A bought pack records the no-ads upgrade in the delegate's record and saves it.
     PurchasePacks::recordNoMoreAdsPack();
     EXPECT_TRUE(VessioAppDelegate::didBuyAnything());
-    EXPECT_TRUE(platform::FileSystem::exists(VessioAppDelegate::settingsFilePath()));
+    EXPECT_TRUE(platform::FileSystem::exists(TuftinAppDelegate::settingsFilePath()));
 }
 
 TEST_F(DelegateAnswersTest, TopViewControllerFollowsTheModalChainFromTheNavigationTop) {

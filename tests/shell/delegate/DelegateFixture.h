@@ -9,8 +9,8 @@
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/ShellConstants.h"
 #include "shell/ShellGlobals.h"
-#include "shell/ShellState.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/AppState.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "ads/AdsGlobals.h"
 #include "character/TuftinCharacterStatus.h"
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         delegate_.reset();
-        resetShellStateForTesting();
+        resetAppStateForTesting();
         ShellGlobals::resetForTesting();
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
@@ -69,10 +69,10 @@ protected:
     }
 
     // The delegate installed on the application, before the launch sequence ran.
-    const std::shared_ptr<VessioAppDelegate>& delegate() {
+    const std::shared_ptr<TuftinAppDelegate>& delegate() {
         if (!delegate_) {
-            delegate_ = VessioAppDelegate::create();
-            VessioAppDelegate::install(delegate_);
+            delegate_ = TuftinAppDelegate::create();
+            TuftinAppDelegate::install(delegate_);
         }
         return delegate_;
     }
@@ -135,5 +135,5 @@ protected:
     platform::testing::MakerServer maker_{platform::testing::MakerServer::defaultFixtures()};
     std::optional<platform::testing::TemporaryHome> home_;
     std::shared_ptr<TuftinPurchasePacks> packs_;
-    std::shared_ptr<VessioAppDelegate> delegate_;
+    std::shared_ptr<TuftinAppDelegate> delegate_;
 };

@@ -139,7 +139,7 @@ TEST_F(DelegateNotificationsTest, TerminationSavesTheRecordLogsTheStatisticsAndS
     platform::NotificationCenter::defaultCenter().addObserver(
         delegate(), "QZGridHasBeenLoaded", nullptr, [&loads](const platform::Notification&) { ++loads; });
     app().terminate();
-    EXPECT_TRUE(platform::FileSystem::exists(VessioAppDelegate::settingsFilePath()));
+    EXPECT_TRUE(platform::FileSystem::exists(TuftinAppDelegate::settingsFilePath()));
     EXPECT_EQ(analitics->appStatsLogCount(), 1);
     platform::NotificationCenter::defaultCenter().post("QZGridHasBeenLoaded");
     EXPECT_EQ(loads, 0) << "the delegate no longer observes anything";

@@ -74,7 +74,7 @@ TEST_F(DelegateServicesTest, FirstGridLoadOffersAndRegistersForPushFromTheSecond
     for (const Case c : {Case{0, false}, Case{1, true}, Case{5, true}}) {
         SCOPED_TRACE(c.launchesBefore);
         resetMarketingStateForTesting();
-        resetShellStateForTesting();
+        resetAppStateForTesting();
         delegate_.reset();
         platform::NotificationCenter::resetDefault();
         platform::UserDefaults::standard().setInteger("qzer_sct", c.launchesBefore);
@@ -274,7 +274,7 @@ TEST_F(DelegateServicesTest, OnceFlagsStartAgainAfterTheShellReset) {
     delegate()->startPrecachingAds();
     delegate()->startPrecachingAds();
     EXPECT_EQ(QZPremiumAdManager::sharedManager()->loadRequestCount(), 1);
-    resetShellStateForTesting();
+    resetAppStateForTesting();
     delegate()->startPrecachingAds();
     EXPECT_EQ(QZPremiumAdManager::sharedManager()->loadRequestCount(), 2) << "a new run";
 }

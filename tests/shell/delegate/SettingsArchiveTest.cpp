@@ -37,7 +37,7 @@ platform::Data bytesOf(const std::string& text) {
 
 class SettingsArchiveTest : public DelegateFixture {
 protected:
-    std::string path() const { return VessioAppDelegate::settingsFilePath(); }
+    std::string path() const { return TuftinAppDelegate::settingsFilePath(); }
     std::string asidePath() const { return path() + ".bad"; }
     void writeSettingsFile(const platform::Data& bytes) {
         ASSERT_TRUE(platform::FileSystem::createDirectories(platform::Sandbox::documentsPath()));
@@ -50,14 +50,14 @@ protected:
 };
 
 TEST_F(SettingsArchiveTest, RoundTripsAnUpgradePacketWithItsReceipt) {
-    EXPECT_EQ(VessioAppDelegate::settingsFilePath(), documents("appSettings.plist"));
+    EXPECT_EQ(TuftinAppDelegate::settingsFilePath(), documents("appSettings.plist"));
     launch();
     ASSERT_TRUE(delegate()->settings());
     EXPECT_FALSE(delegate()->settings()->upgradedPackages()) << "a new record holds no upgrades";
     delegate()->settings()->addUpgradePacket(noAdsPacket("receipt bytes"));
     delegate()->saveSettings();
 
-    auto reloaded = VessioAppDelegate::create();
+    auto reloaded = TuftinAppDelegate::create();
     reloaded->loadSettings();
     const auto packet = reloaded->settings()->packetForId(UpgradePacket::getUpgradeIdentifier());
     ASSERT_TRUE(packet);
@@ -157,7 +157,7 @@ TEST_F(SettingsArchiveTest, DamagedFilesLoadEmptyAndAreSetAsideBeforeAnySave) {
         SCOPED_TRACE(c.name);
         platform::FileSystem::writeFileAtomically(asidePath(), bytesOf("an older damaged file"));
         writeSettingsFile(c.bytes);
-        auto loading = VessioAppDelegate::create();
+        auto loading = TuftinAppDelegate::create();
         loading->loadSettings();
         ASSERT_TRUE(loading->settings());
         EXPECT_FALSE(loading->settings()->isAnyUpgradePurchased());

@@ -48,7 +48,7 @@ protected:
         if (upgrade == Upgrade::childModeOnly)
             return;
         // A record saved by an earlier run holds the no-ads upgrade.
-        auto earlier = VessioAppDelegate::create();
+        auto earlier = TuftinAppDelegate::create();
         earlier->setSettings(std::make_shared<Settings>());
         earlier->settings()->addUpgradePacket(
             std::make_shared<UpgradePacket>(UpgradePacket::getUpgradeIdentifier(), std::nullopt));

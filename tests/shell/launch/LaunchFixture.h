@@ -7,8 +7,8 @@
 
 #include "shell/QZUINavigationController.h"
 #include "shell/ShellGlobals.h"
-#include "shell/ShellState.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/AppState.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "ads/AdsGlobals.h"
 #include "marketing/MarketingState.h"
@@ -75,7 +75,7 @@ protected:
     void TearDown() override {
         delegate_.reset();
         platform::resetTerminateHook();
-        resetShellStateForTesting();
+        resetAppStateForTesting();
         ShellGlobals::resetForTesting();
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
@@ -94,11 +94,11 @@ protected:
     }
 
     // The delegate installed on the application with the test's window, before any launch.
-    const std::shared_ptr<VessioAppDelegate>& delegate() {
+    const std::shared_ptr<TuftinAppDelegate>& delegate() {
         if (!delegate_) {
-            delegate_ = VessioAppDelegate::create();
+            delegate_ = TuftinAppDelegate::create();
             delegate_->setWindow(window());
-            VessioAppDelegate::install(delegate_);
+            TuftinAppDelegate::install(delegate_);
         }
         return delegate_;
     }
@@ -133,7 +133,7 @@ protected:
     std::optional<platform::testing::TemporaryHome> home_;
     std::shared_ptr<platform::AnalyticsSimulator> analytics_;
     std::shared_ptr<platform::StoreSimulator> store_;
-    std::shared_ptr<VessioAppDelegate> delegate_;
+    std::shared_ptr<TuftinAppDelegate> delegate_;
     int silenced_ = 0;
     std::vector<int> terminations_;
 };

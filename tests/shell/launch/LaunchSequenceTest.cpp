@@ -126,10 +126,10 @@ TEST_F(LaunchSequenceTest, AnotherMarketingLibraryVersionStopsTheProgram) {
         SCOPED_TRACE(c.version);
         terminations_.clear();
         if (c.stops) {
-            EXPECT_THROW(VessioAppDelegate::checkLibVersion(c.version), platform::TerminateCalled);
+            EXPECT_THROW(TuftinAppDelegate::checkLibVersion(c.version), platform::TerminateCalled);
             EXPECT_EQ(terminations_.size(), 1u);
         } else {
-            EXPECT_NO_THROW(VessioAppDelegate::checkLibVersion(c.version));
+            EXPECT_NO_THROW(TuftinAppDelegate::checkLibVersion(c.version));
             EXPECT_TRUE(terminations_.empty());
         }
     }
@@ -147,7 +147,7 @@ TEST_F(LaunchSequenceTest, GridParametersFollowChildModeAndPayments) {
         resetMarketingStateForTesting();
         QZSettingsController::settingChildMode()->setValue(c.childMode);
         store_->setCanMakePayments(c.canPay);
-        auto fresh = VessioAppDelegate::create();
+        auto fresh = TuftinAppDelegate::create();
         fresh->setWindow(window());
         ASSERT_TRUE(fresh->launchTheApp(platform::Application::shared(), {}));
         const auto& parameters = RiduZoviRido::sharedRiduZoviRido()->optionalUrlParameters();
@@ -197,7 +197,7 @@ TEST_F(LaunchSequenceTest, SwitchingAppIdsRebuildsTheSceneInTheSameNavigationCon
         delegate()->setStartUrl("qztuftin://info/web");
         const auto old = delegate()->appViewController();
 
-        VessioAppDelegate::switchToAppID(std::string(id));
+        TuftinAppDelegate::switchToAppID(std::string(id));
         // "Nivel" puts the new scene under the old top and pops that away; any other id slides
         // the new scene in over it.
         EXPECT_EQ(nav->lastTransition(), (platform::NavigationController::Transition{slide, true}));

@@ -4,11 +4,11 @@
 #include "StartupTest.h"
 
 #include "scene/SoundAnimation.h"
-#include "shell/QZAnimationConvertToLowResOperation.h"
-#include "shell/QZAnimationExtractOperation.h"
-#include "shell/QZMirrowUpdateResources.h"
+#include "app/QZAnimationConvertToLowResOperation.h"
+#include "app/QZAnimationExtractOperation.h"
+#include "app/QZMirrowUpdateResources.h"
 #include "shell/QZOperation.h"
-#include "shell/QZSoundsConvertOperation.h"
+#include "app/QZSoundsConvertOperation.h"
 #include "shell/QZUtils.h"
 
 #include "platform/foundation/FileSystem.h"

@@ -5,7 +5,7 @@
 
 #include "scene/SoundAnimation.h"
 #include "sharing/recording/QZVideoConverter.h"
-#include "shell/QZAnimationConvertToLowResOperation.h"
+#include "app/QZAnimationConvertToLowResOperation.h"
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/Image.h"

@@ -3,8 +3,8 @@
 
 #include "StartupTest.h"
 
-#include "shell/QZMirrowUpdateResources.h"
-#include "shell/QZSoundsConvertOperation.h"
+#include "app/QZMirrowUpdateResources.h"
+#include "app/QZSoundsConvertOperation.h"
 
 #include "platform/audio/AudioStreamFormat.h"
 #include "platform/audio/ExtAudioFile.h"

@@ -5,7 +5,7 @@
 // scene engine's process-wide state back.
 
 #include "scene/SceneGlobals.h"
-#include "shell/QZConvertOnStartViewController.h"
+#include "app/QZConvertOnStartViewController.h"
 #include "shell/QZStartupProgressView.h"
 #include "shell/ShellState.h"
 

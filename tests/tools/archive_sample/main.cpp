@@ -7,7 +7,7 @@
 // Prints the two paths. Bad arguments: one error line, exit status 2.
 
 #include "character/TuftinCharacterStatus.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/PurchasePack.h"
 #include "store/PurchasePacks.h"
 #include "store/Settings.h"
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
         return fail("usage: archive_sample --home DIR");
     platform::Sandbox::setHome(argv[2]);
 
-    auto delegate = VessioAppDelegate::create();
-    VessioAppDelegate::install(delegate);
+    auto delegate = TuftinAppDelegate::create();
+    TuftinAppDelegate::install(delegate);
     delegate->loadSettings();
     delegate->setDidLaunchTheAppAfterExtract(true);
 
@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
         UpgradePacket::getUpgradeIdentifier(), platform::Data(receipt.begin(), receipt.end())));
     delegate->saveSettings();
 
-    std::printf("%s\n%s\n", TuftinCharacterStatus::statusFilePath().c_str(), VessioAppDelegate::settingsFilePath().c_str());
+    std::printf("%s\n%s\n", TuftinCharacterStatus::statusFilePath().c_str(), TuftinAppDelegate::settingsFilePath().c_str());
     return 0;
 }

@@ -21,7 +21,7 @@
 #include "tests/tools/common/StartupPreparation.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/audio/AudioSystem.h"
@@ -152,7 +152,7 @@ int runKitten(const std::string& outDir, const std::string& device) {
     defaults.setBool(VessioViewController::kRecPermPromptKey, true);
     defaults.setBool(VessioViewController::kDidAskForChildModeKey, true);
     auto status = TuftinCharacterStatus::loadStatus();
-    auto delegate = VessioAppDelegate::create();
+    auto delegate = TuftinAppDelegate::create();
     delegate->setCharacterStatus(status);
     platform::Application::shared().setDelegate(delegate);
     auto scene = VessioViewController::create<MirrowViewController>();

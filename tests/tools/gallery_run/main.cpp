@@ -24,7 +24,7 @@
 #include "shell/ImageExtras.h"
 #include "shell/QZBiggerButton.h"
 #include "shell/QZViewController.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "tests/tools/common/DeviceOption.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     status->setRevealedPuzzleParts(o.mask);
     status->setLastPageSeen(o.seen);
     TuftinCharacterStatus::saveStatus(status);
-    auto app = VessioAppDelegate::create();
+    auto app = TuftinAppDelegate::create();
     app->setCharacterStatus(status);
     platform::Application::shared().setDelegate(app);
 

@@ -16,7 +16,7 @@
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZViewController.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "tests/tools/common/DeviceOption.h"
 
 #include "platform/core/Format.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     status->setPuzzleManager(manager);
     status->setUnlockedPuzzles(o.picture + 2);
     status->setRevealedPuzzleParts(0);
-    auto app = VessioAppDelegate::create();
+    auto app = TuftinAppDelegate::create();
     app->setCharacterStatus(status);
     platform::Application::shared().setDelegate(app);
 

@@ -16,7 +16,7 @@
 #include "marketing/NewsletterController.h"
 #include "marketing/RiduZoviRido.h"
 #include "shell/QZAsyncHttpRequest.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/PurchasePacks.h"
 #include "store/TuftinPurchasePacks.h"
 
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
                              platform::NetworkStatus::Wifi, o.host);
 
     PurchasePacks::setSharedPurchasePacks(std::make_shared<TuftinPurchasePacks>());
-    auto app = VessioAppDelegate::create();
-    VessioAppDelegate::install(app);
+    auto app = TuftinAppDelegate::create();
+    TuftinAppDelegate::install(app);
     auto status = TuftinCharacterStatus::loadStatus();
     app->setCharacterStatus(status);
 

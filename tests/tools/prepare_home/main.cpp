@@ -6,7 +6,7 @@
 // progress of at least P. A failed preparation prints "failed" with the alert's message and exits
 // with status 1; bad arguments exit with status 2.
 
-#include "shell/QZConvertOnStartViewController.h"
+#include "app/QZConvertOnStartViewController.h"
 #include "shell/QZOperation.h"
 #include "shell/QZStartupCharacterBarView.h"
 

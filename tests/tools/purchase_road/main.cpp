@@ -17,7 +17,7 @@
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/RiduZoviRido.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/PurchasePacks.h"
 #include "store/QZRewardsPurchaseManager.h"
 #include "store/Settings.h"
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
         std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi));
 
     // The launch's order: settings, grid, pack table, status, then the purchase manager.
-    auto delegate = VessioAppDelegate::create();
-    VessioAppDelegate::install(delegate);
+    auto delegate = TuftinAppDelegate::create();
+    TuftinAppDelegate::install(delegate);
     delegate->loadSettings();
     const auto grid = RiduZoviRido::sharedRiduZoviRido();
     if (const auto document = platform::FileSystem::readText(QZAppsGrid::dataFilePath()))

@@ -21,7 +21,7 @@
 #include "shell/QZLabel.h"
 #include "shell/QZUtils.h"
 #include "shell/QZViewController.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "tests/tools/common/DeviceOption.h"
 
 #include "platform/core/Format.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     status->setPuzzleManager(manager);
     status->setUnlockedPuzzles(o.unlocked);
     status->setRevealedPuzzleParts(o.mask);
-    auto app = VessioAppDelegate::create();
+    auto app = TuftinAppDelegate::create();
     app->setCharacterStatus(status);
     platform::Application::shared().setDelegate(app);
 

@@ -12,7 +12,7 @@
 #include "character/QZButtonWithLight.h"
 #include "character/TuftinCharacterStatus.h"
 #include "tests/tools/common/StartupPreparation.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VirtualAudioDevice.h"
@@ -121,7 +121,7 @@ int runDevice(const Options& o) {
     platform::UserDefaults::standard().setBool(VessioViewController::kRecPermPromptKey, true);
     platform::UserDefaults::standard().setBool(VessioViewController::kDidAskForChildModeKey, true);
     auto status = TuftinCharacterStatus::loadStatus();
-    auto delegate = VessioAppDelegate::create();
+    auto delegate = TuftinAppDelegate::create();
     delegate->setCharacterStatus(status);
     platform::Application::shared().setDelegate(delegate);
 

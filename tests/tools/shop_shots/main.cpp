@@ -8,7 +8,7 @@
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/RiduZoviRido.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/PurchasePacks.h"
 #include "store/QZRewardsPurchaseManager.h"
 #include "store/Settings.h"
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
     platform::Services::install<platform::StoreService>(store);
     platform::Services::install<platform::ReachabilityBackend>(
         std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi));
-    auto delegate = VessioAppDelegate::create();
-    VessioAppDelegate::install(delegate);
+    auto delegate = TuftinAppDelegate::create();
+    TuftinAppDelegate::install(delegate);
     auto packs = std::make_shared<TuftinPurchasePacks>();
     PurchasePacks::setSharedPurchasePacks(packs);
     std::string entries;

@@ -17,7 +17,7 @@
 #include "minigames/toilet/QZToiletCounter.h"
 #include "minigames/toilet/QZTuftinScores.h"
 #include "shell/QZViewController.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "app/AppScript.h"
 #include "app/ScriptRunner.h"
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     auto manager = std::make_shared<QZPuzzleManager>();
     manager->setData(status);
     status->setPuzzleManager(manager);
-    auto app = VessioAppDelegate::create();
+    auto app = TuftinAppDelegate::create();
     app->setCharacterStatus(status);
     app->setChildMode(o.child);
     platform::Application::shared().setDelegate(app);

@@ -12,7 +12,7 @@
 
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/RiduZoviRido.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "store/Purchase.h"
 #include "store/PurchasePacks.h"
 #include "store/QZPurchaseManager.h"
@@ -55,7 +55,7 @@ public:
 };
 
 struct Run {
-    std::shared_ptr<VessioAppDelegate> delegate;
+    std::shared_ptr<TuftinAppDelegate> delegate;
     std::shared_ptr<platform::StoreSimulator> store;
 };
 
@@ -66,8 +66,8 @@ Run launch(const std::string& storeDir) {
     run.store = platform::StoreSimulator::create(storeDir);
     run.store->setDefaultOutcome(platform::PaymentOutcome::purchased(1));
     platform::Services::install<platform::StoreService>(run.store);
-    run.delegate = VessioAppDelegate::create();
-    VessioAppDelegate::install(run.delegate);
+    run.delegate = TuftinAppDelegate::create();
+    TuftinAppDelegate::install(run.delegate);
     run.delegate->loadSettings();
     run.delegate->setDidLaunchTheAppAfterExtract(true);
     PurchasePacks::setSharedPurchasePacks(std::make_shared<TuftinPurchasePacks>());
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
 
     if (outcome == "purchased") {
         // What a relaunch reads back.
-        auto reread = VessioAppDelegate::create();
+        auto reread = TuftinAppDelegate::create();
         reread->loadSettings();
         const bool active = reread->settings() && reread->settings()->isUpgradePacketActive(Purchase::getUpgradeIdentifier());
         const bool reported = owner->noAdsSwitches == 1 && owner->closes == 1;

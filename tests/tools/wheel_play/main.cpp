@@ -14,9 +14,9 @@
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/wheel/QZWheelViewController.h"
 #include "scene/SoundAnimation.h"
-#include "shell/QZSoundsConvertOperation.h"
+#include "app/QZSoundsConvertOperation.h"
 #include "shell/QZViewController.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 #include "tests/tools/common/DeviceOption.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         status->setWheelOrderPush(o.list);
     else
         status->setWheelOrderNormal(o.list);
-    auto app = VessioAppDelegate::create();
+    auto app = TuftinAppDelegate::create();
     app->setCharacterStatus(status);
     platform::Application::shared().setDelegate(app);
     auto& loop = platform::RunLoop::main();

@@ -1,8 +1,8 @@
-#include "shell/QZAnimationExtractOperation.h"
+#include "app/QZAnimationExtractOperation.h"
 
 #include "shell/LZMAExtractor.h"
 #include "shell/QZUtils.h"
-#include "shell/detail/StartupPaths.h"
+#include "app/detail/StartupPaths.h"
 
 #include "scene/SoundAnimation.h"
 
@@ -37,7 +37,7 @@ std::string QZAnimationExtractOperation::getExtractDestinationPath() {
 }
 
 std::string QZAnimationExtractOperation::fullResolutionFolder(const std::string& path) {
-    const std::string folder = shell::detail::withoutTrailingSlashes(path);
+    const std::string folder = app::detail::withoutTrailingSlashes(path);
     const auto slash = folder.rfind('/');
     const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
     std::string name = folder.substr(start);

@@ -1,10 +1,10 @@
 // What the application delegate does after launch: grid loads, the once-per-run ad start, push
 // and local notifications, termination, memory warnings and clearing the social logins.
 
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "shell/ShellConstants.h"
-#include "shell/detail/ShellState.h"
+#include "app/detail/AppState.h"
 
 #include "ads/QZInterstitialAdsController.h"
 #include "ads/QZPremiumAdManager.h"
@@ -42,8 +42,8 @@ constexpr double kResourceDownloadDelay = 10.0;
 // amount).
 constexpr int kServerRewardAmount = -1;
 
-shell::detail::ShellState& state() {
-    return shell::detail::shellState();
+app::detail::AppState& state() {
+    return app::detail::appState();
 }
 
 // The alert text of a push payload: a string, or the "body" of an alert dictionary.
@@ -58,7 +58,7 @@ std::optional<std::string> alertText(const platform::Value& alert) {
 
 } // namespace
 
-void VessioAppDelegate::gridHasBeenLoaded(const platform::Notification& notification) {
+void TuftinAppDelegate::gridHasBeenLoaded(const platform::Notification& notification) {
     (void)notification;
     auto& center = platform::NotificationCenter::defaultCenter();
     if (!gridHasBeenLoaded_) {
@@ -69,24 +69,24 @@ void VessioAppDelegate::gridHasBeenLoaded(const platform::Notification& notifica
     center.post(kGridHasBeenLoadedNotification);
     // The perform keeps the delegate alive until it runs.
     platform::RunLoop::main().performAfterDelay(
-        shared_from_this(), kRewardsCheckDelay, [self = sharedAs<VessioAppDelegate>()] { self->checkForRewardsOnGAE(); },
+        shared_from_this(), kRewardsCheckDelay, [self = sharedAs<TuftinAppDelegate>()] { self->checkForRewardsOnGAE(); },
         "checkForRewardsOnGAE");
     gridHasBeenLoaded_ = true;
     startPrecachingAds();
 }
 
-void VessioAppDelegate::registerForPushNotifications() {
+void TuftinAppDelegate::registerForPushNotifications() {
     if (canRegisterForPush_ && QZSessionCounter::getCount() > 1)
         RiduZoviRido::sharedRiduZoviRido()->registerForPushNotifications();
 }
 
-void VessioAppDelegate::startPrecachingAds() {
+void TuftinAppDelegate::startPrecachingAds() {
     if (!canStartPrecachingAds_ || !gridHasBeenLoaded_ || state().adsStarted)
         return;
     state().adsStarted = true;
     auto& loop = platform::RunLoop::main();
     // Each perform keeps the delegate alive until it runs.
-    const auto self = sharedAs<VessioAppDelegate>();
+    const auto self = sharedAs<TuftinAppDelegate>();
     loop.performAfterDelay(self, kAdRewardsDelay, [self] { self->initQZAdRewards(); }, "initQZAdRewards");
     loop.performAfterDelay(self, kInterstitialsDelay, [self] { self->initQZInterstitialAds(); },
                            "initQZInterstitialAds");
@@ -96,7 +96,7 @@ void VessioAppDelegate::startPrecachingAds() {
                            "backgroundResourceDownload");
 }
 
-void VessioAppDelegate::initQZAdRewards() {
+void TuftinAppDelegate::initQZAdRewards() {
     const auto packs = PurchasePacks::sharedPacks();
     std::vector<std::string> enabled;
     for (const auto& id : QZTembrel::getAdRewardsProviders()) {
@@ -117,7 +117,7 @@ void VessioAppDelegate::initQZAdRewards() {
     controller->loadNewRewardedAd();
 }
 
-void VessioAppDelegate::initQZInterstitialAds() {
+void TuftinAppDelegate::initQZInterstitialAds() {
     if (!canShowInterstitialAd())
         return;
     const auto controller = QZInterstitialAdsController::sharedController();
@@ -130,33 +130,33 @@ void VessioAppDelegate::initQZInterstitialAds() {
     controller->startLoadingNewAd();
 }
 
-void VessioAppDelegate::backgroundResourceDownload() {
+void TuftinAppDelegate::backgroundResourceDownload() {
     TuftinResourceManager::sharedInstance()->startDownloading();
 }
 
-void VessioAppDelegate::checkGCRewardsStatus() {
+void TuftinAppDelegate::checkGCRewardsStatus() {
     if (characterStatus_)
         characterStatus_->checkRewardsStatus();
 }
 
-void VessioAppDelegate::checkForRewardsOnGAE() {
+void TuftinAppDelegate::checkForRewardsOnGAE() {
     if (auto status = std::dynamic_pointer_cast<QZCharacterStatusWithRewards>(characterStatus_)) {
         status->getRewardsFromServer();
         status->sendReceiptsAndTransactions();
     }
 }
 
-void VessioAppDelegate::pushForceGridNewsRefresh() {
+void TuftinAppDelegate::pushForceGridNewsRefresh() {
     RiduZoviRido::invalidateLastCheckDate();
     QZNews::invalidateLastCheckDate();
 }
 
-void VessioAppDelegate::handleLocalNotificationsAtLaunch(const platform::Dictionary& options) {
+void TuftinAppDelegate::handleLocalNotificationsAtLaunch(const platform::Dictionary& options) {
     if (options.contains(platform::kApplicationLaunchOptionsLocalNotificationKey))
         didReceiveLocalNotification_ = true;
 }
 
-void VessioAppDelegate::resetAllSettings() {
+void TuftinAppDelegate::resetAllSettings() {
     if (facebookSsoManager_)
         facebookSsoManager_->clearSessionData();
     QZTellyAgreementHelper().clear();
@@ -167,20 +167,20 @@ void VessioAppDelegate::resetAllSettings() {
     defaults.synchronize();
 }
 
-void VessioAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+void TuftinAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
                                                                          const platform::Data& token) {
     (void)application;
     RiduZoviRido::sharedRiduZoviRido()->registerPushNotificationsToken(token);
 }
 
-void VessioAppDelegate::didFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
+void TuftinAppDelegate::didFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
                                                                          const platform::Error& error) {
     (void)application;
     (void)error;
     RiduZoviRido::sharedRiduZoviRido()->registerPushNotificationsToken(std::nullopt);
 }
 
-void VessioAppDelegate::didReceiveRemoteNotification(platform::Application& application,
+void TuftinAppDelegate::didReceiveRemoteNotification(platform::Application& application,
                                                      const platform::Dictionary& payload) {
     const auto self = shared_from_this();
     const platform::Value& aps = payload.get("aps");
@@ -205,7 +205,7 @@ void VessioAppDelegate::didReceiveRemoteNotification(platform::Application& appl
     application.setApplicationIconBadgeNumber(0);
 }
 
-void VessioAppDelegate::didReceiveLocalNotification(platform::Application& application,
+void TuftinAppDelegate::didReceiveLocalNotification(platform::Application& application,
                                                     const platform::LocalNotification& notification) {
     (void)application;
     (void)notification;
@@ -213,7 +213,7 @@ void VessioAppDelegate::didReceiveLocalNotification(platform::Application& appli
         status->recalculateDailyReminder();
 }
 
-void VessioAppDelegate::applicationWillTerminate(platform::Application& application) {
+void TuftinAppDelegate::applicationWillTerminate(platform::Application& application) {
     (void)application;
     platform::NotificationCenter::defaultCenter().removeObserver(*this);
     // During resource preparation there is nothing to save and no statistics to log.
@@ -223,7 +223,7 @@ void VessioAppDelegate::applicationWillTerminate(platform::Application& applicat
     QZAnalitics::sharedQZAnalitics()->logAppStats();
 }
 
-void VessioAppDelegate::applicationDidReceiveMemoryWarning(platform::Application& application) {
+void TuftinAppDelegate::applicationDidReceiveMemoryWarning(platform::Application& application) {
     (void)application;
     SoundAnimation::clearStaticContent();
 }

@@ -1,4 +1,4 @@
-#include "shell/QZMirrowUpdateResources.h"
+#include "app/QZMirrowUpdateResources.h"
 
 #include "platform/foundation/FileSystem.h"
 

@@ -1,9 +1,9 @@
-#include "shell/QZAnimationConvertToLowResOperation.h"
+#include "app/QZAnimationConvertToLowResOperation.h"
 
-#include "shell/QZAnimationExtractOperation.h"
+#include "app/QZAnimationExtractOperation.h"
 #include "shell/QZStorageUtil.h"
 #include "shell/QZUtils.h"
-#include "shell/detail/StartupPaths.h"
+#include "app/detail/StartupPaths.h"
 
 #include "scene/SoundAnimation.h"
 #include "sharing/recording/QZVideoConverter.h"
@@ -117,7 +117,7 @@ bool QZAnimationConvertToLowResOperation::executeTask() {
     FileSystem::removeItem(source);
     if (converted == 0)
         return false;
-    const std::string destination = shell::detail::withoutTrailingSlashes(lowFolder_);
+    const std::string destination = app::detail::withoutTrailingSlashes(lowFolder_);
     if (upgradeSrcFolder_)
         return QZStorageUtil::moveAndReplaceFrom(temporary, destination);
     return FileSystem::moveItem(temporary, destination);

@@ -4,7 +4,7 @@
 // them to the sound folder, replacing their namesakes and keeping every other sound. It is
 // planned while any of its marker files is missing from the sound folder.
 
-#include "shell/QZSoundsConvertOperation.h"
+#include "app/QZSoundsConvertOperation.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The settings record of bought upgrades, Documents/"appSettings.plist".
 
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "shell/QZFileLib.h"
 #include "shell/ShellConstants.h"
@@ -15,11 +15,11 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Sandbox.h"
 
-std::string VessioAppDelegate::settingsFilePath() {
+std::string TuftinAppDelegate::settingsFilePath() {
     return platform::Sandbox::documentsPath() + "/" + kSettingsFileName;
 }
 
-void VessioAppDelegate::loadSettings() {
+void TuftinAppDelegate::loadSettings() {
     Settings::registerArchiveClasses();
     const std::string path = settingsFilePath();
     std::shared_ptr<Settings> settings;
@@ -38,7 +38,7 @@ void VessioAppDelegate::loadSettings() {
     settings_ = settings ? std::move(settings) : std::make_shared<Settings>();
 }
 
-void VessioAppDelegate::saveSettings() {
+void TuftinAppDelegate::saveSettings() {
     // During resource preparation nothing is loaded yet: a save would write an empty record.
     if (!didLaunchTheAppAfterExtract_)
         return;

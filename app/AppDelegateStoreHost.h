@@ -8,13 +8,13 @@
 
 #include <memory>
 
-class VessioAppDelegate;
+class TuftinAppDelegate;
 
-namespace shell::detail {
+namespace app {
 
 class AppDelegateStoreHost final : public StoreHost {
 public:
-    explicit AppDelegateStoreHost(std::weak_ptr<VessioAppDelegate> delegate) : delegate_(std::move(delegate)) {}
+    explicit AppDelegateStoreHost(std::weak_ptr<TuftinAppDelegate> delegate) : delegate_(std::move(delegate)) {}
 
     std::shared_ptr<Settings> settings() override;
     void saveSettings() override;
@@ -31,7 +31,7 @@ public:
     void checkOnServerIfSubscribedToNewsletter(std::function<void(std::optional<bool>)> done) override;
 
 private:
-    std::weak_ptr<VessioAppDelegate> delegate_;
+    std::weak_ptr<TuftinAppDelegate> delegate_;
 };
 
-} // namespace shell::detail
+} // namespace app

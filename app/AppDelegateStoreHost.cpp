@@ -1,14 +1,14 @@
-#include "shell/detail/AppDelegateStoreHost.h"
+#include "app/AppDelegateStoreHost.h"
 
 #include "shell/QZAsyncHttpRequest.h"
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 
 #include "marketing/NewsletterController.h"
 #include "marketing/RiduZoviRido.h"
 
 #include "platform/ui/Application.h"
 
-namespace shell::detail {
+namespace app {
 
 std::shared_ptr<Settings> AppDelegateStoreHost::settings() {
     const auto delegate = delegate_.lock();
@@ -73,4 +73,4 @@ void AppDelegateStoreHost::checkOnServerIfSubscribedToNewsletter(std::function<v
         });
 }
 
-} // namespace shell::detail
+} // namespace app

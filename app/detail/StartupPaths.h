@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace shell::detail {
+namespace app::detail {
 
 // The path without the slashes at its end (a lone "/" stays).
 std::string withoutTrailingSlashes(std::string path);
 
-} // namespace shell::detail
+} // namespace app::detail

@@ -1,4 +1,4 @@
-#include "shell/QZSoundsConvertOperation.h"
+#include "app/QZSoundsConvertOperation.h"
 
 #include "shell/LZMAExtractor.h"
 #include "shell/QZStorageUtil.h"

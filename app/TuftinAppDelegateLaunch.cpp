@@ -1,14 +1,13 @@
 // How the application delegate starts the application: the deferred start behind the converter
 // screen, the launch sequence in its fixed order, the main scene and the launch URL.
 
-#include "shell/VessioAppDelegate.h"
+#include "app/TuftinAppDelegate.h"
 
-#include "shell/QZConvertOnStartViewController.h"
+#include "app/QZConvertOnStartViewController.h"
 #include "shell/QZReachabilityObserver.h"
 #include "shell/QZUINavigationController.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
-#include "shell/detail/WidgetSupport.h"
 
 #include "ads/QZConvTracker.h"
 #include "ads/QZVannicAdManager.h"
@@ -35,6 +34,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Terminate.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
@@ -49,6 +49,10 @@
 #include <cctype>
 
 namespace {
+
+bool isTablet() {
+    return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
@@ -74,7 +78,7 @@ std::optional<std::string> launchUrlText(const platform::Dictionary& options) {
 
 } // namespace
 
-bool VessioAppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
+bool TuftinAppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                       const platform::Dictionary& options) {
     setAppLaunchOptions(options);
     removeStaleTemporaryFiles();
@@ -86,36 +90,36 @@ bool VessioAppDelegate::didFinishLaunchingWithOptions(platform::Application& app
     return launchTheApp(application, options);
 }
 
-void VessioAppDelegate::removeStaleTemporaryFiles() {
+void TuftinAppDelegate::removeStaleTemporaryFiles() {
     const std::size_t removed = platform::FileSystem::removeStaleTemporaryFiles(platform::Sandbox::home()) +
                                 platform::Keychain::removeStaleTemporaryFiles();
     if (removed > 0)
         platform::Log::info(platform::format("removed %zu temporary files of interrupted saves", removed));
 }
 
-bool VessioAppDelegate::convertFilesOnStart() {
+bool TuftinAppDelegate::convertFilesOnStart() {
     auto converter = QZConvertOnStartViewController::create();
     if (!converter->hasTasksToDo())
         return false;
     convertController_ = converter;
-    converter->setDelegate(std::weak_ptr<QZConvertOnStartDelegate>(sharedAs<VessioAppDelegate>()));
+    converter->setDelegate(std::weak_ptr<QZConvertOnStartDelegate>(sharedAs<TuftinAppDelegate>()));
     window_->setRootViewController(converter);
     window_->makeKeyAndVisible();
     converter->startTasks();
     return true;
 }
 
-void VessioAppDelegate::QZConvertOnStartDone() {
+void TuftinAppDelegate::QZConvertOnStartDone() {
     launchTheApp(platform::Application::shared(), appLaunchOptions());
 }
 
-void VessioAppDelegate::checkLibVersion(const std::string& version) {
+void TuftinAppDelegate::checkLibVersion(const std::string& version) {
     // A different library is a build mismatch, not a condition the app could run through.
     if (version != kLibVersion)
         platform::terminate(1);
 }
 
-bool VessioAppDelegate::launchTheApp(platform::Application& application, const platform::Dictionary& options) {
+bool TuftinAppDelegate::launchTheApp(platform::Application& application, const platform::Dictionary& options) {
     const auto self = shared_from_this();
     didLaunchTheAppAfterExtract_ = true;
     QZUtils::appUUID();
@@ -142,7 +146,7 @@ bool VessioAppDelegate::launchTheApp(platform::Application& application, const p
     PelmoraNews::sharedNews()->checkForNewsIfNeeded({});
 
     // Observed before the sequence starts: without a server update it posts at once.
-    std::weak_ptr<VessioAppDelegate> weakSelf = sharedAs<VessioAppDelegate>();
+    std::weak_ptr<TuftinAppDelegate> weakSelf = sharedAs<TuftinAppDelegate>();
     platform::NotificationCenter::defaultCenter().addObserver(
         weak_from_this(), kQZGridHasBeenLoadedNotification, nullptr, [weakSelf](const platform::Notification& notice) {
             if (auto delegate = weakSelf.lock())
@@ -196,7 +200,7 @@ bool VessioAppDelegate::launchTheApp(platform::Application& application, const p
     return true;
 }
 
-void VessioAppDelegate::checkIfDisplayTypeChanged() {
+void TuftinAppDelegate::checkIfDisplayTypeChanged() {
     const std::string current = RiduZoviRido::getDisplayResolutionStr();
     const std::string path = documentsFile(kDisplayResFileName);
     const auto stored = platform::FileSystem::readText(path);
@@ -210,7 +214,7 @@ void VessioAppDelegate::checkIfDisplayTypeChanged() {
     platform::FileSystem::writeTextAtomically(path, current);
 }
 
-void VessioAppDelegate::checkIfBundleVersionChanged() {
+void TuftinAppDelegate::checkIfBundleVersionChanged() {
     const std::string current = QZAppsGridItem::getAppVersion();
     const std::string path = documentsFile(kBundleVersionFileName);
     if (platform::FileSystem::readText(path) == current)
@@ -220,7 +224,7 @@ void VessioAppDelegate::checkIfBundleVersionChanged() {
     platform::FileSystem::writeTextAtomically(path, current);
 }
 
-void VessioAppDelegate::handlePushNotificationsAtLaunch(platform::Application& application,
+void TuftinAppDelegate::handlePushNotificationsAtLaunch(platform::Application& application,
                                                         const platform::Dictionary& options) {
     canRegisterForPush_ = true;
     if (const auto* payload = options.find(platform::kApplicationLaunchOptionsRemoteNotificationKey))
@@ -236,10 +240,10 @@ void VessioAppDelegate::handlePushNotificationsAtLaunch(platform::Application& a
     pushForceGridNewsRefresh();
 }
 
-void VessioAppDelegate::initMainView(const std::optional<std::string>& appID) {
+void TuftinAppDelegate::initMainView(const std::optional<std::string>& appID) {
     QZAnalitics::sharedQZAnalitics();
     auto scene = VessioViewController::create<MirrowViewController>();
-    scene->setInterfaceName(shell::detail::isTablet() ? kTabletSceneInterface : kPhoneSceneInterface);
+    scene->setInterfaceName(isTablet() ? kTabletSceneInterface : kPhoneSceneInterface);
     const std::string id = appID.value_or("");
     SoundAnimation::setDefaultAppID(id);
     SoundAnimation::clearStaticContent();
@@ -252,7 +256,7 @@ void VessioAppDelegate::initMainView(const std::optional<std::string>& appID) {
 
     if (!navController_) {
         navController_ = QZUINavigationController::create(scene);
-        navController_->setDelegate(std::weak_ptr<platform::NavigationControllerDelegate>(sharedAs<VessioAppDelegate>()));
+        navController_->setDelegate(std::weak_ptr<platform::NavigationControllerDelegate>(sharedAs<TuftinAppDelegate>()));
         navController_->setNavigationBarHidden(true);
         navController_->setNavigationBarStyle(platform::NavigationController::BarStyle::BlackTranslucent);
         return;
@@ -271,7 +275,7 @@ void VessioAppDelegate::initMainView(const std::optional<std::string>& appID) {
     navController_->setViewControllers({scene}, true);
 }
 
-void VessioAppDelegate::didShowViewController(platform::NavigationController& navigation,
+void TuftinAppDelegate::didShowViewController(platform::NavigationController& navigation,
                                               platform::ViewController& controller, bool animated) {
     (void)navigation;
     (void)animated;
@@ -281,7 +285,7 @@ void VessioAppDelegate::didShowViewController(platform::NavigationController& na
         scene->navigationControllerDidShowMe();
 }
 
-void VessioAppDelegate::handleUrl(const std::string& url) {
+void TuftinAppDelegate::handleUrl(const std::string& url) {
     const auto parsed = platform::Url::parse(url);
     if (!parsed)
         return;
@@ -291,6 +295,6 @@ void VessioAppDelegate::handleUrl(const std::string& url) {
     currentAppID_ = getAppIDFromOpenUrl(parsed->absoluteString()).value_or("");
 }
 
-void VessioAppDelegate::switchToAppID(const std::optional<std::string>& appID) {
+void TuftinAppDelegate::switchToAppID(const std::optional<std::string>& appID) {
     getDelegate()->initMainView(appID);
 }

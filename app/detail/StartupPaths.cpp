@@ -1,6 +1,6 @@
-#include "shell/detail/StartupPaths.h"
+#include "app/detail/StartupPaths.h"
 
-namespace shell::detail {
+namespace app::detail {
 
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/')
@@ -8,4 +8,4 @@ std::string withoutTrailingSlashes(std::string path) {
     return path;
 }
 
-} // namespace shell::detail
+} // namespace app::detail

@@ -1,0 +1,16 @@
+#include "app/TuftinAppDelegate.h"
+
+#include "app/AppDelegateStoreHost.h"
+
+#include "store/StoreGlobals.h"
+
+#include "platform/ui/Application.h"
+
+std::shared_ptr<TuftinAppDelegate> TuftinAppDelegate::create() {
+    return std::make_shared<TuftinAppDelegate>();
+}
+
+void TuftinAppDelegate::install(const std::shared_ptr<TuftinAppDelegate>& delegate) {
+    VessioAppDelegate::install(delegate);
+    StoreGlobals::shared().host = std::make_shared<app::AppDelegateStoreHost>(delegate);
+}
