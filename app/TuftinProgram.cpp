@@ -119,6 +119,8 @@ std::string TuftinProgram::checkFiles() {
         if (!simulators_)
             return "tuftin: " + problem;
     }
+    if (FileSystem::exists(storeDirectory()) && !FileSystem::isDirectory(storeDirectory()))
+        return "tuftin: store folder '" + storeDirectory() + "' is not a folder";
     {
         std::string problem;
         storeConfig_ = StoreSimulatorConfig::read(storeDirectory(), problem);

@@ -137,11 +137,23 @@ void TuftinCharacterStatus::encodeWithCoder(platform::KeyedArchiver& coder) {
     coder.encodeBool(kNewsletterRewardedKey, newsletterDidReceiveReward_);
     coder.encodeBool(kPushRegisterRewardedKey, pushRegisterDidReceiveReward_);
     coder.encodeBool(kFBLikeRewardedKey, fbLikeRewarded_);
+    encodeCreditedTransactions(coder);
 }
 
 bool TuftinCharacterStatus::initWithCoder(platform::KeyedUnarchiver& coder) {
     if (!QZCharacterStatusWithRewards::initWithCoder(coder))
         return false;
+    // A count that is not a number is a damaged file, not a balance of 0: the file is set aside
+    // instead of being saved over.
+    for (const char* key : {kPendingToothpasteCountKey, kToothpasteCountKey})
+        if (!StatusCoding::holdsNumberOrNothing(coder, key)) {
+            platform::Log::warning(platform::format("character status: %s is not a number", key));
+            return false;
+        }
+    if (!decodeCreditedTransactions(coder)) {
+        platform::Log::warning("character status: the credited transactions are not a list of texts");
+        return false;
+    }
     pendingToothpasteCount_ = StatusCoding::decodeInt(coder, kPendingToothpasteCountKey);
     toothpasteCount_ = StatusCoding::decodeInt(coder, kToothpasteCountKey);
     setHasUnlockAllPuzzles(coder.decodeBoolForKey(kUnlockAllPuzzlesKey));

@@ -90,6 +90,7 @@ void TuftinCharacterStatus::didPurchasePack(const std::shared_ptr<PurchasePack>&
     }
     if (type == PurchasePackTypeInfinity && pack->isInfinityPack()) {
         toothpasteCount_ = pack->getItemAmount(kItemAllItems);
+        postBalanceChanged();
     } else if (type == PurchasePackTypeUnlockAllPuzzles) {
         hasUnlockAllPuzzles_ = true;
         if (puzzleManager_)

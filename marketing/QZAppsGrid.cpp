@@ -128,8 +128,11 @@ bool QZAppsGrid::updateAppsGridFromFile() {
     auto info = std::make_shared<QZAppsGridData>(platform::Dictionary{{kGridDataKey, *bytes}});
     platform::NotificationCenter::defaultCenter().post(kGridWillBeLoadedNotification, info);
     const platform::Value* kept = info->values.find(kGridDataKey);
-    if (!kept || !kept->data())
+    if (!kept || !kept->data()) {
+        // Refused counts as read: no value asked for later parses the file behind the observer's back.
+        documentParsed_ = true;
         return false;
+    }
     const std::string text(kept->data()->begin(), kept->data()->end());
     if (text.empty())
         return false;

@@ -147,7 +147,9 @@ public:
     void gridLoadDone(const std::optional<std::string>& error, const std::optional<std::string>& zipExtractPath,
                       bool gridViaWifi, int requestId = 0);
 
-    // Parses the cached file; false when it is missing or empty (or an observer took its bytes).
+    // Posts "gridWillBeLoaded" with the cached file's bytes, then parses what the observers left;
+    // false when it is missing or empty (or an observer took its bytes). A file the observers took
+    // counts as parsed: values asked for later do not read it again.
     bool updateAppsGridFromFile();
     // Parses a document text (a failed fresh parse is reported as "grid-parse"); false when the
     // text is not a JSON object.
@@ -319,7 +321,7 @@ public:
     int pushSubStatusLoopCount() const { return pushSubStatusLoopCount_; }
 
     // ---- values of the document (parsed at start-up and after each fetch; until a parse ran, the
-    // cached file is parsed when a value is first asked for)
+    // cached file goes through updateAppsGridFromFile when a value is first asked for)
     // Parses the cached document now as cached data; false, with nothing changed, when it is
     // missing or not a JSON object.
     bool loadCachedGrid();
@@ -400,7 +402,7 @@ protected:
     virtual void updateGridItemsCallbackSuccess(bool firstLoad) { (void)firstLoad; }
     virtual void updateGridItemsCallbackFailed(bool firstLoad) { (void)firstLoad; }
 
-    // Parses the cached file when no parse ran yet.
+    // Reads the cached file (updateAppsGridFromFile) when no parse ran yet.
     void ensureParsed();
     // The application's own keys keep their values here too.
     void setParsedValue(const std::string& key, std::optional<platform::Value> value);
@@ -440,7 +442,7 @@ private:
     bool gridImageExistsOnDisk_ = false;
 
     // document
-    bool documentParsed_ = false; // a parse ran: the cache is no longer read lazily
+    bool documentParsed_ = false; // a document was parsed, or the cached one refused: no lazy read
     platform::Dictionary values_;
     std::vector<std::shared_ptr<QZAppsGridGroup>> groups_;
     std::vector<std::shared_ptr<QZAppsGridItem>> allGridItems_;

@@ -105,7 +105,7 @@ bool QZAppsGrid::loadCachedGrid() {
 
 void QZAppsGrid::ensureParsed() {
     if (!documentParsed_)
-        loadCachedGrid();
+        updateAppsGridFromFile();
 }
 
 bool QZAppsGrid::updateAppsGridWithJSONStr(const std::string& text, bool isCachedData) {
@@ -120,7 +120,9 @@ bool QZAppsGrid::updateAppsGridWithJSONStr(const std::string& text, bool isCache
 }
 
 void QZAppsGrid::updateAppsGridWithJSONDict(const std::optional<platform::Dictionary>& document, bool isCachedData) {
-    documentParsed_ = true;
+    // A damaged cache leaves the lazy read on: a good file written later is still read.
+    if (document || !isCachedData)
+        documentParsed_ = true;
     std::vector<std::shared_ptr<QZAppsGridGroup>> groups;
     std::vector<std::shared_ptr<QZAppsGridItem>> items;
     if (document) {

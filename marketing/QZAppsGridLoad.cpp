@@ -54,7 +54,8 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
 } // namespace
 
 void QZAppsGrid::startUpGridLoadSequence() {
-    if (appsGridGroups().empty())
+    // The groups as they are: asking through appsGridGroups() would parse the file lazily.
+    if (groups_.empty())
         updateAppsGridFromFile();
     QZSessionCounter::increaseCount();
     updateGridItemsIfNeeded();

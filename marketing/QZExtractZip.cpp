@@ -120,6 +120,7 @@ void QZExtractZip::extractEntries(const std::string& target) {
     if (!zip->goToFirstEntry())
         raiseNamed(kZipException, "cannot go to the first entry");
     std::vector<std::uint8_t> chunk(kChunkSize);
+    shell::detail::ZipBudget budget;
     for (std::size_t i = 0; i < count; ++i) {
         if (isDone_ || cancelAndLock_)
             return;
@@ -130,7 +131,7 @@ void QZExtractZip::extractEntries(const std::string& target) {
             // Names are input: one that climbs out of the target would write anywhere.
             if (!isContainedEntryName(*name) || isTargetFolderName(*name))
                 raiseNamed(kZipException, "entry name leads out of the target folder: " + *name);
-            copyZipEntry(*zip, target + "/" + *name, chunk, kZipException);
+            copyZipEntry(*zip, target + "/" + *name, chunk, kZipException, budget);
             updateProgress(static_cast<float>(i) / static_cast<float>(count));
         }
         if (!goToNextZipEntry(*zip))

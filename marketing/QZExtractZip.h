@@ -8,7 +8,9 @@
 //   zip->setTmpPath(work); zip->startExtracting();
 //
 // Errors: domain "com.pelmora.extract" code 2 for the zip reader's archive errors (open, list,
-// open an entry, move to the next) and for entry names that would lead out of the target folder;
+// open an entry, move to the next), for entry names that would lead out of the target folder
+// and for an archive that unpacks to more than its budget (shell::detail::ZipBudget: 16 MiB an
+// entry, 64 MiB in all, counted while copying, the partial entry removed);
 // code 1 for file errors (delete, create, write, the final move) and for failed or damaged reads
 // of an entry (a checksum mismatch included, so corrupted bytes never pass as a success);
 // domain "App suspended." code 77000 when the application enters the background or terminates,

@@ -169,8 +169,7 @@ void VessioViewController::upgradeVannicCharacterClose(const std::shared_ptr<Upg
     auto keepAlive = self();
     // The screen lives to the end of this run-loop pass: it is still on the stack that closes it.
     platform::RunLoop::main().post([upgrade] {});
-    // No full-screen ad straight after the upgrade screen.
-    VessioAppDelegate::resetInterstitialAdTime();
+    // The full-screen ad gate stays as it was: only a shown ad restarts it.
     resumeAnimations();
     dismissViewControllerAnimated(true);
     if (upgrade && upgrade->shouldShowChildModeInstruction())

@@ -11,7 +11,7 @@ PACKAGES=(
   libgmime-3.0-dev
   # core formats
   nlohmann-json3-dev libplist-dev libplist-utils libexpat1-dev libssl-dev
-  zlib1g-dev libminizip-dev libarchive-dev tzdata
+  zlib1g-dev libminizip-dev libarchive-dev liblzma-dev tzdata
   # network
   libcurl4-openssl-dev libcpp-httplib-dev iproute2
   # graphics and text

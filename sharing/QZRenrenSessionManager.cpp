@@ -49,7 +49,9 @@ unsigned QZRenrenSessionManager::checkUrlAndParseLoginData(const std::string& ur
 
 void QZRenrenSessionManager::extractAccessToken(const platform::Dictionary& query) const {
     auto session = QZRenrenSessionData::instance();
-    session->setAccessToken(query.get("access_token").asString());
+    // A redirect without a usable token signs nobody in: the next share offers the page again.
+    const std::string token = query.get("access_token").asString();
+    session->setAccessToken(hasText(token) ? std::optional<std::string>(token) : std::nullopt);
     // Milliseconds, unlike the other services' seconds.
     const std::int64_t expiresIn = query.get("expires_in").asInt(0);
     session->setExpiryDate(platform::Date{platform::Clock::shared().now() + static_cast<double>(expiresIn) / 1000.0});

@@ -4,8 +4,9 @@
 // valid for the next 90 s (there is no refresh). The login page is "renren.login" +
 // "/mlogin/auth/auth" with the app key, the scope and the two redirect addresses on
 // "maker.shortlink" ("/renren_login_ok", "/renren_login_not_ok") put in as they are; a page address
-// beginning with the success address carries the token ("expires_in" in milliseconds), one
-// beginning with the refusal address is the user's no. logout forgets the session and Renren's
+// beginning with the success address carries the token ("expires_in" in milliseconds; without a
+// token, or with a blank one, nobody is signed in), one beginning with the refusal address is the
+// user's no. logout forgets the session and Renren's
 // cookies (those whose domain ends with the login host less its first label). Main thread only.
 
 #include "platform/core/Value.h"

@@ -123,6 +123,7 @@ void ExtractZip::extractZipEntries(const std::string& inPath, const std::string&
         raise(kZipException, "cannot go to the first entry");
     auto self = sharedAs<ExtractZip>();
     std::vector<std::uint8_t> piece(kPieceSize);
+    shell::detail::ZipBudget budget;
     bool more = true;
     for (std::size_t i = 0; i < count && more; ++i) {
         if (cancelAndLock_)
@@ -136,7 +137,7 @@ void ExtractZip::extractZipEntries(const std::string& inPath, const std::string&
         }
         if (!isContainedEntryName(*name) || isTargetFolderName(*name))
             raise(kZipException, "entry name leads out of the target folder: " + *name);
-        shell::detail::copyZipEntry(*zip, outPath + "/" + *name, piece, kFileReadException);
+        shell::detail::copyZipEntry(*zip, outPath + "/" + *name, piece, kFileReadException, budget);
         const float progress = static_cast<float>(i) / static_cast<float>(count);
         RunLoop::main().post([self, progress] { self->updateProgress(progress); });
         more = goToNextZipEntry(*zip);

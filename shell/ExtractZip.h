@@ -10,7 +10,9 @@
 //                                    retry; any other failure: empty userInfo, archive removed.
 // A cancelled extraction ("qzcanceldownloadorextract" with the item as object) removes the
 // archive and posts nothing more. File entries whose names are absolute, climb out with "..", or
-// name the target folder itself fail the extraction as "other" before anything is written for them.
+// name the target folder itself fail the extraction as "other" before anything is written for them;
+// so does a zip that unpacks to more than its budget (shell::detail::ZipBudget, counted while
+// copying) or a 7z entry over LZMAExtractor's limits.
 //
 // The background thread retains the object until its result has been delivered; every callback
 // below except extractFileInBackground() runs on the main run loop.

@@ -9,7 +9,8 @@
 // Equal requests (same method, whole-second timeout, JSON flag, body digest and URL) share one
 // transfer: a later one joins the registered one and calls back right after it with its results.
 // A request starts at once only while fewer than the maximum (10) are registered, itself
-// included; the others wait and start, oldest first, while fewer than the maximum run.
+// included; the others wait and start, oldest first, while fewer than the maximum run. The
+// whole answer must arrive within the timeout, and its body is limited (kMaximumBodyLength).
 //
 //   auto request = QZAsyncHttpRequest::create(url, "GET", true);
 //   request->setCallbackSelector(shared_from_this(), [](QZAsyncHttpRequest& r) {
@@ -22,6 +23,7 @@
 #include "platform/core/Value.h"
 #include "platform/net/UrlConnection.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,11 @@ public:
 
     static constexpr double kDefaultTimeoutInterval = 60;
     static constexpr std::size_t kInitialReceiveCapacity = 10240;
+    // The answers held whole here are the grid and news archives, the server's JSON and the
+    // icons and pictures of the screens, all well under a megabyte; a longer body fails the
+    // request as a network error (status -1 after a 2xx, or no status when the length was
+    // announced), so a broken or hostile server cannot make the app hold more than this.
+    static constexpr std::int64_t kMaximumBodyLength = 8LL * 1024 * 1024;
 
     // The URL passes through QZHttpProxyHelper::getUrl when useProxy is true. Timeout 60 s, JSON on.
     static std::shared_ptr<QZAsyncHttpRequest> create(const std::string& url, const std::string& httpMethod,

@@ -1,5 +1,7 @@
 #include "shell/QZFileLib.h"
 
+#include "shell/QZLogSystem.h"
+
 #include "shell/detail/BlockingHttp.h"
 
 #include "platform/core/Format.h"
@@ -79,16 +81,26 @@ std::uint64_t QZFileLib::folderSize(const std::string& path) {
     return total;
 }
 
+std::string QZFileLib::setAsidePath(const std::string& path, int age) {
+    return age == 0 ? path + ".bad" : platform::format("%s.bad.%d", path, age);
+}
+
 bool QZFileLib::setAsideUnreadableFile(const std::string& path, const std::string& what) {
-    const std::string aside = path + ".bad";
-    if (platform::FileSystem::exists(aside))
-        platform::FileSystem::removeItem(aside);
+    // The older copies move up one place first; the oldest beyond the kept number goes.
+    platform::FileSystem::removeItem(setAsidePath(path, kKeptSetAsideCopies - 1));
+    for (int age = kKeptSetAsideCopies - 2; age >= 0; --age)
+        if (platform::FileSystem::exists(setAsidePath(path, age)))
+            platform::FileSystem::moveItem(setAsidePath(path, age), setAsidePath(path, age + 1));
+    const std::string aside = setAsidePath(path, 0);
     platform::Error error;
     if (!platform::FileSystem::moveItem(path, aside, &error)) {
-        platform::Log::error(platform::format("%s %s cannot be read nor moved aside: %s", what, path,
-                                              error.localizedDescription()));
+        const std::string text = platform::format("%s %s cannot be read nor moved aside: %s", what, path,
+                                                  error.localizedDescription());
+        QZLogSystem::LogToFile(text, platform::LogLevel::Error); // the console hears it too
         return false;
     }
-    platform::Log::warning(platform::format("%s %s cannot be read; moved to %s, starting fresh", what, path, aside));
+    const std::string text =
+        platform::format("%s %s cannot be read; moved to %s, starting fresh", what, path, aside);
+    QZLogSystem::LogToFile(text, platform::LogLevel::Warning);
     return true;
 }

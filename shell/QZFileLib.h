@@ -31,10 +31,15 @@ public:
     // A blocking download written atomically to path; false when it fails.
     static bool saveFileFromURL(const std::optional<std::string>& url, const std::string& path);
 
-    // Moves a file that cannot be read to `path` + ".bad" (replacing an older one there), so the
-    // next save cannot overwrite what it held, and logs it; `what` names the record in the log.
-    // False when the file could not be moved.
+    // Moves a file that cannot be read to `path` + ".bad", so the next save cannot overwrite what
+    // it held, and says so once in the app log (QZLogSystem) and the console; `what` names the
+    // record. Earlier copies are kept, numbered by age (".bad.1", ".bad.2"); only the oldest
+    // beyond kKeptSetAsideCopies goes, so a second damaged file never destroys the first. False
+    // when the file could not be moved.
+    static constexpr int kKeptSetAsideCopies = 3;
     static bool setAsideUnreadableFile(const std::string& path, const std::string& what);
+    // Where setAsideUnreadableFile keeps the copy of that age (0: the newest, ".bad").
+    static std::string setAsidePath(const std::string& path, int age);
 
     // The sizes of every entry below the folder at any depth, folders' own entries included
     // (links are not followed); 0 when the folder cannot be listed.

@@ -46,12 +46,12 @@ std::string QZLogSystem::logStorePath() {
     return QZUtils::documentsPath(kLogFolderName);
 }
 
-void QZLogSystem::LogToFile(const std::string& text) {
+void QZLogSystem::LogToFile(const std::string& text, platform::LogLevel level) {
     auto& state = shell::detail::logState();
     std::lock_guard lock(state.mutex);
     if (state.closed)
         return;
-    platform::Log::info(text);
+    platform::Log::log(level, text);
     if (!state.opened)
         openLog(state);
     const auto stamp = state.formatter->stringFromDate(platform::Clock::shared().date());

@@ -12,6 +12,7 @@
 //   QZLogSystem::LogToFileWithFormat("grid loaded in %d ms", ms);
 
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 
 #include <string>
 #include <string_view>
@@ -29,7 +30,9 @@ public:
     template <class... Args> static void LogToFileWithFormat(std::string_view format, const Args&... args) {
         LogToFile(platform::format(format, args...));
     }
-    static void LogToFile(const std::string& text);
+    static void LogToFile(const std::string& text) { LogToFile(text, platform::LogLevel::Info); }
+    // The same, heard on the console at that level.
+    static void LogToFile(const std::string& text, platform::LogLevel level);
     // Closes the file; later entries are dropped for the rest of the process.
     static void cleanup();
 };

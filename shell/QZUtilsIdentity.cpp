@@ -167,7 +167,9 @@ std::optional<std::string> QZUtils::getCachesFileBaseID() {
 bool QZUtils::setCachesFileBaseID(const std::string& uid) {
     if (!platform::FileSystem::createDirectories(cachesIdFolder()))
         return false;
-    return platform::FileSystem::writeTextAtomically(cachesIdFile(), uid);
+    // The identifier is private to the user, as its keychain copy is.
+    return platform::FileSystem::writeTextAtomically(cachesIdFile(), uid, nullptr,
+                                                     platform::FileSystem::Access::Private);
 }
 
 void QZUtils::resetUUID() {

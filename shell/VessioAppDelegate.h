@@ -122,6 +122,9 @@ public:
                                        const platform::Dictionary& options) override;
     // With start-up work to do: the converter screen at the window's root, its tasks started, YES.
     bool convertFilesOnStart();
+    // The temporary files that saves killed half-way left in the home and beside the keychain
+    // (a whole video, a copy of the tokens) go before anything is saved again.
+    static void removeStaleTemporaryFiles();
     // Every start-up task succeeded (main thread): the launch sequence with the kept options.
     void QZConvertOnStartDone() override;
     // The launch sequence. YES.

@@ -33,11 +33,14 @@
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/Terminate.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/security/Keychain.h"
 #include "platform/store/StoreService.h"
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/Window.h"
@@ -74,12 +77,20 @@ std::optional<std::string> launchUrlText(const platform::Dictionary& options) {
 bool VessioAppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                       const platform::Dictionary& options) {
     setAppLaunchOptions(options);
+    removeStaleTemporaryFiles();
     // The program supplies the window; one is made where nothing did.
     if (!window_)
         window_ = platform::Window::create();
     if (convertFilesOnStart())
         return true;
     return launchTheApp(application, options);
+}
+
+void VessioAppDelegate::removeStaleTemporaryFiles() {
+    const std::size_t removed = platform::FileSystem::removeStaleTemporaryFiles(platform::Sandbox::home()) +
+                                platform::Keychain::removeStaleTemporaryFiles();
+    if (removed > 0)
+        platform::Log::info(platform::format("removed %zu temporary files of interrupted saves", removed));
 }
 
 bool VessioAppDelegate::convertFilesOnStart() {

@@ -35,6 +35,7 @@ constexpr char kFacebookInviteShowAfterTimeKey[] = "kFacebookInviteShowAfterTime
 constexpr char kFacebookInviteLastFewTimesKey[] = "kFacebookInviteLastFewTimes";
 
 // Names the delayed save, so it can be cancelled alone.
+constexpr char kCreditedTransactionsKey[] = "qzCreditedTransactions";
 constexpr char kDelayedSaveKey[] = "saveNewStatusNow";
 constexpr char kPendingAdRewardsKey[] = "checkForPendingAdRewards";
 // The rewarded-video pack of a provider without an id.
@@ -85,6 +86,38 @@ bool CharacterStatus::initWithCoder(platform::KeyedUnarchiver& coder) {
     facebookInviteExcludeIds_ = StatusCoding::decodeStrings(coder, kFacebookInviteExcludeIdsKey);
     facebookInviteShowAfterTime_ = coder.decodeDoubleForKey(kFacebookInviteShowAfterTimeKey);
     facebookInviteLastFewTimes_ = StatusCoding::decodeNumbers(coder, kFacebookInviteLastFewTimesKey);
+    return true;
+}
+
+bool CharacterStatus::hasCreditedTransaction(const std::string& transactionIdentifier) const {
+    return std::find(creditedTransactions_.begin(), creditedTransactions_.end(), transactionIdentifier) !=
+           creditedTransactions_.end();
+}
+
+void CharacterStatus::addCreditedTransaction(const std::string& transactionIdentifier) {
+    if (hasCreditedTransaction(transactionIdentifier))
+        return;
+    creditedTransactions_.push_back(transactionIdentifier);
+    if (creditedTransactions_.size() > kMaximumCreditedTransactions)
+        creditedTransactions_.erase(creditedTransactions_.begin());
+}
+
+void CharacterStatus::removeCreditedTransaction(const std::string& transactionIdentifier) {
+    std::erase(creditedTransactions_, transactionIdentifier);
+}
+
+void CharacterStatus::encodeCreditedTransactions(platform::KeyedArchiver& coder) const {
+    StatusCoding::encodeStrings(coder, kCreditedTransactionsKey, creditedTransactions_);
+}
+
+bool CharacterStatus::decodeCreditedTransactions(platform::KeyedUnarchiver& coder) {
+    creditedTransactions_.clear();
+    if (!coder.containsValueForKey(kCreditedTransactionsKey))
+        return true; // written before the list existed
+    auto strings = StatusCoding::decodeStrings(coder, kCreditedTransactionsKey);
+    if (!strings)
+        return false;
+    creditedTransactions_ = std::move(*strings);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/Object.h"
 #include "platform/foundation/Coding.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <set>
@@ -128,6 +129,17 @@ public:
     // Raises NSInternalInconsistencyException "Not implemented": the product status saves.
     virtual void saveNewStatusNow();
 
+    // Store transactions whose content was credited, oldest first. The purchase manager adds one
+    // before the credit, so the credit's own save carries it; a transaction the store delivers
+    // again (the run was killed before it was finished) is then finished without a second
+    // credit. The store redelivers only unfinished transactions, a handful at most: the last
+    // kMaximumCreditedTransactions are kept.
+    static constexpr std::size_t kMaximumCreditedTransactions = 64;
+    bool hasCreditedTransaction(const std::string& transactionIdentifier) const;
+    void addCreditedTransaction(const std::string& transactionIdentifier);
+    void removeCreditedTransaction(const std::string& transactionIdentifier);
+    const std::vector<std::string>& creditedTransactions() const { return creditedTransactions_; }
+
     bool pendingRewardsContainsPaidItem() const { return pendingRewardsContainsPaidItem_; }
     bool canShowRewardsBubble() const { return canShowRewardsBubble_; }
     void setCanShowRewardsBubble(bool can) { canShowRewardsBubble_ = can; }
@@ -165,6 +177,11 @@ public:
 protected:
     // Drops a pending delayed save of this status.
     void cancelDelayedSave();
+    // The product status writes the credited transactions as the last key of its archive and
+    // reads them back; false when the key holds anything but a list of texts (a damaged file:
+    // credits could be repeated).
+    void encodeCreditedTransactions(platform::KeyedArchiver& coder) const;
+    bool decodeCreditedTransactions(platform::KeyedUnarchiver& coder);
 
 private:
     // Reads the archived install set: numbers, or texts holding numbers; nothing otherwise.
@@ -179,4 +196,5 @@ private:
     std::optional<std::vector<double>> facebookInviteLastFewTimes_;
     double facebookInviteShowAfterTime_ = 0;
     bool returnToFacebookInvite_ = false;
+    std::vector<std::string> creditedTransactions_;
 };

@@ -302,6 +302,7 @@ void PurchaseWithOffers::showPurchaseScreen() {
             parent->bringSubviewToFront(btnExit_);
     }
     toggleButtons(true);
+    returnToFacebookInviteIfSignedOn();
     std::weak_ptr<PurchaseWithOffers> weak = weakAs<PurchaseWithOffers>();
     platform::RunLoop::main().performAfterDelay(shared_from_this(), kListDelay, [weak] {
         auto self = weak.lock();
@@ -564,12 +565,25 @@ void PurchaseWithOffers::doneFacebookInvite(const std::optional<std::vector<std:
     positionAndAddButtons(false);
 }
 
-bool PurchaseWithOffers::canShowFBInvite() {
+QZFacebookSdkInviteHelper& PurchaseWithOffers::makeInviteHelper() {
     if (!inviteHelper_) {
         auto delegate = VessioAppDelegate::getDelegate();
         inviteHelper_ = QZFacebookSdkInviteHelper::initWithFacebookSsoManager(delegate ? delegate->facebookSsoManager() : nullptr);
     }
-    if (!inviteHelper_->available())
+    return *inviteHelper_;
+}
+
+void PurchaseWithOffers::returnToFacebookInviteIfSignedOn() {
+    auto delegate = VessioAppDelegate::getDelegate();
+    auto status = getCharacterStatus();
+    if (!delegate || !delegate->isSingleSignOnStart() || !status || !status->returnToFacebookInvite())
+        return;
+    if (!makeInviteHelper().shouldAuthorize())
+        showFBInviteDialog();
+}
+
+bool PurchaseWithOffers::canShowFBInvite() {
+    if (!makeInviteHelper().available())
         return false;
     auto status = getCharacterStatus();
     return !status || status->facebookInviteShowAfterTime() <= platform::Clock::shared().date().unixSeconds();

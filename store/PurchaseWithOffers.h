@@ -220,6 +220,10 @@ protected:
 private:
     void stopProductObservers();
     void setStatusText(const std::string& text);
+    // The invite helper, made over the app's sign-on manager on first need.
+    QZFacebookSdkInviteHelper& makeInviteHelper();
+    // Back in the store after signing in for the invite: the invite goes on.
+    void returnToFacebookInviteIfSignedOn();
     static bool isPad();
 
     PurchaseWithOffersDelegate* delegate_ = nullptr;

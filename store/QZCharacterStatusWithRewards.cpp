@@ -16,6 +16,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
@@ -96,14 +97,14 @@ void QZCharacterStatusWithRewards::getRewardsFromServer() {
         return;
     }
     // Rewards whose spend was never confirmed would be offered again: confirm them first, and ask
-    // for new ones only once every one of them is.
+    // for new ones only once every one of them is settled.
     auto left = std::make_shared<std::size_t>(unspent.size());
-    auto allConfirmed = std::make_shared<bool>(true);
+    auto allSettled = std::make_shared<bool>(true);
     const auto self = std::static_pointer_cast<QZCharacterStatusWithRewards>(shared_from_this());
     for (const auto& ids : unspent)
-        sendSpend(ids, [self, left, allConfirmed](bool confirmed) {
-            *allConfirmed = *allConfirmed && confirmed;
-            if (--*left == 0 && *allConfirmed && unspentRewards().empty())
+        sendSpend(ids, [self, left, allSettled](bool settled) {
+            *allSettled = *allSettled && settled;
+            if (--*left == 0 && *allSettled && unspentRewards().empty())
                 self->sendGetRewardRequest();
         });
 }
@@ -156,7 +157,7 @@ void QZCharacterStatusWithRewards::sendAwardedPacksToServer(const std::vector<st
 }
 
 void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& packIds,
-                                             std::function<void(bool confirmed)> onAnswer) {
+                                             std::function<void(bool settled)> onAnswer) {
     std::string joined;
     for (const auto& id : packIds)
         joined += (joined.empty() ? "" : ",") + id;
@@ -170,16 +171,24 @@ void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& pac
     auto request = QZAsyncHttpRequest::create(
         QZURLUtils::urlStringWithParameters(primaryUrl(kSpendRewardPath), params), "GET", true);
     request->setIsContentTypeJSON(false);
-    request->setCallbackSelector(shared_from_this(), [packIds, onAnswer](QZAsyncHttpRequest& reply) {
-        const bool confirmed = reply.isHTTPSuccess();
-        if (confirmed) {
+    request->setCallbackSelector(shared_from_this(), [packIds, joined, onAnswer](QZAsyncHttpRequest& reply) {
+        const int status = reply.httpStatus();
+        // A refusal is the server's last word on this spend: sent again it would only be refused
+        // again, and hold up every later reward check. Timeouts and rate limits are worth a retry.
+        const bool refused = status >= 400 && status <= 499 && status != 408 && status != 429;
+        const bool settled = reply.isHTTPSuccess() || refused;
+        if (settled) {
             auto unspent = unspentRewards();
             if (const auto found = std::find(unspent.begin(), unspent.end(), packIds); found != unspent.end()) {
                 unspent.erase(found);
                 setUnspentRewards(unspent);
             }
         }
-        onAnswer(confirmed);
+        if (refused)
+            platform::Log::warning(
+                platform::format("the server refused the spend of the rewards %@ (HTTP %d); not sent again",
+                                 platform::Value(joined), status));
+        onAnswer(settled);
     });
     if (!request->sendRequest())
         onAnswer(false);

@@ -6,8 +6,9 @@
 // in one signed request. The product status supplies the currency's item ids and balance
 // (getVCItemIds, getVCBalance). Writes the archive keys "uops", "recs" and "kTransactionLog" after
 // the base keys. Spends not yet confirmed are kept in the user default "qzUnspentRewards" and
-// sent again before the next reward request, so a reward is never credited twice. Requests go to
-// the maker's primary host; failures are silent. Main thread only.
+// sent again before the next reward request, so a reward is never credited twice; a spend the
+// server refuses (a 4xx other than 408 and 429) is final: dropped and logged once. Requests go
+// to the maker's primary host; other failures are silent. Main thread only.
 
 #include "store/CharacterStatus.h"
 #include "store/QZPurchaseTransaction.h"
@@ -45,7 +46,8 @@ public:
     static platform::Dictionary getStdUrlParams();
 
     // At most once until setDidCheckForRewards(false), and only when the grid asks for it: first
-    // sends again every spend not yet confirmed, then (once all are) asks the server for rewards.
+    // sends again every spend not yet confirmed, then (once all are confirmed or refused) asks the
+    // server for rewards.
     // The run's check counts as done once it was attempted.
     void getRewardsFromServer();
     // The reward reply: each id of the table (taken exactly) is set free and credited; the
@@ -92,8 +94,8 @@ public:
 
 private:
     void sendGetRewardRequest();
-    // Sends the spend; onAnswer gets whether it was confirmed.
-    void sendSpend(const std::vector<std::string>& packIds, std::function<void(bool confirmed)> onAnswer);
+    // Sends the spend; onAnswer gets whether it is settled (confirmed, or refused for good).
+    void sendSpend(const std::vector<std::string>& packIds, std::function<void(bool settled)> onAnswer);
     static std::vector<std::vector<std::string>> unspentRewards();
     static void setUnspentRewards(const std::vector<std::vector<std::string>>& lists);
 

@@ -1,5 +1,6 @@
 #include "store/QZPacksPurchaseManager.h"
 
+#include "shell/QZFileLib.h"
 #include "shell/QZUtils.h"
 
 #include "store/PurchasePacks.h"
@@ -65,13 +66,8 @@ void QZPacksPurchaseManager::loadPendingPacks() {
         pendingPurchasePacks_ = std::move(*packs);
         return;
     }
-    // Kept for a look rather than overwritten by the next save; the latest one wins.
-    const std::string bad = QZUtils::documentsPath(kBadPacksFileName);
-    platform::FileSystem::removeItem(bad);
-    if (platform::FileSystem::moveItem(path, bad))
-        platform::Log::warning("unreadable pending packs " + path + " set aside as " + bad);
-    else
-        platform::Log::error("unreadable pending packs " + path + " could not be set aside");
+    // Kept for a look rather than overwritten by the next save: paid packs may be in it.
+    QZFileLib::setAsideUnreadableFile(path, "pending packs");
 }
 
 bool QZPacksPurchaseManager::addPendingPack(const std::shared_ptr<PurchasePack>& pack) {

@@ -5,8 +5,9 @@
 // is credited, also after a restart. Pending packs are kept by base pack id (a bonus pack
 // "<product>-<suffix>" under its product) in Documents/"piap": a keyed archive whose root is the
 // dictionary, rewritten whole after every change and read once, when the shared manager is made.
-// A "piap" that cannot be read is moved aside as "piap.bad" (the latest kept) and logged before
-// anything is saved, so the next save does not destroy the packs in it. A failed save is logged;
+// A "piap" that cannot be read is moved aside as "piap.bad" (earlier copies kept as "piap.bad.1"
+// and "piap.bad.2") and logged before anything is saved, so the next save does not destroy the
+// packs in it. A failed save is logged;
 // the packs stay pending in memory. Main thread only.
 
 #include "store/PurchasePack.h"
@@ -38,6 +39,10 @@ public:
     std::shared_ptr<PurchasePack> getPendingPack(const std::string& productIdentifier) const;
     // True (and saved) when a pack was pending under the id.
     bool removePendingPack(const std::string& productIdentifier);
+    // The pack of a transaction credited in an earlier run is no longer pending.
+    void didFinishCreditedTransaction(const std::string& productIdentifier) override {
+        removePendingPack(productIdentifier);
+    }
 
     // The price text of the available product with the pack's base id; nothing when it is not
     // available.

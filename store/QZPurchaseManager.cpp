@@ -2,7 +2,9 @@
 
 #include "marketing/QZAnalitics.h"
 #include "shell/QZReachabilityObserver.h"
+#include "shell/VessioAppDelegate.h"
 
+#include "store/CharacterStatus.h"
 #include "store/PurchasePacks.h"
 #include "store/QZRewardsPurchaseManager.h"
 #include "store/Settings.h"
@@ -11,6 +13,7 @@
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/ValueObject.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -185,7 +188,24 @@ void QZPurchaseManager::paymentQueueUpdatedTransactions(
     }
 }
 
+std::shared_ptr<CharacterStatus> QZPurchaseManager::creditedStatus() {
+    // The status the packs are credited to (QZRewardsPurchaseManager's).
+    const auto delegate = VessioAppDelegate::getDelegate();
+    return delegate ? delegate->characterStatus() : nullptr;
+}
+
 void QZPurchaseManager::completeTransaction(const PaymentTransaction& transaction) {
+    const auto status = creditedStatus();
+    if (status && !transaction.transactionIdentifier().empty() &&
+        status->hasCreditedTransaction(transaction.transactionIdentifier())) {
+        // Credited and saved in an earlier run that ended before the store heard of it: only
+        // the finish is owed.
+        platform::Log::info("transaction " + transaction.transactionIdentifier() +
+                            " was credited before; finishing it without a second credit");
+        platform::PaymentQueue::defaultQueue().finishTransaction(transaction);
+        didFinishCreditedTransaction(getProductIdentifierFromTransaction(transaction));
+        return;
+    }
     recordTransaction(transaction);
     const std::string productId = getProductIdentifierFromTransaction(transaction);
     platform::Dictionary args;
@@ -207,6 +227,12 @@ void QZPurchaseManager::failedTransaction(const PaymentTransaction& transaction)
 
 void QZPurchaseManager::provideContentForTransaction(const PaymentTransaction& transaction,
                                                      const std::string& productIdentifier) {
+    // Marked before the credit, so that the credit's save carries the mark: a run killed before
+    // the finish below cannot credit the transaction again when the store redelivers it.
+    const auto status = creditedStatus();
+    const std::string& transactionId = transaction.transactionIdentifier();
+    if (status && !transactionId.empty())
+        status->addCreditedTransaction(transactionId);
     if (provideContentForProduct(productIdentifier)) {
         platform::PaymentQueue::defaultQueue().finishTransaction(transaction);
         Settings::logAdsRemovedWith(platform::format("inAppPurchase-%@", productIdentifier));
@@ -214,6 +240,8 @@ void QZPurchaseManager::provideContentForTransaction(const PaymentTransaction& t
             notifyIAPSuccess();
         return;
     }
+    if (status && !transactionId.empty())
+        status->removeCreditedTransaction(transactionId);
     // Left unfinished: the store delivers it again when the observer is next added.
     if (!isRestoring_)
         notifyIAPFail();

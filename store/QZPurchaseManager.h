@@ -24,6 +24,8 @@
 #include <set>
 #include <string>
 
+class CharacterStatus;
+
 class QZPurchaseManager : public platform::Object,
                           public platform::ProductsRequestDelegate,
                           public platform::PaymentTransactionObserver {
@@ -73,6 +75,8 @@ public:
     void paymentQueueUpdatedTransactions(
         platform::PaymentQueue& queue,
         const std::vector<std::shared_ptr<platform::PaymentTransaction>>& transactions) override;
+    // A transaction the status already credited (see CharacterStatus::addCreditedTransaction) is
+    // finished at once, with no credit, analytics or notification.
     void completeTransaction(const platform::PaymentTransaction& transaction);
     // Finishes it first; a cancelled payment (code 2) only posts the failure, any other code
     // shows its alert too.
@@ -94,6 +98,11 @@ public:
 
     // Credits the bought product; raises NSInternalInconsistencyException "Not implemented".
     virtual bool provideContentForProduct(const std::string& productIdentifier);
+    // After a transaction credited in an earlier run was finished: what the subclass kept for
+    // its credit may go.
+    virtual void didFinishCreditedTransaction(const std::string& productIdentifier) {
+        (void)productIdentifier;
+    }
     virtual void recordTransaction(const platform::PaymentTransaction& transaction) { (void)transaction; }
 
     bool isRestoring() const { return isRestoring_; }
@@ -109,6 +118,8 @@ public:
     static constexpr const char* kCannotConnectMessage = "Cannot connect to iTunes App Store";
 
 protected:
+    // The status credits are recorded in: the application delegate's.
+    static std::shared_ptr<CharacterStatus> creditedStatus();
     // Reports one of the own errors 0.01 s later.
     void reportOwnErrorLater(int code);
     static void showAlert(const std::string& message);

@@ -4,6 +4,7 @@
 #include "shell/VessioAppDelegate.h"
 
 #include "store/CharacterStatus.h"
+#include "store/PurchasePack.h"
 #include "store/QZCharacterStatusWithRewards.h"
 
 std::shared_ptr<QZRewardsPurchaseManager> QZRewardsPurchaseManager::create() {
@@ -26,7 +27,10 @@ void QZRewardsPurchaseManager::recordTransaction(const platform::PaymentTransact
 bool QZRewardsPurchaseManager::provideContentForProduct(const std::string& productIdentifier) {
     const auto pack = getPendingPack(productIdentifier);
     const auto status = characterStatus();
-    if (!pack || !pack->hasItemWithPositiveAmount() || !status)
+    if (!pack || !status)
+        return false;
+    // Unlocking every puzzle does not depend on the items the grid lists.
+    if (pack->packType() != PurchasePackTypeUnlockAllPuzzles && !pack->hasItemWithPositiveAmount())
         return false;
     status->didPurchasePack(pack);
     if (auto rewards = std::dynamic_pointer_cast<QZCharacterStatusWithRewards>(status))

@@ -23,6 +23,13 @@ unsigned StatusCoding::decodeUnsigned(platform::KeyedUnarchiver& coder, const st
     return static_cast<unsigned>(value);
 }
 
+bool StatusCoding::holdsNumberOrNothing(platform::KeyedUnarchiver& coder, const std::string& key) {
+    if (!coder.containsValueForKey(key))
+        return true;
+    const auto value = coder.decodeValueForKey(key);
+    return value && (value->isNumber() || value->isNull());
+}
+
 std::optional<std::vector<std::string>> StatusCoding::decodeStrings(platform::KeyedUnarchiver& coder,
                                                                     const std::string& key) {
     const auto value = coder.decodeValueForKey(key);

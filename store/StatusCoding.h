@@ -18,6 +18,9 @@ public:
     static int decodeInt(platform::KeyedUnarchiver& coder, const std::string& key);
     // The same for unsigned fields: negative values read as 0.
     static unsigned decodeUnsigned(platform::KeyedUnarchiver& coder, const std::string& key);
+    // Whether the key is missing or holds a number. Where a value matters too much to read as
+    // missing (a balance that was paid for), anything else makes the whole file count as damaged.
+    static bool holdsNumberOrNothing(platform::KeyedUnarchiver& coder, const std::string& key);
     // An array (or set) of strings only; nothing when missing or when any element is not a string.
     static std::optional<std::vector<std::string>> decodeStrings(platform::KeyedUnarchiver& coder,
                                                                  const std::string& key);

@@ -122,7 +122,8 @@ std::shared_ptr<platform::Image> QZJigsawCutter::addShadow(const std::shared_ptr
     platform::Context context(platform::Size{size.width + 30, size.height + 30}, image->scale());
     const double offset = tablet ? 6 : 3;
     context.setShadow(platform::Size{offset, offset}, 10, platform::Color::black());
-    context.drawImage(*image, platform::Rect::make(10, 20, size.width, size.height));
+    // 10 points in from the top left, leaving 20 below and to the right for the shadow.
+    context.drawImage(*image, platform::Rect::make(10, 10, size.width, size.height));
     return context.makeImage();
 }
 

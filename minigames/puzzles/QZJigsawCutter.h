@@ -56,7 +56,7 @@ public:
     // The image where the mask is dark, transparent where it is white; the mask's size.
     static std::shared_ptr<platform::Image> maskImage(const std::shared_ptr<platform::Image>& image,
                                                       const std::shared_ptr<platform::Image>& mask);
-    // 30 points larger: the image at (10, 20) over a black shadow offset (3, 3) (tablet (6, 6)),
+    // 30 points larger: the image at (10, 10) over a black shadow offset (3, 3) (tablet (6, 6)),
     // blur 10: the shadow lies below and to the right.
     static std::shared_ptr<platform::Image> addShadow(const std::shared_ptr<platform::Image>& image, bool tablet);
     // The picture drawn in difference at 0.2 over black, at the given scale.

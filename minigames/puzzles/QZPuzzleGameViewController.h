@@ -162,6 +162,9 @@ private:
     std::string currentPath_;
     std::shared_ptr<platform::Executor> executor_;
     std::uint64_t generation_ = 0;
+    // Pieces of this picture dropped on their places and still snapping in: the picture is solved
+    // when the last of them is in.
+    int piecesSnapping_ = 0;
     bool closed_ = false;
     std::shared_ptr<QZPuzzleUnlockPopup> unlockPopup_;
 };

@@ -29,6 +29,7 @@ struct QZPuzzleGameViewController::Batch {
 
 void QZPuzzleGameViewController::generatePuzzlesInBackground() {
     const std::uint64_t generation = ++generation_;
+    piecesSnapping_ = 0;
     unsolvedPieces_.clear();
     const double scale = platform::DeviceProfile::current().scale();
     const int pieces = numberOfPieces_;
@@ -234,6 +235,7 @@ void QZPuzzleGameViewController::movePuzzleToEndPoint(const std::shared_ptr<QZPu
     ++piecesSolved_;
     // Out of the queue at once, so it cannot be picked up while it snaps in.
     unsolvedPieces_.erase(std::remove(unsolvedPieces_.begin(), unsolvedPieces_.end(), piece), unsolvedPieces_.end());
+    ++piecesSnapping_;
     const platform::Rect end = piece->endFrame();
     const std::uint64_t generation = generation_;
     std::weak_ptr<QZPuzzleGameViewController> weak = weakAs<QZPuzzleGameViewController>();
@@ -245,6 +247,7 @@ void QZPuzzleGameViewController::movePuzzleToEndPoint(const std::shared_ptr<QZPu
             auto self = weak.lock();
             if (!self || self->closed_ || generation != self->generation_)
                 return;
+            --self->piecesSnapping_;
             self->view()->insertSubviewBelow(piece, self->pictureFrame_);
             self->generateStartPosition([self](const std::shared_ptr<QZPuzzlePiece>& other) {
                 if (other == self->grabbedPuzzle_)
@@ -263,9 +266,10 @@ void QZPuzzleGameViewController::movePuzzleToEndPoint(const std::shared_ptr<QZPu
                 if (!each->isPlaced())
                     self->view()->bringSubviewToFront(each);
             });
-            if (!self->unsolvedPieces_.empty())
+            // Solved once, when the last piece dropped is in (another may have been dropped while
+            // this one snapped).
+            if (!self->unsolvedPieces_.empty() || self->piecesSnapping_ > 0)
                 return;
-            // Solved.
             self->finalPicture_->setImage(self->originalImage_);
             self->puzzleIterator([](const std::shared_ptr<QZPuzzlePiece>& each) { each->setAlpha(0); });
             self->playHoorayAnimation();

@@ -87,8 +87,10 @@ void QZScorePopup::movePopupViewWithDuration(float duration, float delay) {
     setCenter(platform::Point{start.x - (tablet_ ? 110 : 25), start.y + (tablet_ ? 800 : 500)});
     std::weak_ptr<Object> weak = shared_from_this();
     const double firstY = tablet_ ? kLegs[0].tabletY : kLegs[0].phoneY;
+    // The rise slows into its top; the bounces after it keep the default curve.
     platform::View::animate(
-        duration, delay, [this, firstY] { setTransform(platform::AffineTransform::translation(0, firstY)); },
+        duration, delay, platform::View::kAnimationCurveEaseOut,
+        [this, firstY] { setTransform(platform::AffineTransform::translation(0, firstY)); },
         [weak](bool) {
             if (auto self = weak.lock())
                 static_cast<QZScorePopup&>(*self).runLeg(1);

@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlError.h"
 #include "platform/ui/Application.h"
 
 #include <filesystem>
@@ -93,6 +94,7 @@ void ResumableDownload::download(const std::string& url) {
 
     platform::UrlRequest request(url);
     request.cachePolicy = 1; // ignore locally cached data
+    request.maximumBodyLength = kMaximumLength;
     if (existed) {
         receivedData_ += static_cast<std::int64_t>(platform::FileSystem::fileSize(partPath_).value_or(0));
         request.setValue(platform::format("bytes=%lld-", static_cast<long long>(receivedData_)), "Range");
@@ -155,6 +157,10 @@ void ResumableDownload::connectionDidReceiveResponse(platform::UrlConnection&, c
         } else if (status == 206) {
             expectedContentLength_ += receivedData_;
         }
+        if (expectedContentLength_ > kMaximumLength) {
+            fail(kSizeMismatch);
+            return;
+        }
     } else if (status == 416) {
         file_.close();
         platform::FileSystem::removeItem(partPath_);
@@ -172,6 +178,11 @@ void ResumableDownload::connectionDidReceiveData(platform::UrlConnection&, const
         return;
     }
     receivedData_ += static_cast<std::int64_t>(data.size());
+    // Without an announced length only the limit stops an answer that never ends.
+    if (receivedData_ > kMaximumLength) {
+        fail(kSizeMismatch);
+        return;
+    }
     if (expectedContentLength_ <= 0)
         expectedContentLength_ = 1;
     const double progress = static_cast<double>(receivedData_) / static_cast<double>(expectedContentLength_);
@@ -184,6 +195,12 @@ void ResumableDownload::connectionDidReceiveData(platform::UrlConnection&, const
 void ResumableDownload::connectionDidFailWithError(platform::UrlConnection&, const platform::Error& error) {
     if (ended_)
         return;
+    // The transport's own limit: an over-long answer, whose part must not stay.
+    if (error.domain == platform::UrlError::kDomain &&
+        error.code == platform::UrlError::DataLengthExceedsMaximum) {
+        fail(kSizeMismatch);
+        return;
+    }
     endTransfer();
     auto self = std::static_pointer_cast<ResumableDownload>(shared_from_this());
     platform::RunLoop::main().post([self, error] { self->downloadFailed(error); });

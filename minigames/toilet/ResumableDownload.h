@@ -35,7 +35,7 @@ public:
     static constexpr const char* kErrorDomain = "com.pelmora.resumabledownload";
     enum ErrorCode {
         kNoFreeSpace = 1,      // free space below the length, or a write failed; the part is kept
-        kSizeMismatch = 2,     // 416, or a total that differs from the announced one
+        kSizeMismatch = 2,     // 416, a total that differs from the announced one, or over kMaximumLength
         kCannotCreateFile = 3, // the part could not be created
         kCancelled = 4,        // data arrived after a cancel; no notice
         kBadStatus = 5,        // any status but 200, 206 and 416
@@ -47,6 +47,10 @@ public:
     static constexpr const char* kCancelNotification = "qzcanceldownloadorextract";
     static constexpr const char* kNoFreeSpaceText = "No free space left on device.";
     static constexpr double kProgressStep = 0.05;
+    // The whole file may not be longer. The picture downloaded is a JPEG of 256 or 512 pixels,
+    // tens of kilobytes; an announced length above this, or an answer without a length that
+    // runs past it, fails with kSizeMismatch (the part removed), so no server can fill the disk.
+    static constexpr std::int64_t kMaximumLength = 8LL * 1024 * 1024;
 
     // Main thread.
     static std::shared_ptr<ResumableDownload> create(std::string path, std::shared_ptr<platform::Object> item);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/foundation/FileWriter.h"
+#include "platform/foundation/detail/SevenZipHeaderCheck.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -41,6 +42,15 @@ Archive7z::Status statusOf(archive* a) {
 }
 
 Reader openReader(const std::string& path, Archive7z::Status& status, std::string& message) {
+    // The reader trusts the counts and dictionary sizes its header states: weighed first.
+    const auto verdict = detail::SevenZipHeaderCheck::check(path);
+    if (verdict.verdict != detail::SevenZipHeaderCheck::Verdict::Acceptable) {
+        status = verdict.verdict == detail::SevenZipHeaderCheck::Verdict::Malformed
+                     ? Archive7z::Status::DataError
+                     : Archive7z::Status::Unsupported;
+        message = "header refused: " + verdict.reason;
+        return nullptr;
+    }
     Reader reader(archive_read_new());
     if (!reader) {
         status = Archive7z::Status::OutOfMemory;
@@ -82,6 +92,7 @@ struct Archive7z::Impl {
     Reader walker; // the second pass, made on the first nextEntry()
     bool walkStarted = false;
     bool atEntry = false;
+    std::uint64_t currentSize = 0; // as the header states it
     Status status = Status::Ok;
     std::string message;
 
@@ -148,6 +159,7 @@ bool Archive7z::nextEntry(Entry& entry) {
     }
     impl_->atEntry = true;
     entry = entryOf(e);
+    impl_->currentSize = entry.size;
     return true;
 }
 
@@ -173,6 +185,16 @@ Archive7z::Status Archive7z::extractEntry(const std::string& outputPath) {
         impl_->message = error.localizedDescription();
         return abandon();
     };
+    const auto tooLong = [&] {
+        impl_->status = Status::Unsupported;
+        impl_->message = "the entry unpacks to more than " + std::to_string(kMaximumEntryLength) + " bytes";
+        return abandon();
+    };
+    if (impl_->currentSize > kMaximumEntryLength) {
+        impl_->status = Status::Unsupported;
+        impl_->message = "the entry unpacks to more than " + std::to_string(kMaximumEntryLength) + " bytes";
+        return impl_->status;
+    }
     if (!out.open(outputPath, &error)) {
         impl_->status = Status::OutputOpenFailed;
         impl_->message = error.localizedDescription();
@@ -191,6 +213,10 @@ Archive7z::Status Archive7z::extractEntry(const std::string& outputPath) {
             impl_->fail(statusOf(a), a);
             return abandon();
         }
+        // The stated size is the archive's own word: the bytes are counted as they come.
+        if (offset < 0 || static_cast<std::uint64_t>(offset) > kMaximumEntryLength ||
+            size > kMaximumEntryLength - static_cast<std::uint64_t>(offset))
+            return tooLong();
         // Holes (none in 7z, but the reader may report them) are written as zeros.
         while (offset >= 0 && static_cast<std::uint64_t>(offset) > out.bytesWritten()) {
             const std::size_t gap = std::min<std::uint64_t>(zeros.size(), static_cast<std::uint64_t>(offset) -

@@ -2,6 +2,11 @@
 
 // Archive7z: reads a 7z archive entry by entry, in archive order.
 //
+// Before the reader opens an archive its header is weighed (detail::SevenZipHeaderCheck): one
+// that states more entries, a larger header or larger dictionaries than any archive read here is
+// refused as Unsupported (as DataError when it is malformed), so a small hostile file cannot make
+// the reader ask for gigabytes.
+//
 // Two passes over one archive: list() reads the headers alone (nothing is decompressed), and
 // nextEntry() / extractEntry() walk the entries again, decoding each solid block once as its
 // entries are read in turn. Outputs are written to the paths the caller gives; the process's
@@ -23,6 +28,11 @@ namespace platform {
 
 class Archive7z {
 public:
+    // The largest entry extracted. The archives read are the animation frames (pictures of a few
+    // hundred kilobytes at most) and add-on packs of the same; an entry stated or found to be
+    // larger fails with Unsupported, its partial output removed.
+    static constexpr std::uint64_t kMaximumEntryLength = 32ULL * 1024 * 1024;
+
     // Failures, numbered as the extraction driver reports them (the 7z decoder's codes: a damaged
     // archive is a data error). The output failures are the caller's files.
     enum class Status : int {

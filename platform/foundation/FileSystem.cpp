@@ -246,7 +246,8 @@ std::optional<std::string> FileSystem::readText(const std::string& path) {
     return std::string(data->begin(), data->end());
 }
 
-bool FileSystem::writeFileAtomically(const std::string& path, const Data& bytes, Error* error) {
+bool FileSystem::writeFileAtomically(const std::string& path, const Data& bytes, Error* error,
+                                     Access access) {
     const fs::path target(path);
     const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
     std::string temp = folder + "/." + target.filename().string() + ".tmp-XXXXXX";
@@ -270,7 +271,7 @@ bool FileSystem::writeFileAtomically(const std::string& path, const Data& bytes,
         return fail(0, "");
     if (!writeAll(fd, bytes.data() + half, bytes.size() - half))
         return fail(errno, "cannot write");
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, access == Access::Private ? 0600 : 0644) != 0 || ::fsync(fd) != 0)
         return fail(errno, "cannot write");
     if (::close(fd) != 0) {
         const int code = errno;
@@ -289,8 +290,26 @@ bool FileSystem::writeFileAtomically(const std::string& path, const Data& bytes,
     return true;
 }
 
-bool FileSystem::writeTextAtomically(const std::string& path, const std::string& text, Error* error) {
-    return writeFileAtomically(path, Data(text.begin(), text.end()), error);
+bool FileSystem::writeTextAtomically(const std::string& path, const std::string& text, Error* error,
+                                     Access access) {
+    return writeFileAtomically(path, Data(text.begin(), text.end()), error, access);
+}
+
+std::size_t FileSystem::removeStaleTemporaryFiles(const std::string& folder) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // ".<name>.tmp-" and mkstemp's six characters, as writeFileAtomically names them.
+        const auto mark = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0 ||
+            name.size() - mark != 11 || !it->is_regular_file(ec))
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool FileSystem::appendToFile(const std::string& path, const std::string& text, Error* error) {

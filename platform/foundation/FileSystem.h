@@ -8,6 +8,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,9 +24,20 @@ public:
     static std::optional<Data> readFile(const std::string& path);
     static std::optional<std::string> readText(const std::string& path);
 
-    // Atomic replace: the old file stays whole when anything fails.
-    static bool writeFileAtomically(const std::string& path, const Data& bytes, Error* error = nullptr);
-    static bool writeTextAtomically(const std::string& path, const std::string& text, Error* error = nullptr);
+    // Who may read a written file: everyone (0644), or its owner alone (0600) for secrets such
+    // as identifiers and tokens.
+    enum class Access { Shared, Private };
+
+    // Atomic replace: the old file stays whole when anything fails. The temporary file is
+    // ".<name>.tmp-XXXXXX" beside the target; removeStaleTemporaryFiles() clears those a killed
+    // save left behind.
+    static bool writeFileAtomically(const std::string& path, const Data& bytes, Error* error = nullptr,
+                                    Access access = Access::Shared);
+    static bool writeTextAtomically(const std::string& path, const std::string& text, Error* error = nullptr,
+                                    Access access = Access::Shared);
+    // Removes the temporary files of interrupted atomic saves in the folder and below (none is
+    // in progress at start, where this is called); the count removed.
+    static std::size_t removeStaleTemporaryFiles(const std::string& folder);
     // Appends (used by logs); goes through the same fault hook.
     static bool appendToFile(const std::string& path, const std::string& text, Error* error = nullptr);
 

@@ -110,6 +110,12 @@ OrderedJson toJson(const Value& v, int depth) {
 } // namespace
 
 std::optional<Value> Json::parse(std::string_view text, Error* error) {
+    if (text.size() > kMaximumTextLength) {
+        if (error)
+            *error = Error::make(kJsonDomain, kJsonReadCorruptError,
+                                 format("JSON text of %zu bytes is longer than allowed", text.size()));
+        return std::nullopt;
+    }
     if (nestsTooDeep(text)) {
         if (error)
             *error = Error::make(kJsonDomain, kJsonReadCorruptError, "JSON text nests too deeply");

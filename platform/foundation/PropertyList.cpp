@@ -107,14 +107,25 @@ std::optional<Value> toValue(plist_t node, int depth) {
     }
     case PLIST_ARRAY: {
         Array array;
-        const std::uint32_t n = plist_array_get_size(node);
-        array.reserve(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            auto item = toValue(plist_array_get_item(node, i), depth + 1);
-            if (!item)
+        array.reserve(plist_array_get_size(node));
+        // Walked with an iterator: fetching item i by index walks the list from its start, which
+        // makes a long array (a hostile file's, or a large archive's object table) quadratic.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t child = nullptr;
+            if (it)
+                plist_array_next_item(node, it, &child);
+            if (!child)
+                break;
+            auto item = toValue(child, depth + 1);
+            if (!item) {
+                free(it);
                 return std::nullopt;
+            }
             array.push_back(std::move(*item));
         }
+        free(it);
         return Value(std::move(array));
     }
     case PLIST_DICT: {
@@ -202,7 +213,7 @@ plist_t toPlist(const Value& v, int depth) {
 } // namespace
 
 std::optional<Value> PropertyList::parse(const Data& bytes) {
-    if (bytes.empty() || bytes.size() > UINT32_MAX)
+    if (bytes.empty() || bytes.size() > kMaximumDocumentLength)
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);

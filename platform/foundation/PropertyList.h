@@ -5,6 +5,7 @@
 
 #include "platform/core/Value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,14 @@ class PropertyList {
 public:
     enum class Format { Xml, Binary };
 
-    // Either format, detected from the bytes; nothing for unreadable input.
+    // The largest property list read: the preferences and the settings archive are a few
+    // kilobytes, the status archive some hundreds after years of daily rewards. A binary list
+    // spends a few bytes an object, each of which takes some 150 bytes once read, so longer
+    // input is refused before libplist sees it: 2 MiB reads within some 40 MiB.
+    static constexpr std::size_t kMaximumDocumentLength = 2 * 1024 * 1024;
+
+    // Either format, detected from the bytes; nothing for unreadable input or input longer than
+    // kMaximumDocumentLength.
     static std::optional<Value> parse(const Data& bytes);
     static std::optional<Value> readFile(const std::string& path);
 

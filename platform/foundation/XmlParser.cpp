@@ -46,6 +46,14 @@ bool XmlParser::parse(XmlParserDelegate& delegate) {
     if (parsed_)
         return !error_;
     parsed_ = true;
+    if (data_.size() > kMaximumDocumentLength) {
+        delegate.parserDidStartDocument(*this);
+        errorLine_ = 1;
+        error_ = Error::make(kErrorDomain, kDocumentTooLongError,
+                             "document of " + std::to_string(data_.size()) + " bytes is longer than allowed");
+        delegate.parseErrorOccurred(*this, *error_);
+        return false;
+    }
     std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser(XML_ParserCreate(nullptr));
     Context context{this, &delegate};
     XML_SetUserData(parser.get(), &context);

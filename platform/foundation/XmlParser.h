@@ -13,6 +13,8 @@
 #include "platform/core/Error.h"
 #include "platform/core/Value.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +41,10 @@ public:
 class XmlParser {
 public:
     static constexpr const char* kErrorDomain = "XmlParserErrorDomain";
+    // The XML read are service answers of a few kilobytes; a longer document fails as not
+    // well-formed (kDocumentTooLongError) before expat sees it.
+    static constexpr std::size_t kMaximumDocumentLength = 4 * 1024 * 1024;
+    static constexpr std::int64_t kDocumentTooLongError = 1001;
 
     explicit XmlParser(Data data) : data_(std::move(data)) {}
     explicit XmlParser(const std::string& text) : data_(text.begin(), text.end()) {}

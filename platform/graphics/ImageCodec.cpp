@@ -17,9 +17,14 @@ namespace {
 constexpr std::uint8_t kPngMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t kJpegMagic[] = {0xff, 0xd8, 0xff};
 
+// Decoded pictures come from files and downloads: the largest the app shows fills the largest
+// tablet's screen (2048 x 1536 pixels). A header announcing more than 4096 x 4096 pixels is
+// refused before anything is allocated, so one picture never takes more than 64 MiB.
+constexpr std::int64_t kMaxDecodedPixels = 4096LL * 4096;
+
 bool withinLimits(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide &&
-           width * height <= Image::kMaxPixels;
+           width * height <= std::min(Image::kMaxPixels, kMaxDecodedPixels);
 }
 
 // TurboJPEG's byte orders that match a native 0xAARRGGBB word.

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -104,11 +105,26 @@ struct CurlTransfer {
     // Held until the worker has posted the last event, or dropped the transfer.
     BackgroundActivity::Token activity;
 
+    // Limits, set before the transfer starts.
+    std::int64_t maximumBodyLength = 0;
+    std::int64_t bodySize = 0; // of the request: the answer's deadline runs once it is sent
+    curl_off_t deadlineMicroseconds = 0;
+
     // Worker only: the answer being read.
     int status = 0;
     HttpHeaders headers;
     bool responsePosted = false;
     curl_off_t uploadedReported = 0;
+    std::int64_t received = 0;
+    curl_off_t answerStart = -1; // curl's elapsed time when the request was out
+    bool overLength = false;
+    bool pastDeadline = false;
+
+    // Flow control between the worker and the delivering loop: bytes posted and not yet
+    // delivered. Past the window the worker pauses the transfer (curl keeps the bytes) until
+    // the loop has caught up, so a slow reader never piles a whole answer up in its queue.
+    std::atomic<std::int64_t> pendingBytes{0};
+    std::atomic<bool> paused{false};
     // A blocking exchange keeps its events here instead of posting them.
     std::vector<Event>* collected = nullptr;
 
@@ -120,9 +136,10 @@ struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport:
     CURLM* multi = nullptr;
     std::thread worker;
 
-    std::mutex mutex; // guards the three below
+    std::mutex mutex; // guards the four below
     std::vector<std::shared_ptr<CurlTransfer>> toAdd;
     std::vector<TransferId> toRemove;
+    std::vector<TransferId> toResume;
     bool stopping = false;
 
     // Worker only.
@@ -140,6 +157,7 @@ struct CurlHttpTransport::Impl : std::enable_shared_from_this<CurlHttpTransport:
     void finish(CurlTransfer& transfer, CURLcode result);
     void deliver(TransferId id, Event event);
     void cancel(TransferId id);
+    void resume(TransferId id);
 };
 
 void CurlTransfer::post(Event event) {
@@ -165,6 +183,9 @@ void CurlTransfer::postResponse() {
 }
 
 namespace {
+
+// Bytes posted to the delivering loop and not yet delivered before the worker pauses a transfer.
+constexpr std::int64_t kDeliveryWindow = 1024 * 1024;
 
 std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* userData) {
     auto& transfer = *static_cast<CurlTransfer*>(userData);
@@ -194,10 +215,26 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
 std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* userData) {
     auto& transfer = *static_cast<CurlTransfer*>(userData);
     std::size_t length = size * count;
+    if (!transfer.collected && transfer.pendingBytes.load() > kDeliveryWindow) {
+        transfer.paused = true;
+        // Read again after the flag is up: a delivery that drained the queue meanwhile may have
+        // missed the flag, and then nothing would ever resume the transfer.
+        if (transfer.pendingBytes.load() > kDeliveryWindow / 2)
+            return CURL_WRITEFUNC_PAUSE;
+        transfer.paused = false;
+    }
+    if (transfer.received + static_cast<std::int64_t>(length) > transfer.maximumBodyLength) {
+        transfer.overLength = true;
+        return 0; // not all taken: curl fails the transfer
+    }
+    transfer.received += static_cast<std::int64_t>(length);
     if (!transfer.responsePosted)
         transfer.postResponse();
-    if (length > 0)
+    if (length > 0) {
+        if (!transfer.collected)
+            transfer.pendingBytes += static_cast<std::int64_t>(length);
         transfer.post(Data(buffer, buffer + length));
+    }
     return length;
 }
 
@@ -205,6 +242,17 @@ std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* user
 // most about a hundred steps (and always its end), not one per socket write.
 int onTransferInfo(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
     auto& transfer = *static_cast<CurlTransfer*>(userData);
+    if (transfer.bodySize == 0 || uploadNow >= transfer.bodySize) {
+        // curl's own clock, the one its idle rule runs on.
+        curl_off_t elapsed = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_TOTAL_TIME_T, &elapsed);
+        if (transfer.answerStart < 0) {
+            transfer.answerStart = elapsed;
+        } else if (elapsed - transfer.answerStart > transfer.deadlineMicroseconds) {
+            transfer.pastDeadline = true;
+            return 1; // aborts the transfer
+        }
+    }
     const curl_off_t step = std::max<curl_off_t>(uploadTotal / 100, 16384);
     if (uploadTotal > 0 && uploadNow > transfer.uploadedReported &&
         (uploadNow >= uploadTotal || uploadNow - transfer.uploadedReported >= step)) {
@@ -247,9 +295,14 @@ void configure(CurlTransfer& transfer, const UrlRequest& request, double minimum
     const double idle = std::max(timeout, minimumIdleTimeout);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(idle))));
+    transfer.deadlineMicroseconds = static_cast<curl_off_t>(std::ceil(idle * 1e6));
+    transfer.maximumBodyLength = std::max<std::int64_t>(0, request.maximumBodyLength);
+    // An announced length above the limit fails while the headers are read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maximumBodyLength));
 
     const std::string& method = request.httpMethod.empty() ? std::string("GET") : request.httpMethod;
     const Data& body = transfer.sharedBody ? *transfer.sharedBody : transfer.body;
+    transfer.bodySize = static_cast<std::int64_t>(body.size());
     if (!body.empty() || (method != "GET" && method != "HEAD")) {
         // Even an empty body is sent with its length, which servers expect of a POST.
         static const char kEmpty[] = "";
@@ -300,10 +353,12 @@ void CurlHttpTransport::Impl::run() {
 void CurlHttpTransport::Impl::takeCommands() {
     std::vector<std::shared_ptr<CurlTransfer>> adds;
     std::vector<TransferId> removes;
+    std::vector<TransferId> resumes;
     {
         std::lock_guard lock(mutex);
         adds.swap(toAdd);
         removes.swap(toRemove);
+        resumes.swap(toResume);
     }
     for (auto& transfer : adds) {
         curl_multi_add_handle(multi, transfer->easy.get());
@@ -316,6 +371,11 @@ void CurlHttpTransport::Impl::takeCommands() {
         curl_multi_remove_handle(multi, it->second->easy.get());
         it->second->activity.reset();
         running.erase(it);
+    }
+    for (TransferId id : resumes) {
+        auto it = running.find(id);
+        if (it != running.end() && it->second->paused.exchange(false))
+            curl_easy_pause(it->second->easy.get(), CURLPAUSE_CONT);
     }
 }
 
@@ -348,6 +408,16 @@ void CurlHttpTransport::Impl::finish(CurlTransfer& transfer, CURLcode result) {
             transfer.postResponse();
         }
         transfer.post(std::optional<Error>());
+    } else if (result == CURLE_FILESIZE_EXCEEDED || (result == CURLE_WRITE_ERROR && transfer.overLength)) {
+        transfer.post(std::optional<Error>(UrlError::make(
+            UrlError::DataLengthExceedsMaximum,
+            "the answer is longer than " + std::to_string(transfer.maximumBodyLength) + " bytes",
+            transfer.url)));
+    } else if (result == CURLE_ABORTED_BY_CALLBACK && transfer.pastDeadline) {
+        transfer.post(std::optional<Error>(UrlError::make(
+            UrlError::TimedOut,
+            "the answer took longer than " + std::to_string(transfer.deadlineMicroseconds / 1000000) + " s",
+            transfer.url)));
     } else {
         std::string text = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
         transfer.post(std::optional<Error>(UrlError::make(urlErrorCode(result), text, transfer.url)));
@@ -373,6 +443,11 @@ void CurlHttpTransport::Impl::deliver(TransferId id, Event event) {
             cancel(id);
         return;
     }
+    if (auto* data = std::get_if<Data>(&event)) {
+        const auto size = static_cast<std::int64_t>(data->size());
+        if (transfer->pendingBytes.fetch_sub(size) - size <= kDeliveryWindow / 2 && transfer->paused.load())
+            resume(id);
+    }
     if (auto* response = std::get_if<HttpResponse>(&event))
         sink->transferDidReceiveResponse(*response);
     else if (auto* data = std::get_if<Data>(&event))
@@ -392,6 +467,14 @@ void CurlHttpTransport::Impl::cancel(TransferId id) {
     {
         std::lock_guard lock(mutex);
         toRemove.push_back(id);
+    }
+    curl_multi_wakeup(multi);
+}
+
+void CurlHttpTransport::Impl::resume(TransferId id) {
+    {
+        std::lock_guard lock(mutex);
+        toResume.push_back(id);
     }
     curl_multi_wakeup(multi);
 }

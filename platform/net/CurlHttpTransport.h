@@ -3,12 +3,17 @@
 // CurlHttpTransport: the HttpTransport of the program, on libcurl's multi interface. One worker
 // thread owns the multi handle and runs every transfer; what it sees is handed to the main run
 // loop (or the loop the transfer was started on) with post and delivered there, never acted on in
-// the worker. Transfers may be started and cancelled from several loops' threads at once. While a transfer is in flight
-// it counts as BackgroundActivity, so a manual-clock test's driver waits for it.
+// the worker. Transfers may be started and cancelled from several loops' threads at once. While a transfer is
+// in flight it counts as BackgroundActivity, so a manual-clock test's driver waits for it.
 //
-// timeoutInterval is an idle timeout: the connection must be made within it, and a transfer that
-// moves less than one byte per second for that long fails. An "Accept-Encoding" header asks for
-// compressed answers and has them decoded. Redirects are never followed.
+// timeoutInterval bounds a transfer three ways: the connection must be made within it, a transfer
+// that moves less than one byte per second for that long fails, and the whole answer must have
+// arrived within it of the request's end going out (TimedOut). A body longer than the request's
+// maximumBodyLength fails with DataLengthExceedsMaximum as soon as it is announced or received.
+// Bodies are handed over in pieces as they come; while the delivering loop lags more than a
+// megabyte behind, the transfer is paused, so no answer piles up in memory. An
+// "Accept-Encoding" header asks for compressed answers and has them decoded (the limit counts
+// the decoded bytes). Redirects are never followed.
 
 #include "platform/net/HttpTransport.h"
 
@@ -20,9 +25,9 @@ namespace platform {
 
 class CurlHttpTransport final : public HttpTransport {
 public:
-    // minimumIdleTimeout: the idle timeout (not the connect timeout) is never shorter, whatever a
-    // request asks. The timeout runs in real time: tests that hold an answer at a gate on purpose
-    // raise it so that a loaded machine cannot cut the held transfer.
+    // minimumIdleTimeout: the idle timeout and the answer's deadline (not the connect timeout)
+    // are never shorter, whatever a request asks. The timeout runs in real time: tests that hold an answer at
+    // a gate on purpose raise it so that a loaded machine cannot cut the held transfer.
     explicit CurlHttpTransport(double minimumIdleTimeout = 0);
     // Test set-ups only. Certificate and host-name checks always stay on: a CA file is trusted
     // beside the system's, and resolve entries ("HOST:PORT:ADDRESS") send distinct names to one

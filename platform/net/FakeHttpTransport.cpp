@@ -56,6 +56,33 @@ FakeHttpTransport::Script FakeHttpTransport::take(const UrlRequest& request) {
     for (auto& event : events)
         if (event.kind == Event::Kind::Response && event.response.url.empty())
             event.response.url = request.url;
+    return limitedToMaximumBodyLength(std::move(events), request);
+}
+
+// As the real transport: an announced length over the request's limit fails in place of the
+// response, and the piece of body that would cross it fails in its place.
+FakeHttpTransport::Script FakeHttpTransport::limitedToMaximumBodyLength(Script events,
+                                                                        const UrlRequest& request) {
+    const auto tooLong = [&] {
+        return fail(UrlError::make(UrlError::DataLengthExceedsMaximum,
+                                   "the answer is longer than " + std::to_string(request.maximumBodyLength) +
+                                       " bytes",
+                                   request.url));
+    };
+    std::int64_t received = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        auto& event = events[i];
+        const bool over =
+            (event.kind == Event::Kind::Response &&
+             event.response.expectedContentLength() > request.maximumBodyLength) ||
+            (event.kind == Event::Kind::Data &&
+             (received += static_cast<std::int64_t>(event.data.size())) > request.maximumBodyLength);
+        if (over) {
+            events.resize(i);
+            events.push_back(tooLong());
+            break;
+        }
+    }
     return events;
 }
 

@@ -3,7 +3,7 @@
 // FakeHttpTransport: a scripted HttpTransport for unit tests that need exact event orders. Each
 // started transfer takes the oldest script queued for its URL (or, when none is, the default
 // script) and plays it on the main run loop, one event per posted task. A cancelled transfer
-// plays nothing more.
+// plays nothing more. A body over the request's maximumBodyLength fails as the real transport's.
 //
 //   auto fake = std::make_shared<FakeHttpTransport>();
 //   Services::install<HttpTransport>(fake);
@@ -54,6 +54,7 @@ private:
     void playNext(TransferId id);
     // Records the request and takes its script.
     Script take(const UrlRequest& request);
+    static Script limitedToMaximumBodyLength(Script events, const UrlRequest& request);
 
     struct Transfer {
         std::weak_ptr<Sink> sink;

@@ -18,11 +18,20 @@ struct Entry {
 struct Table {
     std::mutex mutex;
     std::map<std::string, Entry> entries{
-        {"twitter.api", {false, {}}},     {"twitvid.upload", {true, {}}},  {"twitvid.terms", {false, {}}},
-        {"facebook.graph", {true, {}}},   {"facebook.www", {true, {}}},    {"renren.login", {false, {}}},
-        {"renren.api", {true, {}}},       {"maker.shortlink", {false, {}}},
+        // Twitter is where the video host checks the user's signed echo.
+        {"twitter.api", {true, {}}},
+        {"twitvid.upload", {true, {}}},
+        {"twitvid.terms", {false, {}}},
+        {"facebook.graph", {true, {}}},
+        {"facebook.www", {true, {}}},
+        // The Renren sign-in page takes the password and hands the token to the short-link redirect.
+        {"renren.login", {true, {}}},
+        {"renren.api", {true, {}}},
+        {"maker.shortlink", {true, {}}},
         {"offers", {false, {}}}, // the app-install offer service
-        {"oauth.accounts", {true, {}}},   {"youtube.upload", {true, {}}},  {"youtube.data", {true, {}}},
+        {"oauth.accounts", {true, {}}},
+        {"youtube.upload", {true, {}}},
+        {"youtube.data", {true, {}}},
         {"youtube.mobile", {false, {}}},
     };
 };

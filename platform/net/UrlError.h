@@ -26,6 +26,7 @@ struct UrlError {
         HttpTooManyRedirects = -1007,
         NotConnectedToInternet = -1009,
         CannotDecodeContentData = -1016,
+        DataLengthExceedsMaximum = -1103,
         SecureConnectionFailed = -1200,
     };
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -228,6 +229,26 @@ bool Keychain::remove(const std::string& service, const std::string& account,
         std::erase_if(items, [&](const Item& item) { return sameItem(item, service, account, accessGroup); });
         return items.size() != before;
     });
+}
+
+std::size_t Keychain::removeStaleTemporaryFiles() {
+    auto& state = detail::keychainState();
+    std::lock_guard lock(state.mutex);
+    const std::string directory = currentDirectory(state);
+    const std::string prefix = std::string(kFileName) + ".tmp-";
+    std::size_t removed = 0;
+    DIR* folder = ::opendir(directory.c_str());
+    if (!folder)
+        return 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        // mkstemp's six characters follow the prefix.
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+            ::unlink((directory + "/" + name).c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 std::string Keychain::directory() {

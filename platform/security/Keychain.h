@@ -11,6 +11,7 @@
 
 #include "platform/core/Value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     static void setDirectory(const std::string& path);
     static std::string defaultDirectory();
     static std::string filePath();
+    // Removes the temporary copies ("keychain.json.tmp-XXXXXX", private but holding every item)
+    // that a save killed before its rename left in the folder; the count removed. For the start
+    // of a run, when no save of this process is under way.
+    static std::size_t removeStaleTemporaryFiles();
 
     // Test-only: every write fails while set (CI runs as root, so permissions cannot do it).
     static void setFailsWrites(bool fails);

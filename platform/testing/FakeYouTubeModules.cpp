@@ -282,10 +282,15 @@ void FakeServices::addYouTube() {
         if (kind != "noLink")
             links += "<link rel='alternate' type='text/html' href='" + std::string(kWatch) + id + "'/>";
         const std::string thumbName = kind == "otherThumb" ? "hqdefault" : "default";
+        // "padded": a good reply behind five megabytes of comment, longer than any reply is read.
+        const std::string padding = kind == "padded" ? "<!--" + std::string(5u << 20, ' ') + "-->" : "";
         answer("ytUpload", std::move(entry), 201,
-               "<?xml version='1.0' encoding='UTF-8'?><entry xmlns='http://www.w3.org/2005/Atom' "
-               "xmlns:media='http://search.yahoo.com/mrss/' xmlns:yt='http://gdata.youtube.com/schemas/2007'>"
-               "<id>tag:youtube.test:video:" + std::string(id) + "</id>" + links +
+               "<?xml version='1.0' encoding='UTF-8'?>" + padding +
+                   "<entry xmlns='http://www.w3.org/2005/Atom' "
+                   "xmlns:media='http://search.yahoo.com/mrss/' "
+                   "xmlns:yt='http://gdata.youtube.com/schemas/2007'>"
+                   "<id>tag:youtube.test:video:" +
+                   std::string(id) + "</id>" + links +
                    "<media:group><media:thumbnail url='https://i.ytimg.test/vi/" + id + "/" + thumbName +
                    ".jpg' height='90' width='120' yt:name='" + thumbName + "'/></media:group></entry>",
                "application/atom+xml", res);

@@ -414,7 +414,7 @@ void MakerServer::serve(const Route& route, const httplib::Request& req, httplib
         }
     }
     if (!failPrefix_.empty() && req.path.starts_with(failPrefix_)) {
-        res.status = 500;
+        res.status = failStatus_;
         res.set_content("failing", "text/plain");
     } else if (scripted) {
         answerScripted(*scripted, route, req, res, logged);
@@ -442,6 +442,30 @@ void MakerServer::answerScripted(const ScriptedAnswer& answer, const Route& rout
         res.status = answer.status;
         if (answer.location)
             res.set_header("Location", *answer.location);
+    }
+    if (answer.generatedLength) {
+        const std::uint64_t total = *answer.generatedLength;
+        const auto fill = [total](std::size_t offset, httplib::DataSink& sink) {
+            static const std::string piece(64 * 1024, 'x');
+            return sink.write(piece.data(), static_cast<std::size_t>(
+                                                std::min<std::uint64_t>(piece.size(), total - offset)));
+        };
+        if (answer.announced) {
+            res.set_content_provider(static_cast<std::size_t>(total), contentType,
+                                     [fill](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         return fill(offset, sink);
+                                     });
+        } else {
+            res.set_chunked_content_provider(contentType,
+                                             [fill, total](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= total) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return fill(offset, sink);
+                                             });
+        }
+        return;
     }
     std::optional<std::size_t> cut = answer.cutAfter;
     if (answer.dropAfterHeaders)

@@ -31,7 +31,8 @@
 //   GET  /grid/index.html: a small grid page. GET /close: 200 "ok" (the close tracking).
 //   GET  /rest/parlane/v2/newsletter/is-subscribed/iPhone/ and /iPad/: {"subscribed": "false"},
 //        or "true" from the N-th call of either on when setNewsletterSubscribedOn(N) was given.
-// With a fail prefix set, every request whose path starts with it is logged and answered 500.
+// With a fail prefix set, every request whose path starts with it is logged and answered 500 (or
+// the status given with it).
 // Requests no route takes are logged and answered 404.
 //
 //   MakerServer primary(MakerServer::defaultFixtures()), fallback(...);
@@ -89,6 +90,11 @@ struct ScriptedAnswer {
     // The built-in answer of the route (after the gate, cut or drop apply to it): lets a test
     // hold or damage a grid answer without writing it out.
     bool useRouteHandler = false;
+    // In place of `body`: this many bytes of filler, made as they are sent, with the length
+    // announced or (announced false) chunked without one: the endless answers of a broken or
+    // hostile server, which the test process never holds.
+    std::optional<std::uint64_t> generatedLength{};
+    bool announced = true;
 };
 
 // What the grid routes put into their zip.
@@ -155,8 +161,11 @@ public:
     // The grid document of both families, in place of the fixtures (text, "{base}" expanded).
     void setGridDocument(std::optional<std::string> text) { gridDocument_ = std::move(text); }
     void setGridVariant(GridVariant variant) { gridVariant_ = variant; }
-    // Requests under this path prefix are answered 500 (empty: none).
-    void setFailPrefix(std::string prefix) { failPrefix_ = std::move(prefix); }
+    // Requests under this path prefix are answered `status` (empty: none).
+    void setFailPrefix(std::string prefix, int status = 500) {
+        failPrefix_ = std::move(prefix);
+        failStatus_ = status;
+    }
     // Requests of the route must carry param = SHA-1 hex of signedText(request); a request that
     // does not is marked "sig bad" and answered 403 unless an answer is scripted.
     struct SignatureRule {
@@ -238,6 +247,7 @@ private:
     std::optional<std::string> gridDocument_;
     GridVariant gridVariant_ = GridVariant::Normal;
     std::string failPrefix_;
+    int failStatus_ = 500;
     Listener listener_;
     bool started_ = false;
 

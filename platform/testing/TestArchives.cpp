@@ -4,11 +4,15 @@
 #include <archive_entry.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace platform::testing {
 
@@ -79,6 +83,38 @@ bool writeZipArchive(const std::string& path, const std::vector<TestArchiveEntry
             break;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+bool writeZipBomb(const std::string& path, const std::vector<ZipBombEntry>& entries, char filler) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    const std::string piece(64 * 1024, filler);
+    bool ok = true;
+    for (const auto& [name, unpackedSize] : entries) {
+        zip_fileinfo info{};
+        ok =
+            ok && zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_BEST_COMPRESSION, unpackedSize >= 0xFFFFFFFFULL) == ZIP_OK;
+        for (std::uint64_t left = unpackedSize; ok && left > 0;) {
+            const auto n = static_cast<unsigned>(std::min<std::uint64_t>(left, piece.size()));
+            ok = zipWriteInFileInZip(zip, piece.data(), n) == ZIP_OK;
+            left -= n;
+        }
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+std::string zipBombBytes(const std::vector<ZipBombEntry>& entries, char filler) {
+    char folder[] = "/tmp/tuftin-zipbomb-XXXXXX";
+    if (!::mkdtemp(folder))
+        return {};
+    const std::string path = std::string(folder) + "/bomb.zip";
+    std::string bytes = writeZipBomb(path, entries, filler) ? readWholeFile(path) : std::string();
+    std::remove(path.c_str());
+    ::rmdir(folder);
+    return bytes;
 }
 
 std::vector<TestArchiveEntry> numberedFrames(const std::vector<std::string>& folders, int framesPerFolder,

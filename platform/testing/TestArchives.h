@@ -28,6 +28,16 @@ bool write7zArchive(const std::string& path, const std::vector<TestArchiveEntry>
 bool writeZipArchive(const std::string& path, const std::vector<TestArchiveEntry>& entries,
                      bool stored = false);
 
+// A zip of deflated entries of filler bytes, each unpacking to its size (a zip bomb: 64 MB pack
+// into some 65 KB), streamed into the writer so the test never holds them.
+struct ZipBombEntry {
+    std::string name;
+    std::uint64_t unpackedSize = 0;
+};
+bool writeZipBomb(const std::string& path, const std::vector<ZipBombEntry>& entries, char filler = ' ');
+// The same as bytes.
+std::string zipBombBytes(const std::vector<ZipBombEntry>& entries, char filler = ' ');
+
 // "<folder>/<NNNN>.jpg" entries of distinct made-up bytes, folder by folder, as the animation
 // archives hold them.
 std::vector<TestArchiveEntry> numberedFrames(const std::vector<std::string>& folders, int framesPerFolder,

@@ -132,26 +132,6 @@ void Application::receiveMemoryWarning() {
     post(kApplicationDidReceiveMemoryWarningNotification);
 }
 
-void Application::registerForRemoteNotificationTypes(unsigned types) {
-    auto service = Services::get<PushNotificationService>();
-    if (!service)
-        return;
-    // An application replaced meanwhile (tests) drops the answer.
-    service->registerDevice(types, [weak = weak_from_this(), types](PushNotificationService::Answer answer) {
-        auto self = std::static_pointer_cast<Application>(weak.lock());
-        if (!self)
-            return;
-        const auto delegate = self->delegate_;
-        if (const auto* token = std::get_if<Data>(&answer)) {
-            self->enabledRemoteTypes_ = types;
-            if (delegate)
-                delegate->didRegisterForRemoteNotificationsWithDeviceToken(*self, *token);
-        } else if (delegate) {
-            delegate->didFailToRegisterForRemoteNotificationsWithError(*self, std::get<Error>(answer));
-        }
-    });
-}
-
 void Application::receiveRemoteNotification(const Dictionary& payload) {
     const auto self = shared_from_this();
     if (delegate_)

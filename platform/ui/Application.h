@@ -30,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -133,9 +134,13 @@ public:
     // delegate later on the main run loop.
     void registerForRemoteNotificationTypes(unsigned types);
     // The types the user allows: those of the last successful registration (tests may set them,
-    // as a user switching them off would).
-    unsigned enabledRemoteNotificationTypes() const { return enabledRemoteTypes_; }
-    void setEnabledRemoteNotificationTypes(unsigned types) { enabledRemoteTypes_ = types; }
+    // as a user switching them off would). The system keeps them across launches, in the home
+    // (remoteNotificationsStorePath); a file that cannot be read is moved aside (".bad") and
+    // allows nothing.
+    unsigned enabledRemoteNotificationTypes() const;
+    void setEnabledRemoteNotificationTypes(unsigned types);
+    // <home>/Library/RemoteNotifications.plist
+    static std::string remoteNotificationsStorePath();
     // A push message (its payload) or a local notification arrives while the app runs.
     void receiveRemoteNotification(const Dictionary& payload);
     void receiveLocalNotification(const LocalNotification& notification);
@@ -197,7 +202,8 @@ private:
     std::weak_ptr<Window> keyWindow_;
     std::set<std::string> schemes_{"http", "https", "mailto"};
     std::int64_t badge_ = 0;
-    unsigned enabledRemoteTypes_ = 0;
+    // The kept types and the file they belong to (tests change the home under one application).
+    mutable std::optional<std::pair<std::string, unsigned>> enabledRemoteTypes_;
     bool networkActivity_ = false;
     bool idleTimerDisabled_ = false;
     bool statusBarHidden_ = false;

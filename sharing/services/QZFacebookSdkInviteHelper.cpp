@@ -5,6 +5,7 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
+#include "platform/social/AccountStore.h"
 
 #include <cstdlib>
 
@@ -39,9 +40,11 @@ void QZFacebookSdkInviteHelper::authorizeWithFeedback(std::shared_ptr<QZTaskFeed
         facebookSsoManager_->authorizeOutside();
         return;
     }
-    platform::Dictionary options{{"appId", QZFacebookSdkSessionManager::kAppId},
-                                 {"permissions", platform::Array{platform::Value("email")}},
-                                 {"audience", "friends"}};
+    using platform::AccountStore;
+    platform::Dictionary options{
+        {AccountStore::kFacebookAppIdKey, QZFacebookSdkSessionManager::kAppId},
+        {AccountStore::kFacebookPermissionsKey, platform::Value(platform::Array{platform::Value("email")})},
+        {AccountStore::kFacebookAudienceKey, AccountStore::kFacebookAudienceFriends}};
     accountHelper_->requestAccessWithOptions(platform::Value(std::move(options)), std::move(feedback));
 }
 

@@ -2,8 +2,8 @@
 
 // QZFacebookSdkInviteHelper: the social network's friend-invite dialog ("apprequests"). Available
 // from system version 5 with the device's Facebook account, else with the Facebook application
-// installed. Authorizes through the device account's access (options: app id, ["email"], friends)
-// or by signing on outside the app. The dialog's token is the device account's (an empty account
+// installed. Authorizes through the device account's access (under the account store's Facebook
+// option keys, as the video flow asks: app id, ["email"], friends) or by signing on outside the app. The dialog's token is the device account's (an empty account
 // list fails the invite with "QZIos6AccountAccessErrorDomain" 1 and opens nothing) or the
 // session's. The delegate hears exactly one of inviteSuccess (the to[n] ids of the completed
 // dialog), inviteCanceled, inviteFailed; the helper and the delegate are kept until then. Main

@@ -1,5 +1,7 @@
 #include "sharing/services/QZRenrenSessionData.h"
 
+#include "shell/StringExtras.h"
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
@@ -39,7 +41,9 @@ std::shared_ptr<QZRenrenSessionData> QZRenrenSessionData::init() {
 }
 
 bool QZRenrenSessionData::isSessionValidForNext(double seconds) const {
-    return accessToken_ && expiryDate_ && expiryDate_->seconds > platform::Clock::shared().now() + seconds;
+    // A blank token (an older run kept one) is no token.
+    return accessToken_ && hasText(*accessToken_) && expiryDate_ &&
+           expiryDate_->seconds > platform::Clock::shared().now() + seconds;
 }
 
 void QZRenrenSessionData::saveNow() {

@@ -27,7 +27,7 @@ public:
     static std::shared_ptr<QZRenrenSessionData> init();
     std::string className() const override { return "QZRenrenSessionData"; }
 
-    // A token, and an expiry later than now + seconds.
+    // A token that is not blank, and an expiry later than now + seconds.
     bool isSessionValidForNext(double seconds) const;
     void saveNow();
     void clearNow();

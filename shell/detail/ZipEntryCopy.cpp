@@ -23,13 +23,14 @@ bool goToNextZipEntry(platform::ZipArchive& zip) {
 }
 
 void copyZipEntry(platform::ZipArchive& zip, const std::string& path, std::vector<std::uint8_t>& buffer,
-                  const char* openFailureName) {
+                  const char* openFailureName, ZipBudget& budget) {
     if (FileSystem::exists(path) && !FileSystem::removeItem(path))
         raiseNamed(kFileWriteException, platform::format("Cannot delete file %s", path));
     platform::FileWriter file;
     const std::string parent = std::filesystem::path(path).parent_path().string();
     if (!FileSystem::createDirectories(parent) || !file.open(path))
         raiseNamed(kFileWriteException, platform::format("Cannot create file %s", path));
+    std::uint64_t written = 0;
     try {
         if (!zip.openCurrentEntry())
             raiseNamed(openFailureName, "Cannot read from file");
@@ -39,6 +40,11 @@ void copyZipEntry(platform::ZipArchive& zip, const std::string& path, std::vecto
                 raiseNamed(kFileReadException, "Cannot read from file");
             if (n == 0)
                 break;
+            const auto length = static_cast<std::uint64_t>(n);
+            if (written + length > budget.entryLimit || length > budget.archiveLeft)
+                raiseNamed(kZipException, platform::format("%s unpacks to more than allowed", path));
+            written += length;
+            budget.archiveLeft -= length;
             if (!file.write(buffer.data(), static_cast<std::size_t>(n)))
                 raiseNamed(kFileWriteException, "Cannot write to file, disk full");
         }

@@ -186,6 +186,21 @@ TEST_F(TuftinProgramTest, AStoreConfigThatCannotBeReadExitsWithTwo) {
     EXPECT_EQ(run(program, {"--store-dir", store, "--seconds", "0.5"}), 0);
 }
 
+// A store folder that names a file is a bad option like the others: one line, exit 2, and the
+// home never made.
+TEST_F(TuftinProgramTest, AStoreFolderThatIsAFileIsOneLineAndExitsWithTwo) {
+    const std::string file = folder.file("store-file");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(file, "not a folder"));
+    TuftinProgram program;
+    ::testing::internal::CaptureStderr();
+    const int code = run(program, {"--store-dir", file});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(said, "tuftin: store folder '" + file + "' is not a folder\n");
+    EXPECT_EQ(program.window(), nullptr);
+    EXPECT_FALSE(FileSystem::exists(folder.file("home")));
+}
+
 // A bundle folder missing what the launch reads is one line naming the first missing item, and the
 // home is never made.
 TEST_F(TuftinProgramTest, AnIncompleteBundleIsOneLineAndLeavesTheHomeAlone) {

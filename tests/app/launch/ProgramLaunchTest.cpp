@@ -12,6 +12,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
+#include "platform/testing/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
@@ -153,6 +154,32 @@ TEST_F(ProgramLaunchTest, AllFourCareTasksOfAnEarlierRunRevealPuzzlePartsAndRepo
     EXPECT_FALSE(after->didTuftinShower());
     EXPECT_FALSE(after->didTuftinUnrollPaper());
     platform::resetCoreStateForTesting();
+}
+
+// Push permission is the system's, kept across launches: granted at the launch that first asks
+// (the second of an installation), it is what the next launch reports as the subscription.
+TEST_F(ProgramLaunchTest, PushPermissionGrantedAtOneLaunchIsReportedByTheNext) {
+    using platform::testing::MakerServer;
+    MakerServer server(MakerServer::defaultFixtures());
+    ASSERT_TRUE(server.start());
+    const std::string home = scratch.file("home");
+    const auto subscriptions = [&] {
+        std::vector<std::string> found;
+        for (const auto& event : platform::testing::loggedEvents(home))
+            if (event.name == "PushNotifications2")
+                found.push_back(event.args.get("subscribed").asString());
+        return found;
+    };
+    for (int launch = 1; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        const auto run = tuftin(home, "--seconds 10 --server " + server.base());
+        ASSERT_EQ(run.status, 0) << run.output;
+        // The first launch asks nothing; the second asks and registers the token it is given.
+        EXPECT_EQ(server.requests(MakerServer::kPushRoute).empty(), launch == 1);
+        if (launch < 3)
+            EXPECT_TRUE(subscriptions().empty());
+    }
+    EXPECT_EQ(subscriptions(), std::vector<std::string>{"7"});
 }
 
 TEST_F(ProgramLaunchTest, BadPushPayloadsEndTheRunWithOneLineAndCodeTwo) {

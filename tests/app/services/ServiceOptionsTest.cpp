@@ -38,6 +38,8 @@ TEST_F(ServiceOptionsTest, BadAddressesAndSimulatorFilesExitWithTwoAndOneLine) {
         {"--service nosuch=http://127.0.0.1:1", "unknown service 'nosuch'"},
         {"--service twitvid.upload=not-a-url", "wants an http:// or https:// address"},
         {"--service twitvid.upload=http://example.com", "carries credentials"},
+        {"--service renren.login=http://remote.example", "carries credentials"},
+        {"--service twitter.api=http://remote.example", "carries credentials"},
         {"--simulators " + simulators(R"({"accounts": {}, "colour": "red"})"), "key 'colour' is not a known key"},
         {"--simulators " + folder.file("missing.json"), "cannot read the simulators file"},
     };

@@ -37,7 +37,7 @@ TEST_F(PackTest, CreditingAndReturningPacks) {
          },
          999999,
          0,
-         {},
+         {999999},
          true,
          true,
          {},

@@ -1,6 +1,7 @@
 #include "StatusFixture.h"
 
 #include "minigames/QZPuzzleManager.h"
+#include "shell/QZLogSystem.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/foundation/Coding.h"
@@ -53,6 +54,7 @@ const std::vector<std::string> kArchiveKeys = {
     "kNewsOK",
     "kPushReg",
     "kFBL",
+    "qzCreditedTransactions",
 };
 
 // Writes whatever keys a test gives, under a class name of its choice: archives of older
@@ -135,6 +137,7 @@ TEST_F(StatusArchiveTest, RoundTripKeepsEveryFieldAndWritesTheKeysInOrder) {
         status->setAppCircleInstalls(std::vector<double>{415706400 - 10});
         status->setTapJoyPendingReward("tj");
         status->setDidGiveInitialReward(true);
+        status->addCreditedTransaction("1000000007");
         status->addToUsedOffersPacks("offer"); // saves
     }
 
@@ -155,7 +158,9 @@ TEST_F(StatusArchiveTest, RoundTripKeepsEveryFieldAndWritesTheKeysInOrder) {
          it != std::sregex_iterator(); ++it)
         keys.push_back((*it)[1]);
     ASSERT_GE(keys.size(), kArchiveKeys.size() + 5);
-    EXPECT_THAT(std::vector<std::string>(keys.begin(), keys.begin() + 32), ElementsAreArray(kArchiveKeys));
+    EXPECT_THAT(std::vector<std::string>(keys.begin(),
+                                         keys.begin() + static_cast<std::ptrdiff_t>(kArchiveKeys.size())),
+                ElementsAreArray(kArchiveKeys));
     EXPECT_NE(text.find("<key>kObjectId</key>"), std::string::npos);
     const std::vector<std::string> entryKeys{"kObjectId", "kTimeStamp", "kObjectType", "kTAmount",
                                              "kBalance"};
@@ -189,6 +194,7 @@ TEST_F(StatusArchiveTest, RoundTripKeepsEveryFieldAndWritesTheKeysInOrder) {
     EXPECT_EQ(loaded->tapJoyPendingReward(), "tj");
     EXPECT_TRUE(loaded->didGiveInitialReward());
     EXPECT_TRUE(loaded->didUseOfferPackWithId("offer"));
+    EXPECT_EQ(loaded->creditedTransactions(), std::vector<std::string>{"1000000007"});
     EXPECT_EQ(loaded->receipts(), std::vector<std::string>{"receipt-1"});
     ASSERT_EQ(loaded->transactionLog().size(), 1u);
     const auto& logged = *loaded->transactionLog()[0];
@@ -209,7 +215,7 @@ TEST_F(StatusArchiveTest, FreshStatusArchivesNilsAndDefaults) {
     const auto& objects = *(*top)["$objects"].array();
     const auto& record = objects.at(1);
     ASSERT_TRUE(record.isDictionary());
-    EXPECT_EQ(record.size(), 33u); // "$class" and the 32 keys
+    EXPECT_EQ(record.size(), 34u); // "$class" and the 33 keys
     auto loaded = TuftinCharacterStatus::loadStatus();
     EXPECT_EQ(loaded->toothpasteCount(), 3);
     EXPECT_EQ(loaded->wheelOrderNormal(), std::nullopt);
@@ -234,7 +240,6 @@ TEST_F(StatusArchiveTest, OlderAndOddArchivesDecodeKeyByKey) {
          9,
          2,
          7},
-        {"a string where a count belongs", {{"ToothpasteCount", "12"}}, 0, 0, 495},
         {"a count past the int range", {{"ToothpasteCount", 1LL << 40}}, 2147483647, 0, 495},
         {"negative puzzles", {{"kOpenedPuzzlesCount", -3}, {"kOpenedPuzzleParts", 1}}, 0, 0, 495},
     };
@@ -301,6 +306,21 @@ TEST_F(StatusArchiveTest, DamagedFileGivesAFreshStatusAndIsSetAside) {
          [&] {
              writeStatusFile("NoSuchStatus", {{"ToothpasteCount", 40}});
          }},
+        // A balance that reads as 0 would be saved over what was paid for.
+        {"a string where the toothpaste count belongs",
+         [&] {
+             writeStatusFile("TuftinCharacterStatus", {{"ToothpasteCount", "12"}});
+         }},
+        {"a list where the pending count belongs",
+         [&] {
+             writeStatusFile("TuftinCharacterStatus",
+                             {{"ToothpasteCount", 12}, {"PendingToothpasteCount", platform::Array{}}});
+         }},
+        {"credited transactions that are not texts",
+         [&] {
+             writeStatusFile("TuftinCharacterStatus",
+                             {{"ToothpasteCount", 12}, {"qzCreditedTransactions", platform::Array{1, 2}}});
+         }},
         {"another archived class",
          [&] {
              Settings::registerArchiveClasses();
@@ -338,6 +358,31 @@ TEST_F(StatusArchiveTest, DamagedFileGivesAFreshStatusAndIsSetAside) {
         EXPECT_EQ(readAll(path + ".bad"), damaged);
     }
     platform::Log::removeSink(sink);
+}
+
+// A second damaged file must not destroy the copy of the first: the newest three are kept,
+// numbered by age, and each set-aside is one line of the app log.
+TEST_F(StatusArchiveTest, DamagedFilesAreKeptNumberedAndEachIsLoggedOnce) {
+    const std::string path = statusPath();
+    std::vector<std::string> damaged;
+    for (int run = 0; run < 4; ++run) {
+        writeStatusFile("TuftinCharacterStatus", {{"ToothpasteCount", "paid " + std::to_string(run)}});
+        damaged.push_back(readAll(path));
+        auto status = TuftinCharacterStatus::loadStatus();
+        EXPECT_EQ(status->toothpasteCount(), 3);
+        status->saveNewStatusNow();
+        EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 3) << "the fresh file reads";
+    }
+    EXPECT_EQ(readAll(path + ".bad"), damaged[3]);
+    EXPECT_EQ(readAll(path + ".bad.1"), damaged[2]);
+    EXPECT_EQ(readAll(path + ".bad.2"), damaged[1]);
+    EXPECT_FALSE(platform::FileSystem::exists(path + ".bad.3"));
+    const std::string log = readAll(QZLogSystem::logStorePath() + "/" + QZLogSystem::kLogFileName);
+    std::size_t lines = 0;
+    for (auto at = log.find("characterStatus.plist cannot be read"); at != std::string::npos;
+         at = log.find("characterStatus.plist cannot be read", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4u) << log;
 }
 
 TEST_F(StatusArchiveTest, FailedWriteKeepsTheOldFileWhole) {

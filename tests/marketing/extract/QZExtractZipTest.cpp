@@ -4,6 +4,7 @@
 #include "../../shell/extract/ExtractFixture.h"
 
 #include "marketing/QZExtractZip.h"
+#include "shell/detail/ZipEntryCopy.h"
 
 #include "platform/foundation/BackgroundActivity.h"
 #include "platform/foundation/Executor.h"
@@ -84,13 +85,33 @@ TEST_F(QZExtractZipTest, ArchivesEndAsTheyShould) {
     };
     std::vector<Case> cases = {
         {"empty", zipBytes("empty.zip", MakerServer::gridArchive(GridVariant::Empty, doc)), std::nullopt, {}},
-        {"folders only", makeZip("folders.zip", {{"a", "", Kind::Folder}, {"a/b", "", Kind::Folder}}), std::nullopt, {}},
-        {"grid", zipBytes("grid.zip", MakerServer::gridArchive(GridVariant::Normal, doc)), std::nullopt, {{"grid", doc}}},
+        {"folders only",
+         makeZip("folders.zip", {{"a", "", Kind::Folder}, {"a/b", "", Kind::Folder}}),
+         std::nullopt,
+         {}},
+        {"grid",
+         zipBytes("grid.zip", MakerServer::gridArchive(GridVariant::Normal, doc)),
+         std::nullopt,
+         {{"grid", doc}}},
         {"truncated", zipBytes("t.zip", MakerServer::gridArchive(GridVariant::Truncated, doc)), 2, {}},
-        {"damaged deflated", zipBytes("dd.zip", MakerServer::gridArchive(GridVariant::DamagedDeflated, doc)), 1, {}},
-        {"damaged stored", zipBytes("ds.zip", MakerServer::gridArchive(GridVariant::DamagedStored, doc)), 1, {}},
-        {"escaped", zipBytes("e.zip", MakerServer::gridArchive(GridVariant::Escaped, doc)), 2, {{"grid", doc}}},
-        {"absolute", zipBytes("a.zip", MakerServer::gridArchive(GridVariant::Absolute, doc)), 2, {{"grid", doc}}},
+        {"damaged deflated",
+         zipBytes("dd.zip", MakerServer::gridArchive(GridVariant::DamagedDeflated, doc)),
+         1,
+         {}},
+        {"damaged stored",
+         zipBytes("ds.zip", MakerServer::gridArchive(GridVariant::DamagedStored, doc)),
+         1,
+         {}},
+        {"escaped",
+         zipBytes("e.zip", MakerServer::gridArchive(GridVariant::Escaped, doc)),
+         2,
+         {{"grid", doc}}},
+        {"absolute",
+         zipBytes("a.zip", MakerServer::gridArchive(GridVariant::Absolute, doc)),
+         2,
+         {{"grid", doc}}},
+        // 64 MB packed into some 65 KB: refused at the entry limit, nothing of it left.
+        {"bomb", zipBytes("bomb.zip", zipBombBytes({{"grid", 64ULL << 20}})), 2, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +136,45 @@ TEST_F(QZExtractZipTest, ArchivesEndAsTheyShould) {
     EXPECT_FALSE(FileSystem::exists(scratch_.path().parent_path().string() + "/escaped"));
     EXPECT_FALSE(FileSystem::exists(path("escaped")));
     EXPECT_FALSE(FileSystem::exists(MakerServer::kAbsoluteEntryName));
+}
+
+// What an archive may unpack to is counted while copying, per entry and in all: on each side of
+// each limit.
+TEST_F(QZExtractZipTest, UnpackedBytesAreLimitedPerEntryAndPerArchive) {
+    constexpr std::uint64_t kEntry = shell::detail::ZipBudget::kMaximumEntryLength;
+    static_assert(4 * kEntry == shell::detail::ZipBudget::kMaximumArchiveLength);
+    struct Case {
+        const char* name;
+        std::vector<ZipBombEntry> entries;
+        bool wantSuccess;
+    };
+    const Case cases[] = {
+        {"an entry at the limit", {{"a", kEntry}}, true},
+        {"an entry a byte over", {{"a", kEntry + 1}}, false},
+        {"four at the limit: the archive's limit",
+         {{"a", kEntry}, {"b", kEntry}, {"c", kEntry}, {"d", kEntry}},
+         true},
+        {"a byte more in all", {{"a", kEntry}, {"b", kEntry}, {"c", kEntry}, {"d", kEntry}, {"e", 1}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSystem::removeItem(path("out"));
+        const std::string archive = path("limits.zip");
+        ASSERT_TRUE(writeZipBomb(archive, c.entries));
+        const Ending ending = extract(archive);
+        EXPECT_EQ(ending.calls, 1);
+        if (c.wantSuccess) {
+            EXPECT_FALSE(ending.error);
+            for (const auto& entry : c.entries)
+                EXPECT_EQ(FileSystem::fileSize(path("out/" + entry.name)), entry.unpackedSize);
+            continue;
+        }
+        ASSERT_TRUE(ending.error);
+        EXPECT_EQ(ending.error->code, QZExtractZip::kErrorArchive);
+        EXPECT_FALSE(FileSystem::exists(path("out/" + c.entries.back().name)))
+            << "the entry over the limit never stays";
+    }
+    FileSystem::removeItem(path("out"));
 }
 
 TEST_F(QZExtractZipTest, TenFilesPostTenthsOnlyWithAnItem) {

@@ -256,4 +256,32 @@ TEST_F(GridLoadCycleTest, CachedFileIsParsedAtStartUpUnlessAnObserverTakesItsByt
     EXPECT_TRUE(grid()->didStartWithCachedGrid());
 }
 
+// At start-up the cached document is announced by "gridWillBeLoaded" before it is parsed, once;
+// an observer that takes its bytes leaves the grid empty, and no later read parses the file anyway.
+TEST_F(GridLoadCycleTest, StartUpAnnouncesTheCachedFileAndAVetoHoldsForLaterReads) {
+    writeGridFile(R"({"promoText": "cached", "appGroups": [{"id": "g1", "title": "Friends", "appGroupItems":
+        [{"friendId": "qzfox", "position": "1", "title": "Fox"}]}]})");
+    reach->setStatus(platform::NetworkStatus::None);
+    for (const bool veto : {false, true}) {
+        SCOPED_TRACE(veto ? "vetoed" : "kept");
+        int announced = 0;
+        auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            QZAppsGrid::kGridWillBeLoadedNotification, nullptr, [&](const platform::Notification& n) {
+                ++announced;
+                auto data = std::dynamic_pointer_cast<QZAppsGridData>(n.object);
+                ASSERT_TRUE(data);
+                if (veto)
+                    data->values.erase(QZAppsGrid::kGridDataKey);
+            });
+        auto fresh = std::make_shared<RecordingGrid>();
+        fresh->setUpForApplication();
+        fresh->startUpGridLoadSequence();
+        EXPECT_EQ(announced, 1);
+        EXPECT_EQ(fresh->promoText(), veto ? std::nullopt : std::optional<std::string>("cached"));
+        EXPECT_EQ(fresh->appsGridGroups().size(), veto ? 0u : 1u);
+        EXPECT_EQ(announced, 1) << "the file is read once";
+        platform::NotificationCenter::defaultCenter().removeObserver(token);
+    }
+}
+
 } // namespace

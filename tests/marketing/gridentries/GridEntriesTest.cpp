@@ -186,6 +186,28 @@ TEST_F(GridEntriesTest, OneIconAddressIsOneDownloadShownAtItsPointSize) {
     EXPECT_EQ(iconNotices.size(), 3u);
 }
 
+// An icon answer of a hundred megabytes fails as a failed download: no file in the cache, no
+// picture, no notice; the item asks again next time.
+TEST_F(GridEntriesTest, AHundredMegabyteIconFailsAndNothingIsCached) {
+    device(DeviceProfile::Kind::Phone);
+    const std::string icon = primary.url("/img/huge.png");
+    cached(documentWith({{"g", Array{Dictionary{{"friendId", "qzpuppy"}, {"iconUrl", icon}}}}}));
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "without a length");
+        primary.script(
+            MakerServer::kImageRoute,
+            {.contentType = "image/png", .generatedLength = 100ULL * 1024 * 1024, .announced = announced});
+        item("qzpuppy")->loadIconImageForIconUrl();
+        ASSERT_TRUE(requestsSettled());
+        runUntilIdle();
+        EXPECT_EQ(item("qzpuppy")->iconImage(), nullptr);
+        EXPECT_TRUE(iconNotices.empty());
+        EXPECT_FALSE(item("qzpuppy")->cachedIconImageExists());
+    }
+    EXPECT_EQ(imageHits("huge.png"), 2);
+    EXPECT_TRUE(platform::FileSystem::contentsOfDirectory(QZAppsGrid::imageCacheFilePath()).empty());
+}
+
 TEST_F(GridEntriesTest, HostileIconNamesStayInsideTheCache) {
     device(DeviceProfile::Kind::Phone);
     const std::string home = platform::Sandbox::home();

@@ -5,6 +5,7 @@
 #include "shell/QZURLUtils.h"
 
 #include "platform/core/Format.h"
+#include "platform/testing/TestArchives.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/WebView.h"
@@ -139,6 +140,20 @@ TEST_F(HtmlNewsTest, AStaleContainerGoesAndThePageLoadsOnline) {
         if (!c.folder)
             EXPECT_EQ(cacheFiles(), std::set<std::string>{"index.html"});
     }
+}
+
+// A container that unpacks to far more than it weighs is refused while it is unpacked: nothing of
+// it stays in the cache, and the page loads online as after any failed extraction.
+TEST_F(HtmlNewsTest, AContainerThatUnpacksTooFarIsRefusedAndThePageLoadsOnline) {
+    constexpr std::uint64_t kUnpacked = 64ULL * 1024 * 1024;
+    primary.script(MakerServer::kNewsContainerRoute,
+                   {.body = platform::testing::zipBombBytes({{"index.html", kUnpacked}}),
+                    .contentType = "application/zip"});
+    auto page = load(pageItem());
+    EXPECT_EQ(containerRequests().size(), 1u);
+    EXPECT_TRUE(page->htmlWebView()->currentURL().starts_with(primary.url("/news/c1/index.html?x=1&")));
+    EXPECT_EQ(reports(), (std::vector<std::string>{"zip-load", "error zip-extract-error", "load"}));
+    EXPECT_TRUE(cacheFiles().empty()) << "neither the archive nor a partial page";
 }
 
 TEST_F(HtmlNewsTest, ThePageGetsItsParameters) {

@@ -77,4 +77,23 @@ TEST_F(ScorePopupTest, TheEntranceSettlesBelowAndLeftThenTellsOnce) {
     EXPECT_EQ(delegate->finished, 0);
 }
 
+TEST_F(ScorePopupTest, TheRiseStartsFastAndSlowsIntoItsTop) {
+    using Kind = platform::DeviceProfile::Kind;
+    const struct {
+        Kind kind;
+        double top;
+    } cases[] = {{Kind::RetinaPhone4Inch, -450}, {Kind::RetinaPad, -650}};
+    for (const auto& c : cases) {
+        platform::DeviceProfile::setCurrent(platform::DeviceProfile(c.kind));
+        auto popup = QZScorePopup::initWithFrame(platform::Rect::make(0, 0, 768, 1024), 17.6f, 1, 0.5f, {});
+        // A quarter of the 0.5 s rise after the 0.2 s wait: an ease-out has covered well over a
+        // quarter of the way (an ease-in-out about an eighth).
+        runFor(0.2 + 0.125);
+        EXPECT_GT(popup->presentation().transform.ty / c.top, 0.33);
+        runFor(0.37);
+        EXPECT_NEAR(popup->presentation().transform.ty, c.top, 1);
+        runFor(1);
+    }
+}
+
 } // namespace

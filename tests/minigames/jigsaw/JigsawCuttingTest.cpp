@@ -162,17 +162,33 @@ TEST(JigsawCuttingTest, CutPiecesSitAtTheirPlacesAndRebuildThePicture) {
     EXPECT_GT(open, 0);
     EXPECT_LT(open, 600 * 600 / 12);
     EXPECT_LT(rebuilt->pixelAt(0, 300) >> 24, 40u);
-    // The shadow: 30 points larger, below and to the right of the piece.
-    auto shadowed = Cutter::addShadow(cuts[5].image, false);
-    const platform::Size size = cuts[5].image->size();
+    // The shadow: 30 points larger, the piece 10 points in from the top left, its shadow in the
+    // 20 points left below and to the right.
+    const auto& cut = cuts[5]; // cell (1, 1)
+    const auto& piece = *cut.image;
+    auto shadowed = Cutter::addShadow(cut.image, false);
+    const platform::Size size = piece.size();
     EXPECT_EQ(shadowed->size(), (platform::Size{size.width + 30, size.height + 30}));
-    const int px = static_cast<int>((size.width + 12) * 2), py = static_cast<int>((size.height / 2 + 20) * 2);
-    const int qx = static_cast<int>(6 * 2);
-    EXPECT_GT(shadowed->pixelAt(px, py) >> 24, 0u);
-    EXPECT_LT(shadowed->pixelAt(qx, py) >> 24, shadowed->pixelAt(px, py) >> 24);
-    const int below = static_cast<int>((size.height + 22) * 2), above = static_cast<int>(17 * 2);
-    const int mid = static_cast<int>((size.width / 2 + 10) * 2);
-    EXPECT_GT(shadowed->pixelAt(mid, below) >> 24, shadowed->pixelAt(mid, above) >> 24);
+    // The body, 1 point inside the cell, past a tab on the left or on top.
+    const double bodyX = 10 + 75 - cut.endFrame.origin.x + 1, bodyY = 85 + 75 - cut.endFrame.origin.y + 1;
+    const auto inShadowed = [&](double x, double y) {
+        return shadowed->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2));
+    };
+    for (const platform::Point p :
+         {platform::Point{bodyX + 36, bodyY + 36}, platform::Point{bodyX + 3, bodyY + 3},
+          platform::Point{bodyX + 3, bodyY + 70}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        const std::uint32_t own = piece.pixelAt(static_cast<int>(p.x * 2), static_cast<int>(p.y * 2));
+        ASSERT_EQ(own >> 24, 0xFFu) << "inside the piece's body";
+        EXPECT_EQ(inShadowed(p.x + 10, p.y + 10), own);
+    }
+    // Off the middle thirds, where no knob or hollow is: more shadow past the body's bottom and
+    // right edges than before its top and left ones.
+    const double top = 10 + bodyY, left = 10 + bodyX, bottom = top + 73, right = left + 73;
+    EXPECT_GT(inShadowed(left + 5, bottom + 6) >> 24, 0u);
+    EXPECT_GT(inShadowed(left + 5, bottom + 6) >> 24, inShadowed(left + 5, top - 6) >> 24);
+    EXPECT_GT(inShadowed(right + 6, top + 5) >> 24, 0u);
+    EXPECT_GT(inShadowed(right + 6, top + 5) >> 24, inShadowed(left - 6, top + 5) >> 24);
 
     // The template is the darkened picture with the seams black.
     auto dim = Cutter::makeDarkenedImage(picture, 2);

@@ -72,15 +72,17 @@ protected:
         executor_->runAll();
         runFor(0.5);
     }
-    // A pan from the piece's centre that ends with the piece's centre at `centre`.
-    void dragPieceTo(const std::shared_ptr<QZPuzzlePiece>& piece, platform::Point centre) {
+    // A pan from the piece's centre that ends with the piece's centre at `centre`, then `settle`
+    // seconds.
+    void dragPieceTo(const std::shared_ptr<QZPuzzlePiece>& piece, platform::Point centre,
+                     double settle = 0.1) {
         const platform::Point start = piece->frame().center();
         // The grabbed piece grows to end + 25 and hangs with its bottom at the finger.
         const double h = piece->endFrame().size.height + 25;
         const platform::Point finger{centre.x, centre.y + h / 2};
         platform::dragAlong(window(), {start, {start.x, start.y - 15}, {(start.x + finger.x) / 2, (start.y + finger.y) / 2}, finger},
                             0.3);
-        runFor(0.1);
+        runFor(settle);
     }
     void placeByDrag(const std::shared_ptr<QZPuzzlePiece>& piece) {
         dragPieceTo(piece, piece->endFrame().center());

@@ -169,6 +169,38 @@ TEST_F(JigsawGameTest, SolvingShowsTheWholePictureTheBannerAndStartsTheNextPictu
     }
 }
 
+TEST_F(JigsawGameTest, TwoPiecesDroppedWithinOneSnapSolveThePictureOnce) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        platform::Random::setShared(std::make_shared<platform::DefaultRandom>(seed));
+        scene_->codes.clear();
+        sounds_.clear();
+        auto game = openGame(0, 3);
+        finishWork();
+        const auto next = game->originalImageArray()[1];
+        while (game->unsolvedPieces().size() > 2)
+            placeByDrag(game->unsolvedPieces().front());
+        runFor(0.5);
+        const auto views = game->view()->subviews().size() - game->piecesOnScreen().size();
+        auto first = game->unsolvedPieces()[0], second = game->unsolvedPieces()[1];
+        // The second lands 0.3 s after the first, while the first is still snapping in (0.4 s).
+        dragPieceTo(first, first->endFrame().center(), 0);
+        dragPieceTo(second, second->endFrame().center(), 0);
+        EXPECT_TRUE(game->unsolvedPieces().empty());
+        runFor(0.6);
+        EXPECT_EQ(game->piecesSolved(), 16);
+        EXPECT_EQ(scene_->codes.size(), 1u) << "one beep";
+        EXPECT_EQ(sounds_, std::vector<std::string>{"puzzle_finished_short"});
+        EXPECT_EQ(game->finalPicture()->image(), game->originalImage());
+        runFor(4.0);
+        EXPECT_FALSE(game->hooray());
+        EXPECT_EQ(game->view()->subviews().size(), views) << "no banner left on the screen";
+        EXPECT_EQ(game->currentPicturePath(), next) << "the next picture, not the one after";
+        game->closePressed(nullptr);
+        runFor(0.5);
+    }
+}
+
 TEST_F(JigsawGameTest, ThreeCompletedPicturesPlayTheChosenThenTheOthersAndAgain) {
     // The second picture chosen; the shuffle of the two others draws 1 then 0: [2, 0].
     platform::Random::setShared(std::make_shared<platform::SequenceRandom>(std::vector<std::uint64_t>{1, 0}));

@@ -9,6 +9,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 
+#include <atomic>
+
 namespace paper_test {
 namespace {
 
@@ -33,7 +35,25 @@ protected:
         server.serve("/other.256.jpg", Kind::Ranged);
         server.serve("/slow.256.jpg", Kind::Held);
         server.serve("/flaky.256.jpg", Kind::CutOnce);
+        // Answers that would fill the disk: endless without a length, and a gigabyte announced.
+        server.server().get("/endless.256.jpg", [this](const auto&, auto& res) {
+            res.set_chunked_content_provider(
+                "image/jpeg", [this](std::size_t, httplib::DataSink& sink) { return countedWrite(sink); });
+        });
+        server.server().get("/huge.256.jpg", [this](const auto&, auto& res) {
+            res.set_content_provider(
+                std::size_t{1} << 30, "image/jpeg",
+                [this](std::size_t, std::size_t, httplib::DataSink& sink) { return countedWrite(sink); });
+        });
     }
+    bool countedWrite(httplib::DataSink& sink) {
+        static const std::string piece(64 * 1024, 'j');
+        if (!sink.write(piece.data(), piece.size()))
+            return false;
+        served_ += piece.size();
+        return true;
+    }
+    std::atomic<std::size_t> served_{0};
     // A status loaded from the home, as a new run finds it.
     void installStatus() {
         status_ = TuftinCharacterStatus::loadStatus();
@@ -137,6 +157,36 @@ TEST_F(PaperManagerTest, NoPictureIsOfferedWhileDownloadingOrAfterACut) {
     EXPECT_EQ(read(picture()), server_.body());
     EXPECT_FALSE(platform::FileSystem::exists(ResumableDownload::partPathFor(picture())));
     EXPECT_EQ(savedLastUrl(), server_.url("/flaky"));
+}
+
+} // namespace
+} // namespace paper_test
+
+namespace paper_test {
+namespace {
+
+TEST_F(PaperManagerTest, AnAnswerPastTheLimitLeavesNoPartAndTheBuiltInPictureStays) {
+    for (const char* base : {"/endless", "/huge"}) {
+        SCOPED_TRACE(base);
+        restart();
+        served_ = 0;
+        loggedFailures();
+        notices_.clear();
+        status_->setToiletPaperUrl(server_.url(base));
+        check();
+        EXPECT_EQ(noticesNamed(ResumableDownload::kFailedNotification).size(), 1u);
+        EXPECT_EQ(loggedFailures(),
+                  std::vector<std::string>{std::string(ResumableDownload::kErrorDomain) + " " +
+                                           std::to_string(ResumableDownload::kSizeMismatch)});
+        EXPECT_FALSE(platform::FileSystem::exists(ResumableDownload::partPathFor(picture())))
+            << "no part file";
+        EXPECT_FALSE(platform::FileSystem::exists(picture()));
+        EXPECT_EQ(TuftinResourceManager::getToiletPaperPathOrNil(), std::nullopt)
+            << "the built-in picture is shown";
+        EXPECT_EQ(savedLastUrl(), std::nullopt);
+        // Stopped at the limit, give or take what the network held.
+        EXPECT_LT(served_.load(), static_cast<std::size_t>(ResumableDownload::kMaximumLength) + (16u << 20));
+    }
 }
 
 } // namespace

@@ -152,3 +152,88 @@ TEST_F(Archive7zTest, OutputFailuresAreTheirOwnAndLeaveNoFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A 7z file made by hand: the signature header pointing at `header`, which follows `packed`.
+std::string handMade7z(const std::string& header, const std::string& packed = {}) {
+    std::string file = std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + std::string(4, '\0');
+    const auto put64 = [&](std::uint64_t value) {
+        for (int i = 0; i < 8; ++i)
+            file.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put64(packed.size());
+    put64(header.size());
+    file += std::string(4, '\0');
+    return file + packed + header;
+}
+
+// The format's variable-length number, in its nine-byte form.
+std::string number(std::uint64_t value) {
+    std::string bytes(1, '\xFF');
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+TEST_F(Archive7zTest, HeadersAskingForTooMuchAreRefusedBeforeTheReaderSeesThem) {
+    const std::string lzma = std::string("\x23\x03\x01\x01\x05", 5); // LZMA, five property bytes
+    struct Case {
+        const char* name;
+        std::string file;
+        Archive7z::Status status;
+    };
+    const Case cases[] = {
+        {"a hundred million files",
+         handMade7z(std::string("\x01\x05", 2) + number(100'000'000) + '\0' + '\0'),
+         Archive7z::Status::Unsupported},
+        {"a hundred million packed streams",
+         handMade7z(std::string("\x01\x04\x06\x00", 4) + number(100'000'000) +
+                    std::string("\x00\x00\x00", 3)),
+         Archive7z::Status::Unsupported},
+        {"a four-gigabyte dictionary",
+         handMade7z(std::string("\x17\x06\x00\x01\x09\x10\x00\x07\x0B\x01\x00\x01", 12) + lzma +
+                        std::string("\x5D\x00\x00\x00\xFF", 5) + std::string("\x0C\x40\x00\x00\x00", 5),
+                    std::string(16, '\0')),
+         Archive7z::Status::Unsupported},
+        {"a packed header of a gigabyte",
+         handMade7z(std::string("\x17\x06\x00\x01\x09\x10\x00\x07\x0B\x01\x00\x01", 12) + lzma +
+                        std::string("\x5D\x00\x00\x01\x00", 5) + '\x0C' + number(1ULL << 30) +
+                        std::string("\x00\x00", 2),
+                    std::string(16, '\0')),
+         Archive7z::Status::Unsupported},
+        {"a header past the end", handMade7z("").substr(0, 20) + std::string(12, '\x7F'),
+         Archive7z::Status::Unsupported},
+        {"a header cut short", handMade7z(std::string("\x01\x04\x06", 3)), Archive7z::Status::DataError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = out("hostile.7z");
+        ASSERT_TRUE(FileSystem::writeTextAtomically(path, c.file));
+        auto archive = Archive7z::open(path);
+        ASSERT_TRUE(archive);
+        std::vector<Archive7z::Entry> entries;
+        EXPECT_EQ(archive->list(entries), c.status);
+        EXPECT_NE(archive->errorMessage().find("header refused"), std::string::npos)
+            << archive->errorMessage();
+        Archive7z::Entry entry;
+        EXPECT_FALSE(archive->nextEntry(entry));
+    }
+}
+
+TEST_F(Archive7zTest, AnEntryPastTheLimitIsNotWritten) {
+    constexpr std::size_t kLimit = Archive7z::kMaximumEntryLength;
+    // Stored, not packed: packing 64 MB would take the test most of its time.
+    auto archive = Archive7z::open(
+        make({{"fits", std::string(kLimit, 'f')}, {"over", std::string(kLimit + 1, 'o')}}, SevenZipMethod::Store));
+    ASSERT_TRUE(archive);
+    Archive7z::Entry entry;
+    ASSERT_TRUE(archive->nextEntry(entry));
+    EXPECT_EQ(archive->extractEntry(out("fits")), Archive7z::Status::Ok);
+    EXPECT_EQ(fileSizeOf(out("fits")), kLimit);
+    ASSERT_TRUE(archive->nextEntry(entry));
+    EXPECT_EQ(archive->extractEntry(out("over")), Archive7z::Status::Unsupported);
+    EXPECT_FALSE(FileSystem::exists(out("over")));
+}
+
+} // namespace

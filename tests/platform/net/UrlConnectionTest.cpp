@@ -85,6 +85,41 @@ TEST_F(UrlConnectionTest, ErrorStatusIsAnAnswerAndFailureEndsTheLoad) {
                                                           "data pa", "finish", "fail -1005"}));
 }
 
+// The fake keeps the body limit as the real transport does, so unit tests meet it too.
+TEST_F(UrlConnectionTest, ABodyPastTheLimitFailsWithTheFakeTransportToo) {
+    const auto announced = [](const char* length) {
+        return Fake::response(200, {{"Content-Length", length}});
+    };
+    struct Case {
+        const char* name;
+        Fake::Script script;
+        std::vector<std::string> events;
+    };
+    const std::string tooLong = "fail " + std::to_string(UrlError::DataLengthExceedsMaximum);
+    const Case cases[] = {
+        {"at the limit",
+         {Fake::response(200), Fake::data("abc"), Fake::data("d"), Fake::finish()},
+         {"response 200", "data abc", "data d", "finish"}},
+        {"a byte over",
+         {Fake::response(200), Fake::data("abc"), Fake::data("de"), Fake::finish()},
+         {"response 200", "data abc", tooLong}},
+        {"announced at the limit",
+         {announced("4"), Fake::data("abcd"), Fake::finish()},
+         {"response 200", "data abcd", "finish"}},
+        {"announced over", {announced("5"), Fake::data("abcde"), Fake::finish()}, {tooLong}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->events.clear();
+        fake->script("http://h/a", c.script);
+        UrlRequest request{"http://h/a"};
+        request.maximumBodyLength = 4;
+        auto connection = load(request);
+        runUntilIdle();
+        EXPECT_EQ(recorder->events, c.events);
+    }
+}
+
 TEST_F(UrlConnectionTest, UnusableUrlsMakeNoConnection) {
     for (const char* url : {"", "not a url", "http://[::1", "relative/path", "mailto:a@b.c"}) {
         SCOPED_TRACE(url);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,28 @@ TEST_F(ServiceEndpointsTest, RefusesUnknownNamesBadAddressesAndCredentialsInClea
         EXPECT_EQ(!set.has_value(), c.accepted);
         if (set)
             EXPECT_NE(set->find(c.says), std::string::npos) << *set;
+    }
+}
+
+// Every service the program knows, and whether what it is sent (or sends back: a sign-in page's
+// token, a redirect carrying one, a signed echo) must stay off plain http to a remote host.
+TEST_F(ServiceEndpointsTest, TheWholeTableAndWhichServicesCarryCredentials) {
+    const std::map<std::string, bool> expected{
+        {"facebook.graph", true}, {"facebook.www", true}, {"maker.shortlink", true},
+        {"oauth.accounts", true}, {"offers", false},      {"renren.api", true},
+        {"renren.login", true},   {"twitter.api", true},  {"twitvid.terms", false},
+        {"twitvid.upload", true}, {"youtube.data", true}, {"youtube.mobile", false},
+        {"youtube.upload", true},
+    };
+    std::map<std::string, bool> table;
+    for (const auto& name : ServiceEndpoints::names())
+        table[name] = ServiceEndpoints::carriesCredentials(name);
+    EXPECT_EQ(table, expected);
+    for (const auto& [name, credentials] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ServiceEndpoints::check(name, "http://remote.example").has_value(), credentials);
+        EXPECT_EQ(ServiceEndpoints::check(name, "https://remote.example"), std::nullopt);
+        EXPECT_EQ(ServiceEndpoints::check(name, "http://127.0.0.1:9"), std::nullopt);
     }
 }
 

@@ -1,9 +1,12 @@
 #include "platform/ui/Application.h"
 
 #include "platform/ui/PushNotificationSimulator.h"
+#include "platform/ui/UiState.h"
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Services.h"
+#include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +48,8 @@ protected:
         Services::reset();
         UiTest::TearDown();
     }
+    // The allowed types are kept in the home.
+    platform::testing::TemporaryHome home;
     std::shared_ptr<NoticeRecorder> delegate = std::make_shared<NoticeRecorder>();
     std::shared_ptr<PushNotificationSimulator> simulator = std::make_shared<PushNotificationSimulator>();
 };
@@ -67,6 +72,25 @@ TEST_F(RemoteNotificationTest, AFailedRegistrationReachesTheDelegateAndEnablesNo
     runUntilIdle();
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"error:push"}));
     EXPECT_EQ(app.enabledRemoteNotificationTypes(), 0u);
+}
+
+// What the user allowed outlives the application object, as it outlives a launch; a kept record
+// that cannot be read allows nothing and is set aside, not overwritten.
+TEST_F(RemoteNotificationTest, TheAllowedTypesAreKeptAndAnUnreadableRecordIsSetAside) {
+    Application::shared().registerForRemoteNotificationTypes(7);
+    runUntilIdle();
+    resetUiStateForTesting(); // the next launch's application
+    EXPECT_EQ(Application::shared().enabledRemoteNotificationTypes(), 7u);
+    Application::shared().setEnabledRemoteNotificationTypes(3); // alerts switched off in the settings
+    resetUiStateForTesting();
+    EXPECT_EQ(Application::shared().enabledRemoteNotificationTypes(), 3u);
+
+    const std::string path = Application::remoteNotificationsStorePath();
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, "not a property list"));
+    resetUiStateForTesting();
+    EXPECT_EQ(Application::shared().enabledRemoteNotificationTypes(), 0u);
+    EXPECT_EQ(FileSystem::readText(path + ".bad"), "not a property list");
+    EXPECT_FALSE(FileSystem::exists(path));
 }
 
 TEST_F(RemoteNotificationTest, DeliversPushLocalNotificationAndMemoryWarning) {

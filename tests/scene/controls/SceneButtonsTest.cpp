@@ -401,6 +401,23 @@ TEST_F(SceneButtonsTest, UpgradeScreenPausesAndItsCloseShowsTheInstructionOnce) 
     }
 }
 
+TEST_F(SceneButtonsTest, ClosingTheUpgradeScreenLeavesTheFullScreenAdGateAlone) {
+    showControls();
+    auto& defaults = platform::UserDefaults::standard();
+    const double lastAd = platform::Clock::shared().now() - 300; // a full-screen ad 5 minutes ago
+    defaults.setDouble("fsats", lastAd);
+    controls->upgradeVannicCharacter();
+    runFor(1.0);
+    auto upgrade = std::dynamic_pointer_cast<Upgrade>(controls->presentedViewController());
+    ASSERT_NE(upgrade, nullptr);
+    ASSERT_NE(upgrade->closeButton(), nullptr);
+    platform::tapAt(window(), upgrade->closeButton()->convertPointToView(
+                                  upgrade->closeButton()->bounds().center(), nullptr));
+    runFor(1.0);
+    EXPECT_EQ(controls->presentedViewController(), nullptr) << "closed by its close button";
+    EXPECT_EQ(defaults.doubleForKey("fsats"), lastAd);
+}
+
 TEST_F(SceneButtonsTest, CanMakePurchaseNeedsPaymentsAndInternet) {
     struct Case {
         bool payments;

@@ -3,11 +3,13 @@
 
 #include "ServicesFixture.h"
 
+#include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
 #include "sharing/services/QZFacebookSdkInviteHelper.h"
 #include "sharing/services/QZFacebookSdkPostHelper.h"
 #include "sharing/services/QZFacebookVideoPostHelper.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Json.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "platform/security/Keychain.h"
 #include "platform/social/AccountStore.h"
@@ -272,6 +274,41 @@ TEST_F(InviteTest, TheDialogReportsTheInvitedIdsOrACancel) {
     }
     for (const auto& entry : fakes.log("facebook.www"))
         EXPECT_EQ(entry.checks, (std::vector<std::string>{"token ok", "redirect ok"}));
+}
+
+// The invite and the video flow ask the device for its Facebook account alike, under the account
+// store's option keys: the app's id, one permission and the friends audience.
+TEST_F(InviteTest, TheInviteAsksForTheAccountWithTheStoresOptionKeysAsTheVideoFlowDoes) {
+    using platform::AccountStore;
+    auto store = AccountStore::shared();
+    auto helper = deviceAccountHelper();
+    auto invite = std::make_shared<RecordingFeedback>();
+    helper->authorizeWithFeedback(invite);
+    ASSERT_TRUE(runMainLoopUntil([&] { return invite->ended(); }));
+    EXPECT_EQ(invite->events.back(), "finish ");
+    auto flow = std::make_shared<QZFacebookIos6VideoSharingFlow>();
+    auto video = std::make_shared<RecordingFeedback>();
+    flow->authorizeWithFeedback(video, nullptr);
+    ASSERT_TRUE(runMainLoopUntil([&] { return video->ended(); }));
+
+    const auto requests = store->accessRequests();
+    // The invite's, then the flow's two.
+    const std::vector<std::string> permissions{"email", "email", "publish_stream"};
+    ASSERT_EQ(requests.size(), permissions.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].type, platform::SocialAccountType::facebook);
+        const platform::Dictionary expected{
+            {AccountStore::kFacebookAppIdKey, "731840562097418"},
+            {AccountStore::kFacebookPermissionsKey,
+             platform::Value(platform::Array{platform::Value(permissions[i])})},
+            {AccountStore::kFacebookAudienceKey, AccountStore::kFacebookAudienceFriends}};
+        ASSERT_TRUE(requests[i].options.dictionary());
+        EXPECT_EQ(requests[i].options.dictionary()->size(), expected.size());
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(platform::Json::serialize(requests[i].options[key]), platform::Json::serialize(value))
+                << key;
+    }
 }
 
 TEST_F(InviteTest, AnEmptyAccountListFailsWithoutADialog) {

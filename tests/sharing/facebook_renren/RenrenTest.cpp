@@ -140,6 +140,30 @@ TEST_F(RenrenTest, TheLoginAddressAndTheRedirectsItWatchesFor) {
     EXPECT_TRUE(manager.needToLogin());
 }
 
+// A success redirect that brings no token (none, empty, blank) signs nobody in: the next share
+// offers the sign-in page again, in this run and the next; so does a blank token an older run kept.
+TEST_F(RenrenTest, ARedirectWithoutATokenLeavesTheUserSignedOut) {
+    QZRenrenSessionManager manager;
+    const std::string success = *platform::ServiceEndpoints::url("maker.shortlink") + "/renren_login_ok";
+    for (const char* query : {"?expires_in=3600000", "?access_token=&expires_in=3600000",
+                              "?access_token=%20%20&expires_in=3600000"}) {
+        SCOPED_TRACE(query);
+        signIn();
+        EXPECT_EQ(manager.checkUrlAndParseLoginData(success + query), QZRenrenSessionManager::signedIn);
+        EXPECT_TRUE(manager.needToLogin());
+        EXPECT_FALSE(platform::Keychain::find(QZRenrenSessionData::kKeychainService,
+                                              QZRenrenSessionData::kKeychainAccount, ""));
+        QZRenrenSessionData::resetForTesting();
+        EXPECT_TRUE(manager.needToLogin());
+    }
+    auto kept = QZRenrenSessionData::instance();
+    kept->setAccessToken(std::string());
+    kept->setExpiryDate(platform::Date{clock().now() + 3600});
+    kept->saveNow();
+    QZRenrenSessionData::resetForTesting();
+    EXPECT_TRUE(manager.needToLogin());
+}
+
 TEST_F(RenrenTest, TheSignInPageStoresTheTokenInTheKeychainOnly) {
     auto page = QZRenrenWebViewController::initWithSessionManager(std::make_shared<QZRenrenSessionManager>());
     root->presentViewController(page, false);

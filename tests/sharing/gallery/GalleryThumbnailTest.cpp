@@ -45,6 +45,26 @@ TEST_F(GalleryThumbnailTest, AMissingThumbnailIsFetchedCachedAndShownThenReadFro
     EXPECT_EQ(server.hits(GalleryFake::kThumbRoute), 1);
 }
 
+// A thumbnail answer of a hundred megabytes fails as any failed thumbnail: nothing is cached and
+// the row keeps waiting.
+TEST_F(GalleryThumbnailTest, AHundredMegabyteThumbnailFailsAndNothingIsCached) {
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "without a length");
+        server.script(
+            GalleryFake::kThumbRoute,
+            {.contentType = "image/jpeg", .generatedLength = 100ULL * 1024 * 1024, .announced = announced});
+        auto info = video(announced ? "big1" : "big2");
+        auto cell = cellFor(info);
+        settle();
+        const std::string path = MediaInfoTableViewCell::getIconStringPath(
+            MediaInfoTableViewCell::getKeyFromUrl(info->thumbnailUrl));
+        EXPECT_FALSE(platform::FileSystem::exists(path));
+        EXPECT_EQ(cell->imgView()->image(), nullptr);
+        EXPECT_TRUE(cell->activity()->isAnimating());
+    }
+    EXPECT_TRUE(platform::FileSystem::contentsOfDirectory(MediaInfoTableViewCell::iconStorePath()).empty());
+}
+
 TEST_F(GalleryThumbnailTest, TheCacheIsEmptiedAboveTenMegabytes) {
     const std::string folder = MediaInfoTableViewCell::iconStorePath();
     ASSERT_TRUE(platform::FileSystem::createDirectories(folder));

@@ -141,9 +141,11 @@ TEST_F(YouTubeUploadTest, TheReplyGivesTheLastAlternateLinkAndOnlyTheDefaultThum
         std::string expected;
     };
     const Case cases[] = {
-        {"twoLinks", "finish https://www.youtube.test/watch?v=yt0001 https://i.ytimg.test/vi/yt0001/default.jpg"},
+        {"twoLinks",
+         "finish https://www.youtube.test/watch?v=yt0001 https://i.ytimg.test/vi/yt0001/default.jpg"},
         {"otherThumb", "finish https://www.youtube.test/watch?v=yt0002 none"},
         {"garbage", "error could not parse response 2"},
+        {"padded", "error could not parse response 2"}, // good, but longer than a reply is read
         {"noLink", "error video URL not found in response 1"},
     };
     for (const Case& c : cases) {

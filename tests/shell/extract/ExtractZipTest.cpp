@@ -142,13 +142,16 @@ TEST_F(ExtractZipTest, DamagedArchivesFailAsOtherAndAreRemoved) {
     ASSERT_TRUE(FileSystem::writeTextAtomically(text, "no zip here"));
     const std::string crc7z = make7z("crc.7z", entries, SevenZipMethod::Store);
     ASSERT_TRUE(flipByte(crc7z, k7zPackedDataOffset + 100));
+    // Over its budget while unpacking: the archive's fault, not a full disk.
+    const std::string bomb = path("bomb.zip");
+    ASSERT_TRUE(writeZipBomb(bomb, {{"a/big", 64ULL << 20}}));
 
     struct Case {
         std::string archive;
         bool use7Zip;
     };
     for (const Case& c : {Case{flipped, false}, Case{truncated, false}, Case{text, false}, Case{crc7z, true},
-                          Case{path("missing.zip"), false}}) {
+                          Case{bomb, false}, Case{path("missing.zip"), false}}) {
         SCOPED_TRACE(c.archive);
         log_->notices.clear();
         extract(c.archive, c.use7Zip);

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace platform;
 
 namespace {
@@ -91,6 +93,12 @@ TEST_F(InstallationIdentityTest, FirstLaunchMakesA64CharacterUrlSafeIdFromTheVen
     EXPECT_TRUE(isUrlSafe(id)) << id;
     EXPECT_EQ(keychainItem("base3"), id);
     EXPECT_EQ(FileSystem::readText(cachesFile()), id);
+    // Private to the user, as the keychain's copy is.
+    struct stat st {};
+    ASSERT_EQ(::stat(cachesFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(Keychain::filePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(logged("AppInit: w=1"));
     EXPECT_EQ(QZUtils::appUUID(), id); // kept for the run
 

@@ -35,6 +35,22 @@ protected:
         });
         server.get("/headers", [](const auto&, auto& res) { res.set_content("seen", "text/plain"); });
         server.post("/headers", [](const auto&, auto& res) { res.set_content("seen", "text/plain"); });
+        // A hundred megabytes, announced or not: more than any answer the app reads.
+        server.get("/huge", [](const auto& req, auto& res) {
+            constexpr std::size_t kLength = 100u << 20;
+            const auto fill = [](httplib::DataSink& sink) {
+                static const std::string piece(64 * 1024, 'h');
+                return sink.write(piece.data(), piece.size());
+            };
+            if (req.has_param("announced"))
+                res.set_content_provider(
+                    kLength, "application/octet-stream",
+                    [fill](std::size_t, std::size_t, httplib::DataSink& sink) { return fill(sink); });
+            else
+                res.set_chunked_content_provider(
+                    "application/octet-stream",
+                    [fill](std::size_t, httplib::DataSink& sink) { return fill(sink); });
+        });
         server.get("/gzip", [](const auto& req, auto& res) {
             if (req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos)
                 res.set_header("Content-Encoding", "gzip");
@@ -94,6 +110,34 @@ TEST_F(QZAsyncHttpRequestAnswersTest, FailuresAndTheirStatus) {
     EXPECT_EQ(timedOut.status, 0);
     ASSERT_TRUE(timedOut.error);
     EXPECT_EQ(timedOut.error->code, platform::UrlError::TimedOut);
+}
+
+// An answer longer than a request holds fails as a network failure: no status when its length
+// was announced, -1 after a 2xx otherwise, and never more than the limit kept.
+TEST_F(QZAsyncHttpRequestAnswersTest, AnAnswerPastTheLimitFailsAsTheNetworkWould) {
+    struct Case {
+        const char* path;
+        int status;
+    };
+    for (const Case& c : {Case{"/huge?announced=1", 0}, Case{"/huge", -1}}) {
+        SCOPED_TRACE(c.path);
+        answers.clear();
+        std::optional<std::size_t> kept;
+        auto r = QZAsyncHttpRequest::create(server.url(c.path), "GET", true);
+        r->setCallbackSelector(nullptr, [&](QZAsyncHttpRequest& done) {
+            kept = done.receivedData() ? done.receivedData()->size() : 0;
+            answers.push_back({"huge", done.httpStatus(), std::nullopt, done.httpError(),
+                               done.getErrorString(), done.isHTTPSuccess()});
+        });
+        ASSERT_TRUE(r->sendRequest());
+        ASSERT_TRUE(waitForAnswers(1));
+        EXPECT_EQ(answers[0].status, c.status);
+        EXPECT_FALSE(answers[0].success);
+        ASSERT_TRUE(answers[0].error);
+        EXPECT_EQ(answers[0].error->code, platform::UrlError::DataLengthExceedsMaximum);
+        ASSERT_TRUE(kept);
+        EXPECT_LE(*kept, static_cast<std::size_t>(QZAsyncHttpRequest::kMaximumBodyLength));
+    }
 }
 
 TEST_F(QZAsyncHttpRequestAnswersTest, BodiesAsText) {

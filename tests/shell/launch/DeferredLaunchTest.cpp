@@ -88,3 +88,43 @@ TEST_F(DeferredLaunchTest, AFailedPreparationNeverLaunchesAndSavesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A run killed in the middle of a save leaves its temporary copy: a whole video in the photo
+// album's folder, a copy of every keychain item. They go at the next start, before anything is
+// saved again; files that only look alike stay.
+TEST_F(DeferredLaunchTest, TemporaryFilesOfKilledSavesGoAtStart) {
+    prepareEverything();
+    const std::string home = platform::Sandbox::home();
+    const std::string keychain = platform::Keychain::directory();
+    ASSERT_TRUE(platform::FileSystem::createDirectories(home + "/PhotoLibrary"));
+    ASSERT_TRUE(platform::FileSystem::createDirectories(keychain));
+    ASSERT_TRUE(platform::FileSystem::createDirectories(platform::Sandbox::documentsPath()));
+    ASSERT_TRUE(platform::FileSystem::createDirectories(platform::Sandbox::preferencesPath()));
+    const std::vector<std::string> stale = {
+        home + "/PhotoLibrary/.IMG_0001.mp4.tmp-a1B2c3",
+        platform::Sandbox::documentsPath() + "/.characterStatus.plist.tmp-Zz9Yy8",
+        platform::Sandbox::preferencesPath() + "/.tuftin.plist.tmp-000000",
+        keychain + "/keychain.json.tmp-Qw3rTy",
+    };
+    const std::vector<std::string> kept = {
+        home + "/PhotoLibrary/IMG_0001.mp4",
+        home + "/PhotoLibrary/.hidden",
+        platform::Sandbox::documentsPath() + "/notes.tmp-123456",
+        platform::Sandbox::documentsPath() + "/.short.tmp-12345",
+        keychain + "/keychain.json.tmp-toolong",
+    };
+    for (const auto& path : stale)
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(path, "left by a killed save")) << path;
+    for (const auto& path : kept)
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(path, "kept")) << path;
+
+    EXPECT_TRUE(didFinishLaunching());
+    for (const auto& path : stale)
+        EXPECT_FALSE(platform::FileSystem::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_EQ(platform::FileSystem::readText(path), "kept") << path;
+}
+
+} // namespace

@@ -2,9 +2,73 @@
 
 #include "platform/foundation/PropertyList.h"
 
+#include <cstdlib>
+
 namespace {
 
 class RelaunchTest : public PurchaseFixture {};
+
+// The store as the app sees it, with a kill at the moment the app tells it a transaction is
+// finished: the process ends there and then, with no destructor, flush or save after it.
+class KilledAtFinish final : public platform::StoreService {
+public:
+    static constexpr int kKilled = 137;
+    explicit KilledAtFinish(std::shared_ptr<platform::StoreService> store) : store_(std::move(store)) {}
+    bool canMakePayments() const override { return store_->canMakePayments(); }
+    void startProductsRequest(std::shared_ptr<platform::ProductsRequest> request) override {
+        store_->startProductsRequest(std::move(request));
+    }
+    void addTransactionObserver(std::weak_ptr<platform::PaymentTransactionObserver> observer) override {
+        store_->addTransactionObserver(std::move(observer));
+    }
+    void removeTransactionObserver(const platform::PaymentTransactionObserver* observer) override {
+        store_->removeTransactionObserver(observer);
+    }
+    void addPayment(const platform::Payment& payment) override { store_->addPayment(payment); }
+    void finishTransaction(const platform::PaymentTransaction&) override { std::_Exit(kKilled); }
+    void restoreCompletedTransactions() override { store_->restoreCompletedTransactions(); }
+    std::vector<std::shared_ptr<platform::PaymentTransaction>> transactions() const override {
+        return store_->transactions();
+    }
+
+private:
+    std::shared_ptr<platform::StoreService> store_;
+};
+
+// Killed after the pack was credited and saved, before the store heard the transaction was
+// finished: the store delivers it again at the next start, and it is finished, not credited again.
+TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
+    // The kill must happen in a fork of this process, over this test's home and store folder.
+    const std::string style = ::testing::FLAGS_gtest_death_test_style;
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    loadGrid({{kSmall, 10}});
+    requestProducts();
+    EXPECT_EXIT(
+        {
+            platform::Services::install<platform::StoreService>(std::make_shared<KilledAtFinish>(store_));
+            manager_->purchaseProductForPack(pack(kSmall));
+            runFor(5);
+            std::_Exit(0); // not reached: the purchase ends at the kill
+        },
+        ::testing::ExitedWithCode(KilledAtFinish::kKilled), "");
+    ::testing::FLAGS_gtest_death_test_style = style;
+    EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13)
+        << "credited and saved before the kill";
+
+    relaunch();
+    runUntilIdle();
+    EXPECT_EQ(status_->toothpasteCount(), 13);
+    EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13);
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+    EXPECT_TRUE(store_->transactions().empty());
+    EXPECT_EQ(events("InAppPurchaseCompleted").size(), 1u);
+    EXPECT_EQ(piap(), (std::map<std::string, int>{})) << "the pending pack is gone with the finish";
+
+    // Nothing is delivered again at the start after.
+    relaunch();
+    runUntilIdle();
+    EXPECT_EQ(status_->toothpasteCount(), 13);
+}
 
 TEST_F(RelaunchTest, PurchaseConfirmedAfterARestartCreditsThePackStoredThen) {
     loadGrid({{kSmall, 10}});

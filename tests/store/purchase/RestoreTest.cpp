@@ -28,6 +28,25 @@ TEST_F(RestoreTest, TwoRestoredOneWithoutPack) {
     EXPECT_FALSE(manager_->isRestoring());
 }
 
+TEST_F(RestoreTest, TheUnlockRestoredOnANewHomeUnlocksWhenTheGridGivesItNoItems) {
+    // Unlocking everything does not count items: a grid that lists the product bare still credits it.
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(),
+                                                          std::string(R"({"iapuPacks": [{"id": ")") +
+                                                              kUnlock + R"(", "price": "1.99"}]})"));
+    boughtEarlier({kUnlock});
+    ASSERT_FALSE(status_->hasUnlockAllPuzzles());
+    manager_->startRestoringTransactions();
+    runUntilIdle();
+    ASSERT_EQ(noticeNames(), std::vector<std::string>{kQZPurchaseRestoreDoneNotification});
+    EXPECT_EQ(notices[0].userInfo, (platform::Dictionary{{"count", 1}}));
+    EXPECT_TRUE(status_->hasUnlockAllPuzzles());
+    EXPECT_TRUE(noAdsRecorded());
+    EXPECT_TRUE(store_->transactions().empty()) << "finished, so not delivered again at the next launch";
+    relaunch();
+    runUntilIdle();
+    EXPECT_TRUE(status_->hasUnlockAllPuzzles()) << "saved";
+}
+
 TEST_F(RestoreTest, FailureWhileRestoringShowsTheErrorAndPostsRestoreFailed) {
     store_->setRestoreFailure(0);
     manager_->startRestoringTransactions();

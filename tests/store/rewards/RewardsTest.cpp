@@ -139,6 +139,53 @@ TEST_F(RewardsTest, AnUnconfirmedSpendIsSentAgainBeforeTheNextCheck) {
     EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("qzUnspentRewards"));
 }
 
+TEST_F(RewardsTest, ASpendRefusedWithAClientErrorIsDroppedOnceAndFailuresAreSentAgain) {
+    struct Case {
+        const char* what;
+        int status; // what every spend is answered; 0: the host is down
+        bool final;
+    };
+    const Case cases[] = {
+        {"bad request", 400, true},  {"not found", 404, true}, {"server error", 500, false},
+        {"unavailable", 503, false}, {"too many", 429, false}, {"host down", 0, false},
+    };
+    std::vector<std::string> lines;
+    const auto sink = platform::Log::addSink([&lines](platform::LogLevel, const std::string& text) {
+        if (text.find("daily,push") != std::string::npos)
+            lines.push_back(text);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        // An earlier run credited two rewards and could not confirm their spend.
+        platform::UserDefaults::standard().setObject("qzUnspentRewards",
+                                                     platform::Array{platform::Array{"daily", "push"}});
+        MakerServer failing{MakerServer::defaultFixtures()};
+        failing.setFailPrefix(kSpendRoute, c.status);
+        ASSERT_TRUE(failing.start());
+        QZHttpProxyHelper::setHost(
+            QZHttpProxyHelper::Host::Primary,
+            c.status ? failing.base().substr(7)
+                     : "127.0.0.1:" + std::to_string(platform::testing::LoopbackHttpServer::closedPort()));
+        // Two runs against the same server.
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            auto s = askForRewards();
+            EXPECT_EQ(platform::UserDefaults::standard().objectForKey("qzUnspentRewards").has_value(),
+                      !c.final);
+            if (c.status) {
+                EXPECT_EQ(failing.requests(kSpendRoute).size(), c.final ? 1u : static_cast<std::size_t>(run));
+            }
+            EXPECT_EQ(failing.requests(kGetRoute).size(), c.final ? static_cast<std::size_t>(run) : 0u)
+                << "the reward check goes on once the spend is settled";
+            EXPECT_EQ(lines.size(), c.final ? 1u : 0u) << "a refusal is logged once";
+            EXPECT_EQ(s->toothpasteCount(), 3) << "nothing credited again";
+        }
+        failing.stop();
+    }
+    platform::Log::removeSink(sink);
+}
+
 TEST_F(RewardsTest, TheReportIsSignedOverTheBodySentAndClearsWhatWasSent) {
     auto s = status();
     s->didPurchasePack(PurchasePacks::sharedPacks()->getPackWithId("com.pelmora.mirrow.toothpastesmallpack"));

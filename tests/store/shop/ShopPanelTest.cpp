@@ -1,6 +1,11 @@
 #include "ShopFixture.h"
 
+#include "sharing/services/QZFacebookSsoManager.h"
 #include "store/QZAdRewardsController.h"
+
+#include "platform/net/ServiceEndpoints.h"
+#include "platform/testing/FakeServices.h"
+#include "platform/testing/MainLoopPump.h"
 
 namespace {
 
@@ -225,6 +230,53 @@ TEST_F(ShopPanelTest, InviteLimiterAndCredits) {
     const int after = status_->toothpasteCount();
     panel->doneFacebookInvite(std::vector<std::string>{"b"});
     EXPECT_EQ(status_->toothpasteCount(), after);
+}
+
+TEST_F(ShopPanelTest, ASignOnReturnFromTheInviteOpensTheInviteWithTheList) {
+    platform::testing::FakeServices fakes;
+    fakes.setFacebookToken("device-token");
+    ASSERT_TRUE(fakes.start());
+    fakes.installEndpoints();
+    loadGrid({{kSmall, 10}, {"fbInvite", 1}});
+    struct Case {
+        const char* what;
+        bool signOnStart;
+        bool returnToInvite;
+        bool reply; // the launch brought the sign-on reply: the invite needs no authorization
+        bool invited;
+    };
+    // Once signed in, the session stays for the cases after.
+    const Case cases[] = {
+        {"the sign-in did not happen", true, true, false, false},
+        {"back from the sign-in", true, true, true, true},
+        {"an ordinary opening", false, true, false, false},
+        {"a sign-on for something else", true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto signOn = QZFacebookSsoManager::create();
+        if (c.reply) {
+            ASSERT_TRUE(signOn->determineIfComingFromFacebookAndLoadSessionData(
+                "fb731840562097418://authorize#access_token=device-token&expires_in=3600"));
+        }
+        VessioAppDelegate::getDelegate()->setFacebookSsoManager(signOn);
+        VessioAppDelegate::getDelegate()->setIsSingleSignOnStart(c.signOnStart);
+        status_->setReturnToFacebookInvite(c.returnToInvite);
+        status_->setFacebookInviteExcludeIds(std::nullopt);
+        const auto dialogs = fakes.log("facebook.www").size();
+        open({{kSmall, 100}});
+        EXPECT_EQ(panel->purchaseButtons()->size(), 1u) << "the list is shown";
+        platform::testing::runMainLoopUntil([&] { return status_->facebookInviteExcludeIds().has_value(); });
+        EXPECT_EQ(fakes.log("facebook.www").size(), dialogs + (c.invited ? 1 : 0));
+        EXPECT_EQ(status_->facebookInviteExcludeIds().has_value(), c.invited)
+            << "the invited friend is credited";
+        screen.reset();
+        panel.reset();
+        window()->setRootViewController(nullptr);
+        runUntilIdle();
+    }
+    fakes.stop();
+    platform::ServiceEndpoints::resetForTesting();
 }
 
 TEST_F(ShopPanelTest, InviteBelowTheLimitRecordsTimes) {

@@ -5,6 +5,7 @@
 #include "store/QZAdRewardsController.h"
 
 #include "platform/core/Error.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 
@@ -38,6 +39,20 @@ TEST_F(ShopScreenTest, LayoutBalanceAndHint) {
     screen->closeBtn()->sendActionsForControlEvents(platform::ControlEvent::touchUpInside);
     screen->closeBtn()->sendActionsForControlEvents(platform::ControlEvent::touchUpInside);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(ShopScreenTest, TheInfinitePackBoughtFromTheListShowsOnTheCounter) {
+    const std::string infinite = *packs_->getPurchaseIdentifier(PurchaseTypeInfinitePack);
+    loadGrid({{infinite, 999999}}, kItemAllItems);
+    open({{infinite, PurchaseTypeInfinitePack}});
+    ASSERT_EQ(screen->balanceCounter()->label()->text(), "3");
+    ASSERT_EQ(panel->purchaseButtons()->size(), 1u);
+    const auto entry = button(0);
+    platform::tapAt(window(), entry->convertPointToView(entry->bounds().center(), nullptr));
+    EXPECT_EQ(store_->payments(), std::vector<std::string>{infinite});
+    runFor(1.5);
+    EXPECT_EQ(status_->toothpasteCount(), 999999);
+    EXPECT_EQ(screen->balanceCounter()->label()->text(), "999999");
 }
 
 TEST_F(ShopScreenTest, WithoutRemoveAdsModeNoHint) {

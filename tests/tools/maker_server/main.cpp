@@ -1,14 +1,15 @@
 // maker_server: runs the fake maker server on 127.0.0.1 until SIGINT or SIGTERM.
 //
 //   maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE]
-//                [--grid-variant KIND] [--fail PREFIX] [--reward ID,ID] [--subscribed-on N]
+//                [--grid-variant KIND] [--fail PREFIX [--fail-status N]] [--reward ID,ID]
+//                [--subscribed-on N]
 //
 // Prints "listening http://127.0.0.1:PORT", writes the port to the port file once it listens and
 // one JSON line per answered request to the log. The video gallery's routes are served too (the
-// report's line carries "sig ok" or "sig bad"). --fail answers 500 to every request whose path
-// starts with PREFIX. --reward makes get-reward offer those pack ids until a spend with a good
-// signature names them. --subscribed-on makes the newsletter status answer "true" from the N-th
-// call on. A bad option is one error line and exit 2.
+// report's line carries "sig ok" or "sig bad"). --fail answers 500 (or the --fail-status, 400
+// to 599) to every request whose path starts with PREFIX. --reward makes get-reward offer those
+// pack ids until a spend with a good signature names them. --subscribed-on makes the newsletter
+// status answer "true" from the N-th call on. A bad option is one error line and exit 2.
 
 #include "platform/testing/GalleryFake.h"
 #include "platform/testing/MakerServer.h"
@@ -42,6 +43,7 @@ struct Options {
     std::optional<std::string> gridDocument;
     GridVariant variant = GridVariant::Normal;
     std::string failPrefix;
+    int failStatus = 500;
     std::vector<std::string> rewards;
     int subscribedOn = 0;
 };
@@ -69,6 +71,10 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
             o.gridDocument = readFile(value);
             if (!o.gridDocument)
                 return "cannot read the grid document " + value;
+        } else if (args.option("--fail-status", value)) {
+            if (!platform::testing::parseNumber(value, o.failStatus) || o.failStatus < 400 ||
+                o.failStatus > 599)
+                return "--fail-status wants a status from 400 to 599, not '" + value + "'";
         } else if (args.option("--reward", value)) {
             o.rewards.clear();
             for (std::size_t start = 0; start <= value.size();) {
@@ -93,7 +99,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
     if (o.fixtures.empty() || o.portFile.empty() || o.logFile.empty())
         return "usage: maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE] "
-               "[--grid-variant KIND] [--fail PREFIX] [--reward ID,ID] [--subscribed-on N]";
+               "[--grid-variant KIND] [--fail PREFIX [--fail-status N]] [--reward ID,ID] [--subscribed-on N]";
     if (!std::filesystem::is_directory(o.fixtures))
         return "no fixtures folder " + o.fixtures;
     return std::nullopt;
@@ -149,7 +155,7 @@ int main(int argc, char** argv) {
     server.setPort(options.port);
     server.setGridDocument(options.gridDocument);
     server.setGridVariant(options.variant);
-    server.setFailPrefix(options.failPrefix);
+    server.setFailPrefix(options.failPrefix, options.failStatus);
     server.setOfferedRewards(options.rewards);
     server.setNewsletterSubscribedOn(options.subscribedOn);
     // The video gallery's report, thumbnail and tracking routes.
