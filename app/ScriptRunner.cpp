@@ -25,11 +25,21 @@ void ScriptRunner::start() {
     }
 }
 
+void ScriptRunner::fail(const ScriptCommand& command, const std::string& reason) {
+    Log::error("script line " + std::to_string(command.line) + ": " + reason);
+    ++failures_;
+    if (!failure_.empty())
+        return;
+    failure_ = "line " + std::to_string(command.line) + ": " + reason;
+    // What follows a failed command would act on a screen the script did not expect.
+    RunLoop::main().cancelPreviousPerformRequests(anchor_);
+    RunLoop::main().stop();
+}
+
 void ScriptRunner::run(const ScriptCommand& command) {
     const auto window = window_.lock();
     if (!window)
         return;
-    const std::string where = "script line " + std::to_string(command.line) + ": ";
     switch (command.kind) {
     case ScriptCommand::Kind::tap:
         fingers_.tap(command.from);
@@ -40,8 +50,7 @@ void ScriptRunner::run(const ScriptCommand& command) {
     case ScriptCommand::Kind::tapTitle: {
         const auto button = findVisibleButtonWithTitle(*window, command.text);
         if (!button) {
-            Log::error(where + "no visible button titled '" + command.text + "'");
-            ++failures_;
+            fail(command, "no visible button titled '" + command.text + "'");
             return;
         }
         fingers_.tap(button->convertPointToView(button->bounds().center(), window.get()));
@@ -55,8 +64,7 @@ void ScriptRunner::run(const ScriptCommand& command) {
         const bool taken =
             command.kind == ScriptCommand::Kind::type ? Keyboard::type(command.text) : Keyboard::press(key);
         if (!taken) {
-            Log::error(where + "no text field or text view is being edited");
-            ++failures_;
+            fail(command, "no text field or text view is being edited");
             return;
         }
         break;
@@ -67,8 +75,7 @@ void ScriptRunner::run(const ScriptCommand& command) {
     case ScriptCommand::Kind::screenshot: {
         Error error;
         if (!Compositor(window).writePng(command.text, &error)) {
-            Log::error(where + "cannot write screenshot '" + command.text + "'");
-            ++failures_;
+            fail(command, "cannot write screenshot '" + command.text + "'");
             return;
         }
         break;

@@ -5,7 +5,8 @@
 // screenshot saves the window as PNG at the device's scale; tap-title taps the centre of the
 // visible button with that title; wait-idle runs what background work posts until it is all done,
 // the clock standing still. A command that cannot be done (no such button, an unwritable
-// file) is logged and counted in failures().
+// file) ends the script: it is logged, counted in failures() and described by failure() ("line N:
+// reason"); the commands after it are dropped and the main run loop is stopped, so the run ends.
 
 #include "app/AppScript.h"
 
@@ -13,6 +14,7 @@
 #include "platform/ui/TouchInjector.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 class Window;
@@ -27,15 +29,19 @@ public:
 
     void start();
     int failures() const { return failures_; }
+    // "line N: reason" of the command that failed; empty while none has.
+    const std::string& failure() const { return failure_; }
     int completed() const { return completed_; }
 
 private:
     void run(const ScriptCommand& command);
+    void fail(const ScriptCommand& command, const std::string& reason);
 
     std::weak_ptr<platform::Window> window_;
     AppScript script_;
     platform::TouchInjector fingers_;
     std::shared_ptr<platform::Object> anchor_;
     int failures_ = 0;
+    std::string failure_;
     int completed_ = 0;
 };

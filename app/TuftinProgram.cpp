@@ -7,6 +7,7 @@
 #include "app/HeadlessUrlOpener.h"
 #include "app/LaunchBundleCheck.h"
 #include "app/ScriptRunner.h"
+#include "app/SimulatedDevice.h"
 #include "app/WindowFrontEnd.h"
 
 #include "shell/QZHttpProxyHelper.h"
@@ -31,7 +32,6 @@
 #include "platform/ui/UrlOpener.h"
 #include "platform/foundation/Url.h"
 #include "platform/media/PhotoLibrary.h"
-#include "platform/messageui/MailComposerSimulator.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/ui/Window.h"
@@ -40,12 +40,20 @@
 #include <cstdio>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace platform;
 
 int TuftinProgram::main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TuftinProgram program;
     return program.run(arguments);
+}
+
+void TuftinProgram::reportError(const std::string& line) const {
+    std::FILE* stream = errorStream_ ? errorStream_.get() : stderr;
+    std::fprintf(stream, "%s\n", line.c_str());
+    std::fflush(stream);
 }
 
 std::shared_ptr<ViewController> TuftinProgram::rootViewController() const {
@@ -133,33 +141,16 @@ std::string TuftinProgram::checkFiles() {
     return {};
 }
 
-// The simulated device of --simulators: accounts, sheets, installed schemes, mail, photo library
-// and the network.
+// The simulated device of --simulators: accounts, sheets, installed schemes, mail, photo library,
+// the network, the microphone and the video writer.
 void TuftinProgram::applySimulators() {
+    SimulatedDevice::apply(simulators_ ? &*simulators_ : nullptr);
     if (!simulators_)
         return;
     const auto& file = *simulators_;
     file.applySocial();
     for (const auto& scheme : file.schemes)
         Application::shared().addInstalledScheme(scheme);
-    if (file.mailCanSend || file.mailAnswer) {
-        auto mail = std::make_shared<platform::MailComposerSimulator>();
-        mail->setCanSendMail(file.mailCanSend.value_or(true));
-        // What the user sends or saves is kept in the home for a person to open.
-        mail->setMailFolder(Sandbox::home());
-        if (file.mailAnswer) {
-            const std::string& a = *file.mailAnswer;
-            platform::MailComposerSimulator::Answer answer;
-            answer.result = a == "sent"    ? platform::MailComposeResult::sent
-                            : a == "saved" ? platform::MailComposeResult::saved
-                            : a == "failed" ? platform::MailComposeResult::failed
-                                            : platform::MailComposeResult::cancelled;
-            if (answer.result == platform::MailComposeResult::failed)
-                answer.error = platform::Error::make("MailComposerErrorDomain", 1, "The mail could not be sent.");
-            mail->setAutomaticAnswer(answer);
-        }
-        Services::install<platform::MailComposerBackend>(mail);
-    }
     if (file.photoLibraryDenied)
         platform::PhotoLibrary::shared()->setDenied(*file.photoLibraryDenied);
     if (file.network) {
@@ -252,6 +243,16 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
 
+    // The launch silences the standard streams; what the run reports at its end goes to the
+    // error stream it was started with.
+    std::fflush(stderr);
+    if (const int copy = dup(STDERR_FILENO); copy >= 0) {
+        if (std::FILE* stream = fdopen(copy, "w"))
+            errorStream_.reset(stream);
+        else
+            close(copy);
+    }
+
     // The window and the delegate stand for the main interface file; the delegate shows the
     // converter while resources are prepared, then the kitten's scene.
     window_ = Window::create();
@@ -301,13 +302,16 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     }
 
     int code = 0;
-    if (runner && runner->failures() > 0)
-        code = 1;
+    if (runner && runner->failures() > 0) {
+        // Like a bad option: the run did not do what it was told.
+        reportError("tuftin: " + options_.script + " " + runner->failure());
+        code = 2;
+    }
     if (!options_.screenshot.empty()) {
         Error error;
         if (!Compositor(window_).writePng(options_.screenshot, &error)) {
-            std::fprintf(stderr, "tuftin: cannot write screenshot '%s'\n", options_.screenshot.c_str());
-            code = 1;
+            reportError("tuftin: cannot write screenshot '" + options_.screenshot + "'");
+            code = std::max(code, 1);
         }
     }
     runner.reset();
@@ -316,8 +320,8 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     // process-wide state they reach at their end is torn down.
     Application::shared().setDelegate(nullptr);
     if (virtualAudio && virtualAudio->close() != 0) {
-        std::fprintf(stderr, "tuftin: cannot write speaker file '%s'\n", options_.speaker.c_str());
-        code = 1;
+        reportError("tuftin: cannot write speaker file '" + options_.speaker + "'");
+        code = std::max(code, 1);
     }
     AudioSystem::setDevice(nullptr);
     return code;

@@ -20,7 +20,9 @@
 //     default until a second after the script's end, at least 5 s; with a window: until it
 //     closes). After launch the app silences standard output and error.
 //  4. --screenshot saves the last frame; the application terminates.
-// The exit code is 0, or 1 when a script command or the screenshot failed.
+// The exit code is 0; 2 when a script command could not be carried out (the run ends there and one
+// line names the script's line and the reason); 1 when the screenshot or the speaker file could
+// not be written. Those lines go to the error stream the program was started with.
 
 #include "platform/social/SimulatorsFile.h"
 #include "app/AppOptions.h"
@@ -30,6 +32,7 @@
 #include "platform/core/Value.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +65,8 @@ private:
     // One error line, or empty with the payload filled.
     static std::string readPushPayload(const std::string& path, platform::Dictionary& payload);
     platform::Dictionary launchOptions(std::int64_t& badge) const;
+    // One line on the error stream the program started with (the launch silences stderr).
+    void reportError(const std::string& line) const;
 
     AppOptions options_;
     bool headless_ = true;
@@ -73,5 +78,7 @@ private:
     // The store folder's "config.json" (or the defaults), read before the run.
     std::optional<platform::StoreSimulatorConfig> storeConfig_;
     std::optional<platform::SimulatorsFile> simulators_;
+    // A copy of the error stream, made before the launch silences it.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> errorStream_{nullptr, &std::fclose};
     void applySimulators();
 };

@@ -294,6 +294,9 @@ public:
     bool toiletFailureBeep() override;
     void finishPuzzleBeep();
     bool willInitViewsAndStartAnimations() override;
+    // The wheel button's action: the daily wheel in normal mode when it is due now.
+    void touchWheelScene();
+    bool isDailyWheelDue() const;
     void showWheelScene() { showWheelScene(true); }
     void showWheelScene(bool pushMode);
     void showWheelSceneWithDelay(bool pushMode);

@@ -158,13 +158,16 @@ void MirrowViewController::positionButtonsAndTouchZonesForTallerGraphics() {
 }
 
 void MirrowViewController::toggleCharacterControls(bool show) {
-    const std::shared_ptr<platform::View> controls[] = {
-        btnToiletScene_, btnToothbrush_, btnWheelScene_, btnShowerZone_,     btnHairdryerZone_,
-        btnShower_,      btnHaridryer_,  btnGallery_,    btnToothBrushTimer_};
+    const std::shared_ptr<platform::View> controls[] = {btnToiletScene_,   btnToothbrush_,     btnShowerZone_,
+                                                        btnHairdryerZone_, btnShower_,         btnHaridryer_,
+                                                        btnGallery_,       btnToothBrushTimer_};
     for (const auto& control : controls) {
         if (control)
             control->setHidden(!show);
     }
+    // The wheel button offers only a wheel that is due.
+    if (btnWheelScene_)
+        btnWheelScene_->setHidden(!show || !isDailyWheelDue());
     auto status = getTuftinCharacterStatus();
     const bool unlimited = status && status->hasInfinityPack();
     if (btnPurchase_)

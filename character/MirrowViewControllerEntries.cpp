@@ -358,6 +358,21 @@ bool MirrowViewController::willInitViewsAndStartAnimations() {
     return false;
 }
 
+bool MirrowViewController::isDailyWheelDue() const {
+    auto status = getTuftinCharacterStatus();
+    return status && status->isDailyWheelDue(false);
+}
+
+void MirrowViewController::touchWheelScene() {
+    // Asked again at the tap: a wheel that is not due would pay a prize on every open.
+    if (!isDailyWheelDue()) {
+        if (btnWheelScene_)
+            btnWheelScene_->setHidden(true);
+        return;
+    }
+    showWheelScene(false);
+}
+
 void MirrowViewController::showWheelScene(bool pushMode) {
     if (myAnimatedView())
         pauseForMainSceneExit();

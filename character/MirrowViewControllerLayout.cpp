@@ -20,6 +20,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+
 using platform::Rect;
 
 namespace {
@@ -58,9 +60,18 @@ Rect onTablet(const Rect& phone) {
                       phone.size.height * 2);
 }
 
+// The 480-point phone's shower zone starts below the 50-point banner, which takes the touches
+// above it: the zone's centre stays within reach.
+constexpr double kBannerHeight = 50;
+
 ZoneFrames layoutZones() {
-    if (!isTablet())
-        return kPhoneZones;
+    if (!isTablet()) {
+        ZoneFrames zones = kPhoneZones;
+        const double cut = std::max(0.0, kBannerHeight - zones.shower.origin.y);
+        zones.shower.origin.y += cut;
+        zones.shower.size.height -= cut;
+        return zones;
+    }
     const ZoneFrames& p = kPhoneZones;
     return {onTablet(p.head),      onTablet(p.body),  onTablet(p.shower),    onTablet(p.leftFoot),
             onTablet(p.rightFoot), onTablet(p.dryer), onTablet(p.toothbrush)};
@@ -94,6 +105,11 @@ void MirrowViewController::loadView() {
     root->addSubview(lblStatus_);
     btnGrid_ = platform::Button::create(platform::ButtonType::custom);
     btnGrid_->setHidden(true);
+    std::weak_ptr<MirrowViewController> weak = kitten();
+    btnGrid_->addAction(platform::ControlEvent::touchUpInside, [weak] {
+        if (auto scene = weak.lock())
+            scene->showGrid();
+    });
     root->addSubview(btnGrid_);
     // Placeholders: the base scene replaces both with its own buttons when it builds the scene.
     recordVideoButton_ = platform::Button::create(platform::ButtonType::custom);
@@ -127,11 +143,13 @@ void MirrowViewController::buildLayout() {
     btnHaridryer_ = makeLightButton(root, Rect::make(0, top + 2 * side, side, side));
     btnToothbrush_ = makeLightButton(root, Rect::make(0, top + 3 * side, side, side));
 
+    // The wheel stands below the stopwatch in the right column; the puzzle in the bottom left
+    // corner, clear of the banner, the grid button and the kitten's feet.
     const double corner = tablet ? 120 : 60;
     btnWheelScene_ = makeLightButton(root, Rect::make(width - corner, tablet ? 380 : 180, corner, corner));
     btnWheelScene_->setImage(familyImage("wheel_button.png"), platform::ControlState::normal);
     btnGallery_ = QZPuzzleButton::create();
-    btnGallery_->setFrame(Rect::make(width - corner, 0, corner, corner));
+    btnGallery_->setFrame(Rect::make(0, tablet ? 880 : 420, corner, corner));
     root->addSubview(btnGallery_);
 }
 
@@ -197,6 +215,10 @@ void MirrowViewController::wireControls() {
     btnToiletScene_->addAction(ControlEvent::touchDown, [weak] {
         if (auto scene = weak.lock())
             scene->showToiledScene();
+    });
+    btnWheelScene_->addAction(ControlEvent::touchDown, [weak] {
+        if (auto scene = weak.lock())
+            scene->touchWheelScene();
     });
     btnToothbrush_->addAction(ControlEvent::touchDown, [weak] {
         if (auto scene = weak.lock())

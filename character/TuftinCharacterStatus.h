@@ -109,8 +109,11 @@ public:
     // reminder is off, a reminder the system still holds is adopted instead. Sent on every local
     // notification the running app receives.
     void recalculateDailyReminder();
-    // At launch with a stored status: the wheel is due after more than 18 hours since the last
-    // spin, or after a push launch, when both prize lists hold entries; then the reminder.
+    // The daily wheel's rule, now: more than 18 hours since the last spin (or a push launch), and
+    // both prize lists hold entries.
+    bool isDailyWheelDue(bool pushLaunch) const;
+    // At launch with a stored status: shouldGiveDailyReward when the wheel is due; then the
+    // reminder.
     void recalculateTimeUse();
     // true: "DailyReminderSet" with the reminder's hour; false: "DailyReminderRewarded".
     void writeAnaliticsWithHour(bool withHour);

@@ -124,9 +124,13 @@ void TuftinCharacterStatus::setDailyReminderSettingWithoutChangeEvent(bool enabl
         item->setValue(enabled, false);
 }
 
+bool TuftinCharacterStatus::isDailyWheelDue(bool pushLaunch) const {
+    const bool due = now() - lastRewardTime_ > kRewardGap || pushLaunch;
+    return due && !isEmpty(wheelOrderNormal_) && !isEmpty(wheelOrderPush_);
+}
+
 void TuftinCharacterStatus::recalculateTimeUse() {
-    const bool due = now() - lastRewardTime_ > kRewardGap || didReceivePushNotification();
-    if (due && !isEmpty(wheelOrderNormal_) && !isEmpty(wheelOrderPush_))
+    if (isDailyWheelDue(didReceivePushNotification()))
         shouldGiveDailyReward_ = true;
     recalculateDailyReminder();
 }

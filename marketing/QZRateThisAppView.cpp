@@ -7,6 +7,7 @@
 #include "marketing/QZRateThisAppViewControllerDelegate.h"
 #include "marketing/QZTBLabel.h"
 
+#include "shell/ImageExtras.h"
 #include "shell/QZBaseViewController.h"
 #include "shell/QZUtils.h"
 
@@ -91,8 +92,9 @@ void QZRateThisAppView::setup() {
     addSubview(backView_);
 
     btnClose_ = platform::Button::create(platform::ButtonType::custom);
-    auto closeImage = QZUtils::universalImageNamed(isTablet() ? "QZResources.bundle/images/ipad-close.png"
-                                                               : "QZResources.bundle/images/close.png");
+    // The platform's named image: the tablet's name is its own file, not a device variant.
+    auto closeImage = imageNamed(isTablet() ? "QZResources.bundle/images/ipad-close.png"
+                                            : "QZResources.bundle/images/close.png");
     btnClose_->setImage(closeImage, platform::ControlState::normal);
     const platform::Size closeSize = closeImage ? closeImage->size() : platform::Size{40, 40};
     btnClose_->setFrame(Rect::make(side - closeSize.width - bySize(0, 3), bySize(3, 19), closeSize.width,

@@ -3,9 +3,9 @@
 #include "marketing/QZAppsGrid.h"
 #include "marketing/detail/MarketingState.h"
 
+#include "shell/ImageExtras.h"
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZReachabilityObserver.h"
-#include "shell/QZUtils.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -41,9 +41,10 @@ bool isTablet() {
     return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
 }
 
+// The names already carry the device family, so they are looked up as they stand (a lookup that
+// adds the family's suffix again finds nothing on a tablet).
 std::shared_ptr<platform::Image> bannerImage(const std::string& stem) {
-    return QZUtils::universalImageNamed("QZResources.bundle/updateBanner/" + stem + (isTablet() ? "_ipad" : "") +
-                                        ".png");
+    return imageNamed("QZResources.bundle/updateBanner/" + stem + (isTablet() ? "_ipad" : "") + ".png");
 }
 
 std::shared_ptr<QZUpdateAppBanner>& current() {
@@ -133,7 +134,7 @@ void QZUpdateAppBanner::build() {
     addSubview(background);
 
     auto icon = platform::ImageView::createWithImage(
-        QZUtils::universalImageNamed(isTablet() ? "Icon-Small-50@2x.png" : "Icon-Small-50.png"));
+        imageNamed(isTablet() ? "Icon-Small-50@2x.png" : "Icon-Small-50.png"));
     const platform::Size iconSize = sizeOf(icon->image());
     icon->setFrame(Rect::make(layout.iconOffset.x, layout.iconOffset.y, iconSize.width, iconSize.height));
     icon->setCornerRadius(layout.iconRadius);

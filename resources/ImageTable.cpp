@@ -180,9 +180,10 @@ const ImageSpec kImages[] = {
     {"", "QZResources.bundle/images/splash-advert-form.jpg", {}, {540, 620}, Jpeg, paintPanel, 7},
     {"QZResources.bundle/images/wealth-splash-background.png", "", {320, 480}, {}, Png, paintPanel, 7},
     {"QZResources.bundle/images/New-Splash-LANDSCAPE.png", "", {480, 320}, {}, Png, paintPanel, 7},
+    // the news screen's action button: its title is white, so the button is dark enough to read it on
     {"QZResources.bundle/images/Yes.png", "QZResources.bundle/images/YesIpad.png", {200, 44}, {300, 80}, Png,
-     paintButton, 3, {}, kTapTarget},
-    {"QZResources.bundle/images/YesL.png", "", {228, 44}, {}, Png, paintButton, 3, {}, kTapTarget},
+     paintButton, 4, {}, kTapTarget},
+    {"QZResources.bundle/images/YesL.png", "", {228, 44}, {}, Png, paintButton, 4, {}, kTapTarget},
     {"QZResources.bundle/images/qznewsClose.png", "QZResources.bundle/images/qznewsCloseIpad.png", {40, 40}, {80, 80},
      Png, paintBadge, kSymbolClose, {}, kTapTarget},
 
@@ -204,8 +205,9 @@ const ImageSpec kImages[] = {
     {QZIMG "dot-blank-black.png", QZIMG "ipad-dot-blank-black.png", {13, 13}, {19, 19}, Png, paintGridDot, 0},
     {QZIMG "dot-full-black.png", QZIMG "ipad-dot-full-black.png", {13, 13}, {19, 19}, Png, paintGridDot, 1},
     {QZIMG "install.png", QZIMG "install-iPad.png", {30, 30}, {60, 60}, Png, paintBadge, kSymbolCheck},
-    {QZIMG "gift.png", QZIMG "gift-iPad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolText, "Gift", kTapTarget},
-    {QZIMG "send.png", QZIMG "send-iPad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolText, "Send", kTapTarget},
+    // the grid tile leaves its gift or send button at most 37 points (72 on tablets) beside the icon
+    {QZIMG "gift.png", QZIMG "gift-iPad.png", {36, 36}, {72, 72}, Png, paintBadge, kSymbolText, "Gift"},
+    {QZIMG "send.png", QZIMG "send-iPad.png", {36, 36}, {72, 72}, Png, paintBadge, kSymbolText, "Send"},
     {QZIMG "percents-forRaising.png", QZIMG "percents-forRaisingIpad.png", {18, 500}, {36, 1000}, Png,
      paintDigitStrip, 1},
 #undef QZIMG
@@ -403,8 +405,8 @@ const ImageSpec kImages[] = {
     {"ToiletPaper_10_5.jpg", "", {256, 256}, {}, Jpeg, paintToiletPaper, 49, {}, kExact},
     {"rola_vrh_256.jpg", "", {256, 256}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
     {"rola_vrh_512.jpg", "", {512, 512}, {}, Jpeg, paintCardboardRing, 0, {}, kExact},
-    // the toilet game's length and time counter
-    {"tolilet_bg.png", "tolilet_bg_ipad.png", {200, 40}, {400, 80}, Png, paintPanel, 1},
+    // the toilet game's length and time counter: a light card, as the counters' figures are dark
+    {"tolilet_bg.png", "tolilet_bg_ipad.png", {200, 40}, {400, 80}, Png, paintPanel, 0},
     {"toiletScene.jpg", "toiletScene_ipad.jpg", {320, 480}, {768, 1024}, Jpeg, paintToiletScene},
     {"handle.png", "handle_ipad.png", {40, 60}, {80, 120}, Png, paintRollHandle},
     {"ButtonRefreshOneArrow0.png", "ButtonRefreshOneArrow0Ipad.png", {40, 40}, {80, 80}, Png, paintRefreshArrow, 0,
@@ -441,10 +443,10 @@ const ImageSpec kImages[] = {
     {"num_8.png", "num_8_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "8"},
     {"tuftin_plus.png", "tuftin_plus_ipad.png", {34, 44}, {68, 88}, Png, paintWheelFigure, 0, "+"},
     // the offline house-ad banners (one per device and scale) and the tag hung below a banner
-    {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
-    {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
-    {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
-    {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Tuftin", kExact},
+    {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
+    {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
+    {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
+    {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
     // rate dialog: five stars fit the panel (300 points, 600 on tablets)
 #define RESGEN_RATE(name) "QZResources.bundle/rateapp/" name ".png", "QZResources.bundle/rateapp/" name "_ipad.png"
     {RESGEN_RATE("rateBg"), {300, 300}, {600, 600}, Png, paintPanel, 1},

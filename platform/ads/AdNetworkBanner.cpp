@@ -1,12 +1,16 @@
 #include "platform/ads/AdNetworkBanner.h"
 
+#include "platform/ads/AdScreen.h"
 #include "platform/ads/AdSimulator.h"
 #include "platform/core/Format.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -16,19 +20,6 @@ Color AdNetworkBanner::patternColor(const std::string& network) {
     for (unsigned char c : network)
         hash = (hash ^ c) * 16777619u;
     return Color::rgb255(40 + hash % 160, 40 + (hash / 160) % 160, 40 + (hash / 25600) % 160);
-}
-
-std::shared_ptr<View> AdNetworkBanner::testScreen(const std::string& network, const Rect& frame,
-                                                  const std::string& text) {
-    auto screen = View::create(frame);
-    screen->setBackgroundColor(patternColor(network));
-    auto label = Label::create(Rect::make(0, 0, frame.size.width, frame.size.height));
-    label->setText(text);
-    label->setTextColor(Color::rgb255(255, 255, 255));
-    label->setFont(Font::boldSystemFont(18));
-    label->setTextAlignment(TextAlignment::center);
-    screen->addSubview(label);
-    return screen;
 }
 
 struct AdNetworkBanner::Private {};
@@ -97,6 +88,7 @@ bool AdNetworkBanner::openFullScreen() {
         return false;
     fullScreenOpen_ = true;
     simulator_->noteEvent(network_, "full-screen open");
+    showFullScreen();
     auto self = std::static_pointer_cast<AdNetworkBanner>(shared_from_this());
     if (network_ == kNotifyingNetwork) {
         NotificationCenter::defaultCenter().post(kModalWillAppear, self,
@@ -110,10 +102,24 @@ bool AdNetworkBanner::openFullScreen() {
     return true;
 }
 
+void AdNetworkBanner::showFullScreen() {
+    // Over everything, as a network's own landing page covers the app.
+    auto window = Application::shared().keyWindow();
+    const Rect bounds = window ? window->bounds() : Rect::make(0, 0, 320, 480);
+    fullScreen_ = AdScreen::create(network_, bounds, "TEST AD PAGE " + network_);
+    fullScreen_->setCloseAction([weak = weakAs<AdNetworkBanner>()] {
+        if (auto self = weak.lock())
+            self->closeFullScreen();
+    });
+    if (window)
+        window->addSubview(fullScreen_);
+}
+
 bool AdNetworkBanner::closeFullScreen() {
     if (!fullScreenOpen_)
         return false;
     fullScreenOpen_ = false;
+    AdScreen::takeDown(fullScreen_);
     simulator_->noteEvent(network_, "full-screen closed");
     auto self = std::static_pointer_cast<AdNetworkBanner>(shared_from_this());
     if (network_ == kNotifyingNetwork) {

@@ -4,8 +4,9 @@
 // libraries give their banners: options set before a request (each kept by the simulator as an
 // SDK call), a request for an ad unit, and a listener told of a loaded banner, a failure, and the
 // full-screen view a tap opens and its close. A filled banner shows a test pattern naming its
-// network. Made and used on the main thread; the listener is told on the main thread, or on the
-// simulator's worker thread when a test asks for that.
+// network; the full-screen view covers the key window with its own Close button. Made and used on
+// the main thread; the listener is told on the main thread, or on the simulator's worker thread
+// when a test asks for that.
 //
 //   auto banner = AdNetworkBanner::create("mopub", Rect::make(0, 0, 320, 50));
 //   banner->setListener(adapter);
@@ -22,6 +23,7 @@
 namespace platform {
 
 class AdNetworkBanner;
+class AdScreen;
 class AdSimulator;
 
 class AdNetworkBannerListener {
@@ -61,8 +63,6 @@ public:
 
     // The background of a filled banner: a colour of its own for each network name.
     static Color patternColor(const std::string& network);
-    // A full-screen ad's test pattern: that colour with the text in white, centred.
-    static std::shared_ptr<View> testScreen(const std::string& network, const Rect& frame, const std::string& text);
 
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     std::string className() const override { return "AdNetworkBanner"; }
@@ -73,6 +73,7 @@ public:
 private:
     void answer(bool filled, const std::optional<std::string>& error);
     void showPattern();
+    void showFullScreen();
 
     std::string network_;
     std::shared_ptr<AdSimulator> simulator_;
@@ -80,6 +81,7 @@ private:
     bool loaded_ = false;
     bool fullScreenOpen_ = false;
     bool patternShown_ = false;
+    std::shared_ptr<AdScreen> fullScreen_;
     std::string lastUnit_;
 };
 

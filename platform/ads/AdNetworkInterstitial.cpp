@@ -1,6 +1,7 @@
 #include "platform/ads/AdNetworkInterstitial.h"
 
 #include "platform/ads/AdNetworkBanner.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"
@@ -102,7 +103,11 @@ bool AdNetworkInterstitial::present(const std::shared_ptr<ViewController>& from,
         return false;
     state_ = kActive;
     used_ = true;
-    screen_ = AdNetworkBanner::testScreen(network_, from->view()->bounds(), "TEST INTERSTITIAL " + network_);
+    screen_ = AdScreen::create(network_, from->view()->bounds(), "TEST INTERSTITIAL " + network_);
+    screen_->setCloseAction([weak = weakAs<AdNetworkInterstitial>()] {
+        if (auto self = weak.lock())
+            self->closeFullScreen();
+    });
     from->view()->addSubview(screen_);
     simulator_->noteEvent(network_, "shown");
     if (network_ == kNotifyingNetwork) {
@@ -115,10 +120,9 @@ bool AdNetworkInterstitial::present(const std::shared_ptr<ViewController>& from,
 }
 
 bool AdNetworkInterstitial::closeFullScreen() {
-    if (!screen_)
+    auto keepAlive = shared_from_this();
+    if (!AdScreen::takeDown(screen_))
         return false;
-    screen_->removeFromSuperview();
-    screen_.reset();
     state_ = kInitial;
     simulator_->noteEvent(network_, "dismissed");
     if (network_ == kNotifyingNetwork) {

@@ -7,7 +7,8 @@
 // listener told of a load, a failure, the ad about to cover the screen and its close. MoPub's
 // library keeps one interstitial per ad unit (shared()); Millennial Media's tells its
 // full-screen views by notification (placement id in the user info, no object) instead of through
-// the listener. The simulated user closes a shown interstitial with AdSimulator::closeFullScreen.
+// the listener. The user closes a shown interstitial with its Close button, or the simulated user
+// with AdSimulator::closeFullScreen.
 // Made and used on the main thread; the listener is told on the main thread, or on the
 // simulator's worker thread when a test asks for that.
 //
@@ -27,7 +28,7 @@
 namespace platform {
 
 class AdNetworkInterstitial;
-class View;
+class AdScreen;
 class ViewController;
 
 class AdNetworkInterstitialListener {
@@ -69,8 +70,9 @@ public:
     // Covers the controller's view with the ad (false when it is not ready or there is no
     // controller); the listener hears that it will present.
     bool present(const std::shared_ptr<ViewController>& from, bool animated);
-    // The shown ad's screen (nothing before the presentation and after the close).
-    const std::shared_ptr<View>& screen() const { return screen_; }
+    // The shown ad's screen (nothing before the presentation and after the close); its Close
+    // button closes the ad as closeFullScreen does.
+    const std::shared_ptr<AdScreen>& screen() const { return screen_; }
 
     // The network that tells its full-screen views by notification (object: none; user info: the
     // placement id under kPlacementIdKey).
@@ -97,7 +99,7 @@ private:
     std::shared_ptr<AdNetworkInterstitialListener> ownedListener_;
     int state_ = kInitial;
     bool used_ = false;
-    std::shared_ptr<View> screen_;
+    std::shared_ptr<AdScreen> screen_;
 };
 
 } // namespace platform

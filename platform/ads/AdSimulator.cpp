@@ -11,6 +11,8 @@
 #include "platform/graphics/Image.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -103,6 +105,61 @@ AdSimulator::~AdSimulator() {
     }
 }
 
+namespace {
+
+// "play=S" with S a number of seconds above 0; nothing for any other text.
+std::optional<double> playSecondsOf(const std::string& text) {
+    if (!text.starts_with("play="))
+        return std::nullopt;
+    const std::string number = text.substr(5);
+    char* end = nullptr;
+    const double seconds = std::strtod(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size() || !(seconds > 0) || !std::isfinite(seconds))
+        return std::nullopt;
+    return seconds;
+}
+
+// One network's list into the script; the problem's text, or "" when it is good.
+std::string readNetworkList(const std::string& network, const Value& list, AdSimulator::Script& script) {
+    if (!list.isArray())
+        return network + " must be a list of outcomes";
+    auto& outcomes = script.outcomes[network];
+    for (const auto& item : *list.array()) {
+        if (item.isString())
+            if (const auto seconds = playSecondsOf(*item.string())) {
+                script.playSeconds[network] = *seconds;
+                continue;
+            }
+        auto outcome = item.isString() ? AdOutcome::parse(*item.string()) : std::nullopt;
+        if (!outcome)
+            return network +
+                   " has an outcome that is none of fill@S, nofill@S, nofill, silent, fill-at=T, play=S";
+        outcomes.push_back(*outcome);
+    }
+    return {};
+}
+
+std::string readNetwork(const std::string& network, const Value& entry, AdSimulator::Script& script) {
+    const auto* fields = entry.dictionary();
+    if (!fields)
+        return readNetworkList(network, entry, script);
+    for (const auto& [key, field] : *fields) {
+        if (key == "outcomes") {
+            if (auto problem = readNetworkList(network, field, script); !problem.empty())
+                return problem;
+        } else if (key == "html") {
+            if (!field.isString())
+                return network + " html must be a string";
+            script.creatives[network] = *field.string();
+        } else {
+            return network + " has an unknown key '" + key + "' (outcomes, html)";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 std::optional<AdSimulator::Script> AdSimulator::readScript(const std::string& path, std::string& error) {
     const auto text = FileSystem::isDirectory(path) ? std::nullopt : FileSystem::readText(path);
     if (!text) {
@@ -125,19 +182,9 @@ std::optional<AdSimulator::Script> AdSimulator::readScript(const std::string& pa
             script.reachability = name;
             continue;
         }
-        if (!entry.isArray()) {
-            error = "ad simulator file '" + path + "': " + key + " must be a list of outcomes";
+        if (auto problem = readNetwork(key, entry, script); !problem.empty()) {
+            error = "ad simulator file '" + path + "': " + problem;
             return std::nullopt;
-        }
-        auto& list = script.outcomes[key];
-        for (const auto& item : *entry.array()) {
-            auto outcome = item.isString() ? AdOutcome::parse(*item.string()) : std::nullopt;
-            if (!outcome) {
-                error = "ad simulator file '" + path + "': " + key +
-                        " has an outcome that is none of fill@S, nofill@S, nofill, silent, fill-at=T";
-                return std::nullopt;
-            }
-            list.push_back(*outcome);
         }
     }
     return script;
@@ -146,7 +193,27 @@ std::optional<AdSimulator::Script> AdSimulator::readScript(const std::string& pa
 void AdSimulator::applyScript(const Script& script) {
     for (const auto& [network, outcomes] : script.outcomes)
         setOutcomes(network, outcomes);
+    setDefaultPlayLength(kScriptPlaySeconds);
+    for (const auto& [network, seconds] : script.playSeconds)
+        setPlayLength(network, seconds);
+    for (const auto& [network, html] : script.creatives)
+        setCreative(network, html);
 }
+
+std::optional<double> AdSimulator::playLength(const std::string& network) const {
+    auto found = playLengths_.find(network);
+    return found != playLengths_.end() ? std::optional<double>(found->second) : defaultPlayLength_;
+}
+
+std::optional<std::string> AdSimulator::creative(const std::string& network) const {
+    auto found = creatives_.find(network);
+    return found != creatives_.end() ? std::optional<std::string>(found->second) : richMediaHtml_;
+}
+
+// Names every position of the kitten's scene, so a filled premium ad may show at any of them.
+const char* const AdSimulator::kDefaultCreative =
+    "<html><body><h1>TEST PREMIUM AD</h1><p>qz_ad_pos_shower</p><p>qz_ad_pos_hairdryer</p>"
+    "<p>qz_ad_pos_toothbrush</p><p>qz_ad_pos_aftertoilet</p><p>qz_ad_pos_idle_anims</p></body></html>";
 
 void AdSimulator::setOutcomes(const std::string& network, std::vector<AdOutcome> outcomes) {
     outcomes_[network] = std::deque<AdOutcome>(outcomes.begin(), outcomes.end());

@@ -109,13 +109,19 @@ public:
 
     // ---- the networks
     // A run's script (the program's --ad-sim file): a JSON object mapping network names to lists
-    // of outcome texts (their requests' answers in turn, no fill after them), and an optional
-    // "reachability": "wifi", "cellular" or "none". Nothing, with one line saying why, for a file
-    // that cannot be read or is not such an object.
+    // of outcome texts (their requests' answers in turn, no fill after them; "play=S" in a list
+    // makes the network's videos play S seconds), or to an object {"outcomes": [...], "html":
+    // "..."} that also gives the network's creative; and an optional "reachability": "wifi",
+    // "cellular" or "none". Nothing, with one line saying why, for a file that cannot be read or
+    // is not such an object.
     struct Script {
         std::map<std::string, std::vector<AdOutcome>> outcomes;
+        std::map<std::string, double> playSeconds;
+        std::map<std::string, std::string> creatives;
         std::optional<std::string> reachability;
     };
+    // How long a run's videos play when its script does not say.
+    static constexpr double kScriptPlaySeconds = 15;
     static std::optional<Script> readScript(const std::string& path, std::string& error);
     void applyScript(const Script& script);
     // The outcomes of the network's next requests, in order; then its default.
@@ -132,6 +138,12 @@ public:
     enum class VideoPlay { full, partial };
     void setVideoPlay(const std::string& network, VideoPlay play) { videoPlays_[network] = play; }
     VideoPlay videoPlay(const std::string& network) const;
+    // How long the network's rewarded videos play before they end watched to the end (their
+    // Close ends them early); nothing: they play until closed. setDefaultPlayLength covers the
+    // networks without a length of their own.
+    void setPlayLength(const std::string& network, double seconds) { playLengths_[network] = seconds; }
+    void setDefaultPlayLength(std::optional<double> seconds) { defaultPlayLength_ = seconds; }
+    std::optional<double> playLength(const std::string& network) const;
 
     // A front's request: the answer runs once by its outcome (never inline), or never when the
     // outcome is silent.
@@ -175,10 +187,14 @@ public:
     void registerBanner(const std::string& network, const std::shared_ptr<AdNetworkBanner>& banner);
 
     // ---- what the fronts keep for the whole process, as the networks' libraries do
-    // What a rich-media ad's response carries (its HTML text; nothing: no HTML) and how it renders
-    // (premultiplied ARGB; nothing: an opaque test pattern of the view's size).
+    // What a rich-media ad's response carries (its HTML text; nothing: no HTML), kDefaultCreative
+    // until set, and how it renders (premultiplied ARGB; nothing: the creative's text on a card
+    // in the network's colour, with clear pixels around it). A network's own creative wins.
+    static const char* const kDefaultCreative;
     void setRichMediaHtml(std::optional<std::string> html) { richMediaHtml_ = std::move(html); }
     const std::optional<std::string>& richMediaHtml() const { return richMediaHtml_; }
+    void setCreative(const std::string& network, std::string html) { creatives_[network] = std::move(html); }
+    std::optional<std::string> creative(const std::string& network) const;
     void setRichMediaContent(std::shared_ptr<Image> image) { richMediaContent_ = std::move(image); }
     const std::shared_ptr<Image>& richMediaContent() const { return richMediaContent_; }
     // Objects a network's library keeps by name (a shared controller per ad unit, a client).
@@ -211,7 +227,10 @@ private:
     std::map<std::string, std::vector<std::string>> sdkCalls_;
     std::vector<TimelineEntry> timeline_;
     std::map<std::string, std::weak_ptr<AdSimulatorFront>> fronts_;
-    std::optional<std::string> richMediaHtml_;
+    std::optional<std::string> richMediaHtml_ = std::string(kDefaultCreative);
+    std::map<std::string, std::string> creatives_;
+    std::map<std::string, double> playLengths_;
+    std::optional<double> defaultPlayLength_;
     std::shared_ptr<Image> richMediaContent_;
     std::map<std::string, std::shared_ptr<Object>> kept_;
     double start_ = 0;

@@ -1,8 +1,10 @@
 #include "platform/ads/ChartBoostClient.h"
 
-#include "platform/ads/AdNetworkBanner.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+
+#include <utility>
 
 namespace platform {
 
@@ -85,7 +87,16 @@ void ChartBoostClient::show() {
     cached_ = false;
     auto window = Application::shared().keyWindow();
     const Rect bounds = window ? window->bounds() : Rect::make(0, 0, 320, 480);
-    screen_ = AdNetworkBanner::testScreen(kNetwork, bounds, std::string("TEST INTERSTITIAL ") + kNetwork);
+    screen_ = AdScreen::create(kNetwork, bounds, std::string("TEST INTERSTITIAL ") + kNetwork);
+    auto weak = weakAs<ChartBoostClient>();
+    screen_->setCloseAction([weak] {
+        if (auto self = weak.lock())
+            self->closeFullScreen();
+    });
+    screen_->setTapAction([weak] {
+        if (auto self = weak.lock())
+            self->openFullScreen();
+    });
     if (window)
         window->addSubview(screen_);
     simulator_->noteEvent(kNetwork, "shown");
@@ -99,10 +110,9 @@ bool ChartBoostClient::openFullScreen() {
 }
 
 bool ChartBoostClient::closeFullScreen() {
-    if (!screen_)
+    auto keepAlive = shared_from_this();
+    if (!AdScreen::takeDown(screen_))
         return false;
-    screen_->removeFromSuperview();
-    screen_.reset();
     simulator_->noteEvent(kNetwork, "dismissed");
     tell([](ChartBoostDelegate& d) {
         d.didDismissInterstitial(kDefaultLocation);

@@ -6,8 +6,8 @@
 // told of a load failure, the dismissal, the close and a click. A finished cache asks the delegate
 // whether to display at once (the library's own habit); showing asks it again. The questions are
 // asked on the main thread; the reports come on the main thread, or on the simulator's worker
-// thread when a test asks. The simulated user closes a shown interstitial with
-// AdSimulator::closeFullScreen("chartboost").
+// thread when a test asks. The user closes a shown interstitial with its Close button (a tap
+// elsewhere on it is a click), the simulated user with AdSimulator::closeFullScreen("chartboost").
 //
 //   auto client = ChartBoostClient::sharedChartBoost();
 //   client->setAppId(id); client->setAppSignature(signature); client->setDelegate(provider);
@@ -21,7 +21,7 @@
 
 namespace platform {
 
-class View;
+class AdScreen;
 
 class ChartBoostDelegate {
 public:
@@ -70,7 +70,7 @@ private:
     std::string appId_;
     bool cached_ = false;
     bool caching_ = false;
-    std::shared_ptr<View> screen_;
+    std::shared_ptr<AdScreen> screen_;
 };
 
 } // namespace platform

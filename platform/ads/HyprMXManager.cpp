@@ -1,12 +1,13 @@
 #include "platform/ads/HyprMXManager.h"
 
-#include "platform/ads/AdNetworkBanner.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -84,7 +85,11 @@ void HyprMXManager::display(HyprMXDisplayRequest& request) {
         return;
     auto window = Application::shared().keyWindow();
     const Rect bounds = window ? window->bounds() : Rect::make(0, 0, 320, 480);
-    screen_ = AdNetworkBanner::testScreen(kNetwork, bounds, "TEST VIDEO hyprmx");
+    auto weak = std::weak_ptr<HyprMXManager>(std::static_pointer_cast<HyprMXManager>(shared_from_this()));
+    screen_ = AdScreen::createVideo(*simulator_, kNetwork, bounds, [weak](bool completed) {
+        if (auto self = weak.lock())
+            self->endOffer(completed);
+    });
     if (window)
         window->addSubview(screen_);
     shownOffer_ = request.offer_;
@@ -99,13 +104,15 @@ void HyprMXManager::display(HyprMXDisplayRequest& request) {
 }
 
 bool HyprMXManager::closeFullScreen() {
-    if (!screen_)
-        return false;
-    screen_->removeFromSuperview();
-    screen_.reset();
+    return screen_ && screen_->endVideo(simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full);
+}
+
+void HyprMXManager::endOffer(bool completed) {
+    auto keepAlive = shared_from_this();
+    if (!AdScreen::takeDown(screen_))
+        return;
     auto offer = std::exchange(shownOffer_, nullptr);
     simulator_->noteEvent(kNetwork, "dismissed");
-    const bool completed = simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full;
     simulator_->deliver(kNetwork, [offer, completed, delegate = offer->delegate()] {
         auto d = delegate.lock();
         if (!d)
@@ -115,7 +122,6 @@ bool HyprMXManager::closeFullScreen() {
         else
             d->offerCancelled(*offer);
     });
-    return true;
 }
 
 } // namespace platform

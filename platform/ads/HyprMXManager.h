@@ -5,9 +5,10 @@
 // and user id, and display requests added with a presentation delegate and removed again. Each
 // added request is answered by the network "hyprmx"'s next outcome: a fill offers an offer (its
 // reward quantity: the offer's value, 1.0 dollars unless told, in the first reward's units, at
-// most its maximum), anything else says the request cannot display. A request displays its offer;
-// the simulated user watches (AdSimulator::closeFullScreen("hyprmx")): to the end the offer
-// completes, closed early it is cancelled. Made and used on the main thread; the delegates hear on
+// most its maximum), anything else says the request cannot display. A request displays its offer,
+// which plays for the simulator's play length and then completes; its Close cancels it early. The
+// simulated user's close (AdSimulator::closeFullScreen("hyprmx")) completes or cancels it as
+// AdSimulator::setVideoPlay says. Made and used on the main thread; the delegates hear on
 // the main thread, or on the simulator's worker thread when a test asks for that.
 
 #include "platform/ads/AdSimulator.h"
@@ -22,7 +23,7 @@ namespace platform {
 
 class HyprMXDisplayRequest;
 class HyprMXOffer;
-class View;
+class AdScreen;
 
 class HyprMXOfferDelegate {
 public:
@@ -108,12 +109,14 @@ public:
 private:
     friend class HyprMXDisplayRequest;
     void display(HyprMXDisplayRequest& request);
+    // The offer's end: watched to the end or closed early.
+    void endOffer(bool completed);
 
     std::shared_ptr<AdSimulator> simulator_;
     std::vector<HyprMXReward> rewards_;
     std::string distributionId_;
     double offerValue_ = 1.0;
-    std::shared_ptr<View> screen_;
+    std::shared_ptr<AdScreen> screen_;
     std::shared_ptr<HyprMXOffer> shownOffer_;
 };
 

@@ -2,13 +2,15 @@
 
 // RichMediaAdView: the simulated MoPub library's banner view for rich-media ads: one ad per ad
 // unit and keywords at a given size. A filled response is told to the delegate with the
-// simulator's scripted HTML text (made before the ad renders; there is no HTML engine: the text
-// only feeds that callback), then "rendering" sets the simulator's scripted content image (an
-// opaque test pattern when none is scripted) as the view's layer contents and the delegate hears
-// of the load. A tap on the loaded view opens its full-screen view (the modal pair: will present,
-// and did dismiss when the simulated user closes it, AdSimulator::closeFullScreen), and the ad's
-// own close control (AdSimulator::useCloseControl) asks the delegate to close the ad. The network
-// is "mopub_premium". Made and used on the main thread; the delegate is told on the main thread,
+// simulator's creative for the network (its HTML text, made before the ad renders), then
+// "rendering" draws it: the simulator's scripted content image as the view's layer contents, or
+// else the creative's text (markup taken out; there is no HTML engine) on a card in the
+// network's colour with clear pixels around it; and the delegate hears of the load. A tap on the
+// loaded view opens its full-screen view (the modal pair: will present, and did dismiss when the
+// user taps that view's Close or the simulated user closes it, AdSimulator::closeFullScreen).
+// The ad's own close control, a button titled "Close" over what it draws (or
+// AdSimulator::useCloseControl), asks the delegate to close the ad. The network is
+// "mopub_premium". Made and used on the main thread; the delegate is told on the main thread,
 // or on the simulator's worker thread when a test asks. Subclasses are made with
 // std::make_shared and then the view is used like any other.
 //
@@ -26,6 +28,8 @@
 
 namespace platform {
 
+class AdScreen;
+class Button;
 class RichMediaAdView;
 class ViewController;
 
@@ -74,8 +78,12 @@ public:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     std::string className() const override { return "RichMediaAdView"; }
 
+    // The ad's own close control (a button titled "Close"); null before the ad is loaded.
+    const std::shared_ptr<Button>& closeControl() const { return closeControl_; }
+
 private:
     void answer(bool filled);
+    void render(const std::optional<std::string>& html);
     template <typename Fn> void tell(Fn fn);
 
     std::string adUnitId_;
@@ -84,6 +92,8 @@ private:
     std::weak_ptr<RichMediaAdViewDelegate> delegate_;
     bool loaded_ = false;
     bool fullScreenOpen_ = false;
+    std::shared_ptr<Button> closeControl_;
+    std::shared_ptr<AdScreen> expanded_;
 };
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/ads/SponsorPayLibrary.h"
 
-#include "platform/ads/AdNetworkBanner.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewController.h"
+
+#include <utility>
 
 namespace platform {
 
@@ -51,7 +53,12 @@ bool SponsorPayEngagementClient::startWithParentViewController(const std::shared
     if (!canStartOffers() || !parent)
         return false;
     offersAvailable_ = false;
-    screen_ = AdNetworkBanner::testScreen(kNetwork, parent->view()->bounds(), "TEST VIDEO sponsorpay");
+    auto weak = std::weak_ptr<SponsorPayEngagementClient>(
+        std::static_pointer_cast<SponsorPayEngagementClient>(shared_from_this()));
+    screen_ = AdScreen::createVideo(*simulator_, kNetwork, parent->view()->bounds(), [weak](bool finished) {
+        if (auto self = weak.lock())
+            self->endEngagement(finished);
+    });
     parent->view()->addSubview(screen_);
     simulator_->noteEvent(kNetwork, "shown");
     tell([](SponsorPayEngagementDelegate& d) { d.brandEngageClientDidChangeStatus(SponsorPayEngagementDelegate::kStatusStarted); });
@@ -59,17 +66,18 @@ bool SponsorPayEngagementClient::startWithParentViewController(const std::shared
 }
 
 bool SponsorPayEngagementClient::closeFullScreen() {
-    if (!screen_)
-        return false;
-    screen_->removeFromSuperview();
-    screen_.reset();
+    return screen_ && screen_->endVideo(simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full);
+}
+
+void SponsorPayEngagementClient::endEngagement(bool finished) {
+    auto keepAlive = shared_from_this();
+    if (!AdScreen::takeDown(screen_))
+        return;
     simulator_->noteEvent(kNetwork, "dismissed");
-    const bool finished = simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full;
     if (finished)
         SponsorPayLibrary::shared()->engagementFinished();
     const int status = finished ? SponsorPayEngagementDelegate::kStatusCloseFinished : SponsorPayEngagementDelegate::kStatusCloseAborted;
     tell([status](SponsorPayEngagementDelegate& d) { d.brandEngageClientDidChangeStatus(status); });
-    return true;
 }
 
 SponsorPayLibrary::SponsorPayLibrary(const Private&, std::shared_ptr<AdSimulator> simulator)

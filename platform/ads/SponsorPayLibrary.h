@@ -8,9 +8,10 @@
 // The engagement client requests offers (answered by the network "sponsorpay"'s next outcome:
 // offers available after a fill), says whether it can start them, starts an engagement over a
 // controller and reports its status: 1 when the engagement was closed after it finished, 2 when it
-// was closed before (AdSimulator::setVideoPlay; the simulated user closes it with
-// AdSimulator::closeFullScreen("sponsorpay")), and says whether the application is entering the
-// background. Each finished engagement earns coins on the currency server (1.0 unless told) in a
+// was closed before. The engagement plays for the simulator's play length and then finishes, or
+// its Close ends it early; the simulated user's close (AdSimulator::closeFullScreen("sponsorpay"))
+// ends it finished or not as AdSimulator::setVideoPlay says. The client also says whether the application is
+// entering the background. Each finished engagement earns coins on the currency server (1.0 unless told) in a
 // new transaction; a delta request answers the coins of the transactions since the last one it
 // reported, with the latest transaction id, unless a scripted answer comes first (a delta with its
 // transaction id, a failure, or no answer at all).
@@ -28,7 +29,7 @@
 
 namespace platform {
 
-class View;
+class AdScreen;
 class ViewController;
 
 inline constexpr const char* kSponsorPayNetwork = "sponsorpay";
@@ -74,13 +75,15 @@ public:
 
 private:
     template <typename Fn> void tell(Fn fn) { simulator_->tell(kSponsorPayNetwork, shared_from_this(), delegate_, std::move(fn)); }
+    // The engagement's end: watched to the end or closed early.
+    void endEngagement(bool finished);
 
     std::shared_ptr<AdSimulator> simulator_;
     std::weak_ptr<SponsorPayEngagementDelegate> delegate_;
     bool requesting_ = false;
     bool offersAvailable_ = false;
     bool enteringBackground_ = false;
-    std::shared_ptr<View> screen_;
+    std::shared_ptr<AdScreen> screen_;
 };
 
 class SponsorPayLibrary final : public Object {

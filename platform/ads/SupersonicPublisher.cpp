@@ -1,7 +1,9 @@
 #include "platform/ads/SupersonicPublisher.h"
 
-#include "platform/ads/AdNetworkBanner.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/ui/ViewController.h"
+
+#include <utility>
 
 namespace platform {
 
@@ -49,26 +51,32 @@ void SupersonicPublisher::showOfferWindow(const std::shared_ptr<ViewController>&
     simulator_->recordCall(kNetwork, std::string("showOfferWindow ") + (parent ? parent->className() : "none"));
     if (window_ || !parent)
         return;
-    window_ = AdNetworkBanner::testScreen(kNetwork, parent->view()->bounds(), "TEST VIDEO supersonic");
+    auto weak = std::weak_ptr<SupersonicPublisher>(std::static_pointer_cast<SupersonicPublisher>(shared_from_this()));
+    window_ = AdScreen::createVideo(*simulator_, kNetwork, parent->view()->bounds(), [weak](bool finished) {
+        if (auto self = weak.lock())
+            self->endVideo(finished);
+    });
     parent->view()->addSubview(window_);
     simulator_->noteEvent(kNetwork, "shown");
     tell([](SupersonicPublisherDelegate& d) { d.supersonicWindowWillOpen(); });
 }
 
 bool SupersonicPublisher::closeFullScreen() {
-    if (!window_)
-        return false;
-    window_->removeFromSuperview();
-    window_.reset();
+    return window_ && window_->endVideo(simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full);
+}
+
+void SupersonicPublisher::endVideo(bool finished) {
+    auto keepAlive = shared_from_this();
+    if (!AdScreen::takeDown(window_))
+        return;
     simulator_->noteEvent(kNetwork, "dismissed");
-    if (simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full && nextCampaign_ < campaigns_.size()) {
+    if (finished && nextCampaign_ < campaigns_.size()) {
         const Dictionary finished = *campaigns_[nextCampaign_++].dictionary();
         tell([finished](SupersonicPublisherDelegate& d) { d.supersonicAdFinished(finished); });
         if (nextCampaign_ == campaigns_.size())
             tell([](SupersonicPublisherDelegate& d) { d.supersonicNoMoreOffers(); });
     }
     tell([](SupersonicPublisherDelegate& d) { d.supersonicWindowDidClose(); });
-    return true;
 }
 
 } // namespace platform

@@ -4,11 +4,13 @@
 // simulator for the process): an initialisation with an application key, a user id and a delegate
 // (answered once by the network "supersonic"'s next outcome: a fill reports the campaign
 // information, anything else an error), the delegate, the offer window shown over a controller,
-// and the list of campaigns (dictionaries with "credits"). The simulated user watches the shown
-// video (AdSimulator::closeFullScreen("supersonic")): to the end, the finished ad reports its
-// campaign's credits, and the last campaign used up reports that no more offers remain; then the
-// window closes. Made and used on the main thread; the delegate hears on the main thread, or on the
-// simulator's worker thread when a test asks for that.
+// and the list of campaigns (dictionaries with "credits"). The shown video plays for the
+// simulator's play length; watched to the end, the finished ad reports its campaign's credits, and
+// the last campaign used up reports that no more offers remain; then the window closes. Its Close
+// ends it early, without credits; the simulated user's close
+// (AdSimulator::closeFullScreen("supersonic")) ends it as AdSimulator::setVideoPlay says. Made and used on
+// the main thread; the delegate hears on the main thread, or on the simulator's worker thread when a test
+// asks for that.
 //
 //   auto publisher = SupersonicPublisher::sharedPublisher();
 //   publisher->initialize(appKey, userId, adapter, std::nullopt);
@@ -24,7 +26,7 @@
 
 namespace platform {
 
-class View;
+class AdScreen;
 class ViewController;
 
 class SupersonicPublisherDelegate {
@@ -69,13 +71,15 @@ public:
 
 private:
     template <typename Fn> void tell(Fn fn) { simulator_->tell(kNetwork, shared_from_this(), delegate_, std::move(fn)); }
+    // The video's end: watched to the end or closed early.
+    void endVideo(bool finished);
 
     std::shared_ptr<AdSimulator> simulator_;
     std::weak_ptr<SupersonicPublisherDelegate> delegate_;
     Array campaignCredits_{Value(1)};
     Array campaigns_;
     std::size_t nextCampaign_ = 0;
-    std::shared_ptr<View> window_;
+    std::shared_ptr<AdScreen> window_;
 };
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #include "platform/ads/VungleLibrary.h"
 
-#include "platform/ads/AdNetworkBanner.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
 #include "platform/ui/ViewController.h"
+
+#include <utility>
 
 namespace platform {
 
@@ -70,7 +72,11 @@ void VungleLibrary::playIncentivizedAd(const std::shared_ptr<ViewController>& pa
     if (!available_ || adView_ || !parent)
         return;
     available_ = false;
-    adView_ = AdNetworkBanner::testScreen(kNetwork, parent->view()->bounds(), "TEST VIDEO vungle");
+    auto weak = std::weak_ptr<VungleLibrary>(std::static_pointer_cast<VungleLibrary>(shared_from_this()));
+    adView_ = AdScreen::createVideo(*simulator_, kNetwork, parent->view()->bounds(), [weak](bool playedFull) {
+        if (auto self = weak.lock())
+            self->endPlay(playedFull);
+    });
     parent->view()->addSubview(adView_);
     simulator_->noteEvent(kNetwork, "shown");
     tell([](VungleLibraryDelegate& d) { d.vungleViewWillAppear(); });
@@ -83,20 +89,22 @@ bool VungleLibrary::closeFullScreen() {
         tell([](VungleLibraryDelegate& d) { d.vungleAppStoreViewDidDisappear(); });
         return true;
     }
-    if (!adView_)
-        return false;
-    adView_->removeFromSuperview();
-    adView_.reset();
+    return adView_ && adView_->endVideo(simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full);
+}
+
+void VungleLibrary::endPlay(bool playedFull) {
+    auto keepAlive = shared_from_this();
+    if (!AdScreen::takeDown(adView_))
+        return;
     simulator_->noteEvent(kNetwork, "dismissed");
     VungleLibraryDelegate::PlayData data;
-    data.playedFull = simulator_->videoPlay(kNetwork) == AdSimulator::VideoPlay::full;
+    data.playedFull = playedFull;
     data.playTime = data.playedFull ? 30 : 5;
     const bool storeView = opensStoreView_;
     storeViewShown_ = storeView;
     tell([data](VungleLibraryDelegate& d) { d.vungleMoviePlayed(data); });
     tell([storeView](VungleLibraryDelegate& d) { d.vungleViewDidDisappear(storeView); });
     cacheAd();
-    return true;
 }
 
 } // namespace platform

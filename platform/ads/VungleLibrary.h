@@ -7,9 +7,11 @@
 // caches an ad by the network "vungle"'s next outcome and reports its status: 0 (okay; an ad is
 // available after a fill), 1 (network error) or 2 (disk error, for a no fill whose error text is
 // "disk"); a no fill with the error text "empty" reports 0 with no ad. After each play it caches
-// the next ad. The simulated user watches (AdSimulator::closeFullScreen("vungle")): the movie is
-// reported played in full or not (AdSimulator::setVideoPlay), then the ad view disappears, saying
-// whether a store product view follows (setOpensStoreView); a second close closes that store view.
+// the next ad. The ad plays for the simulator's play length and is then reported played in full,
+// or its Close ends it early; the simulated user's close (AdSimulator::closeFullScreen("vungle"))
+// reports it played in full or not as AdSimulator::setVideoPlay says. Then the ad view disappears,
+// saying whether a store product view follows (setOpensStoreView); a second close closes that
+// store view.
 // Made and used on the main thread; the delegate hears on the main thread, or on the simulator's
 // worker thread when a test asks for that.
 
@@ -24,7 +26,7 @@
 
 namespace platform {
 
-class View;
+class AdScreen;
 class ViewController;
 
 class VungleLibraryDelegate {
@@ -77,6 +79,8 @@ public:
 
 private:
     void cacheAd();
+    // The video's end: watched to the end or closed early.
+    void endPlay(bool playedFull);
     template <typename Fn> void tell(Fn fn) { simulator_->tell(kNetwork, shared_from_this(), delegate_, std::move(fn)); }
 
     std::shared_ptr<AdSimulator> simulator_;
@@ -87,7 +91,7 @@ private:
     std::atomic<bool> available_{false};
     bool opensStoreView_ = false;
     bool storeViewShown_ = false;
-    std::shared_ptr<View> adView_;
+    std::shared_ptr<AdScreen> adView_;
 };
 
 } // namespace platform

@@ -39,7 +39,8 @@ struct AudioSession::Impl {
         // The availability last reported, so a device change reports only a real change.
         std::optional<bool> knownInput;
         float volume = 1.0f;
-        bool permissionGranted = true;
+        RecordPermission permission = RecordPermission::granted;
+        std::shared_ptr<PermissionQuestion> question;
         std::vector<Listener> listeners;
     };
 
@@ -222,9 +223,37 @@ OSStatus AudioSession::requestRecordPermission(RecordPermissionReply reply) {
     if (!canRequestRecordPermission())
         return kAudioSessionRecordPermissionUnavailableError;
     std::lock_guard lock(impl_->mutex);
+    auto& state = impl_->state;
+    if (state.permission == RecordPermission::undetermined && state.question) {
+        // The system asks the user on the main loop; the answer is kept for the next requests.
+        RunLoop::main().post([this, question = state.question, reply = std::move(reply)]() mutable {
+            (*question)([this, reply = std::move(reply)](bool granted) {
+                std::lock_guard lock(impl_->mutex);
+                impl_->state.permission = granted ? RecordPermission::granted : RecordPermission::denied;
+                impl_->permissionThreads->execute([reply, granted] { reply(granted); });
+            });
+        });
+        return kAudioNoError;
+    }
+    if (state.permission == RecordPermission::undetermined)
+        state.permission = RecordPermission::granted;
     impl_->permissionThreads->execute(
-        [reply = std::move(reply), granted = impl_->state.permissionGranted] { reply(granted); });
+        [reply = std::move(reply), granted = state.permission == RecordPermission::granted] {
+            reply(granted);
+        });
     return kAudioNoError;
+}
+
+RecordPermission AudioSession::recordPermission() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state.permission;
+}
+
+void AudioSession::setRecordPermission(RecordPermission permission, PermissionQuestion question) {
+    auto asked = question ? std::make_shared<PermissionQuestion>(std::move(question)) : nullptr;
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.permission = permission;
+    impl_->state.question = std::move(asked);
 }
 
 void AudioSession::setInputAvailableForTesting(std::optional<bool> available) {
@@ -237,8 +266,7 @@ void AudioSession::setHardwareOutputVolumeForTesting(float volume) {
 }
 
 void AudioSession::setRecordPermissionForTesting(bool granted) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->state.permissionGranted = granted;
+    setRecordPermission(granted ? RecordPermission::granted : RecordPermission::denied);
 }
 
 void AudioSession::beginInterruptionForTesting() {

@@ -52,11 +52,16 @@ enum class AudioSessionRouteChangeReason : std::int64_t {
     override = 4,
 };
 
+// What the device's settings hold for the app's use of the microphone.
+enum class RecordPermission { undetermined, granted, denied };
+
 class AudioSession {
 public:
     using InterruptionListener = std::function<void(std::uint32_t state)>;
     using PropertyListener = std::function<void(AudioSessionProperty property, const Value& value)>;
     using RecordPermissionReply = std::function<void(bool granted)>;
+    // Shows the system's question about the microphone and calls answer once the user answered.
+    using PermissionQuestion = std::function<void(std::function<void(bool granted)> answer)>;
 
     // AudioSystem::session().
     static AudioSession& shared();
@@ -88,9 +93,14 @@ public:
 
     // Whether this device can ask for record permission at all.
     bool canRequestRecordPermission() const;
-    // Asks; the answer (granted unless a test says otherwise) reaches reply on another thread.
+    // Asks; the answer reaches reply on another thread: the permission held, or for an
+    // undetermined one the user's answer to the system question (run on the main loop; granted
+    // when no question is set), which the permission then keeps.
     // kAudioSessionRecordPermissionUnavailableError, and no reply, when it cannot be asked.
     OSStatus requestRecordPermission(RecordPermissionReply reply);
+    // granted until set. The question, when given, is what an undetermined permission asks.
+    RecordPermission recordPermission() const;
+    void setRecordPermission(RecordPermission permission, PermissionQuestion question = {});
 
     // Test hooks. An availability of nullopt follows the device again.
     void setInputAvailableForTesting(std::optional<bool> available);

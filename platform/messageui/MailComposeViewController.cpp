@@ -1,7 +1,8 @@
 #include "platform/messageui/MailComposeViewController.h"
 
 #include "platform/messageui/MailComposerBackend.h"
-#include "platform/messageui/detail/ComposerView.h"
+#include "platform/ui/ComposeSheetView.h"
+#include "platform/ui/Screen.h"
 
 namespace platform {
 
@@ -36,7 +37,20 @@ void MailComposeViewController::loadView() {
     std::vector<std::string> lines{"Subject: " + subject_};
     for (const auto& attachment : attachments_)
         lines.push_back(attachment.fileName + " (" + attachment.mimeType + ")");
-    setView(detail::makeComposerView("New Message", lines));
+    auto sheet = ComposeSheetView::create(Screen::mainScreen().bounds(), "New Message", lines);
+    sheet->setAnswerAction([weak = weakAs<MailComposeViewController>()](bool send) {
+        if (auto self = weak.lock())
+            self->answerFromSheet(send ? MailComposeResult::sent : MailComposeResult::cancelled);
+    });
+    setView(sheet);
+}
+
+void MailComposeViewController::answerFromSheet(MailComposeResult result) {
+    auto self = shared_from_this();
+    if (auto backend = MailComposerBackend::current())
+        backend->composerAnswered(*this, result);
+    else
+        finish(result);
 }
 
 void MailComposeViewController::viewDidAppear(bool animated) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // MailComposeViewController: the platform's mail composer. The app fills it (subject, recipients,
-// body, attachments), sets its delegate and presents it; the mail backend (Services) plays the
-// user and answers through finish(), which tells the delegate. The composer never dismisses
-// itself: its delegate does. Main thread only.
+// body, attachments), sets its delegate and presents it. The sheet shows Send and Cancel (Escape
+// cancels too); the user's answer goes to the mail backend (Services), which keeps a sent mail and
+// answers through finish(), which tells the delegate. A backend may also answer by itself, playing
+// the user. The composer never dismisses itself: its delegate does. Main thread only.
 //
 //   if (!MailComposeViewController::canSendMail()) return showNoAccountAlert();
 //   auto mail = MailComposeViewController::create();
@@ -74,6 +75,8 @@ public:
     void viewDidAppear(bool animated) override;
 
 private:
+    void answerFromSheet(MailComposeResult result);
+
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
     std::string subject_;
     std::vector<std::string> toRecipients_;

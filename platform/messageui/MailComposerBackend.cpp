@@ -5,6 +5,10 @@
 
 namespace platform {
 
+void MailComposerBackend::composerAnswered(MailComposeViewController& composer, MailComposeResult result) {
+    composer.finish(result);
+}
+
 std::shared_ptr<MailComposerBackend> MailComposerBackend::current() {
     detail::registerMessageUiServices();
     return Services::get<MailComposerBackend>();

@@ -20,6 +20,10 @@ void MailComposerSimulator::composerDidAppear(const std::shared_ptr<MailComposeV
                         });
 }
 
+void MailComposerSimulator::composerAnswered(MailComposeViewController& composer, MailComposeResult result) {
+    answer(composer, result, std::nullopt);
+}
+
 bool MailComposerSimulator::answerLast(MailComposeResult result, std::optional<Error> error) {
     auto composer = lastComposer();
     if (!composer)

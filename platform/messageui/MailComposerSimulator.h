@@ -3,7 +3,8 @@
 // MailComposerSimulator: the default mail backend. It records every composer shown (subject,
 // recipients, body, attachments, presentation and transition styles) and answers as told: a test
 // calls answerLast(), or sets an automatic answer given after a delay on the main run loop.
-// A mail account is set up (canSendMail) unless told otherwise. Main thread only.
+// Without either the user answers on the sheet (Send: sent, Cancel: cancelled). A mail account is
+// set up (canSendMail) unless told otherwise. Main thread only.
 //
 // In program runs the simulator also keeps what its user sent or saved, for a person to open: a
 // mail answered as sent is written as a MIME message into "Outbox/" under the mail folder, one
@@ -43,6 +44,7 @@ public:
     bool canSendMail() const override { return canSend_; }
     void setCanSendMail(bool canSend) { canSend_ = canSend; }
     void composerDidAppear(const std::shared_ptr<MailComposeViewController>& composer) override;
+    void composerAnswered(MailComposeViewController& composer, MailComposeResult result) override;
 
     const std::vector<Request>& requests() const { return record_.requests(); }
     // The latest composer shown, while it lives.

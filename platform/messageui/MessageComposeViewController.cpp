@@ -1,7 +1,8 @@
 #include "platform/messageui/MessageComposeViewController.h"
 
 #include "platform/messageui/MessageComposerBackend.h"
-#include "platform/messageui/detail/ComposerView.h"
+#include "platform/ui/ComposeSheetView.h"
+#include "platform/ui/Screen.h"
 
 namespace platform {
 
@@ -24,7 +25,12 @@ void MessageComposeViewController::finish(MessageComposeResult result) {
 }
 
 void MessageComposeViewController::loadView() {
-    setView(detail::makeComposerView("New Message", {body_}));
+    auto sheet = ComposeSheetView::create(Screen::mainScreen().bounds(), "New Message", {body_});
+    sheet->setAnswerAction([weak = weakAs<MessageComposeViewController>()](bool send) {
+        if (auto self = weak.lock())
+            self->finish(send ? MessageComposeResult::sent : MessageComposeResult::cancelled);
+    });
+    setView(sheet);
 }
 
 void MessageComposeViewController::viewDidAppear(bool animated) {

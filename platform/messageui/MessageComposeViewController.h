@@ -1,8 +1,9 @@
 #pragma once
 
 // MessageComposeViewController: the platform's text-message composer, shaped like the mail
-// composer: the app fills the body, sets the delegate and presents it; the message backend
-// (Services) answers through finish(). The delegate dismisses it. Main thread only.
+// composer: the app fills the body, sets the delegate and presents it; the user answers with the
+// sheet's Send or Cancel (or Escape), or the message backend (Services) answers through finish().
+// The delegate dismisses it. Main thread only.
 
 #include "platform/ui/ViewController.h"
 

@@ -14,9 +14,11 @@ std::shared_ptr<ComposeSimulator> ComposeSimulator::shared() {
     return Services::get<ComposeSimulator>();
 }
 
-ComposeResult ComposeSimulator::resultFor(ComposeServiceType type) const {
+std::optional<ComposeResult> ComposeSimulator::resultFor(ComposeServiceType type) const {
     const auto it = results_.find(type);
-    return it == results_.end() ? ComposeResult::done : it->second;
+    if (it != results_.end())
+        return it->second;
+    return userAnswers_ ? std::nullopt : std::optional<ComposeResult>(ComposeResult::done);
 }
 
 std::size_t ComposeSimulator::record(Sheet sheet) {

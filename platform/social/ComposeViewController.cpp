@@ -4,6 +4,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/ComposeSimulator.h"
+#include "platform/ui/ComposeSheetView.h"
+#include "platform/ui/Screen.h"
 
 namespace platform {
 
@@ -55,28 +57,63 @@ bool ComposeViewController::addURL(std::string url) {
     return true;
 }
 
+std::string ComposeViewController::sheetTitle() const {
+    switch (type_) {
+    case ComposeServiceType::facebook:
+        return "Facebook";
+    case ComposeServiceType::sinaWeibo:
+        return "Sina Weibo";
+    default:
+        return "Twitter";
+    }
+}
+
+void ComposeViewController::loadView() {
+    std::vector<std::string> lines{text_};
+    lines.insert(lines.end(), urls_.begin(), urls_.end());
+    if (!images_.empty())
+        lines.push_back(images_.size() == 1 ? std::string("1 picture")
+                                            : std::to_string(images_.size()) + " pictures");
+    auto sheet = ComposeSheetView::create(Screen::mainScreen().bounds(), sheetTitle(), lines);
+    sheet->setAnswerAction([weak = weakAs<ComposeViewController>()](bool send) {
+        if (auto self = weak.lock())
+            self->answer(send ? ComposeResult::done : ComposeResult::cancelled);
+    });
+    setView(sheet);
+}
+
 void ComposeViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     if (record_ != 0)
         return;
     auto simulator = ComposeSimulator::shared();
-    ComposeSimulator::Sheet sheet{type_, text_, images_.size(), urls_, simulator->resultFor(type_)};
-    const ComposeResult result = sheet.result;
-    record_ = simulator->record(std::move(sheet));
-    // The user's answer comes on a later turn, as a person's tap would.
-    RunLoop::main().post([weak = weakAs<ComposeViewController>(), result] {
-        auto self = weak.lock();
-        if (!self || self->answered_)
-            return;
-        self->answered_ = true;
-        if (self->type_ == ComposeServiceType::facebook) {
-            self->closingItself_ = true;
-            ComposeSimulator::shared()->sheet(self->record_).closedItself = true;
-            self->dismissViewControllerAnimated(true);
-        }
-        if (auto handler = std::move(self->handler_))
-            handler(result);
+    const auto scripted = simulator->resultFor(type_);
+    record_ =
+        simulator->record({type_, text_, images_.size(), urls_, scripted.value_or(ComposeResult::cancelled)});
+    if (!scripted)
+        return;
+    // A scripted answer comes on a later turn, as a person's tap would.
+    RunLoop::main().post([weak = weakAs<ComposeViewController>(), result = *scripted] {
+        if (auto self = weak.lock())
+            self->answer(result);
     });
+}
+
+void ComposeViewController::answer(ComposeResult result) {
+    if (answered_)
+        return;
+    answered_ = true;
+    auto self = shared_from_this();
+    if (record_ != 0)
+        ComposeSimulator::shared()->sheet(record_).result = result;
+    if (type_ == ComposeServiceType::facebook) {
+        closingItself_ = true;
+        if (record_ != 0)
+            ComposeSimulator::shared()->sheet(record_).closedItself = true;
+        dismissViewControllerAnimated(true);
+    }
+    if (auto handler = std::move(handler_))
+        handler(result);
 }
 
 void ComposeViewController::viewDidDisappear(bool animated) {

@@ -2,10 +2,10 @@
 
 // ComposeViewController: the system's sheet for a post to a social network (Facebook, Twitter,
 // Sina Weibo), and the older generation's tweet composer. A sheet holds a text, pictures and
-// links; presented, it is answered by the compose simulator (ComposeSimulator in Services) with
-// done or cancelled. A Facebook sheet closes itself before its completion handler runs; the
-// others wait for their presenter to dismiss them. The completion handler runs on the main loop,
-// once. Main thread only.
+// links; presented, it shows them with Send (done) and Cancel (cancelled; Escape too), unless the
+// compose simulator (ComposeSimulator in Services) answers for the user. A Facebook sheet closes
+// itself before its completion handler runs; the others wait for their presenter to dismiss them.
+// The completion handler runs on the main loop, once. Main thread only.
 
 #include "platform/ui/ViewController.h"
 
@@ -45,10 +45,14 @@ public:
     const std::vector<std::string>& urls() const { return urls_; }
     void setCompletionHandler(CompletionHandler handler) { handler_ = std::move(handler); }
 
+    void loadView() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
+    std::string sheetTitle() const;
+    void answer(ComposeResult result);
+
     ComposeServiceType type_;
     std::string text_;
     std::vector<std::shared_ptr<Image>> images_;

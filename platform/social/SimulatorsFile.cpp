@@ -158,6 +158,17 @@ std::optional<SimulatorsFile> SimulatorsFile::read(const std::string& path, std:
                 issue = "wants wifi, cellular or none";
             else
                 file.network = *value.string();
+        } else if (key == "microphone") {
+            static const std::set<std::string> answers{"granted", "denied", "undetermined"};
+            if (!value.string() || !answers.count(*value.string()))
+                issue = "wants granted, denied or undetermined";
+            else
+                file.microphone = *value.string();
+        } else if (key == "h264") {
+            if (!value.isBool())
+                issue = "wants true or false";
+            else
+                file.h264 = value.asBool();
         } else {
             issue = "is not a known key";
         }

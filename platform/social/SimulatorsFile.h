@@ -9,7 +9,9 @@
 //    "compose": {"facebook": "done|cancelled", "twitter": ..., "sinaWeibo": ..., "tweet": ...},
 //    "mail": {"canSend": true, "answer": "sent|saved|cancelled|failed"},
 //    "photoLibrary": "granted|denied",
-//    "network": "wifi|cellular|none"}
+//    "network": "wifi|cellular|none",
+//    "microphone": "granted|denied|undetermined",
+//    "h264": false}
 //
 // Every key is optional. read() refuses a file it cannot read, one that is not a JSON object, an
 // unknown key or a value of the wrong kind with one line naming the file and the key.
@@ -36,6 +38,8 @@ struct SimulatorsFile {
     std::optional<std::string> mailAnswer;   // "sent", "saved", "cancelled" or "failed"
     std::optional<bool> photoLibraryDenied;
     std::optional<std::string> network;      // "wifi", "cellular" or "none"
+    std::optional<std::string> microphone;   // "granted", "denied" or "undetermined"
+    std::optional<bool> h264;                // false: a device without the H.264 writer
 
     static std::optional<SimulatorsFile> read(const std::string& path, std::string& problem);
     void applySocial() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/Keyboard.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ComposeSheetView.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
@@ -96,8 +97,15 @@ bool Keyboard::type(const std::string& text) {
 
 bool Keyboard::press(Key key) {
     const auto responder = activeResponder();
-    if (!responder)
-        return false;
+    if (!responder) {
+        // With nothing being edited, Escape cancels a compose sheet, as its Cancel button does.
+        const auto window = key == Key::escape ? Application::shared().keyWindow() : nullptr;
+        const auto sheet = window ? ComposeSheetView::frontmostIn(*window) : nullptr;
+        if (!sheet)
+            return false;
+        sheet->cancel();
+        return true;
+    }
     auto& input = dynamic_cast<TextInput&>(*responder);
     switch (key) {
     case Key::returnKey:

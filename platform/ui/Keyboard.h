@@ -59,7 +59,8 @@ public:
     static std::shared_ptr<Responder> activeResponder();
     static TextInput* activeInput();
     // Typed text (UTF-8) and keys for the text input being edited; false when there is none.
-    // Escape makes it resign.
+    // Escape makes it resign; with nothing being edited it cancels the frontmost compose sheet
+    // (false when there is none either).
     static bool type(const std::string& text);
     static bool press(Key key);
 

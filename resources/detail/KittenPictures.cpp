@@ -191,11 +191,21 @@ void paintHouseBanner(Canvas& canvas, const ImageSpec& spec, SizePt size, Device
     cairo_clip(cr);
     drawFace(canvas, s * 0.62, s * 0.55, s * 0.95, pose);
     cairo_restore(cr);
+    // A tap on the banner starts the timed brushing: a stopwatch beside the kitten says so.
+    const double watchX = s * 1.4, watchR = s * 0.36;
+    cairo_arc(cr, watchX, s / 2, watchR, 0, 2 * M_PI);
+    canvas.setColour(Colour::hex(0x3C8CC4));
+    cairo_fill_preserve(cr);
+    canvas.setColour(Colour::hex(0xFFFFFF));
+    cairo_set_line_width(cr, s * 0.04);
+    cairo_stroke(cr);
+    drawSymbol(canvas, kSymbolStopwatch, watchX, s / 2, watchR * 1.2, {});
     const Colour white = Colour::hex(0xFFFFFF);
     const Colour outline = Colour::hex(0xB5561B);
-    canvas.text(spec.text, "Georgia-Bold", s * 0.5, s * 1.3, s * 0.08, size.w - s * 1.5, s * 0.55, white,
-                Align::Left, &outline, s * 0.05);
-    canvas.text("Talk to the kitten!", "Helvetica", s * 0.26, s * 1.3, s * 0.6, size.w - s * 1.5, s * 0.32,
+    const double textX = s * 1.9, textW = size.w - textX - s * 0.15;
+    canvas.text(spec.text, "Georgia-Bold", s * 0.42, textX, s * 0.06, textW, s * 0.5, white, Align::Left,
+                &outline, s * 0.05);
+    canvas.text("Tap to start the toothbrush timer", "Helvetica", s * 0.26, textX, s * 0.58, textW, s * 0.34,
                 Colour::hex(0x7A3A10), Align::Left);
 }
 

@@ -11,8 +11,14 @@ namespace {
         {"mic_instruction_3", "mic_instruction_3_en_%@.png"},                                                        \
         {"mic_instruction_4", "mic_instruction_%@_4_en_%@.png"}
 
+// The child-mode hint's key writes the info button as the letter "Ü"; the text shown carries the
+// information sign, the button's own picture, in its place.
+#define RESGEN_INFO_SIGN "\u2139"
+
 const LocalizedEntry kEnglish[] = {
     RESGEN_MIC_PICTURES,
+    {"To switch Child Mode to OFF, press the button Ü in the app.",
+     "To switch Child Mode to OFF, press the button " RESGEN_INFO_SIGN " in the app."},
 };
 
 const LocalizedEntry kGerman[] = {
@@ -39,7 +45,7 @@ const LocalizedEntry kGerman[] = {
     {"New Update Available", "Neue Version verfügbar"},
     {"Update Now", "Jetzt aktualisieren"},
     {"To switch Child Mode to OFF, press the button Ü in the app.",
-     "Um den Kindermodus auszuschalten, drücke in der App auf den Knopf Ü."},
+     "Um den Kindermodus auszuschalten, drücke in der App auf den Knopf " RESGEN_INFO_SIGN "."},
     {"Do you want to use this app in Child Mode?", "Möchtest du diese App im Kindermodus benutzen?"},
     {"Want to remove ads too?", "Möchtest du auch die Werbung entfernen?"},
     {"Want to proceed?", "Möchtest du weitermachen?"},
@@ -116,6 +122,7 @@ const LocalizedEntry kGerman[] = {
 };
 
 #undef RESGEN_MIC_PICTURES
+#undef RESGEN_INFO_SIGN
 
 const LocalizedTable kTables[] = {
     {"en", kEnglish},

@@ -79,9 +79,9 @@ void paintShade(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
 void paintButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
 {
     static const Colour kTops[] = {Colour::hex(0x9BE06A), Colour::hex(0x7CC4F2), Colour::hex(0xFFC06B),
-                                   Colour::hex(0xFFF8EC)};
+                                   Colour::hex(0xFFF8EC), Colour::hex(0x3F7FD0)};
     static const Colour kBottoms[] = {Colour::hex(0x4E9E2C), Colour::hex(0x2F7FC0), Colour::hex(0xE27A1E),
-                                      Colour::hex(0xF1D2A2)};
+                                      Colour::hex(0xF1D2A2), Colour::hex(0x1B4A8C)};
     cairo_t* cr = canvas.cr();
     double w = size.w, h = size.h, r = h * 0.45;
     canvas.roundedRect(1, 1.5, w - 2, h - 2.5, r);
@@ -291,7 +291,8 @@ void drawSymbol(const Canvas& canvas, int symbol, double cx, double cy, double s
         canvas.text("?", "GROBOLD", s * 1.0, cx - s, cy - s / 2, 2 * s, s, white);
         break;
     case kSymbolText:
-        canvas.text(text, "GROBOLD", s * 0.6, cx - s, cy - s / 2, 2 * s, s, white);
+        // Within the badge's circle: a longer word ("Gift", "Send") shrinks rather than running out.
+        canvas.text(text, "GROBOLD", s * 0.6, cx - 0.8 * s, cy - s / 2, 1.6 * s, s, white);
         break;
     default:
         break;

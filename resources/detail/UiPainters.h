@@ -11,7 +11,7 @@ namespace resgen {
 void paintPanel(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // A stretchable shade: param 0 dark at the top, 1 dark at the bottom.
 void paintShade(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
-// A glossy button with a caption: param = colour (0 green, 1 blue, 2 orange, 3 cream).
+// A glossy button with a caption: param = colour (0 green, 1 blue, 2 orange, 3 cream, 4 deep blue).
 void paintButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // A big about-screen button: a panel with a symbol on its right (param = symbol).
 void paintBigAboutButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,19 @@ public:
     int returns = 0;
 };
 
-class ScriptRunnerTest : public UiTest {};
+class ScriptRunnerTest : public UiTest {
+protected:
+    // The script started on the window.
+    std::unique_ptr<ScriptRunner> play(const std::string& text) {
+        auto parsed = AppScript::parse(text, "s.txt");
+        EXPECT_TRUE(parsed.script) << parsed.error;
+        if (!parsed.script)
+            return nullptr;
+        auto runner = std::make_unique<ScriptRunner>(window(), *parsed.script);
+        runner->start();
+        return runner;
+    }
+};
 
 // A headless script types into the field it tapped, with the keys a person would press.
 TEST_F(ScriptRunnerTest, TypeAndKeyCommandsReachTheFieldBeingEdited) {
@@ -31,26 +44,44 @@ TEST_F(ScriptRunnerTest, TypeAndKeyCommandsReachTheFieldBeingEdited) {
     auto returns = std::make_shared<Returns>();
     field->setDelegate(returns);
     window()->addSubview(field);
-    auto parsed = AppScript::parse("0.1 type lost\n"
-                                   "0.2 tap 50 20\n"
-                                   "0.5 type Hello  kitten \xF0\x9F\x98\xBA\n"
-                                   "0.6 key backspace\n"
-                                   "0.7 key return\n"
-                                   "0.8 key escape\n"
-                                   "0.9 key backspace\n",
-                                   "s.txt");
-    ASSERT_TRUE(parsed.script) << parsed.error;
-    ScriptRunner runner(window(), *parsed.script);
-    runner.start();
+    const auto runner = play("0.2 tap 50 20\n"
+                             "0.5 type Hello  kitten \xF0\x9F\x98\xBA\n"
+                             "0.6 key backspace\n"
+                             "0.7 key return\n"
+                             "0.8 key escape\n");
+    ASSERT_TRUE(runner);
     runFor(0.55);
     EXPECT_EQ(field->text(), "Hello  kitten \xF0\x9F\x98\xBA");
     runFor(1);
     EXPECT_EQ(field->text(), "Hello  kitten ");
     EXPECT_EQ(returns->returns, 1);
     EXPECT_FALSE(field->isEditing());
-    // Typing with nothing edited fails its line: the first and the last.
-    EXPECT_EQ(runner.failures(), 2);
-    EXPECT_EQ(runner.completed(), 5);
+    EXPECT_EQ(runner->failures(), 0);
+    EXPECT_EQ(runner->completed(), 5);
+}
+
+// A command that cannot be carried out ends the script there: it names its line and reason, the
+// commands after it never run, and the run loop that plays the script returns.
+TEST_F(ScriptRunnerTest, AFailedCommandEndsTheScriptAndStopsTheRun) {
+    auto field = TextField::create(Rect::make(10, 10, 300, 30));
+    window()->addSubview(field);
+    const auto runner = play("0.1 tap 50 20\n"
+                             "0.2 type kit\n"
+                             "# the field stops being edited\n"
+                             "0.3 key escape\n"
+                             "0.4 type ten\n"
+                             "0.5 tap 50 20\n"
+                             "0.6 type never\n");
+    ASSERT_TRUE(runner);
+    const double start = clock().monotonic();
+    runFor(5);
+    EXPECT_NEAR(clock().monotonic() - start, 0.4, 0.05) << "the run ends at the failed command";
+    EXPECT_EQ(runner->failures(), 1);
+    EXPECT_EQ(runner->failure(), "line 5: no text field or text view is being edited");
+    runFor(1);
+    EXPECT_EQ(field->text(), "kit");
+    EXPECT_FALSE(field->isEditing()) << "the tap after the failure never ran";
+    EXPECT_EQ(runner->completed(), 3);
 }
 
 } // namespace

@@ -39,6 +39,9 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -141,10 +144,30 @@ TEST_F(TuftinProgramTest, AScriptedTapAnswersTheMicrophonePopupAndTheSceneIsBuil
     EXPECT_NE(Image::fromFile(shot), nullptr);
 }
 
-TEST_F(TuftinProgramTest, AMissingButtonFailsTheRunWithCodeOne) {
-    const auto script = writeScript("0.1 tap-title Nowhere\n");
+// The launch silences the standard streams; the failed line is still told on the stream the run
+// started with, once, and the run ends there.
+TEST_F(TuftinProgramTest, AMissingButtonEndsTheRunWithCodeTwoAndOneLineNamingIt) {
+    const auto script =
+        writeScript("0.1 tap-title Nowhere\n0.2 screenshot " + folder.file("late.png") + "\n");
+    const auto errors = folder.file("stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
     TuftinProgram program;
-    EXPECT_EQ(run(program, {"--script", script, "--seconds", "0.5"}), 1);
+    const int code = run(program, {"--script", script, "--seconds", "5"});
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    EXPECT_EQ(code, 2);
+    // In a test nothing is silenced, so the app's own log lines come first.
+    const std::string said = FileSystem::readText(errors).value_or("");
+    const std::string line = "tuftin: " + script + " line 1: no visible button titled 'Nowhere'\n";
+    EXPECT_TRUE(said.ends_with(line)) << said;
+    EXPECT_EQ(said.find("tuftin: "), said.size() - line.size()) << said;
+    EXPECT_FALSE(FileSystem::exists(folder.file("late.png")));
 }
 
 TEST_F(TuftinProgramTest, BadOptionsAndUnreadableFilesExitWithTwo) {

@@ -21,8 +21,8 @@ protected:
         return runCommand(std::string(TUFTIN_PROGRAM) + " --headless --seconds 0.2 --home " +
                           quoted(folder.file("home")) + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " " + args);
     }
-    std::string simulators(const std::string& json) {
-        const std::string path = folder.file("sim.json");
+    std::string simulators(const std::string& json, const std::string& name = "sim.json") {
+        const std::string path = folder.file(name);
         platform::FileSystem::writeTextAtomically(path, json);
         return path;
     }
@@ -42,6 +42,9 @@ TEST_F(ServiceOptionsTest, BadAddressesAndSimulatorFilesExitWithTwoAndOneLine) {
         {"--service twitter.api=http://remote.example", "carries credentials"},
         {"--simulators " + simulators(R"({"accounts": {}, "colour": "red"})"), "key 'colour' is not a known key"},
         {"--simulators " + folder.file("missing.json"), "cannot read the simulators file"},
+        {"--simulators " + simulators(R"({"microphone": "maybe"})", "mic.json"),
+         "key 'microphone' wants granted, denied or undetermined"},
+        {"--simulators " + simulators(R"({"h264": "no"})", "h264.json"), "key 'h264' wants true or false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -59,7 +62,7 @@ TEST_F(ServiceOptionsTest, GoodAddressesAndASimulatorsFileRun) {
     const auto sim = simulators(R"({"schemes": ["fb"], "accounts": {"twitter": [{"userName": "kit", "token": "tk",
         "secret": "ts"}]}, "twitterConsumer": {"key": "ck", "secret": "cs"}, "access": {"twitter": "denied"},
         "compose": {"facebook": "cancelled"}, "mail": {"canSend": false}, "photoLibrary": "denied",
-        "network": "cellular"})");
+        "network": "cellular", "microphone": "denied", "h264": false})");
     const auto result = tuftin("--service twitvid.upload=http://127.0.0.1:9 --service=twitter.api=https://api.test "
                                "--simulators " + sim);
     EXPECT_EQ(result.status, 0) << result.output;

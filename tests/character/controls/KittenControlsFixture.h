@@ -5,6 +5,7 @@
 // (no rewarded video ready). The scene's store requests run the real checks.
 
 #include "KittenFixture.h"
+#include "tests/store/RewardedVideoTesting.h"
 
 #include "ads/AdsGlobals.h"
 #include "character/QZChildModeInstructionsControl.h"
@@ -87,6 +88,9 @@ protected:
         screen->closeBtn()->sendActionsForControlEvents(platform::ControlEvent::touchUpInside);
         runFor(0.5);
     }
+
+    // The rewarded video comes from the Vungle network, scripted to fill.
+    void loadVungleVideo() { store_testing::readyVungleVideo(*ads); }
 
     std::shared_ptr<platform::StoreSimulator> store = std::make_shared<platform::StoreSimulator>();
     std::shared_ptr<platform::FakeReachabilityBackend> reach =

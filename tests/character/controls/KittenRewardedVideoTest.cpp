@@ -13,16 +13,6 @@
 namespace kitten_test {
 namespace {
 
-// The rewarded video comes from the Vungle network, scripted to fill: the controller's real
-// waterfall over the simulated library, and the user's close of the video.
-void loadVungleVideo(platform::AdSimulator& ads) {
-    ads.setDefaultOutcome(platform::VungleLibrary::kNetwork, platform::AdOutcome::fill(0.5));
-    auto rewards = QZAdRewardsController::sharedController();
-    rewards->setAdProviders({"VungleClips"});
-    rewards->loadNewRewardedAd();
-    platform::RunLoop::main().runFor(1.0);
-}
-
 TEST_F(KittenControlsTest,
        TheVideoButtonShowsOnlyWithAReadyVideoShownControlsNoChildModeAndLimitedToothpaste) {
     struct Case {
@@ -37,7 +27,7 @@ TEST_F(KittenControlsTest,
         SCOPED_TRACE(::testing::Message() << "ready " << c.ready << ", controls " << c.controlsShown
                                           << ", child " << c.childMode << ", unlimited " << c.unlimited);
         if (c.ready && !QZAdRewardsController::sharedController()->isAdReady())
-            loadVungleVideo(*ads);
+            loadVungleVideo();
         ASSERT_EQ(QZAdRewardsController::sharedController()->isAdReady(), c.ready);
         setChildMode(c.childMode);
         setToothpaste(c.unlimited ? 1000000 : 3);
@@ -70,7 +60,7 @@ TEST_F(KittenControlsTest, AfterAShownVideoTheSceneResumesAndPendingRewardsAreCh
     EXPECT_FALSE(scene->isAdRewardsAdShown());
     EXPECT_FALSE(scene->animationsPaused());
 
-    loadVungleVideo(*ads);
+    loadVungleVideo();
     scene->touchAdRewards();
     EXPECT_TRUE(scene->isAdRewardsAdShown());
     EXPECT_TRUE(scene->animationsPaused());

@@ -93,5 +93,62 @@ TEST_F(WheelEntryTest, TheWheelButtonPausesTheBuiltSceneAndClosingResumesIt) {
     EXPECT_FALSE(scene->animationsPaused());
 }
 
+// The wheel button offers the daily wheel only while it is due by the status's rule, asked anew:
+// hidden otherwise, and a tap that comes when it is no longer due opens nothing.
+// The button's centre on the window, under the navigation bar.
+platform::Point centreOnWindow(const std::shared_ptr<platform::View>& view) {
+    return view->convertPointToView(view->bounds().center(), nullptr);
+}
+
+TEST_F(WheelEntryTest, TheWheelButtonShowsAndOpensOnlyADueWheelInNormalMode) {
+    struct Case {
+        const char* name;
+        double hoursSinceSpin;
+        bool lists;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"never spun, prize lists", 1e6, true, true},
+        {"spun 18 h 1 s ago", 18 + 1 / 3600.0, true, true},
+        {"spun 17 h 59 min ago", 18 - 1 / 60.0, true, false},
+        {"never spun, no prize lists", 1e6, false, false},
+    };
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        status->setLastRewardTime(clock().now() - c.hoursSinceSpin * 3600);
+        const std::vector<std::string> list(12, "2");
+        status->setWheelOrderNormal(c.lists ? std::optional(list) : std::nullopt);
+        status->setWheelOrderPush(c.lists ? std::optional(list) : std::nullopt);
+        scene->toggleAllControls(true);
+        EXPECT_EQ(!scene->btnWheelScene()->isHidden(), c.shown);
+    }
+
+    // Due: a tap opens the wheel in normal mode; closing it resumes the scene, where the button
+    // stays while no spin used the day's reward.
+    status->setLastRewardTime(0);
+    const std::vector<std::string> list(12, "2");
+    status->setWheelOrderNormal(list);
+    status->setWheelOrderPush(list);
+    scene->toggleAllControls(true);
+    platform::tapAt(window(), centreOnWindow(scene->btnWheelScene()));
+    runFor(0.5);
+    auto wheel = top<QZWheelViewController>();
+    ASSERT_TRUE(wheel);
+    EXPECT_FALSE(wheel->pushMode());
+    wheel->close();
+    runFor(0.5);
+    EXPECT_EQ(nav->topViewController(), scene);
+    EXPECT_FALSE(scene->btnWheelScene()->isHidden());
+
+    // A spin elsewhere used the reward since the button was shown: the tap opens nothing and the
+    // button goes.
+    status->setLastRewardTime(clock().now());
+    platform::tapAt(window(), centreOnWindow(scene->btnWheelScene()));
+    runFor(0.5);
+    EXPECT_EQ(nav->topViewController(), scene);
+    EXPECT_TRUE(scene->btnWheelScene()->isHidden());
+}
+
 } // namespace
 } // namespace kitten_test

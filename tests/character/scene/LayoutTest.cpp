@@ -29,7 +29,7 @@ void PrintTo(const Layout& layout, std::ostream* out) {
 
 const Layout kLayouts[] = {
     {Kind::RetinaPhone, "MirrowViewController", Rect::make(59, 121, 180, 153), Rect::make(85, 274, 146, 146),
-     Rect::make(109, 0, 98, 89), Rect::make(40, 336, 74, 83), Rect::make(194, 336, 67, 83),
+     Rect::make(109, 50, 98, 39), Rect::make(40, 336, 74, 83), Rect::make(194, 336, 67, 83),
      Rect::make(196, 256, 108, 166), Rect::make(59, 109, 245, 274)},
     {Kind::RetinaPhone4Inch, "MirrowViewController", Rect::make(48, 170, 200, 170),
      Rect::make(77, 340, 162, 162), Rect::make(103, 0, 109, 134), Rect::make(27, 408, 82, 92),

@@ -55,9 +55,8 @@ std::vector<std::pair<double, double>> dropPoints() {
 std::string galleryScript(const std::string& dir, double delay) {
     auto at = [delay](double t) { return platform::format("%.1f", t + delay); };
     std::string script = at(0.5) + " tap-title OK\n" + at(1.0) + " tap-title NO\n";
-    // The scene's gallery button (260, 0, 60 x 60) lies under the 50-point ad banner and beside the
-    // stopwatch: its strip between the two.
-    script += at(3.0) + " tap 264 56\n";
+    // The centre of the scene's puzzle button (0, 420, 60 x 60).
+    script += at(3.0) + " tap 30 450\n";
     script += at(5.0) + " screenshot " + dir + "/first.png\n";
     script += at(5.5) + " tap 291 455\n";                           // forward
     script += at(6.5) + " screenshot " + dir + "/gallery.png\n";

@@ -153,6 +153,33 @@ TEST_F(GridPageTest, IconTapsLogOpenAndCloseTheGrid) {
     EXPECT_EQ(closes->closes, 3);
 }
 
+class GiftPictureTest : public GridPageTest, public ::testing::WithParamInterface<DeviceProfile::Kind> {};
+
+// The tile leaves the gift or send button the room right of its badge's place (37 points on a
+// phone, 72 on a tablet): the picture fits whole, so its word is not cut.
+TEST_P(GiftPictureTest, TheGiftAndSendPicturesFitInTheirTile) {
+    device(GetParam());
+    platform::Application::shared().addInstalledScheme("qztuftin");
+    for (const char* price : {"0", "2.99"}) {
+        SCOPED_TRACE(price);
+        cached(documentWith({{"g", Array{entry("qztuftin", 1, Dictionary{{"price", price}})}}},
+                            Dictionary{{"giftUrl", "http://store.example/gift?id=%@"}}));
+        auto shown = page(0);
+        auto own = tile(*shown, "qztuftin");
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(own->giftButton(), nullptr);
+        const auto button = own->giftButton()->frame();
+        EXPECT_GT(button.size.width, 0);
+        EXPECT_LE(button.maxX(), own->bounds().size.width) << "the picture runs out of the tile";
+        EXPECT_LE(button.maxY(), own->bounds().size.height);
+        shown->view()->removeFromSuperview();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GiftPictureTest,
+                         ::testing::Values(DeviceProfile::Kind::Phone, DeviceProfile::Kind::RetinaPhone,
+                                           DeviceProfile::Kind::Pad));
+
 TEST_F(GridPageTest, GiftAndSendTapsOpenTheGiftPageOrTheTellAFriendMail) {
     auto mail = std::make_shared<platform::MailComposerSimulator>();
     platform::Services::install<platform::MailComposerBackend>(mail);

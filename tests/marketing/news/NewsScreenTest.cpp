@@ -3,6 +3,7 @@
 #include "marketing/QZNewsViewController.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/testing/ColourContrast.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -93,6 +94,30 @@ TEST_F(NewsScreenTest, LayoutPerDevice) {
         EXPECT_EQ(screen->btnUrl()->frame(), c.image);
         EXPECT_EQ(screen->btnClose()->frame(), c.close);
         EXPECT_EQ(screen->view()->backgroundColor(), c.background);
+    }
+    platform::Application::shared().setStatusBarOrientation(platform::InterfaceOrientation::portrait);
+}
+
+// The action button's title (white, as the platform draws a custom button's title) reads on its
+// picture on every layout.
+TEST_F(NewsScreenTest, TheActionButtonsTitleReadsOnItsPicture) {
+    using Kind = platform::DeviceProfile::Kind;
+    for (const auto& [kind, landscape] :
+         {std::pair{Kind::RetinaPhone, false}, std::pair{Kind::Phone, true}, std::pair{Kind::Pad, false}}) {
+        SCOPED_TRACE(static_cast<int>(kind) * 10 + landscape);
+        platform::DeviceProfile::setCurrent(platform::DeviceProfile(kind));
+        platform::Application::shared().setStatusBarOrientation(
+            landscape ? platform::InterfaceOrientation::landscapeRight
+                      : platform::InterfaceOrientation::portrait);
+        auto screen = QZNewsViewController::create(QZNewsItem::newsItemWithDictionary(plain()));
+        screen->view();
+        const auto button = screen->btnDownload();
+        ASSERT_EQ(button->currentTitle(), "More info");
+        const auto picture = button->backgroundImageForState(platform::ControlState::normal);
+        ASSERT_TRUE(picture);
+        EXPECT_GE(platform::testing::contrastRatio(button->titleColorForState(platform::ControlState::normal),
+                                                   platform::testing::averageColour(*picture)),
+                  3.0);
     }
     platform::Application::shared().setStatusBarOrientation(platform::InterfaceOrientation::portrait);
 }

@@ -2,7 +2,11 @@
 
 #include "platform/core/CoreState.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
+#include "platform/graphics/Image.h"
+#include "platform/testing/ColourContrast.h"
+#include "platform/ui/ImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,23 @@ TEST(CounterTest, TheLocaleChoosesTheUnit) {
     counter->setMetersAndSeconds(85, 30);
     EXPECT_EQ(counter->metersLabel()->text(), "10.0m");
     platform::Locale::resetCurrent();
+}
+
+// The length and time figures are dark: the counter's panel is light enough to read them on.
+TEST(CounterTest, TheFiguresReadOnTheirPanel) {
+    platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
+    for (const auto kind : {platform::DeviceProfile::Kind::RetinaPhone, platform::DeviceProfile::Kind::Pad}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        platform::DeviceProfile::setCurrent(platform::DeviceProfile(kind));
+        auto counter = QZToiletCounter::initWithFrame(platform::Rect::make(0, 0, 0, 0));
+        auto panel = std::dynamic_pointer_cast<platform::ImageView>(counter->subviews().front());
+        ASSERT_TRUE(panel && panel->image());
+        const auto behind = platform::testing::averageColour(*panel->image());
+        for (const auto& label : {counter->metersLabel(), counter->secondsLabel()})
+            EXPECT_GE(platform::testing::contrastRatio(label->textColor(), behind), 3.0);
+    }
+    platform::DeviceProfile::resetCurrent();
+    platform::Bundle::resetMain();
 }
 
 } // namespace

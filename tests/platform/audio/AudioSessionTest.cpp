@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -180,6 +181,49 @@ TEST_F(AudioSessionTest, RecordPermissionAnswersOnAnotherThreadWhenItCanBeAsked)
             EXPECT_TRUE(answers.empty());
         }
     }
+}
+
+TEST_F(AudioSessionTest, AnUndeterminedPermissionAsksItsQuestionOnceAndKeepsTheAnswer) {
+    std::function<void(bool)> pendingAnswer;
+    int asked = 0;
+    bool askedOnMain = false;
+    session().setRecordPermission(RecordPermission::undetermined, [&](std::function<void(bool)> answer) {
+        ++asked;
+        askedOnMain = RunLoop::isMainThread();
+        pendingAnswer = std::move(answer);
+    });
+    std::mutex mutex;
+    std::vector<bool> answers;
+    const auto request = [&] {
+        return session().requestRecordPermission([&](bool granted) {
+            std::lock_guard lock(mutex);
+            answers.push_back(granted);
+        });
+    };
+    ASSERT_EQ(request(), kAudioNoError);
+    runUntilIdle();
+    ASSERT_EQ(asked, 1);
+    EXPECT_TRUE(askedOnMain) << "the system's question shows on the main loop";
+    EXPECT_TRUE(answers.empty()) << "until the user answers";
+    EXPECT_EQ(session().recordPermission(), RecordPermission::undetermined);
+
+    pendingAnswer(false);
+    runUntilIdle();
+    EXPECT_EQ(session().recordPermission(), RecordPermission::denied);
+    ASSERT_EQ(request(), kAudioNoError);
+    runUntilIdle();
+    EXPECT_EQ(asked, 1) << "a refusal is remembered, not asked again";
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+}
+
+TEST_F(AudioSessionTest, AnUndeterminedPermissionWithNoQuestionIsGranted) {
+    session().setRecordPermission(RecordPermission::undetermined);
+    std::atomic<int> granted{0};
+    ASSERT_EQ(session().requestRecordPermission([&](bool g) { granted += g ? 1 : 0; }), kAudioNoError);
+    runUntilIdle();
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(session().recordPermission(), RecordPermission::granted);
 }
 
 } // namespace

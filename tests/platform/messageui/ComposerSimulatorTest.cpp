@@ -1,7 +1,12 @@
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/messageui/MessageComposerSimulator.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/ComposeSheetView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +120,57 @@ TEST_F(ComposerSimulatorTest, AnAutomaticAnswerForAComposerThatIsGoneIsDropped) 
     runFor(2.0);
     EXPECT_EQ(sim->lastComposer(), nullptr);
     EXPECT_TRUE(delegate->results.empty());
+}
+
+// The user's answers on the sheets, with no answer scripted: Send, Cancel, or Escape with nothing
+// being edited.
+TEST_F(ComposerSimulatorTest, TheSheetsAnswerWithTheUsersSendCancelOrEscape) {
+    testing::ScratchFolder folder;
+    auto sim = std::make_shared<MailComposerSimulator>();
+    sim->setMailFolder(folder.path().string());
+    Services::install<MailComposerBackend>(sim);
+    const auto tapTitled = [this](const char* title) {
+        const bool tapped = tapButtonTitled(window(), title);
+        runFor(0.1);
+        return tapped;
+    };
+    const auto showMail = [&](const std::shared_ptr<MailRecorder>& delegate) {
+        auto mail = MailComposeViewController::create();
+        mail->setMailComposeDelegate(delegate);
+        mail->setSubject("Kitten");
+        root_->presentViewController(mail, false);
+        runFor(0.5);
+        return mail;
+    };
+
+    auto delegate = std::make_shared<MailRecorder>();
+    showMail(delegate);
+    EXPECT_FALSE(Keyboard::press(Keyboard::Key::backspace)) << "only Escape reaches a sheet";
+    EXPECT_TRUE(delegate->results.empty()) << "the sheet waits for its user";
+    ASSERT_TRUE(tapTitled(ComposeSheetView::kSendTitle));
+    EXPECT_EQ(delegate->results, std::vector<MailComposeResult>{MailComposeResult::sent});
+    EXPECT_EQ(FileSystem::contentsOfDirectory(folder.file("Outbox")).size(), 1u) << "the sent mail is kept";
+    root_->dismissViewControllerAnimated(false);
+    runFor(0.5);
+    EXPECT_FALSE(Keyboard::press(Keyboard::Key::escape)) << "no sheet on screen";
+
+    delegate = std::make_shared<MailRecorder>();
+    showMail(delegate);
+    EXPECT_TRUE(Keyboard::press(Keyboard::Key::escape));
+    EXPECT_EQ(delegate->results, std::vector<MailComposeResult>{MailComposeResult::cancelled});
+    root_->dismissViewControllerAnimated(false);
+    runFor(0.5);
+
+    auto message = std::make_shared<MessageRecorder>();
+    auto composer = MessageComposeViewController::create();
+    composer->setMessageComposeDelegate(message);
+    composer->setBody("Try this");
+    root_->presentViewController(composer, false);
+    runFor(0.5);
+    ASSERT_TRUE(tapTitled(ComposeSheetView::kCancelTitle));
+    EXPECT_EQ(message->results, std::vector<MessageComposeResult>{MessageComposeResult::cancelled});
+    EXPECT_EQ(FileSystem::contentsOfDirectory(folder.file("Outbox")).size(), 1u) << "a cancel keeps nothing";
+    EXPECT_FALSE(FileSystem::exists(folder.file("Drafts")));
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 #include "platform/graphics/Image.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/ComposeSimulator.h"
+#include "platform/testing/TouchTesting.h"
+#include "platform/ui/ComposeSheetView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,39 @@ TEST_F(AccountsAndSheetsTest, TwitterSheetsAreDismissedByUsFacebookSheetsCloseTh
     EXPECT_FALSE(sheets[0].closedItself);
     EXPECT_TRUE(sheets[1].closedItself);
     EXPECT_FALSE(sheets[1].dismissedByPresenter);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(AccountsAndSheetsTest, AnUnscriptedSheetWaitsForTheUsersSendOrCancel) {
+    addAccount(SocialAccountType::twitter);
+    addAccount(SocialAccountType::facebook);
+    ComposeSimulator::shared()->setUserAnswers(true);
+    std::optional<bool> done;
+    auto twitter = QZIos6SharingController::initWithServiceType(2);
+    twitter->postStatus("hi", nullptr, "https://a.test", root, [&](bool d) { done = d; });
+    runFor(2);
+    EXPECT_FALSE(done) << "the sheet waits for its user";
+    ASSERT_TRUE(platform::tapButtonTitled(window(), platform::ComposeSheetView::kSendTitle));
+    runUntil([&] { return done.has_value(); }, 5);
+    runUntilIdle();
+    EXPECT_EQ(done, true);
+
+    done.reset();
+    auto facebook = QZIos6SharingController::initWithServiceType(1);
+    facebook->postStatus("hi", nullptr, "https://a.test", root, [&](bool d) { done = d; });
+    runFor(2);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(platform::Keyboard::press(platform::Keyboard::Key::escape)) << "Escape cancels the sheet";
+    runUntil([&] { return done.has_value(); }, 5);
+    runUntilIdle();
+    EXPECT_EQ(done, false);
+
+    const auto& sheets = ComposeSimulator::shared()->sheets();
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].result, ComposeResult::done);
+    EXPECT_TRUE(sheets[0].dismissedByPresenter);
+    EXPECT_EQ(sheets[1].result, ComposeResult::cancelled);
+    EXPECT_TRUE(sheets[1].closedItself);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 

@@ -463,7 +463,8 @@ TEST_F(AboutFourInchTest, InstructionAlertExplainsHowToLeaveChildMode) {
     auto alert = std::dynamic_pointer_cast<QZTapAlertView>(scene_->view()->subviews().back());
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->frame(), scene_->view()->bounds());
-    EXPECT_TRUE(showsText(*alert, "To switch Child Mode to OFF, press the button \xC3\x9C in the app."));
+    // The text names the info button by its sign, as the button shows it.
+    EXPECT_TRUE(showsText(*alert, "To switch Child Mode to OFF, press the button \u2139 in the app."));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // buttons' tags, in display order.
 
 #include "../purchase/PurchaseFixture.h"
+#include "tests/store/RewardedVideoTesting.h"
 
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
@@ -118,13 +119,7 @@ protected:
         runUntilIdle();
     }
     // A rewarded video ready: one network scripted to fill, loaded by the controller's waterfall.
-    void readyVideo() {
-        ads->setDefaultOutcome(platform::VungleLibrary::kNetwork, platform::AdOutcome::fill(0.5));
-        auto rewards = QZAdRewardsController::sharedController();
-        rewards->setAdProviders({"VungleClips"});
-        rewards->loadNewRewardedAd();
-        platform::RunLoop::main().runFor(1.0);
-    }
+    void readyVideo() { store_testing::readyVungleVideo(*ads); }
     void setChildMode(bool on) { QZSettingsController::settingChildMode()->setValue(on); }
     std::string status() const { return panel->lblTitle()->text(); }
     bool busy() const { return panel->activityIndicator()->isAnimating(); }

@@ -23,17 +23,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using CoinAnswer = platform::SponsorPayLibrary::CoinAnswer;
 
-class AdapterTest : public RewardVideoFixture {
-protected:
-    // The reports as the status and screens see them, without the state announcements.
-    Strings reports() {
-        Strings kept;
-        for (auto& line : take())
-            if (!line.starts_with("state"))
-                kept.push_back(line);
-        return kept;
-    }
-};
+class AdapterTest : public RewardVideoFixture {};
 
 TEST_F(AdapterTest, SupersonicInitialisesOnceAndLaterAdaptersAreReadyAtOnce) {
     platform::SupersonicPublisher::sharedPublisher()->setCampaignCredits({2, "5"});

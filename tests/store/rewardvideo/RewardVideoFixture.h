@@ -136,6 +136,14 @@ protected:
     void stampLogFromNow() { stampStart_ = platform::Clock::shared().now(); }
     // The log since the last take.
     std::vector<std::string> take() { return std::exchange(log, {}); }
+    // The log since the last take as the status and screens see it, without the state announcements.
+    std::vector<std::string> reports() {
+        std::vector<std::string> kept;
+        for (auto& line : take())
+            if (!line.starts_with("state"))
+                kept.push_back(line);
+        return kept;
+    }
     std::string stateText() const {
         std::string text = "state";
         if (rewards->isAdReady())

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     auto game = QZPuzzleGameViewController::initWithCurrentPuzzle(o.picture, QZTuftinPuzzleUnlockHelper::initWithCharacterStatus(status),
                                                                   manager);
     game->setExecutor(std::make_shared<platform::ThreadExecutor>());
-    game->setBackgroundImage(universalImageNamed(o.device == "ipad" ? "puzzle_background_ipad.jpg" : "puzzle_background.jpg"));
+    game->setBackgroundImage(
+        imageNamed(o.device == "ipad" ? "puzzle_background_ipad.jpg" : "puzzle_background.jpg"));
     bool closed = false;
     game->setOnCloseBlock([&] {
         closed = true;

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     loop.runFor(0.1);
     const platform::Size screen = host->view()->bounds().size;
     auto background = platform::ImageView::create(platform::Rect::make(0, 0, screen.width, screen.height));
-    background->setImage(universalImageNamed(tablet ? "puzzle_background_ipad.jpg" : "puzzle_background.jpg"));
+    background->setImage(imageNamed(tablet ? "puzzle_background_ipad.jpg" : "puzzle_background.jpg"));
     host->view()->addSubview(background);
 
     const platform::Rect pageFrame = tablet ? platform::Rect::make(0, 120, 768, 860)

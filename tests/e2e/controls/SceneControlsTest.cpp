@@ -1,0 +1,520 @@
+// Every control a user sees on the kitten's scene, touched as a user touches it: the program runs
+// headless on each device against the fake maker server with the demo grid (packs, wheel prizes,
+// a news item, video lists). A first launch answers the start-up questions and fetches the grid;
+// the second launch plays the table below, one row after the other: a tap at the centre of the
+// control (or a drag), a screenshot before and after it, the analytics event or opened address it
+// must leave, and, each time the scene is back, a poke whose animation must show.
+
+#include "platform/core/Format.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/testing/AnalyticsLog.h"
+#include "platform/testing/AudioAnalysis.h"
+#include "platform/testing/GalleryFake.h"
+#include "platform/testing/MakerServer.h"
+#include "platform/testing/RunCommand.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Rect;
+
+// ---- devices
+
+enum DeviceIndex { kPhone, kTallPhone, kTablet };
+
+struct Device {
+    const char* name;
+    const char* options;
+    DeviceIndex index;
+};
+
+void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name;
+}
+
+const Device kDevices[] = {
+    {"iphone", "--device iphone --retina", kPhone},
+    {"iphone5", "--device iphone5", kTallPhone},
+    {"ipad", "--device ipad", kTablet},
+};
+
+// A frame on each device: the 3.5-inch phone, the 4-inch phone, the tablet (points).
+struct Place {
+    Rect on[3];
+    bool empty() const { return on[0].size.width == 0; }
+};
+
+constexpr Rect R(double x, double y, double w, double h) {
+    return Rect{{x, y}, {w, h}};
+}
+// A point, as the smallest frame around it.
+constexpr Rect P(double x, double y) {
+    return R(x - 1, y - 1, 2, 2);
+}
+
+// ---- where things are
+
+// The scene (the layout tables and the layout of the program's own interface files).
+const Place kRecord{R(0, 50, 60, 60), R(0, 50, 60, 60), R(0, 95, 120, 120)};
+const Place kVideoGallery{R(60, 62, 40, 40), R(60, 62, 40, 40), R(130, 118, 80, 80)};
+const Place kInfo{R(220, 62, 40, 40), R(220, 62, 40, 40), R(558, 118, 80, 80)};
+const Place kGrid{R(260, 50, 60, 60), R(260, 50, 60, 60), R(648, 95, 120, 120)};
+const Place kStopwatch{R(270, 120, 50, 50), R(270, 120, 50, 50), R(668, 240, 100, 100)};
+const Place kWheel{R(260, 180, 60, 60), R(260, 180, 60, 60), R(648, 380, 120, 120)};
+const Place kStore{R(260, 346, 60, 60), R(260, 426, 60, 60), R(648, 750, 120, 120)};
+const Place kToilet{R(0, 110, 56, 56), R(0, 190, 56, 56), R(0, 215, 120, 120)};
+const Place kShower{R(0, 166, 56, 56), R(0, 246, 56, 56), R(0, 335, 120, 120)};
+const Place kDryer{R(0, 222, 56, 56), R(0, 302, 56, 56), R(0, 455, 120, 120)};
+const Place kToothbrush{R(0, 278, 56, 56), R(0, 358, 56, 56), R(0, 575, 120, 120)};
+const Place kPuzzle{R(0, 420, 60, 60), R(0, 500, 60, 60), R(0, 880, 120, 120)};
+const Place kBanner{R(0, 0, 320, 50), R(0, 0, 320, 50), R(20, 0, 728, 90)};
+const Place kVideoAd{R(260, 286, 60, 50), R(260, 366, 60, 50), R(0, 750, 120, 100)};
+const Place kHead{R(59, 121, 180, 153), R(48, 170, 200, 170), R(182, 306, 360, 306)};
+const Place kBody{R(85, 274, 146, 146), R(77, 340, 162, 162), R(234, 612, 292, 292)};
+const Place kLeftFoot{R(40, 336, 74, 83), R(27, 408, 82, 92), R(144, 736, 148, 166)};
+const Place kRightFoot{R(194, 336, 67, 83), R(198, 408, 74, 92), R(452, 736, 134, 166)};
+const Place kShowerZone{R(109, 50, 98, 39), R(103, 0, 109, 134), R(282, 64, 196, 178)};
+const Place kDryerZone{R(196, 256, 108, 166), R(200, 320, 120, 184), R(456, 576, 216, 332)};
+const Place kToothbrushZone{R(59, 109, 245, 274), R(48, 156, 272, 304), R(182, 282, 490, 548)};
+// Where the kitten's animations show (the head and body zones), and the scene's care buttons, which
+// stand where they stood whenever the scene is back (a purchase moves the buttons above them).
+const Place kKitten{R(59, 121, 180, 299), R(48, 170, 200, 332), R(182, 306, 360, 598)};
+const Place kCareButtons{R(0, 110, 56, 224), R(0, 190, 56, 224), R(0, 215, 120, 480)};
+
+// The screens the scene's controls open.
+const Place kWheelClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
+const Place kWheelRing{P(160, 140), P(160, 184), P(384, 312)};
+const Place kNewsClose{R(270, 10, 40, 40), R(270, 54, 40, 40), R(559, 217, 80, 80)};
+const Place kShareClose{R(280, 2, 40, 40), R(280, 46, 40, 40), R(614, 132, 80, 80)};
+const Place kGalleryTopTab{R(6, 6, 84, 60), R(6, 6, 84, 60), R(12, 12, 190, 120)};
+const Place kGalleryNewTab{R(90, 6, 84, 60), R(90, 6, 84, 60), R(202, 12, 190, 120)};
+const Place kGalleryMyTab{R(174, 6, 60, 60), R(174, 6, 60, 60), R(392, 12, 130, 120)};
+const Place kGalleryClose{R(255, 5, 60, 40), R(255, 5, 60, 40), R(643, 5, 120, 80)};
+const Place kGridNext{R(247, 378, 60, 60), R(247, 422, 60, 60), R(544, 682, 120, 120)};
+const Place kGridSecondTile{R(131, 103, 57, 57), R(131, 147, 57, 57), R(348, 318, 72, 72)};
+const Place kGridClose{R(270, 12, 40, 40), R(270, 56, 40, 40), R(574, 202, 80, 80)};
+const Place kChildModeSwitch{R(241, 49.5, 51, 31), R(241, 69.5, 51, 31), R(557, 311.5, 51, 31)};
+const Place kAboutSettings{R(10, 95, 300, 50), R(10, 115, 300, 50), R(134, 377, 500, 90)};
+const Place kSettingsBack{R(0, 0, 58, 44), R(0, 0, 58, 44), R(114, 202, 58, 44)};
+const Place kAboutClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(574, 202, 80, 80)};
+const Place kAboutToys{R(10, 155, 300, 90), R(10, 220, 300, 90), R(134, 432, 500, 140)};
+const Place kAboutWebsite{R(10, 245, 300, 90), R(10, 310, 300, 90), R(134, 572, 500, 140)};
+// On the tablet the footer page, laid out after the column, covers the lower part of "How to
+// play": its part above the footer.
+const Place kAboutHowToPlay{R(10, 335, 300, 90), R(10, 400, 300, 90), R(134, 712, 500, 30)};
+const Place kPageClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
+const Place kStoreFirstPack{R(7, 54, 305, 120), R(7, 54, 305, 120), R(15, 112, 737, 274)};
+const Place kStoreClose{R(276, 0, 44, 44), R(276, 0, 44, 44), R(681, 0, 87, 87)};
+const Place kRewardBubble{R(40, 180, 240, 140), R(40, 224, 240, 140), R(144, 392, 480, 280)};
+const Place kToiletRestart{R(2, 2, 40, 40), R(2, 2, 40, 40), R(16, 5, 80, 80)};
+const Place kToiletClose{R(278, 7, 40, 40), R(278, 7, 40, 40), R(678, 10, 80, 80)};
+const Place kTimerClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
+// The toilet game's paper, pulled from the roll's top to the floor.
+const Place kRollTop{P(160, 200), P(160, 240), P(384, 420)};
+const Place kRollBottom{P(160, 420), P(160, 500), P(384, 950)};
+
+// ---- the table
+
+// A tap at the centre of the place, a drag from it, a finger held on it (for the row's hold), a tap
+// at the centre of the visible button with the row's title (an alert's buttons, whose place is the
+// alert's), or no touch.
+enum class Gesture { tap, drag, hold, title, none };
+
+// What the screenshots must show once the control was touched.
+enum class Sees {
+    newScreen, // another screen or overlay covers the scene: most of the picture changes
+    change,    // the area given (or the whole picture) changes
+    animation, // the kitten moves and its sound plays
+    held,      // a sound plays on as long as the finger stays
+    scene,     // the scene is back with its care buttons as they stood; a poke then plays its animation
+    nothing,   // nothing opens: the picture stays as it was
+};
+
+struct Row {
+    const char* control;
+    const char* on; // "scene" or the screen the control belongs to
+    Place where;    // the control; empty for a screen that closes by itself
+    const char* must;
+    Sees sees;
+    Place area{};                // Sees::change: where (empty: the whole picture)
+    double settle = 1.5;         // seconds from the touch to the "after" picture
+    double dwell = 4.0;          // seconds from the touch to the next row
+    const char* event = nullptr; // "Name" or "Name key=value" the analytics log must hold
+    const char* opens = nullptr; // part of an address the app must open
+    Gesture gesture = Gesture::tap;
+    Place dragTo{};
+    const char* coveredBy = nullptr; // not touched here: the suite that covers it, and why
+    double hold = 0.15;              // seconds a drag or a held finger lasts
+};
+
+// The second launch, in order. The wheel is due (the prize lists came with the first launch's
+// grid) and the news item waits; the banner comes before the first purchase, which removes it.
+// clang-format off
+const Row kRows[] = {
+    {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
+     {}, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+    {"close", "news (at launch)", kNewsClose, "closes the news", Sees::scene, {}, 1.0, 3.0,
+     "NewsScreen selected=close qzpuppy"},
+    // the touch zones
+    {"head zone", "scene", kHead, "the head poke plays", Sees::animation, {}, 0.5, 4.5},
+    {"body zone", "scene", kBody, "the body poke plays", Sees::animation, {}, 0.5, 4.5},
+    {"left foot zone", "scene", kLeftFoot, "the foot poke plays", Sees::animation, {}, 0.5, 4.5},
+    {"right foot zone", "scene", kRightFoot, "the foot poke plays", Sees::animation, {}, 0.5, 4.5},
+    // recording and sharing
+    {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 4.0},
+    {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
+     2.0, 3.0, "VideoRecording"},
+    {"close", "share screen", kShareClose, "closes the share screen", Sees::scene, {}, 1.5, 4.5},
+    // the video gallery
+    {"video gallery button", "scene", kVideoGallery, "opens the video gallery", Sees::newScreen, {}, 1.5, 2.5},
+    {"New tab", "video gallery", kGalleryNewTab, "shows the new videos", Sees::change, {}, 1.0, 2.0},
+    {"heart tab", "video gallery", kGalleryMyTab, "shows the user's liked videos", Sees::change, {}, 1.0, 2.0},
+    {"Top tab", "video gallery", kGalleryTopTab, "shows the top videos", Sees::change, {}, 1.0, 2.0},
+    {"save (close)", "video gallery", kGalleryClose, "closes the gallery", Sees::scene, {}, 1.5, 4.5,
+     "VideoGallery"},
+    // the cross-promotion grid
+    {"grid button", "scene", kGrid, "opens the grid", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
+    {"next page arrow", "grid", kGridNext, "shows the next page", Sees::change, {}, 1.0, 2.0,
+     "GridPageShown group=g2"},
+    {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
+    {"grid button", "scene", kGrid, "opens the grid again", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
+    {"second tile", "grid", kGridSecondTile, "opens that app's store page and leaves the grid", Sees::scene, {},
+     1.5, 4.5, "GridIconClicked", "/store/app?ID=101"},
+    // the info screen
+    {"info button", "scene", kInfo, "opens the info screen", Sees::newScreen, {}, 1.5, 2.5},
+    {"Child Mode switch", "info screen", kChildModeSwitch, "turns child mode on", Sees::change, kChildModeSwitch,
+     1.0, 2.0},
+    {"Child Mode switch", "info screen", kChildModeSwitch, "turns child mode off again", Sees::change,
+     kChildModeSwitch, 1.0, 2.0},
+    {"Settings", "info screen", kAboutSettings, "opens the settings", Sees::change, {}, 1.5, 2.5},
+    {"Back", "settings", kSettingsBack, "back to the info screen", Sees::change, {}, 1.5, 2.5},
+    {"close", "info screen", kAboutClose, "closes the info screen", Sees::scene, {}, 1.5, 4.5,
+     "AboutScreen clicked=close"},
+    {"info button", "scene", kInfo, "opens the info screen again", Sees::newScreen, {}, 1.5, 2.5},
+    {"Toys", "info screen", kAboutToys, "opens the toys page", Sees::change, {}, 1.5, 2.5},
+    {"close", "toys page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
+    {"info button", "scene", kInfo, "opens the info screen again", Sees::newScreen, {}, 1.5, 2.5},
+    {"My website", "info screen", kAboutWebsite, "opens the website page", Sees::change, {}, 1.5, 2.5},
+    {"close", "website page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
+    {"info button", "scene", kInfo, "opens the info screen again", Sees::newScreen, {}, 1.5, 2.5},
+    {"How to play", "info screen", kAboutHowToPlay, "opens the how-to-play page", Sees::change, {}, 1.5, 2.5},
+    {"close", "how-to-play page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
+    // the toilet game; closing it brings the news alert the grid offers
+    {"toilet button", "scene", kToilet, "opens the toilet game", Sees::newScreen, {}, 1.5, 2.5},
+    {"paper roll", "toilet game", kRollTop, "a pull unrolls paper", Sees::change, {}, 0.8, 2.0, nullptr, nullptr,
+     Gesture::drag, kRollBottom},
+    {"restart", "toilet game", kToiletRestart, "starts the game again with a full roll", Sees::change, {}, 1.0,
+     2.0},
+    {"close", "toilet game", kToiletClose, "closes the game; the news alert follows", Sees::change, {}, 1.5, 2.5},
+    {"NO", "news alert", {}, "closes the alert", Sees::scene, {}, 1.5, 4.5, nullptr, nullptr, Gesture::title},
+    // the daily wheel from its button: a spin uses the day's reward, and the button goes
+    {"wheel button", "scene", kWheel, "opens the daily wheel", Sees::newScreen, {}, 1.5, 2.5},
+    // (the spin runs for a random 13 to 24 s and the wheel closes itself 5 s after the prize: the
+    // close comes while it turns, which the wheel logs as a cancel)
+    {"the wheel's ring", "daily wheel", kWheelRing, "spins the wheel", Sees::change, {}, 1.0, 3.0},
+    {"close", "daily wheel", kWheelClose, "closes the wheel, spinning", Sees::scene, {}, 1.5, 4.5,
+     "WheelOfFortune dailyReward=cancel"},
+    {"wheel button (spun)", "scene", kWheel, "is gone: nothing opens", Sees::nothing, {}, 1.0, 2.0},
+    // the toothbrush timer, from the stopwatch and from the house banner
+    {"stopwatch", "scene", kStopwatch, "starts the timed brushing", Sees::newScreen, {}, 1.5, 2.5},
+    {"close", "toothbrush timer", kTimerClose, "ends the timed brushing", Sees::scene, {}, 1.5, 4.5},
+    {"house banner", "scene", kBanner, "starts the timed brushing it invites to", Sees::newScreen, {}, 1.5, 2.5},
+    {"close", "toothbrush timer", kTimerClose, "ends the timed brushing", Sees::scene, {}, 1.5, 4.5},
+    // the puzzle: at its start its first tap plays the tutorial movie, which ends by itself
+    {"puzzle button", "scene", kPuzzle, "plays the puzzle tutorial", Sees::newScreen, {}, 1.5, 7.0},
+    {"(the movie's end)", "puzzle tutorial", {}, "the tutorial closes by itself", Sees::scene, {}, 0.0, 3.5,
+     nullptr, nullptr, Gesture::none},
+    // the care buttons
+    {"shower button", "scene", kShower, "the shower runs", Sees::animation, {}, 1.0, 5.0},
+    {"shower zone", "scene", kShowerZone, "the shower runs", Sees::animation, {}, 1.0, 5.0},
+    // (a tap dries for about 1.5 s: the zone is touched while the dryer still runs)
+    {"hair dryer button", "scene", kDryer, "the hair dryer runs", Sees::animation, {}, 1.0, 1.0},
+    {"hair dryer zone", "scene", kDryerZone, "keeps the dryer running while the finger stays", Sees::held, {},
+     1.0, 5.5, nullptr, nullptr, Gesture::hold, {}, nullptr, 3.0},
+    {"toothbrush button", "scene", kToothbrush, "the brushing starts", Sees::animation, {}, 0.5, 4.0},
+    {"body zone", "scene", kBody, "ends the brushing; the poke plays", Sees::animation, {}, 0.6, 4.5},
+    // the store: a bought pack closes it and the reward bubble shows the toothpaste
+    {"store button", "scene", kStore, "opens the store", Sees::newScreen, {}, 1.5, 2.5},
+    {"first pack", "store", kStoreFirstPack, "buys the pack; the store closes", Sees::change, {}, 2.5, 3.0,
+     "InAppPurchaseCompleted"},
+    {"reward bubble", "scene", kRewardBubble, "closes the bubble", Sees::scene, {}, 1.0, 4.5},
+    {"store button", "scene", kStore, "opens the store again", Sees::newScreen, {}, 1.5, 2.5},
+    {"close", "store", kStoreClose, "closes the store", Sees::scene, {}, 1.5, 4.5},
+    // opened from here, played through in the suites that follow them to their end
+    {"Play", "share screen", {}, "replays the recording", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
+     Gesture::none, {}, "replay: the replay screen and its stop"},
+    {"Photos", "share screen", {}, "saves the video to the album", Sees::change, {}, 0, 0, nullptr, nullptr,
+     Gesture::none, {}, "share-screen: the photo-album flow (tests/e2e)"},
+    {"Mail", "share screen", {}, "opens the mail composer", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
+     Gesture::none, {}, "video-flows, and controls-e2e in tests/e2e/fullscreen: the sheet's Send and Cancel"},
+    {"YouTube", "share screen", {}, "signs in and uploads", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
+     Gesture::none, {}, "youtube: the upload against the fake video host"},
+    {"other packs", "store", {}, "buy their packs", Sees::change, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
+     "shop, productshop: every entry of the store"},
+    {"Gift / Send", "grid", {}, "gifts the app or mails a friend", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
+     Gesture::none, {}, "gridui: the gift page and the tell-a-friend mail"},
+    // shown only with a rewarded video ready, or without action
+    {"video ad button", "scene", kVideoAd, "plays a rewarded video", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
+     Gesture::none, {}, "controls-e2e, tests/e2e/fullscreen: shown only with a video ready (--ad-sim)"},
+    {"toothbrush zone", "scene", kToothbrushZone, "nothing (no action)", Sees::nothing, {}, 0, 0, nullptr,
+     nullptr, Gesture::none, {}, "character: the scene attaches no action to it"},
+};
+// clang-format on
+
+// ---- screenshots
+
+struct Sample {
+    int r, g, b;
+};
+
+// A point of a screenshot whose pixels are `scale` times its points.
+Sample sampleAt(const platform::Image& image, double scale, double x, double y) {
+    const double s = scale;
+    const int px = std::min(image.pixelWidth() - 1, static_cast<int>(x * s));
+    const int py = std::min(image.pixelHeight() - 1, static_cast<int>(y * s));
+    const std::uint32_t p = image.pixelAt(px, py);
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+            static_cast<int>(p & 0xff)};
+}
+
+// The share of points (every 4 points) of the area whose colour differs between the pictures.
+double changed(const platform::Image& a, const platform::Image& b, const Rect& area, double screenWidth) {
+    constexpr int kTolerance = 24;
+    const double scale = a.pixelWidth() / screenWidth;
+    int points = 0, differ = 0;
+    for (double y = area.origin.y + 1; y < area.origin.y + area.size.height; y += 4)
+        for (double x = area.origin.x + 1; x < area.origin.x + area.size.width; x += 4) {
+            const Sample p = sampleAt(a, scale, x, y), q = sampleAt(b, scale, x, y);
+            ++points;
+            differ += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > kTolerance;
+        }
+    return points ? static_cast<double>(differ) / points : 0;
+}
+
+// ---- the run
+
+class SceneControlsTest : public ::testing::TestWithParam<Device> {
+protected:
+    void SetUp() override {
+        const char* keep = std::getenv("CONTROLS_E2E_KEEP");
+        dir_ = keep ? std::string(keep) + "/" + GetParam().name : scratch_.path().string();
+        if (keep)
+            platform::FileSystem::removeItem(dir_);
+        ASSERT_TRUE(platform::FileSystem::createDirectories(dir_ + "/shots"));
+        home_ = dir_ + "/home";
+        const auto grid = platform::FileSystem::readText(DEMO_GRID);
+        ASSERT_TRUE(grid);
+        server_.setGridDocument(*grid);
+        server_.gate().open();
+        ASSERT_TRUE(server_.start());
+    }
+
+    static std::string q(const std::string& text) { return platform::testing::quoted(text); }
+
+    platform::testing::RunResult launch(const std::string& script, double seconds,
+                                        const std::string& extra = {}) {
+        const std::string path = dir_ + "/script-" + std::to_string(++launches_) + ".txt";
+        EXPECT_TRUE(platform::FileSystem::writeTextAtomically(path, script));
+        return platform::testing::runCommand("cd " + q(dir_) + " && XDG_STATE_HOME=" + q(dir_ + "/state") +
+                                             " " + q(TUFTIN_PROGRAM) + " --headless --bundle " +
+                                             q(TUFTIN_BUNDLE_DIR) + " " + GetParam().options + " --home " +
+                                             q(home_) + " --server " + server_.base() + " --script " +
+                                             q(path) + platform::format(" --seconds %.1f", seconds) + extra);
+    }
+
+    Rect at(const Place& place) const { return place.on[GetParam().index]; }
+    // The centre of the place, dx points to the right.
+    std::string point(const Place& place, double dx = 0) const {
+        const Rect r = at(place);
+        return platform::format("%.1f %.1f", r.origin.x + r.size.width / 2 + dx,
+                                r.origin.y + r.size.height / 2);
+    }
+    std::string shot(std::size_t row, const char* what) const {
+        return dir_ + "/shots/" + std::to_string(row) + "-" + what + ".png";
+    }
+    Rect screen() const {
+        static const Rect screens[] = {R(0, 0, 320, 480), R(0, 0, 320, 568), R(0, 0, 768, 1024)};
+        return screens[GetParam().index];
+    }
+
+    // The table as a script: each row's time, its touch and its screenshots. The times of the
+    // touches are kept: the speaker file runs in the same clock.
+    std::string tableScript() {
+        std::string script;
+        double t = 1.0;
+        touchedAt_.assign(std::size(kRows), 0);
+        for (std::size_t i = 0; i < std::size(kRows); ++i) {
+            const Row& row = kRows[i];
+            if (row.coveredBy)
+                continue;
+            auto line = [&](double when, const std::string& command) {
+                script += platform::format("%.2f ", when) + command + "\n";
+            };
+            touchedAt_[i] = t;
+            line(t - 0.05, "screenshot " + shot(i, "before"));
+            if (row.gesture == Gesture::tap)
+                line(t, "tap " + point(row.where));
+            else if (row.gesture == Gesture::drag)
+                line(t, "drag " + point(row.where) + " " + point(row.dragTo) +
+                            platform::format(" %.2f", row.hold));
+            else if (row.gesture == Gesture::hold)
+                line(t, "drag " + point(row.where) + " " + point(row.where, 1) +
+                            platform::format(" %.2f", row.hold));
+            else if (row.gesture == Gesture::title)
+                line(t, std::string("tap-title ") + row.control);
+            line(t + row.settle, "screenshot " + shot(i, "after"));
+            if (row.sees == Sees::scene) {
+                line(t + row.settle + 0.2, "tap " + point(kBody));
+                line(t + row.settle + 0.8, "screenshot " + shot(i, "poke"));
+            }
+            t += row.dwell;
+        }
+        end_ = t + 1;
+        return script;
+    }
+
+    // The loudest sample the speaker played in [from, to) seconds.
+    int loudest(double from, double to) const {
+        const auto begin = std::min(speaker_.samples.size(), static_cast<std::size_t>(from * speaker_.rate));
+        const auto end = std::min(speaker_.samples.size(), static_cast<std::size_t>(to * speaker_.rate));
+        return platform::testing::peakMagnitude(speaker_.samples.data() + begin, end - begin);
+    }
+
+    double changedIn(const platform::Image& a, const platform::Image& b, const Rect& area) const {
+        return changed(a, b, area, screen().size.width);
+    }
+
+    // The scene as the user left it for the screen now closing: the picture before the last touch
+    // on the scene (none for the screens of the launch).
+    std::shared_ptr<platform::Image> sceneBefore(std::size_t i) const {
+        while (i-- > 0)
+            if (!kRows[i].coveredBy && std::string(kRows[i].on) == "scene")
+                return platform::Image::fromFile(shot(i, "before"));
+        return nullptr;
+    }
+
+    void expectRow(std::size_t i) {
+        const Row& row = kRows[i];
+        SCOPED_TRACE(platform::format("row %d: %s on the %s, which %s", static_cast<int>(i), row.control,
+                                      row.on, row.must));
+        auto before = platform::Image::fromFile(shot(i, "before"));
+        auto after = platform::Image::fromFile(shot(i, "after"));
+        ASSERT_TRUE(before && after) << "the row's screenshots were not taken: the run ended early";
+        const double t = touchedAt_[i];
+        switch (row.sees) {
+        case Sees::newScreen:
+            EXPECT_GT(changedIn(*before, *after, screen()), 0.35) << "no other screen shows";
+            break;
+        case Sees::change:
+            EXPECT_GT(changedIn(*before, *after, row.area.empty() ? screen() : at(row.area)), 0.03)
+                << "nothing changes where it should";
+            break;
+        case Sees::animation:
+            EXPECT_GT(changedIn(*before, *after, at(kKitten)), 0.005) << "the kitten does not move";
+            EXPECT_GT(loudest(t, t + row.settle + 0.5), kHeard) << "no sound plays";
+            break;
+        case Sees::held:
+            for (double from = t + 0.5; from < t + row.hold; from += 0.5)
+                EXPECT_GT(loudest(from, from + 0.5), kHeard)
+                    << "the sound stops " << from - t << " s into the hold";
+            break;
+        case Sees::nothing:
+            EXPECT_LT(changedIn(*before, *after, screen()), 0.10) << "something opened";
+            break;
+        case Sees::scene: {
+            if (const auto left = sceneBefore(i)) {
+                EXPECT_LT(changedIn(*left, *after, at(kCareButtons)), 0.10)
+                    << "the scene's buttons are not back";
+            }
+            auto poke = platform::Image::fromFile(shot(i, "poke"));
+            ASSERT_TRUE(poke);
+            const double pokedAt = t + row.settle + 0.2;
+            EXPECT_GT(changedIn(*after, *poke, at(kKitten)), 0.005)
+                << "after a poke the kitten does not move";
+            EXPECT_GT(loudest(pokedAt, pokedAt + 0.8), kHeard) << "after a poke no sound plays";
+            break;
+        }
+        }
+    }
+
+    // A sample this loud is a sound, not the silence between them.
+    static constexpr int kHeard = 500;
+
+    platform::testing::ScratchFolder scratch_;
+    std::string dir_;
+    std::string home_;
+    platform::testing::MakerServer server_{platform::testing::MakerServer::defaultFixtures()};
+    platform::testing::GalleryFake gallery_{server_};
+    int launches_ = 0;
+    double end_ = 0;
+    std::vector<double> touchedAt_;
+    platform::testing::MonoSound speaker_;
+};
+
+// The events the rows name, in the order of the rows, as a subsequence of the analytics log.
+void expectEventsInOrder(const std::string& home) {
+    const auto events = platform::testing::loggedEvents(home);
+    std::size_t next = 0;
+    for (const Row& row : kRows) {
+        if (!row.event || row.coveredBy)
+            continue;
+        const std::string spec = row.event;
+        const auto space = spec.find(' ');
+        const std::string name = spec.substr(0, space);
+        std::string key, value;
+        if (space != std::string::npos) {
+            const std::string pair = spec.substr(space + 1);
+            const auto equals = pair.find('=');
+            key = pair.substr(0, equals);
+            value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
+        }
+        bool found = false;
+        for (; next < events.size() && !found; ++next) {
+            if (events[next].name != name)
+                continue;
+            const auto* arg = key.empty() ? nullptr : events[next].args.find(key);
+            found = key.empty() || (arg && arg->asString() == value);
+        }
+        EXPECT_TRUE(found) << row.control << " on the " << row.on << ": no \"" << spec
+                           << "\" after the events before";
+    }
+}
+
+TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesByItsOwnControl) {
+    // The first launch: the microphone popup and the child-mode question, the grid fetched.
+    const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(platform::FileSystem::exists(home_ + "/Documents/Grid2.json")) << "no grid came";
+
+    const std::string script = tableScript();
+    const auto second = launch(script, end_, " --speaker " + q(dir_ + "/speaker.wav"));
+    ASSERT_EQ(second.status, 0) << second.output;
+
+    ASSERT_EQ(platform::testing::readMono16(dir_ + "/speaker.wav", speaker_), 0);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        if (!kRows[i].coveredBy)
+            expectRow(i);
+    }
+    expectEventsInOrder(home_);
+    const auto log = platform::FileSystem::readText(home_ + "/Documents/QZAppLogs/app.log").value_or("");
+    for (const Row& row : kRows) {
+        if (row.opens) {
+            EXPECT_NE(log.find("open URL " + server_.base() + row.opens), std::string::npos)
+                << row.control << " on the " << row.on << " opened nothing";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SceneControlsTest, ::testing::ValuesIn(kDevices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
