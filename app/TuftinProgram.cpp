@@ -25,6 +25,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Services.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/LocalNotification.h"
@@ -280,8 +281,25 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
             std::max(kDefaultHeadlessSeconds, script ? script->endTime() + 1 : 0.0));
         HeadlessFrontEnd().run(seconds);
     } else {
-        startScript();
-        windowed.run(window_, options_.seconds);
+        // On the real clock the start-up preparation takes as long as the machine needs: the
+        // script and the seconds asked for count from the launch, as they do headless. A run
+        // still preparing when those seconds have passed stops then.
+        RunLoop& loop = RunLoop::main();
+        auto anchor = std::make_shared<Object>();
+        if (options_.seconds)
+            loop.performAfterDelay(anchor, *options_.seconds, [&loop] { loop.stop(); }, "preparing");
+        auto launchWatch = loop.scheduleTimer(0.02, Timer::Repeats::Yes, [&](Timer& timer) {
+            if (!delegate_->didLaunchTheAppAfterExtract())
+                return;
+            timer.invalidate();
+            loop.cancelPreviousPerformRequests(anchor, "preparing");
+            startScript();
+            if (options_.seconds)
+                loop.performAfterDelay(anchor, *options_.seconds, [&loop] { loop.stop(); });
+        });
+        windowed.run(window_, std::nullopt);
+        launchWatch->invalidate();
+        loop.cancelPreviousPerformRequests(anchor);
     }
 
     int code = 0;

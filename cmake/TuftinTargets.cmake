@@ -1,6 +1,11 @@
 # Helpers shared by every folder.
 
 set(TUFTIN_WARNINGS -Wall -Wextra)
+# clang's -Wall also asks for the braces of every nested aggregate (Rect{0, 0, 10, 10}), which gcc
+# and the code here leave out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND TUFTIN_WARNINGS -Wno-missing-braces)
+endif()
 
 # Each test, tool and benchmark links every library with its debug info, about 150 MB apiece:
 # a full build would hold over 10 GB of it. They keep their symbols; turn this on to debug one.

@@ -58,10 +58,10 @@ public:
     Value& operator[](std::string_view key);
     void set(std::string_view key, Value value);
     bool erase(std::string_view key);
-    void clear() { entries_.clear(); }
-
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    // Defined below Value: the entries' type must be complete first.
+    void clear();
+    std::size_t size() const;
+    bool empty() const;
     std::vector<std::string> keys() const;
 
     auto begin() const { return entries_.begin(); }
@@ -162,5 +162,9 @@ private:
 };
 
 std::string_view typeName(Value::Type t);
+
+inline void Dictionary::clear() { entries_.clear(); }
+inline std::size_t Dictionary::size() const { return entries_.size(); }
+inline bool Dictionary::empty() const { return entries_.empty(); }
 
 } // namespace platform

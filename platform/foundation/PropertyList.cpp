@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -44,6 +45,20 @@ bool readsNegativeDatesTruncated() {
         return sec == -100 && usec == 250000;
     }();
     return truncated;
+}
+
+// libplist keeps a key's length beside its bytes, and its key getter aborts the process when the
+// bytes hold a NUL (a binary list can store U+0000 in a key). Its XML writer writes every stored
+// byte, so a key is read only when that form holds no NUL; a list with such a key is damaged.
+bool isReadableKey(plist_t key) {
+    if (!key || plist_get_node_type(key) != PLIST_KEY)
+        return false;
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(key, &xml, &length);
+    const bool readable = xml && std::memchr(xml, '\0', length) == nullptr;
+    plist_to_xml_free(xml);
+    return readable;
 }
 
 std::optional<Value> toValue(plist_t node, int depth) {
@@ -119,24 +134,23 @@ std::optional<Value> toValue(plist_t node, int depth) {
         plist_dict_new_iter(node, &it);
         if (!it)
             return Value(std::move(dict));
+        const std::unique_ptr<void, decltype(&free)> iterator(it, &free);
         for (;;) {
-            char* key = nullptr;
             plist_t item = nullptr;
-            plist_dict_next_item(node, it, &key, &item);
-            if (!item) {
-                free(key);
+            plist_dict_next_item(node, it, nullptr, &item);
+            if (!item)
                 break;
-            }
-            auto value = toValue(item, depth + 1);
-            if (!value) {
-                free(key);
-                free(it);
+            const plist_t keyNode = plist_dict_item_get_key(item);
+            if (!isReadableKey(keyNode))
                 return std::nullopt;
-            }
+            char* key = nullptr;
+            plist_get_key_val(keyNode, &key);
+            const std::unique_ptr<char, decltype(&free)> keyText(key, &free);
+            auto value = toValue(item, depth + 1);
+            if (!value)
+                return std::nullopt;
             dict.set(sanitizedUtf8(key ? key : ""), std::move(*value));
-            free(key);
         }
-        free(it);
         return Value(std::move(dict));
     }
     default: return std::nullopt;

@@ -8,7 +8,9 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace mainroad {
 namespace {
@@ -89,37 +91,39 @@ TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
     expectGameRecorded(home, scratch.file("end.png"));
 }
 
-// The same script in the SDL2 window under Xvfb, on the real clock (its commands 10 s later: the
-// first start's preparation runs in real time there), with SDL's disk driver as the speaker: the
-// game draws its roll beside the window's renderer and its sounds reach the speaker.
+// The same script in the SDL2 window under Xvfb, on the real clock, with SDL's disk driver as the
+// speaker: the game draws its roll beside the window's renderer and its sounds reach the speaker.
+// The script counts from the launch, however long the first start's preparation takes.
 TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
-    const double delay = 10;
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
-                                                          toiletScript(scratch.file("mid.png"), delay)));
+                                                          toiletScript(scratch.file("mid.png"), 0)));
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
     const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
                                 " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
                                 quoted(TUFTIN_PROGRAM) + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
                                 quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
-                                " --seconds 60 --screenshot " + quoted(scratch.file("end.png")));
+                                " --seconds 45 --screenshot " + quoted(scratch.file("end.png")));
     ASSERT_EQ(run.status, 0) << run.output;
     expectGameShown(scratch.file("mid.png"));
     expectGameRecorded(home, scratch.file("end.png"));
 
-    // The speaker (44,100 Hz mono) after the toilet button: the music box and the fart.
+    // The speaker (44,100 Hz mono). The launch's toy question is the first thing heard; the music
+    // box and the fart follow the toilet button, tapped 3 s after the launch.
     const auto bytes = platform::FileSystem::readFile(scratch.file("out.raw"));
     ASSERT_TRUE(bytes);
-    const std::size_t from = static_cast<std::size_t>((3.0 + delay + 1) * 44100) * 2;
-    int loud = 0;
-    for (std::size_t i = from; i + 1 < bytes->size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8));
-        loud += std::abs(sample) > 4000;
-    }
-    EXPECT_GT(loud, 2000) << "the game is heard";
+    std::vector<std::int16_t> samples(bytes->size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+    auto loud = [](std::int16_t sample) { return std::abs(sample) > 4000; };
+    const auto launch = std::find_if(samples.begin(), samples.end(), loud);
+    ASSERT_NE(launch, samples.end()) << "the toy question at the launch";
+    const std::ptrdiff_t afterButton = (3 + 1) * 44100;
+    ASSERT_LT(afterButton, samples.end() - launch);
+    EXPECT_GT(std::count_if(launch + afterButton, samples.end(), loud), 2000) << "the game is heard";
 }
 
 } // namespace

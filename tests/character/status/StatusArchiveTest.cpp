@@ -7,6 +7,7 @@
 #include "platform/foundation/Coding.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/testing/DamagedLists.h"
 
 #include <gmock/gmock.h>
 
@@ -296,6 +297,11 @@ TEST_F(StatusArchiveTest, DamagedFileGivesAFreshStatusAndIsSetAside) {
         {"garbage bytes", [&] { writeRaw(path, "garbage"); }},
         {"an empty file", [&] { writeRaw(path, ""); }},
         {"a property list that is not a keyed archive", [&] { writeRaw(path, xmlPlist); }},
+        {"a key holding U+0000",
+         [&] {
+             const auto bytes = platform::testing::propertyListWithNulKey();
+             writeRaw(path, std::string(bytes.begin(), bytes.end()));
+         }},
         {"an unknown class",
          [&] {
              writeStatusFile("NoSuchStatus", {{"ToothpasteCount", 40}});

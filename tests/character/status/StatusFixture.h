@@ -10,6 +10,7 @@
 #include "marketing/QZAnalitics.h"
 #include "minigames/MinigamesGlobals.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellState.h"
 #include "store/PurchasePack.h"
 #include "store/Settings.h"
 #include "store/StoreConstants.h"
@@ -88,6 +89,7 @@ protected:
         QZAnalitics::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
+        resetShellStateForTesting(); // the app log opens in the next test's home
         home_.reset();
         platform::DeviceProfile::resetCurrent();
         platform::resetCoreStateForTesting();

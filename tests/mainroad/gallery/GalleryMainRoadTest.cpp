@@ -115,8 +115,9 @@ TEST(GalleryMainRoadTest, ThreeCompletedPicturesOpenThePlayAndAPieceGoesInItsPla
     expectRoad(home, dir);
 }
 
-// The same script in the SDL2 window under Xvfb, on the real clock (10 s later: the first start's
-// preparation runs in real time there), with SDL's disk driver for the speaker and microphone.
+// The same script in the SDL2 window under Xvfb, on the real clock, with SDL's disk driver for the
+// speaker and microphone. The script counts from the launch, however long the first start's
+// preparation takes.
 TEST(GalleryMainRoadTest, TheSameScriptPlaysInTheWindow) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
@@ -125,7 +126,7 @@ TEST(GalleryMainRoadTest, TheSameScriptPlaysInTheWindow) {
     prepareHome(home);
     const std::string dir = scratch.file("shots");
     ASSERT_TRUE(platform::FileSystem::createDirectories(dir));
-    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"), galleryScript(dir, 10)));
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"), galleryScript(dir, 0)));
     // SDL's disk driver stands for the speaker and a silent microphone.
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
     const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
@@ -133,7 +134,7 @@ TEST(GalleryMainRoadTest, TheSameScriptPlaysInTheWindow) {
                                 quoted(TUFTIN_PROGRAM) +
                                 " --device iphone --retina --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
                                 quoted(home) + " --script " + quoted(scratch.file("gallery.txt")) +
-                                " --seconds 60 --screenshot " + quoted(dir + "/end.png"));
+                                " --seconds 50 --screenshot " + quoted(dir + "/end.png"));
     ASSERT_EQ(run.status, 0) << run.output;
     expectRoad(home, dir);
 }

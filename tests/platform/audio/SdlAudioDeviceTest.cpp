@@ -195,17 +195,27 @@ std::vector<std::int16_t> diskOutput(const std::string& path) {
     return samples;
 }
 
-// Waits (in real time, with a generous limit) until the disk driver has written n samples.
-bool waitForOutput(const std::string& path, std::size_t n) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Waits (in real time, with a generous limit) until what the disk driver has written so far
+// satisfies the predicate.
+template <class Predicate> bool waitForOutput(const std::string& path, Predicate predicate) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < limit) {
-        if (std::filesystem::exists(path) && std::filesystem::file_size(path) >= n * 2)
+        if (std::filesystem::exists(path) && predicate(diskOutput(path)))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
 }
 
+// A run of `value` exactly `length` samples long, followed by something else.
+bool hasRun(const std::vector<std::int16_t>& samples, std::int16_t value, std::size_t length) {
+    const auto start = std::find(samples.begin(), samples.end(), value);
+    const auto end = std::find_if(start, samples.end(), [value](auto v) { return v != value; });
+    return start != samples.end() && end != samples.end() && std::size_t(end - start) == length;
+}
+
+// The effects are constant levels, so what is heard is exact whichever callback each one starts
+// in: SDL's thread may run between the two calls, all the more on a loaded machine.
 TEST_F(SdlAudioDeviceTest, SoundEffectsAreMixedIntoTheOutputAndStopCutsThemOff) {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv out("SDL_DISKAUDIOFILE", dir_.file("out.raw"));
@@ -215,32 +225,32 @@ TEST_F(SdlAudioDeviceTest, SoundEffectsAreMixedIntoTheOutputAndStopCutsThemOff) 
     auto device = std::make_shared<SdlAudioDevice>();
     ASSERT_EQ(device->open(), kAudioNoError) << device->openError();
 
-    // Two effects at once add up; a third, long one is cut off by the stop.
-    auto tone = [](double hz, double seconds, double amplitude) {
-        return std::make_shared<const std::vector<std::int16_t>>(signals::tone(hz, seconds, 44100, amplitude));
+    auto level = [](std::int16_t value, double seconds) {
+        return std::make_shared<const std::vector<std::int16_t>>(std::size_t(seconds * 44100), value);
     };
-    device->playEffect(tone(500, 0.25, 6000));
-    device->playEffect(tone(500, 0.25, 6000));
-    ASSERT_TRUE(waitForOutput(dir_.file("out.raw"), 44100));
-    const std::size_t before = diskOutput(dir_.file("out.raw")).size();
-    device->playEffect(tone(800, 10.0, 6000));
-    ASSERT_TRUE(waitForOutput(dir_.file("out.raw"), before + 22050));
+    // A long effect, and a short one that starts while it plays: where both play the output is
+    // their sum, for exactly the short one's length; then the long one goes on alone.
+    const std::size_t shortLength = 11025;
+    device->playEffect(level(3000, 30.0));
+    device->playEffect(level(6000, 0.25));
+    const std::string path = dir_.file("out.raw");
+    ASSERT_TRUE(waitForOutput(path, [&](const auto& s) { return hasRun(s, 9000, shortLength); }))
+        << "the two effects are summed while both play";
     device->stopEffects();
-    const std::size_t stopped = diskOutput(dir_.file("out.raw")).size();
-    ASSERT_TRUE(waitForOutput(dir_.file("out.raw"), stopped + 44100));
+    const std::size_t stopped = diskOutput(path).size();
+    // Whatever SDL had mixed before the stop still reaches the file; a second of output is far
+    // more than its buffers hold.
+    ASSERT_TRUE(waitForOutput(path, [&](const auto& s) { return s.size() >= stopped + 2 * 44100; }));
     device->close();
 
-    const auto played = diskOutput(dir_.file("out.raw"));
-    const auto start = std::find_if(played.begin(), played.begin() + std::ptrdiff_t(before), [](auto v) { return v != 0; });
-    ASSERT_LT(start + 11025, played.begin() + std::ptrdiff_t(before)) << "the effects were heard";
-    const std::vector<std::int16_t> first(start, start + 11025);
-    EXPECT_NEAR(signals::peakMagnitude(first.data(), first.size()), 12000, 200) << "the two effects are summed";
-    EXPECT_NEAR(signals::medianF0(first.data(), first.size(), 44100), 500.0, 15.0);
-    // Nothing of the long tone after the stop (its callback run may have begun just before).
-    const std::size_t quietFrom = stopped + 4096;
-    const auto loudAfter = std::count_if(played.begin() + std::ptrdiff_t(quietFrom), played.end(),
-                                         [](auto v) { return std::abs(v) > 1000; });
-    EXPECT_EQ(loudAfter, 0);
+    const auto played = diskOutput(path);
+    EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](auto v) { return v == 0 || v == 3000 || v == 9000; }))
+        << "nothing but the effects and their sum";
+    const auto lastHeard = std::find_if(played.rbegin(), played.rend(), [](auto v) { return v != 0; });
+    ASSERT_NE(lastHeard, played.rend());
+    const std::size_t end = played.size() - std::size_t(lastHeard - played.rbegin());
+    EXPECT_LT(end, stopped + 44100) << "the long effect is cut off by the stop";
+    EXPECT_LT(std::count(played.begin(), played.end(), std::int16_t(3000)), std::ptrdiff_t(20 * 44100));
 }
 
 TEST_F(SdlAudioDeviceTest, WithoutADeviceOpeningFailsCleanlyAndOutputGoesNowhere) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/testing/DamagedLists.h"
 
 using namespace platform;
 
@@ -72,6 +73,16 @@ TEST_F(PropertyListTest, UnreadableInputGivesNothing) {
                                  std::string(64, '\0')};
     for (const auto& t : texts)
         EXPECT_FALSE(PropertyList::parse(Data(t.begin(), t.end())).has_value()) << t;
+
+    // A dictionary key holding U+0000 as UTF-16: a damaged list, not a crash. Stored as ASCII the
+    // reader ends the key at the NUL, so what is read holds none.
+    EXPECT_FALSE(PropertyList::parse(platform::testing::propertyListWithNulKey()).has_value());
+    const std::string asciiNulKey("bplist00\xd1\x01\x02\x52\x61\x00\x10\x01\x08\x0b\x0e\0\0\0\0\0\0\x01\x01"
+                                  "\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10",
+                                  51);
+    if (const auto read = PropertyList::parse(Data(asciiNulKey.begin(), asciiNulKey.end())))
+        for (const auto& key : read->dictionary()->keys())
+            EXPECT_EQ(key.find('\0'), std::string::npos);
 
     // Every truncation of a binary list is refused; random damage never crashes.
     const Data good = PropertyList::serialize(sample(), Format::Binary);

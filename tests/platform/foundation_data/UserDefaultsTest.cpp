@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/testing/DamagedLists.h"
 
 using namespace platform;
 
@@ -58,7 +59,10 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideNotOverwritten) {
         std::string contents;
     };
     const Data arrayList = PropertyList::serialize(Array{1, 2}, PropertyList::Format::Xml);
-    const Case cases[] = {{"garbage", "\x01\x02 not a list"}, {"not a dictionary", std::string(arrayList.begin(), arrayList.end())}};
+    const Data nulKey = platform::testing::propertyListWithNulKey();
+    const Case cases[] = {{"garbage", "\x01\x02 not a list"},
+                          {"not a dictionary", std::string(arrayList.begin(), arrayList.end())},
+                          {"a key holding U+0000", std::string(nulKey.begin(), nulKey.end())}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = Sandbox::preferencesPath() + "/tuftin.plist";

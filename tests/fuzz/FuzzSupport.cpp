@@ -1,0 +1,70 @@
+#include "FuzzSupport.h"
+
+#include "platform/core/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/testing/ScratchFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+// The font and text libraries keep process-wide caches that are never freed; only our own leaks
+// count (read by LeakSanitizer in the sanitizer build, unused elsewhere).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libcairo\nleak:libharfbuzz\n";
+}
+
+namespace fuzz {
+
+namespace {
+
+const platform::testing::ScratchFolder& scratch() {
+    // In memory where the machine has a memory file system: every save is synced to disk, which
+    // would hold a run to a few dozen inputs a second.
+    static const bool inMemory = [] {
+        std::error_code ignored;
+        if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ignored))
+            ::setenv("TMPDIR", "/dev/shm", 1);
+        return true;
+    }();
+    (void)inMemory;
+    static const platform::testing::ScratchFolder folder;
+    return folder;
+}
+
+} // namespace
+
+const std::string& home() {
+    static const std::string path = [] {
+        const auto made = scratch().path() / "around" / "home";
+        std::filesystem::create_directories(made);
+        platform::Log::setWritesToStandardError(false);
+        platform::Sandbox::setHome(made.string());
+        return made.string();
+    }();
+    return path;
+}
+
+void expectNothingOutsideHome() {
+    const auto around = scratch().path() / "around";
+    for (const auto& [folder, only] : {std::pair{scratch().path(), std::string("around")}, std::pair{around, std::string("home")}})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename() != only)
+                std::abort();
+}
+
+void clearHome() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(home(), ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    platform::UserDefaults::resetStandard();
+}
+
+bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+} // namespace fuzz

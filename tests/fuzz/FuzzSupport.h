@@ -1,0 +1,33 @@
+#pragma once
+
+// What every harness shares: the input as Data, and one temporary app home for the whole run
+// (made on first use, removed at exit) with the logs kept off the error output, so a fuzzing run
+// prints only what the fuzzer reports. Harnesses run on one thread.
+
+#include "platform/core/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+inline platform::Data bytesOf(const std::uint8_t* data, std::size_t size) {
+    return platform::Data(data, data + size);
+}
+
+// The home's root folder; the first call makes it the app's home. It sits two empty folders deep
+// in a temporary folder, so a file written just outside it is seen.
+const std::string& home();
+
+// Aborts when anything was written in the folders around the home (an entry name that climbed
+// out of its target folder).
+void expectNothingOutsideHome();
+
+// Empties the home, so no input sees what an earlier one left (the user defaults forgotten too).
+void clearHome();
+
+// Writes the input to a file of the home (replacing it); false when it cannot be written.
+bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t size);
+
+} // namespace fuzz

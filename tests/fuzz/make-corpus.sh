@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Writes the fuzz targets' seed corpora (tests/fuzz/corpus/<target>/seed-*) from the tests'
+# fixtures and a few hand-made inputs; bsdtar, plistutil and ffmpeg make the archives, binary
+# lists and pictures. Inputs that once found a fault (crash-*, leak-*, timeout-*) are kept as
+# they are. Run it again after changing a seed here.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+corpus="$root/tests/fuzz/corpus"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+seed() { # seed TARGET NAME: the standard input becomes the seed
+  mkdir -p "$corpus/$1"
+  cat > "$corpus/$1/seed-$2"
+}
+for target in "$corpus"/*/; do
+  [ -d "$target" ] && find "$target" -name 'seed-*' -delete
+done
+
+# ---- property lists and keyed archives
+cat > "$work/types.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>string</key><string>kitten &amp; ball</string>
+	<key>integer</key><integer>-42</integer>
+	<key>real</key><real>3.25</real>
+	<key>true</key><true/>
+	<key>data</key><data>AAECAw==</data>
+	<key>date</key><date>2014-03-05T10:00:00Z</date>
+	<key>array</key><array><string>a</string><integer>1</integer><array/><dict/></array>
+	<key>nested</key><dict><key>deeper</key><dict><key>x</key><string>é</string></dict></dict>
+</dict>
+</plist>
+XML
+seed plist types.xml < "$work/types.xml"
+plistutil -i "$work/types.xml" -o "$work/types.bin" -f bin
+seed plist types.bin < "$work/types.bin"
+printf '%s' '<?xml version="1.0"?><plist version="1.0"><array><string>only</string></array></plist>' | seed plist array.xml
+
+cat > "$work/record.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>$archiver</key><string>NSKeyedArchiver</string>
+	<key>$version</key><integer>100000</integer>
+	<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>1</integer></dict></dict>
+	<key>$objects</key>
+	<array>
+		<string>$null</string>
+		<dict>
+			<key>$class</key><dict><key>CF$UID</key><integer>2</integer></dict>
+			<key>a</key><integer>7</integer>
+			<key>b</key><dict><key>CF$UID</key><integer>3</integer></dict>
+			<key>c</key><dict><key>CF$UID</key><integer>5</integer></dict>
+			<key>child</key><dict><key>CF$UID</key><integer>7</integer></dict>
+			<key>children</key><dict><key>CF$UID</key><integer>8</integer></dict>
+			<key>named</key><dict><key>CF$UID</key><integer>9</integer></dict>
+		</dict>
+		<dict><key>$classname</key><string>FuzzRecord</string><key>$classes</key><array><string>FuzzRecord</string><string>NSObject</string></array></dict>
+		<string>text</string>
+		<dict><key>$classname</key><string>NSArray</string><key>$classes</key><array><string>NSArray</string><string>NSObject</string></array></dict>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>4</integer></dict><key>NS.objects</key><array><dict><key>CF$UID</key><integer>3</integer></dict><dict><key>CF$UID</key><integer>6</integer></dict></array></dict>
+		<real>2.5</real>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>2</integer></dict><key>a</key><true/><key>c</key><dict><key>CF$UID</key><integer>1</integer></dict></dict>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>4</integer></dict><key>NS.objects</key><array><dict><key>CF$UID</key><integer>7</integer></dict><dict><key>CF$UID</key><integer>1</integer></dict></array></dict>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>10</integer></dict><key>NS.keys</key><array><dict><key>CF$UID</key><integer>3</integer></dict></array><key>NS.objects</key><array><dict><key>CF$UID</key><integer>7</integer></dict></array></dict>
+		<dict><key>$classname</key><string>NSDictionary</string><key>$classes</key><array><string>NSDictionary</string><string>NSObject</string></array></dict>
+	</array>
+</dict>
+</plist>
+XML
+seed keyed_archive record.xml < "$work/record.xml"
+plistutil -i "$work/record.xml" -o "$work/record.bin" -f bin
+seed keyed_archive record.bin < "$work/record.bin"
+seed plist record.bin < "$work/record.bin"
+
+# A status as the app saves it, and an older one with only a few keys.
+cat > "$work/status.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>$archiver</key><string>NSKeyedArchiver</string>
+	<key>$version</key><integer>100000</integer>
+	<key>$top</key><dict><key>characterStatus</key><dict><key>CF$UID</key><integer>1</integer></dict></dict>
+	<key>$objects</key>
+	<array>
+		<string>$null</string>
+		<dict>
+			<key>$class</key><dict><key>CF$UID</key><integer>2</integer></dict>
+			<key>rInit</key><true/>
+			<key>recs</key><dict><key>CF$UID</key><integer>3</integer></dict>
+			<key>kTransactionLog</key><dict><key>CF$UID</key><integer>5</integer></dict>
+			<key>PendingToothpasteCount</key><integer>2</integer>
+			<key>ToothpasteCount</key><integer>13</integer>
+			<key>lastRewardTimeKey</key><real>415706400</real>
+			<key>kToiletPaperUrl</key><dict><key>CF$UID</key><integer>8</integer></dict>
+			<key>kOpenedPuzzlesCount</key><integer>2</integer>
+			<key>kOpenedPuzzleParts</key><integer>17</integer>
+			<key>kWheelOrderNormal</key><dict><key>CF$UID</key><integer>9</integer></dict>
+			<key>tuftinMode</key><integer>1</integer>
+		</dict>
+		<dict><key>$classname</key><string>TuftinCharacterStatus</string><key>$classes</key><array><string>TuftinCharacterStatus</string><string>QZCharacterStatusWithRewards</string><string>CharacterStatus</string><string>NSObject</string></array></dict>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>4</integer></dict><key>NS.objects</key><array><dict><key>CF$UID</key><integer>10</integer></dict></array></dict>
+		<dict><key>$classname</key><string>NSArray</string><key>$classes</key><array><string>NSArray</string><string>NSObject</string></array></dict>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>4</integer></dict><key>NS.objects</key><array><dict><key>CF$UID</key><integer>6</integer></dict></array></dict>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>7</integer></dict><key>kType</key><integer>1</integer><key>kAmount</key><integer>10</integer></dict>
+		<dict><key>$classname</key><string>QZPurchaseTransaction</string><key>$classes</key><array><string>QZPurchaseTransaction</string><string>NSObject</string></array></dict>
+		<string>http://maker.test/paper/</string>
+		<dict><key>$class</key><dict><key>CF$UID</key><integer>4</integer></dict><key>NS.objects</key><array><dict><key>CF$UID</key><integer>11</integer></dict><dict><key>CF$UID</key><integer>12</integer></dict></array></dict>
+		<string>receipt-1</string>
+		<string>5</string>
+		<string>bonus</string>
+	</array>
+</dict>
+</plist>
+XML
+plistutil -i "$work/status.xml" -o "$work/status.bin" -f bin
+seed character_status status.bin < "$work/status.bin"
+seed character_status status.xml < "$work/status.xml"
+seed keyed_archive status.bin < "$work/status.bin"
+
+# ---- JSON: the grid documents, news items, the store simulator's files
+for f in grid-iphone grid-ipad grid-edge grid-news grid-htmlnews; do
+  seed grid "$f.json" < "$root/tests/fixtures/maker/$f.json"
+done
+seed grid packs.json < "$root/tests/fixtures/store/grid_packs.json"
+seed json grid-iphone.json < "$root/tests/fixtures/maker/grid-iphone.json"
+printf '%s' '[1, -2, 3.5e10, "\u00e9\ud83d\ude00", true, false, null, {"a": {"b": []}}]' | seed json values.json
+printf '%s' '{"newsId": "n1", "timestamp": "1700000000123", "title": "New app", "description": "Try it",
+ "imageUrl": "http://h.test/194/promo194.png", "imageBigUrl": "http://h.test/img/promo194_194.png",
+ "url": "sms:?body=hello", "closeUrl": "http://h.test/close", "okButtonText": "OK",
+ "closeButtonText": "Later", "appId": "123", "requiredConnectivity": "wifi", "appSession": 5,
+ "reportingId": "r1"}' | seed news item.json
+printf '%s' '{"newsId": "n2", "timestamp": "1800000000000", "fullScreenNewsHtmlUrl": "http://h.test/news.zip"}' |
+  seed news html.json
+printf '%s' '{"nextTransaction": 1000000004, "unfinished": [
+ {"id": "1000000002", "product": "com.pelmora.mirrow.toothpastesmallpack", "state": "purchased", "date": 415706400},
+ {"id": "1000000003", "product": "com.pelmora.mirrow.toothpastebigpack", "state": "purchasing", "date": 415706401,
+  "due": {"outcome": "failed", "code": 2, "delay": 1}},
+ {"id": "1000000004", "product": "com.pelmora.mirrow.upgrade", "state": "restored", "date": 415706402,
+  "original": {"id": "1000000001", "product": "com.pelmora.mirrow.upgrade", "date": 415706300}}],
+ "completed": [{"id": "1000000001", "product": "com.pelmora.mirrow.upgrade", "date": 415706300}]}' |
+  seed store_journal journal.json
+printf '%s' '{"products": [{"id": "com.example.small", "price": 0.99, "locale": "en_US", "kind": "consumable",
+ "title": "Small pack"}, {"id": "com.example.upgrade", "price": 1.99, "locale": "de_DE", "kind": "non-consumable"}],
+ "outcome": "failed", "code": 2, "delay": 1.0}' | seed store_config config.json
+printf '%s' '{"outcome": "purchasing"}' | seed store_config purchasing.json
+
+# ---- archives
+mkdir -p "$work/tree/pages/img"
+printf '<html><body><p>news</p><img src="img/a.png"></body></html>' > "$work/tree/pages/index.html"
+printf 'body { color: red }' > "$work/tree/pages/style.css"
+printf '{"grid": true}' > "$work/tree/Grid2.json"
+find "$work/tree" -exec touch -h -d '2014-03-05 10:00:00 UTC' {} +
+(cd "$work/tree" && bsdtar --format zip -cf "$work/pages.zip" pages Grid2.json)
+seed zip pages.zip < "$work/pages.zip"
+(cd "$work/tree" && zip -q -X -0 "$work/stored.zip" Grid2.json)
+seed zip stored.zip < "$work/stored.zip"
+(cd "$work/tree" && bsdtar --format 7zip -cf "$work/frames.7z" pages Grid2.json)
+seed sevenzip frames.7z < "$work/frames.7z"
+(cd "$work/tree" && bsdtar --format 7zip --options 7zip:compression=store -cf "$work/stored.7z" Grid2.json)
+seed sevenzip stored.7z < "$work/stored.7z"
+
+# ---- pictures
+ffmpeg -loglevel error -f lavfi -i "color=c=orange:s=3x2" -frames:v 1 "$work/p.png"
+ffmpeg -loglevel error -f lavfi -i "color=c=orange:s=8x8" -frames:v 1 -pix_fmt rgba "$work/a.png"
+ffmpeg -loglevel error -f lavfi -i "color=c=teal:s=8x8" -frames:v 1 "$work/p.jpg"
+seed image small.png < "$work/p.png"
+seed image alpha.png < "$work/a.png"
+seed image small.jpg < "$work/p.jpg"
+
+# ---- pages
+# The web view's hostile pages, linked rather than copied.
+for page in "$root"/tests/platform/web/hostile/corpus/*.html; do
+  ln -s "../../../platform/web/hostile/corpus/$(basename "$page")" "$corpus/html/seed-$(basename "$page")"
+done
+printf '%s' '<html><head><title>News</title><style>p{margin:4px}</style></head><body><a name=top></a>
+<table><tr><td><a href="next.html">next</a></td><td><img src="a.png" width=10></td></tr></table>
+<ul><li>one<li>two</ul></body></html>' | seed html news.html
+
+# ---- the video service's XML answers
+printf '%s' "<?xml version='1.0' encoding='UTF-8'?><entry xmlns='http://www.w3.org/2005/Atom' xmlns:media='http://search.yahoo.com/mrss/' xmlns:yt='http://gdata.youtube.com/schemas/2007'><id>tag:youtube.test:video:v1</id><link rel='self' type='application/atom+xml' href='https://upload.youtube.test/self/v1'/><link rel='alternate' type='text/html' href='https://www.youtube.test/watch?v=v1&amp;first=1'/><media:group><media:thumbnail url='https://i.ytimg.test/vi/v1/default.jpg' height='90' width='120' yt:name='default'/></media:group></entry>" |
+  seed xml_youtube upload.xml
+printf '%s' "<?xml version='1.0' encoding='UTF-8'?><entry xmlns='http://www.w3.org/2005/Atom' xmlns:yt='http://gdata.youtube.com/schemas/2007'><title>kitten fan</title><yt:incomplete/><yt:username>kittenfan</yt:username></entry>" |
+  seed xml_youtube profile.xml
+printf '%s' '<!DOCTYPE e [<!ENTITY x "xx"><!ENTITY ext SYSTEM "file:///etc/passwd">]><e a="&x;">&x;&ext;<![CDATA[<raw>]]></e>' |
+  seed xml_youtube entities.xml
+
+# ---- forms, addresses, launch addresses
+printf 'multipart/form-data; boundary=XyZ\n--XyZ\r\nContent-Disposition: form-data; name="title"\r\n\r\nkitten+video&x=%%41\r\n--XyZ\r\nContent-Disposition: form-data; name="file"; filename="v.mp4"\r\nContent-Type: video/mp4\r\n\r\n\x00\x01\x02\r\n--XyZ--\r\n' |
+  seed multipart form.txt
+printf 'multipart/related; boundary="b 1"\n--b 1\r\nContent-Type: application/atom+xml\r\n\r\n<entry/>\r\n--b 1--' |
+  seed multipart related.txt
+printf '%s' $'http://user@maker.test:8080/a/b/../c.png?x=1&y=%41#top\n../../d/e?q#f' | seed url http.txt
+printf '%s' $'file:///home/kitten/Documents/a%20b.txt\n//other.test/x' | seed url file.txt
+printf '%s' $'http://[::1]:80/\n?only' | seed url ipv6.txt
+printf '%s' 'qztuftin://info/web' | seed launch_url info.txt
+printf '%s' 'qztuftin://purchase/com.pelmora.mirrow.toothpastesmallpack' | seed launch_url purchase.txt
+printf '%s' 'fb1234567890://authorize#access_token=AAAB&expires_in=3600' | seed launch_url signon.txt
+echo "seeds written under $corpus"
