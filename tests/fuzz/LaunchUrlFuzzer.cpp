@@ -3,10 +3,10 @@
 
 #include "FuzzSupport.h"
 
+#include "app/TuftinAppDelegate.h"
+#include "sharing/services/QZFacebookSsoManager.h"
 #include "shell/QZAppUrlUtils.h"
 #include "shell/ShellGlobals.h"
-#include "shell/VessioAppDelegate.h"
-#include "sharing/services/QZFacebookSsoManager.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/core/CoreState.h"
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string url(reinterpret_cast<const char*>(data), size);
     {
         platform::ManualClockScope scope;
-        auto delegate = VessioAppDelegate::create();
-        VessioAppDelegate::install(delegate);
+        auto delegate = TuftinAppDelegate::create();
+        TuftinAppDelegate::install(delegate);
         auto signOn = QZFacebookSsoManager::create();
         delegate->setFacebookSsoManager(signOn);
         // A sign-on left the app, so a reply is what the launch may bring.
