@@ -81,11 +81,12 @@ void expectGameRecorded(const std::string& home, const std::string& endShot) {
 TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
+    const double delay = 5;
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
-                                                          toiletScript(scratch.file("mid.png"), 0)));
+                                                          toiletScript(scratch.file("mid.png"), delay)));
     const auto run = runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
                                 quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
-                                " --seconds 45 --screenshot " + quoted(scratch.file("end.png")));
+                                " --seconds 50 --screenshot " + quoted(scratch.file("end.png")));
     ASSERT_EQ(run.status, 0) << run.output;
     expectGameShown(scratch.file("mid.png"));
     expectGameRecorded(home, scratch.file("end.png"));
@@ -93,26 +94,28 @@ TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
 
 // The same script in the SDL2 window under Xvfb, on the real clock, with SDL's disk driver as the
 // speaker: the game draws its roll beside the window's renderer and its sounds reach the speaker.
-// The script counts from the launch, however long the first start's preparation takes.
+// The script counts from the launch, however long the first start's preparation takes; its
+// commands start 5 s later, as a loaded machine may still be drawing the first frames.
 TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
+    const double delay = 5;
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
-                                                          toiletScript(scratch.file("mid.png"), 0)));
+                                                          toiletScript(scratch.file("mid.png"), delay)));
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
     const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
                                 " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
                                 quoted(TUFTIN_PROGRAM) + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
                                 quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
-                                " --seconds 45 --screenshot " + quoted(scratch.file("end.png")));
+                                " --seconds 50 --screenshot " + quoted(scratch.file("end.png")));
     ASSERT_EQ(run.status, 0) << run.output;
     expectGameShown(scratch.file("mid.png"));
     expectGameRecorded(home, scratch.file("end.png"));
 
     // The speaker (44,100 Hz mono). The launch's toy question is the first thing heard; the music
-    // box and the fart follow the toilet button, tapped 3 s after the launch.
+    // box and the fart follow the toilet button, tapped 3 s after the script's start.
     const auto bytes = platform::FileSystem::readFile(scratch.file("out.raw"));
     ASSERT_TRUE(bytes);
     std::vector<std::int16_t> samples(bytes->size() / 2);
@@ -121,7 +124,7 @@ TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
     auto loud = [](std::int16_t sample) { return std::abs(sample) > 4000; };
     const auto launch = std::find_if(samples.begin(), samples.end(), loud);
     ASSERT_NE(launch, samples.end()) << "the toy question at the launch";
-    const std::ptrdiff_t afterButton = (3 + 1) * 44100;
+    const std::ptrdiff_t afterButton = static_cast<std::ptrdiff_t>((3 + delay + 1) * 44100);
     ASSERT_LT(afterButton, samples.end() - launch);
     EXPECT_GT(std::count_if(launch + afterButton, samples.end(), loud), 2000) << "the game is heard";
 }
