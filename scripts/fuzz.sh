@@ -6,8 +6,9 @@
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# FUZZ_JOBS targets run at once (default 4), JOBS compile jobs (default 4). What each run found
-# new is kept in build-fuzz/fuzz-corpus/TARGET/ for the next run; only the seeds are committed.
+# FUZZ_JOBS targets run at once (default 4), JOBS compile jobs (default 4). Each run starts from
+# the seeds the build wrote (build-fuzz/fuzz-corpus-seeds/TARGET/, by tests/fuzz/make-corpus.sh);
+# what it found new is kept in build-fuzz/fuzz-corpus/TARGET/ for the next run, never committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -24,7 +25,7 @@ if [ $# -gt 0 ]; then
   targets=("$@")
 else
   targets=()
-  for dir in tests/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+  for dir in "$build"/fuzz-corpus-seeds/*/; do targets+=("$(basename "$dir")"); done
 fi
 
 findings="$build/findings"
@@ -45,7 +46,7 @@ run_one() {
   timeout --kill-after=30 $((seconds + 120)) "$build/fuzz/fuzz_$target" \
     -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$findings/$target-" $extra \
-    "$build/fuzz-corpus/$target" "tests/fuzz/corpus/$target" >"$logs/$target.log" 2>&1 || true
+    "$build/fuzz-corpus/$target" "$build/fuzz-corpus-seeds/$target" >"$logs/$target.log" 2>&1 || true
 }
 export -f run_one
 export build findings logs seconds

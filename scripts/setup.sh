@@ -9,7 +9,7 @@ PACKAGES=(
   # clang with libFuzzer and the sanitizers' runtimes, for the fuzz targets
   clang-14 libclang-rt-14-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libarchive-tools curl unzip
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libarchive-tools curl unzip zip
   libgmime-3.0-dev
   # core formats
   nlohmann-json3-dev libplist-dev libplist-utils libexpat1-dev libssl-dev

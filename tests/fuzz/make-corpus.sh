@@ -1,21 +1,54 @@
 #!/usr/bin/env bash
-# Writes the fuzz targets' seed corpora (tests/fuzz/corpus/<target>/seed-*) from the tests'
-# fixtures and a few hand-made inputs; bsdtar, plistutil and ffmpeg make the archives, binary
-# lists and pictures. Inputs that once found a fault (crash-*, leak-*, timeout-*) are kept as
-# they are. Run it again after changing a seed here.
+# Writes the fuzz targets' seed corpora, OUT/<target>/seed-* (OUT defaults to build/fuzz-corpus-seeds;
+# the build runs this into its own fuzz-corpus-seeds/), from the tests' fixtures and the inputs
+# below. Nothing binary is committed: plistutil, bsdtar, zip and ffmpeg make the binary lists,
+# archives and pictures here at build time.
+#
+#   bash tests/fuzz/make-corpus.sh [OUT]
+#
+# An input that once found a fault (crash-*, leak-*, timeout-*) is kept in this script as text:
+# its base64 in a `finding TARGET... NAME BASE64` line below (base64 -w0 FILE prints it), so every
+# later build replays it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-corpus="$root/tests/fuzz/corpus"
+out="${1:-$root/build/fuzz-corpus-seeds}"
+
+missing=()
+for tool in plistutil:libplist-utils bsdtar:libarchive-tools zip:zip ffmpeg:ffmpeg base64:coreutils; do
+  command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  printf 'make-corpus.sh: missing %s; run scripts/setup.sh\n' "${missing[@]}" >&2
+  exit 1
+fi
+
+# Everything is written into a fresh folder beside OUT, which then replaces OUT whole, so a seed
+# dropped from this script does not linger and a failed run leaves the last good corpus.
+mkdir -p "$(dirname "$out")"
+corpus="$(mktemp -d "$out.new.XXXXXX")"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$corpus"' EXIT
 
 seed() { # seed TARGET NAME: the standard input becomes the seed
   mkdir -p "$corpus/$1"
   cat > "$corpus/$1/seed-$2"
 }
-for target in "$corpus"/*/; do
-  [ -d "$target" ] && find "$target" -name 'seed-*' -delete
-done
+finding() { # finding TARGET... NAME BASE64: an input that once found a fault
+  local args=("$@")
+  local n=${#args[@]}
+  local name=${args[n - 2]} data=${args[n - 1]}
+  local target
+  for target in "${args[@]:0:n-2}"; do
+    mkdir -p "$corpus/$target"
+    printf '%s' "$data" | base64 -d > "$corpus/$target/$name"
+  done
+}
+
+# ---- past findings
+# A binary property list whose one dictionary key is "a" followed by U+0000: the list reader
+# aborted on it, at every start when it was the status or the preferences file.
+finding plist keyed_archive character_status crash-nul-key.bin \
+  YnBsaXN0MDDRAQJiAGEAABABCAsQAAAAAAAAAQEAAAAAAAAAAwAAAAAAAAAAAAAAAAAAABI=
 
 # ---- property lists and keyed archives
 cat > "$work/types.xml" <<'XML'
@@ -172,9 +205,9 @@ seed image alpha.png < "$work/a.png"
 seed image small.jpg < "$work/p.jpg"
 
 # ---- pages
-# The web view's hostile pages, linked rather than copied.
+# The web view's hostile pages.
 for page in "$root"/tests/platform/web/hostile/corpus/*.html; do
-  ln -s "../../../platform/web/hostile/corpus/$(basename "$page")" "$corpus/html/seed-$(basename "$page")"
+  seed html "$(basename "$page")" < "$page"
 done
 printf '%s' '<html><head><title>News</title><style>p{margin:4px}</style></head><body><a name=top></a>
 <table><tr><td><a href="next.html">next</a></td><td><img src="a.png" width=10></td></tr></table>
@@ -199,4 +232,11 @@ printf '%s' $'http://[::1]:80/\n?only' | seed url ipv6.txt
 printf '%s' 'qztuftin://info/web' | seed launch_url info.txt
 printf '%s' 'qztuftin://purchase/com.pelmora.mirrow.toothpastesmallpack' | seed launch_url purchase.txt
 printf '%s' 'fb1234567890://authorize#access_token=AAAB&expires_in=3600' | seed launch_url signon.txt
-echo "seeds written under $corpus"
+touch "$corpus/.tuftin-fuzz-seeds"
+if [ -e "$out" ]; then
+  # Only a folder this script wrote is replaced.
+  [ -f "$out/.tuftin-fuzz-seeds" ] || { echo "make-corpus.sh: $out is not a seed folder; not replacing it" >&2; exit 1; }
+  rm -rf "$out"
+fi
+mv "$corpus" "$out"
+echo "seeds written under $out"
