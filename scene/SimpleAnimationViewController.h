@@ -27,7 +27,7 @@
 
 namespace platform {
 class ImageView;
-class Notification;
+struct Notification;
 class Touch;
 } // namespace platform
 

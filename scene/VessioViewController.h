@@ -261,8 +261,8 @@ public:
     bool isRichMediaFloaterAdPos(const std::string&) override { return false; }
     virtual void handleRichMediaAdOnResumeAnimations() {}
     virtual void reloadInterstitalAd() {}
-    virtual void QZInterstitialAdReady() {}
-    virtual void QZInterstitialAdFailed() {}
+    void QZInterstitialAdReady() override {}
+    void QZInterstitialAdFailed() override {}
     virtual void didShowMediaPreview(const std::shared_ptr<platform::ViewController>&) {}
     virtual bool willShowMediaPreview(bool animated) { return animated; }
     virtual void QZAdDidFailToLoad() {}
@@ -360,8 +360,8 @@ public:
     // grow in place.
     virtual void initAds();
     virtual void startPrecachingAds();
-    virtual void PelmoraNewsNewSplashScreenReady();
-    virtual void PelmoraNewsDidClose();
+    void PelmoraNewsNewSplashScreenReady() override;
+    void PelmoraNewsDidClose() override;
     virtual void openAppUrlWithDelay(const std::string& url);
     virtual void startVorlixDetectionIfNeeded();
     virtual void removeAds();

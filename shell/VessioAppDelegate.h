@@ -62,6 +62,7 @@ public:
     void setGridHasBeenLoaded(bool loaded) { gridHasBeenLoaded_ = loaded; }
     bool didReceivePushNotification() const { return didReceivePushNotification_; }
     void setDidReceivePushNotification(bool received) { didReceivePushNotification_ = received; }
+    using platform::ApplicationDelegate::didReceiveLocalNotification;
     bool didReceiveLocalNotification() const { return didReceiveLocalNotification_; }
     void setDidReceiveLocalNotification(bool received) { didReceiveLocalNotification_ = received; }
     bool canRegisterForPush() const { return canRegisterForPush_; }
