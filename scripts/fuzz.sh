@@ -11,6 +11,9 @@
 # what it found new is kept in build-fuzz/fuzz-corpus/TARGET/ for the next run, never committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache keys on paths relative to this checkout, so a clone at any path (CI's) hits
+# what another checkout compiled.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 seconds=${1:-300}
 shift || true
 build=${FUZZ_BUILD_DIR:-build-fuzz}

@@ -2,6 +2,9 @@
 # Installs what is missing, builds everything and runs every test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache keys on paths relative to this checkout, so a clone at any path (CI's) hits
+# what another checkout compiled.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 bash scripts/setup.sh
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
