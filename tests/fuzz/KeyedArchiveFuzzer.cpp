@@ -31,7 +31,8 @@ public:
     bool initWithCoder(platform::KeyedUnarchiver& coder) override {
         for (const char* key : kKeys) {
             flag = coder.decodeBoolForKey(key) || flag;
-            number += coder.decodeIntForKey(key);
+            // Mixed, not summed: the archive's integers may be as large as the type holds.
+            number ^= coder.decodeIntForKey(key);
             real = coder.decodeDoubleForKey(key) + coder.decodeFloatForKey(key);
             if (auto decoded = coder.decodeValueForKey(key))
                 value = std::move(*decoded);
@@ -47,7 +48,7 @@ public:
                 if (auto record = std::dynamic_pointer_cast<FuzzRecord>(item); record && record.get() != this)
                     children.push_back(leaf(*record));
         if (auto dictionary = coder.decodeObjectDictionaryForKey("named"))
-            number += static_cast<std::int64_t>(dictionary->size());
+            number ^= static_cast<std::int64_t>(dictionary->size());
         return !coder.decodeBoolForKey("refuse");
     }
 

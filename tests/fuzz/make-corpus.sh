@@ -7,8 +7,8 @@
 #   bash tests/fuzz/make-corpus.sh [OUT]
 #
 # An input that once found a fault (crash-*, leak-*, timeout-*) is kept in this script as text:
-# its base64 in a `finding TARGET... NAME BASE64` line below (base64 -w0 FILE prints it), so every
-# later build replays it.
+# its base64 in a `finding TARGET... NAME BASE64` line below (`base64 FILE` prints it; the lines
+# may stay wrapped), so every later build replays it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="${1:-$root/build/fuzz-corpus-seeds}"
@@ -49,6 +49,19 @@ finding() { # finding TARGET... NAME BASE64: an input that once found a fault
 # aborted on it, at every start when it was the status or the preferences file.
 finding plist keyed_archive character_status crash-nul-key.bin \
   YnBsaXN0MDDRAQJiAGEAABABCAsQAAAAAAAAAQEAAAAAAAAAAwAAAAAAAAAAAAAAAAAAABI=
+# A keyed archive whose integers are the largest the type holds: the fuzz record summed them and
+# overflowed.
+finding keyed_archive crash-large-integers.bin "
+YnBsaXN0MDDUAQMFCwIEBgxZJGFyY2hpdmVyXxAPTlNLZXllZEFyY2hpdmVyWCR2ZXJzaW9uEgAB
+hqBUJHRvcNEHCFRyb2900QkKVkNGJFVJRBABWCRvYmplY3Rzqw0OIigpLDQ1OT5GVSRudWxs1w8S
+FBcaHB8QExUYGyAdViRjbGFzc9EJERACUWEQB1Fi0QkWEANRY9EJGRAFXWNoaWxk0QkTWGNoaWxk
+cmVu0QkeEAhVbmFtZWTRCSEQCdIjJSQmWiRjbGFzc25hbWVaRnV6elJlY29yZFgkY2xhc8Blc6Ik
+J1hOU09iamVjdCN0ZXh0WSMlKitXTlNBcnJhTlNVUkwPLy0w0QkuEARaTlMub2JqZWN0c6IxMtEJ
+FtEJMxAGIkAgAADTDxIXNjc40QkRCdEJCtIPLzo70Qkuojw90QkT0QkK0w9BLz9CRNEJQBAKV05T
+LmtleXOhQ9EJFqFF0QkT0iMlR0hcTlNEaWN0aW9uYXJ5okcnAAgAEQAbAC0ANgA7AEAAQwBIAEsA
+UgBUAF0AaQBvAH4AhQCIAIoAjACOAJAAkwCVAJcAmgCcAKIApQCuALEAswC5ALwAvgDDAM4A2QDi
+AOUA7gDzAPgBAAEDAQgBCwENARgBGwEeASEBIwEoAS8BMQEzATYBOwE+AUEBTAFHAU4BUQFTAVsB
+XQFgAWIBZQFqAXcAAAAAAAACAQAAAAAAAABJAAAAAAAAAAAAAAAAAAABeg=="
 
 # ---- property lists and keyed archives
 cat > "$work/types.xml" <<'XML'
