@@ -61,7 +61,7 @@ for target in "${targets[@]}"; do
   log="$logs/$target.log"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   found=$(find "$findings" -name "$target-*" | wc -l)
   printf '%-18s %12s %8s %8s %9s\n' "$target" "${runs:-?}" "${rate:-?}" "${cov:-?}" "$found"
   if [ "$found" -gt 0 ] || [ -z "$runs" ]; then
