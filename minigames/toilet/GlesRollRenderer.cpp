@@ -359,10 +359,25 @@ std::shared_ptr<platform::Image> GlesRollRenderer::readBack(const PixelRect& rec
     if (argb.empty())
         return nullptr;
     if (rect != PixelRect{0, 0, width_, height_}) {
-        if (lastImage_)
-            std::memcpy(argb.data(), lastImage_->pixels(), count * sizeof(std::uint32_t));
-        else
+        if (lastImage_) {
+            // Only what the read-back below does not cover: rows above and below it whole, and
+            // left and right of it within its rows.
+            const std::uint32_t* last = lastImage_->pixels();
+            std::uint32_t* out = argb.data();
+            const auto top = static_cast<std::size_t>(height_ - (rect.y + rect.height));
+            const auto bottom = static_cast<std::size_t>(height_ - rect.y);
+            const auto left = static_cast<std::size_t>(rect.x);
+            const auto right = static_cast<std::size_t>(rect.x + rect.width);
+            std::memcpy(out, last, top * width * sizeof(std::uint32_t));
+            for (std::size_t row = top; row < bottom; ++row) {
+                const std::size_t at = row * width;
+                std::memcpy(out + at, last + at, left * sizeof(std::uint32_t));
+                std::memcpy(out + at + right, last + at + right, (width - right) * sizeof(std::uint32_t));
+            }
+            std::memcpy(out + bottom * width, last + bottom * width, (count - bottom * width) * sizeof(std::uint32_t));
+        } else {
             std::memset(argb.data(), 0, count * sizeof(std::uint32_t));
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     readBuffer_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4);
