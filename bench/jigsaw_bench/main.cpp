@@ -1,12 +1,14 @@
 // The jigsaw's background work for one picture: the cut (edge shapes, 16 masked pieces), the
 // outline template and the 16 shadows, on the retina phone (300 points at scale 2) and on the
 // tablet (640 points at scale 1). "inline" does it all on one thread, as an inline executor
-// would; "threads" runs the picture's task and then one task per shadow on the workers of a
-// ThreadExecutor, as the game does. The figure, in milliseconds, is the wait before the last piece
-// can fly in; after the table, threads / inline per device. Prints, never fails.
+// would; "threads" runs the picture's task on a ThreadExecutor, which spreads the cuts, the
+// template and the shadows over its workers (QZJigsawCutJob), as the game does. The figure, in
+// milliseconds, is the wait before the last piece can fly in; after the table, threads / inline
+// per device. Prints, never fails.
 
-#include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
+#include "minigames/puzzles/QZJigsawCutJob.h"
 #include "minigames/puzzles/QZJigsawCutter.h"
+#include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
 
 #include "platform/core/Random.h"
 #include "platform/foundation/ThreadExecutor.h"
@@ -74,24 +76,28 @@ void threadedWork(benchmark::State& state, const Device& device) {
         return;
     }
     platform::ThreadExecutor threads;
+    const platform::Rect frame = platform::Rect::make(10, 84, device.side, device.side);
     for (auto _ : state) {
         std::mutex mutex;
         std::condition_variable done;
-        int left = 1;
+        int left = 16;
         threads.execute([&] {
-            const auto cuts = cutAndTemplate(device, picture);
-            {
-                std::lock_guard lock(mutex);
-                left += static_cast<int>(cuts.size()) - 1;
-            }
-            for (const auto& cut : cuts) {
-                threads.execute([&, image = cut.image] {
-                    benchmark::DoNotOptimize(QZJigsawCutter::addShadow(image, device.tablet));
+            platform::DefaultRandom random(5);
+            const auto layout = QZJigsawCutter::randomlyGeneratePuzzleLayout(16, random);
+            const auto order = QZJigsawCutJob::shuffledOrder(16, [&random] { return random.next32(); });
+            QZJigsawCutJob::run(
+                threads, {16, picture, frame, device.scale, device.tablet}, layout, order,
+                [&](std::vector<QZJigsawCutter::Cut>& cuts,
+                    const std::shared_ptr<platform::Image>& puzzleTemplate) {
+                    benchmark::DoNotOptimize(cuts);
+                    benchmark::DoNotOptimize(puzzleTemplate);
+                },
+                [&](std::size_t, std::shared_ptr<platform::Image> shadowed) {
+                    benchmark::DoNotOptimize(shadowed);
                     std::lock_guard lock(mutex);
                     if (--left == 0)
                         done.notify_one();
                 });
-            }
         });
         std::unique_lock lock(mutex);
         done.wait(lock, [&] { return left == 0; });

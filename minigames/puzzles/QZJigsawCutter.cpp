@@ -24,6 +24,19 @@ std::unique_ptr<platform::Context> darkCanvas(platform::Size size, double scale)
     return context;
 }
 
+// The pieces at their places in the picture, in order.
+void drawPieces(platform::Context& context, const std::vector<QZJigsawCutter::Cut>& cuts,
+                const platform::Point& pictureOrigin) {
+    for (const QZJigsawCutter::Cut& cut : cuts) {
+        if (!cut.image)
+            continue;
+        context.drawImage(*cut.image,
+                          platform::Rect::make(cut.endFrame.origin.x - pictureOrigin.x,
+                                               cut.endFrame.origin.y - pictureOrigin.y,
+                                               cut.endFrame.size.width, cut.endFrame.size.height));
+    }
+}
+
 } // namespace
 
 int QZJigsawCutter::side(int pieces) {
@@ -137,6 +150,24 @@ std::shared_ptr<platform::Image> QZJigsawCutter::makeDarkenedImage(const std::sh
     return context->makeImage();
 }
 
+QZJigsawCutter::Cut QZJigsawCutter::cutPiece(const Geometry& geo, const QZRandomPuzzlePiece& shape, int row,
+                                             int column, const std::shared_ptr<platform::Image>& original,
+                                             const platform::Rect& pictureFrame, double scale) {
+    const double X = pictureFrame.origin.x, Y = pictureFrame.origin.y, a = geo.cell, t = geo.tab;
+    auto mask = drawPuzzleMask(geo, shape, scale);
+    const int L = isTab(shape.left()), T = isTab(shape.top());
+    const platform::Size size = mask->size();
+    Cut cut;
+    cut.endFrame = platform::Rect::make(X + column * a - L * t, Y + row * a - T * t, size.width, size.height);
+    cut.topAnchor = shape.top() == QZRandomPuzzlePiece::kTab;
+    cut.bottomAnchor = shape.bottom() == QZRandomPuzzlePiece::kTab;
+    cut.offset = geo.tab;
+    cut.image = maskImage(imageByCropping(original, platform::Rect::make(column * a - L * t, row * a - T * t,
+                                                                         size.width, size.height)),
+                          mask);
+    return cut;
+}
+
 std::vector<QZJigsawCutter::Cut> QZJigsawCutter::generatePuzzlePieces(int pieces,
                                                                                const std::shared_ptr<platform::Image>& original,
                                                                                const platform::Rect& pictureFrame,
@@ -146,23 +177,9 @@ std::vector<QZJigsawCutter::Cut> QZJigsawCutter::generatePuzzlePieces(int pieces
     if (g <= 0)
         return cuts;
     const Geometry geo = geometry(pictureFrame.size.width, pieces);
-    const double X = pictureFrame.origin.x, Y = pictureFrame.origin.y, a = geo.cell, t = geo.tab;
-    for (int r = 0; r < g; ++r) {
-        for (int c = 0; c < g; ++c) {
-            const QZRandomPuzzlePiece& shape = *layout[r][c];
-            auto mask = drawPuzzleMask(geo, shape, scale);
-            const int L = isTab(shape.left()), T = isTab(shape.top());
-            const platform::Size size = mask->size();
-            Cut cut;
-            cut.endFrame = platform::Rect::make(X + c * a - L * t, Y + r * a - T * t, size.width, size.height);
-            cut.topAnchor = shape.top() == QZRandomPuzzlePiece::kTab;
-            cut.bottomAnchor = shape.bottom() == QZRandomPuzzlePiece::kTab;
-            cut.offset = geo.tab;
-            cut.image = maskImage(
-                imageByCropping(original, platform::Rect::make(c * a - L * t, r * a - T * t, size.width, size.height)), mask);
-            cuts.push_back(std::move(cut));
-        }
-    }
+    for (int r = 0; r < g; ++r)
+        for (int c = 0; c < g; ++c)
+            cuts.push_back(cutPiece(geo, *layout[r][c], r, c, original, pictureFrame, scale));
     return cuts;
 }
 
@@ -172,14 +189,29 @@ std::shared_ptr<platform::Image> QZJigsawCutter::makePuzzleTemplate(const std::s
     if (!original)
         return nullptr;
     auto context = darkCanvas(original->size(), scale);
-    for (const Cut& cut : cuts) {
-        if (!cut.image)
-            continue;
-        context->drawImage(*cut.image, platform::Rect::make(cut.endFrame.origin.x - pictureOrigin.x,
-                                                           cut.endFrame.origin.y - pictureOrigin.y,
-                                                           cut.endFrame.size.width, cut.endFrame.size.height));
-    }
+    drawPieces(*context, cuts, pictureOrigin);
     return context->makeImage();
+}
+
+int QZJigsawCutter::templatePixelRows(const std::shared_ptr<platform::Image>& original, double scale) {
+    if (!original)
+        return 0;
+    platform::Context probe(platform::Size{1, original->size().height}, scale);
+    return probe.pixelHeight();
+}
+
+std::shared_ptr<platform::Image>
+QZJigsawCutter::makePuzzleTemplateRows(const std::shared_ptr<platform::Image>& original,
+                                       const std::vector<Cut>& cuts, const platform::Point& pictureOrigin,
+                                       double scale, int firstRow, int rowCount) {
+    if (!original || rowCount <= 0)
+        return nullptr;
+    // Every pixel depends on its own place only, and the rows start on whole pixels: a band is
+    // the same pixels as those rows of the whole canvas.
+    auto context = darkCanvas(platform::Size{original->size().width, rowCount / scale}, scale);
+    context->translateBy(0, -firstRow / scale);
+    drawPieces(*context, cuts, pictureOrigin);
+    return context->takeImage();
 }
 
 std::vector<platform::Rect> QZJigsawCutter::shelfLayout(const std::vector<ShelfPiece>& pieces,

@@ -62,6 +62,10 @@ public:
     // The picture drawn in difference at 0.2 over black, at the given scale.
     static std::shared_ptr<platform::Image> makeDarkenedImage(const std::shared_ptr<platform::Image>& original,
                                                               double scale);
+    // The piece of one grid cell, of the picture shown in pictureFrame (game view coordinates).
+    static Cut cutPiece(const Geometry& geo, const QZRandomPuzzlePiece& shape, int row, int column,
+                        const std::shared_ptr<platform::Image>& original, const platform::Rect& pictureFrame,
+                        double scale);
     // The cut pieces, row by row, of the picture shown in pictureFrame (game view coordinates).
     static std::vector<Cut> generatePuzzlePieces(int pieces, const std::shared_ptr<platform::Image>& original,
                                                  const platform::Rect& pictureFrame, double scale,
@@ -70,6 +74,12 @@ public:
     static std::shared_ptr<platform::Image> makePuzzleTemplate(const std::shared_ptr<platform::Image>& original,
                                                                const std::vector<Cut>& cuts,
                                                                const platform::Point& pictureOrigin, double scale);
+    // The template's height in pixels.
+    static int templatePixelRows(const std::shared_ptr<platform::Image>& original, double scale);
+    // Pixel rows [firstRow, firstRow + rowCount) of the template, the same pixels as there.
+    static std::shared_ptr<platform::Image>
+    makePuzzleTemplateRows(const std::shared_ptr<platform::Image>& original, const std::vector<Cut>& cuts,
+                           const platform::Point& pictureOrigin, double scale, int firstRow, int rowCount);
 
     // The shelf slots of the pieces, in order: k slots across the container, each piece as high as
     // its tabs allow and as wide as its proportions give. contentWidth gets the slots' total width.

@@ -7,9 +7,10 @@
 // picture starts; after a cycle the game offers to unlock the picture in progress or starts the
 // cycle again. Closing logs the visit and runs the close block once; the opener dismisses it.
 //
-// Background work goes through the injected Executor: one task per picture cuts the pieces, lays
-// out the shelf and makes the template into a batch of its own, handed to the main thread in one
-// post; then one task per piece makes its shadow and posts it. Only the main thread touches the
+// Background work goes through the injected Executor: one task per picture draws the edge shapes
+// and the shelf order, then cuts the pieces and draws the template with one task per piece
+// helping (QZJigsawCutJob), lays out the shelf and hands the batch to the main thread in one
+// post; each piece task then makes its piece's shadow and posts it, never before the batch. Only the main thread touches the
 // game's pieces and views. Every batch and piece carries the picture's generation: the main thread
 // raises it for each new picture and at close, and drops anything older. Main thread only,
 // except the tasks it starts.

@@ -2,6 +2,7 @@
 
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
 
+#include "minigames/puzzles/QZJigsawCutJob.h"
 #include "minigames/puzzles/QZJigsawTile.h"
 #include "scene/SoundAnimation.h"
 
@@ -41,38 +42,36 @@ void QZPuzzleGameViewController::generatePuzzlesInBackground() {
     auto runner = executor();
     std::weak_ptr<QZPuzzleGameViewController> weak = weakAs<QZPuzzleGameViewController>();
     runner->execute([=] {
-        // Everything here is the task's own until the one post below.
-        auto batch = std::make_shared<Batch>();
-        batch->generation = generation;
+        // Everything here is the task's own until the posts below.
         const auto layout = QZJigsawCutter::randomlyGeneratePuzzleLayout(pieces, platform::Random::shared());
-        batch->cuts = QZJigsawCutter::generatePuzzlePieces(pieces, original, picture, scale, layout);
         // The shelf order: the exchange shuffle.
-        const std::size_t count = batch->cuts.size();
-        for (std::size_t i = 0; i < count; ++i)
-            std::swap(batch->cuts[i], batch->cuts[i + platform::Random::shared().next32() % (count - i)]);
-        std::vector<QZJigsawCutter::ShelfPiece> shelf;
-        for (const auto& cut : batch->cuts)
-            shelf.push_back({cut.endFrame, cut.topAnchor, cut.bottomAnchor});
-        batch->startFrames = QZJigsawCutter::shelfLayout(shelf, container, kPiecesPerScreen, tablet, &batch->contentWidth);
-        batch->puzzleTemplate = platform::roundedCornerImage(
-            QZJigsawCutter::makePuzzleTemplate(original, batch->cuts, picture.origin, scale), corner, -1);
-        std::vector<std::shared_ptr<platform::Image>> images;
-        for (const auto& cut : batch->cuts)
-            images.push_back(cut.image);
-        platform::RunLoop::main().post([weak, batch] {
-            if (auto self = weak.lock())
-                self->receiveBatch(batch);
-        });
-        // Posted after the batch, so a piece never arrives before its batch.
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            runner->execute([weak, generation, i, image = images[i], tablet] {
-                auto shadowed = QZJigsawCutter::addShadow(image, tablet);
-                platform::RunLoop::main().post([weak, generation, i, shadowed] {
+        const auto order = QZJigsawCutJob::shuffledOrder(static_cast<std::size_t>(std::max(pieces, 0)),
+                                                         [] { return platform::Random::shared().next32(); });
+        QZJigsawCutJob::run(
+            *runner, {pieces, original, picture, scale, tablet}, layout, order,
+            [&](std::vector<QZJigsawCutter::Cut>& cuts,
+                const std::shared_ptr<platform::Image>& puzzleTemplate) {
+                auto batch = std::make_shared<Batch>();
+                batch->generation = generation;
+                batch->cuts = std::move(cuts);
+                std::vector<QZJigsawCutter::ShelfPiece> shelf;
+                for (const auto& cut : batch->cuts)
+                    shelf.push_back({cut.endFrame, cut.topAnchor, cut.bottomAnchor});
+                batch->startFrames = QZJigsawCutter::shelfLayout(shelf, container, kPiecesPerScreen, tablet,
+                                                                 &batch->contentWidth);
+                batch->puzzleTemplate = platform::roundedCornerImage(puzzleTemplate, corner, -1);
+                platform::RunLoop::main().post([weak, batch] {
                     if (auto self = weak.lock())
-                        self->processPiece(generation, i, shadowed);
+                        self->receiveBatch(batch);
+                });
+            },
+            // Only after the batch is posted, so a piece never arrives before its batch.
+            [weak, generation](std::size_t slot, std::shared_ptr<platform::Image> shadowed) {
+                platform::RunLoop::main().post([weak, generation, slot, shadowed] {
+                    if (auto self = weak.lock())
+                        self->processPiece(generation, slot, shadowed);
                 });
             });
-        }
     });
 }
 

@@ -6,6 +6,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/gl/GlProgram.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PixelBuffer.h"
 
 #include <GLES3/gl32.h>
 // After the core header, whose types it uses.
@@ -351,11 +353,32 @@ void GlesRollRenderer::drawParts(const Drawn& now, bool uploadStrip, const Pixel
 std::shared_ptr<platform::Image> GlesRollRenderer::readBack(const PixelRect& rect) {
     const auto width = static_cast<std::size_t>(width_);
     const auto count = width * static_cast<std::size_t>(height_);
-    // Unchanged rows and columns are the last frame's.
-    std::vector<std::uint32_t> argb =
-        lastImage_ && rect != PixelRect{0, 0, width_, height_}
-            ? std::vector<std::uint32_t>(lastImage_->pixels(), lastImage_->pixels() + count)
-            : std::vector<std::uint32_t>(count);
+    // Unchanged rows and columns are the last frame's. Pooled words: a frame's worth of fresh
+    // pages costs more to fault in than to copy.
+    auto argb = platform::PixelBuffer::uninitialized(count);
+    if (argb.empty())
+        return nullptr;
+    if (rect != PixelRect{0, 0, width_, height_}) {
+        if (lastImage_) {
+            // Only what the read-back below does not cover: rows above and below it whole, and
+            // left and right of it within its rows.
+            const std::uint32_t* last = lastImage_->pixels();
+            std::uint32_t* out = argb.data();
+            const auto top = static_cast<std::size_t>(height_ - (rect.y + rect.height));
+            const auto bottom = static_cast<std::size_t>(height_ - rect.y);
+            const auto left = static_cast<std::size_t>(rect.x);
+            const auto right = static_cast<std::size_t>(rect.x + rect.width);
+            std::memcpy(out, last, top * width * sizeof(std::uint32_t));
+            for (std::size_t row = top; row < bottom; ++row) {
+                const std::size_t at = row * width;
+                std::memcpy(out + at, last + at, left * sizeof(std::uint32_t));
+                std::memcpy(out + at + right, last + at + right, (width - right) * sizeof(std::uint32_t));
+            }
+            std::memcpy(out + bottom * width, last + bottom * width, (count - bottom * width) * sizeof(std::uint32_t));
+        } else {
+            std::memset(argb.data(), 0, count * sizeof(std::uint32_t));
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     readBuffer_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -369,5 +392,5 @@ std::shared_ptr<platform::Image> GlesRollRenderer::readBack(const PixelRect& rec
             out[x] = (std::uint32_t{in[3]} << 24) | (std::uint32_t{in[0]} << 16) |
                      (std::uint32_t{in[1]} << 8) | in[2];
     }
-    return platform::Image::create(width_, height_, std::move(argb), scale_);
+    return platform::Image::adopt(width_, height_, std::move(argb), scale_);
 }

@@ -47,6 +47,9 @@ EglContext::~EglContext() {
 }
 
 bool EglContext::makeCurrent() {
+    // Called every frame: skip the driver call when nothing would change.
+    if (eglGetCurrentContext() == context_)
+        return true;
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
 }
 

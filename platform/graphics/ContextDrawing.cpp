@@ -18,6 +18,15 @@ namespace {
 constexpr std::size_t kKeptBlurValues = std::size_t(1) << 20;
 
 // Three passes of a box blur approach a gaussian of the given deviation (in pixels).
+// std::clamp(std::lround(v), 0, 255) without the library call: v + 0.5 is exact in double, and
+// below 0 both give 0.
+unsigned char roundedAlpha(float v) {
+    const double up = static_cast<double>(v) + 0.5;
+    if (!(up > 0))
+        return 0;
+    return up >= 255 ? 255 : static_cast<unsigned char>(static_cast<int>(up));
+}
+
 void blurAlpha(std::vector<float>& values, int width, int height, double sigma) {
     const int radius = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
     if (radius <= 0)
@@ -42,11 +51,41 @@ void blurAlpha(std::vector<float>& values, int width, int height, double sigma) 
         }
     };
     auto horizontal = [&](int y, int x) -> float& { return values[static_cast<std::size_t>(y) * width + x]; };
-    auto vertical = [&](int x, int y) -> float& { return values[static_cast<std::size_t>(y) * width + x]; };
     for (int k = 0; k < 3; ++k)
         pass(height, width, horizontal);
-    for (int k = 0; k < 3; ++k)
-        pass(width, height, vertical);
+    // The columns all at once, a row at a time (walking down one column at a time misses the
+    // cache on every pixel); each column's sums are the same operations in the same order.
+    const auto w = static_cast<std::size_t>(width);
+    // Kept per thread, as the caller's buffer is: fresh pages cost more than the pass.
+    thread_local std::vector<float> before;
+    std::vector<float> sums(w);
+    auto row = [&](std::vector<float>& of, int y) { return of.data() + static_cast<std::size_t>(y) * w; };
+    for (int k = 0; k < 3; ++k) {
+        before.assign(values.begin(), values.end());
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (int i = 0; i <= std::min(radius, height - 1); ++i) {
+            const float* in = row(before, i);
+            for (std::size_t x = 0; x < w; ++x)
+                sums[x] += in[x];
+        }
+        for (int i = 0; i < height; ++i) {
+            float* out = row(values, i);
+            for (std::size_t x = 0; x < w; ++x)
+                out[x] = sums[x] * norm;
+            if (i + radius + 1 < height) {
+                const float* in = row(before, i + radius + 1);
+                for (std::size_t x = 0; x < w; ++x)
+                    sums[x] += in[x];
+            }
+            if (i - radius >= 0) {
+                const float* in = row(before, i - radius);
+                for (std::size_t x = 0; x < w; ++x)
+                    sums[x] -= in[x];
+            }
+        }
+    }
+    if (before.capacity() > kKeptBlurValues)
+        std::vector<float>().swap(before);
 }
 
 struct SliceAxis {
@@ -138,8 +177,8 @@ void Context::Impl::drawShadow(const Op& op, const Rect& userExtents) {
     auto* maskData = reinterpret_cast<unsigned char*>(maskWords.data());
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x)
-            maskData[static_cast<std::size_t>(y) * maskStride + x] = static_cast<unsigned char>(
-                std::clamp(std::lround(alpha[static_cast<std::size_t>(y) * bw + x]), 0L, 255L));
+            maskData[static_cast<std::size_t>(y) * maskStride + x] =
+                roundedAlpha(alpha[static_cast<std::size_t>(y) * bw + x]);
     detail::SurfacePtr mask(
         cairo_image_surface_create_for_data(maskData, CAIRO_FORMAT_A8, bw, bh, maskStride));
     if (alpha.capacity() > kKeptBlurValues)
