@@ -1,7 +1,9 @@
 #include "app/TuftinAppDelegate.h"
 
 #include "app/AppDelegateStoreHost.h"
+#include "app/AppGridHost.h"
 
+#include "marketing/RiduZoviRido.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/ui/Application.h"
@@ -13,4 +15,5 @@ std::shared_ptr<TuftinAppDelegate> TuftinAppDelegate::create() {
 void TuftinAppDelegate::install(const std::shared_ptr<TuftinAppDelegate>& delegate) {
     VessioAppDelegate::install(delegate);
     StoreGlobals::shared().host = std::make_shared<app::AppDelegateStoreHost>(delegate);
+    RiduZoviRido::setHost(std::make_shared<app::AppGridHost>());
 }

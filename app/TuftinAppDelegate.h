@@ -37,7 +37,8 @@ public:
     using VessioAppDelegate::gridHasBeenLoaded;
 
     // Makes the delegate the shared Application's delegate and the store's host (the store asks
-    // it for the settings record and the push flag, and the grid and newsletter through it).
+    // it for the settings record and the push flag, and the grid and newsletter through it), and
+    // installs the grid's host (the packs, the status and the media list take the grid's values).
     static void install(const std::shared_ptr<TuftinAppDelegate>& delegate);
 
     // ---- launch

@@ -34,6 +34,49 @@ function(tuftin_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# tuftin_subsystem(NAME [EARLIER ...] [DEPS ...] [PRIVATE_DEPS ...]): one of the eight subsystem
+# libraries, every .cpp of the calling folder (target_sources on NAME_objects adds feature folders).
+#
+# The subsystems depend one way, 1 to 8, but a few calls still run upward (the allow-list of
+# scripts/check-layering), so eight static archives would form a cycle that only a repeated link
+# line resolves. Instead each subsystem compiles as its own OBJECT library, NAME_objects, that
+# links only the earlier subsystems it names under EARLIER (which must already exist: the folders
+# are added in order) and the platform and outside libraries under DEPS / PRIVATE_DEPS. All
+# subsystem objects then go into one archive, tuftin_subsystems: the linker rescans a single
+# archive until nothing new resolves, so the remaining upward calls link with no group or
+# repetition, and a program still takes only the members it needs. NAME itself is what programs
+# and tests link: the one archive, with the usage requirements of every subsystem.
+function(tuftin_subsystem name)
+  cmake_parse_arguments(ARG "" "" "EARLIER;DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  add_library(${name}_objects OBJECT ${sources})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name}_objects PRIVATE ${TUFTIN_WARNINGS})
+  foreach(earlier IN LISTS ARG_EARLIER)
+    if(NOT TARGET ${earlier}_objects)
+      message(FATAL_ERROR "${name} names ${earlier}, which is not an earlier subsystem")
+    endif()
+    target_link_libraries(${name}_objects PUBLIC ${earlier}_objects)
+  endforeach()
+  target_link_libraries(${name}_objects PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+
+  if(NOT TARGET tuftin_subsystems)
+    add_library(tuftin_subsystems STATIC)
+  endif()
+  target_link_libraries(tuftin_subsystems PUBLIC ${name}_objects)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE tuftin_subsystems)
+endfunction()
+
+# A test program, tool or benchmark that links a subsystem starts with the hosts the program
+# installs (tests/support/AppHostsAtStart.cpp), so the subsystems' calls up to the app reach it.
+function(tuftin_install_app_hosts name deps)
+  if(deps MATCHES "tuftin_(shell|scene|character|marketing|store|minigames|sharing|ads|app_lib)(;|$)")
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppHostsAtStart.cpp)
+    target_link_libraries(${name} PRIVATE tuftin_app_lib)
+  endif()
+endfunction()
+
 # tuftin_test_suite(NAME LABEL label [SOURCES ...] [DEPS ...]): one GoogleTest executable; every
 # .cpp of the calling folder when no SOURCES are given.
 function(tuftin_test_suite name)
@@ -44,6 +87,7 @@ function(tuftin_test_suite name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tuftin_install_app_hosts(${name} "${ARG_DEPS}")
   tuftin_strip_debug_unless_asked(${name})
   include(GoogleTest)
   gtest_discover_tests(${name}
@@ -62,6 +106,7 @@ function(tuftin_tool name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  tuftin_install_app_hosts(${name} "${ARG_DEPS}")
   tuftin_strip_debug_unless_asked(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tools)
 endfunction()
@@ -76,6 +121,7 @@ function(tuftin_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  tuftin_install_app_hosts(${name} "${ARG_DEPS}")
   tuftin_strip_debug_unless_asked(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

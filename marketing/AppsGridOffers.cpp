@@ -3,8 +3,7 @@
 #include "marketing/AnalyticsVocabulary.h"
 #include "marketing/QZAnalitics.h"
 #include "marketing/QZAppsGridItem.h"
-
-#include "store/Settings.h"
+#include "marketing/RiduZoviRido.h"
 
 std::shared_ptr<AppsGridOffers> AppsGridOffers::sharedOffers() {
     if (!hasSharedInstalls())
@@ -24,7 +23,7 @@ void AppsGridOffers::removePendingOfferForApp(const std::string& appId) {
     if (found == pendingRewards_.end())
         return;
     QZAnalitics::event(analytics_event::kInAppPurchase2for1Completed, {{"appId", appId}, {"rewardId", found->second}});
-    Settings::logAdsRemovedWith("2for1-" + appId);
+    RiduZoviRido::host().logAdsRemovedWith("2for1-" + appId);
     pendingRewards_.erase(found);
     saveInstalledApps();
 }

@@ -9,6 +9,8 @@
 #include "marketing/QZUpdateAppBanner.h"
 #include "marketing/detail/MarketingState.h"
 
+#include "shell/QZBaseViewController.h"
+
 #include <utility>
 
 namespace marketing::detail {
@@ -22,4 +24,6 @@ MarketingState& marketingState() {
 
 void resetMarketingStateForTesting() {
     auto old = std::exchange(marketing::detail::marketingState(), {});
+    // The facade's status-bar switch lives in the shell, where the screen sizes read it.
+    QZBaseViewController::setStatusBarZeroSize(false);
 }

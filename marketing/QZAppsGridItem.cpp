@@ -4,6 +4,7 @@
 
 #include "shell/QZAsyncHttpRequest.h"
 #include "shell/QZHttpProxyHelper.h"
+#include "shell/QZUtils.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
@@ -44,23 +45,7 @@ std::shared_ptr<QZAppsGridItem> QZAppsGridItem::initWithAppId(const std::string&
 QZAppsGridItem::QZAppsGridItem(std::string appId) : appId_(std::move(appId)), appDeviceURL_(appId_ + "://") {}
 
 std::optional<std::string> QZAppsGridItem::getAppURLScheme() {
-    const auto& bundle = platform::Bundle::main();
-    std::vector<std::string> schemes;
-    if (auto types = bundle.objectForInfoDictionaryKey("CFBundleURLTypes"); types && types->isArray())
-        if (const auto* list = types->at(0)["CFBundleURLSchemes"].array())
-            for (const auto& scheme : *list)
-                if (const auto* text = scheme.string())
-                    schemes.push_back(*text);
-    for (const auto& scheme : schemes)
-        if (scheme.starts_with("qz"))
-            return scheme;
-    for (const auto& scheme : schemes)
-        if (!scheme.starts_with("fb"))
-            return scheme;
-    std::string identifier = getBundleID();
-    if (identifier.empty())
-        return std::nullopt;
-    return identifier;
+    return QZUtils::getAppURLScheme();
 }
 
 std::string QZAppsGridItem::getBundleID() {
@@ -68,8 +53,7 @@ std::string QZAppsGridItem::getBundleID() {
 }
 
 std::string QZAppsGridItem::getAppVersion() {
-    auto version = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
-    return version ? version->asString() : std::string();
+    return QZUtils::getAppVersion();
 }
 
 // ---- answers

@@ -5,9 +5,8 @@
 #include "marketing/RiduZoviRido.h"
 #include "marketing/detail/MarketingState.h"
 
+#include "shell/QZBaseViewController.h"
 #include "shell/QZUtils.h"
-
-#include "platform/device/DeviceProfile.h"
 
 using marketing::detail::marketingState;
 
@@ -136,10 +135,9 @@ void QZTembrel::cleanAppIfAppVersionChanged() {
 }
 
 bool QZTembrel::statusBarZeroSizeOniOS7() {
-    return marketingState().statusBarZeroSize &&
-           platform::DeviceProfile::current().offers(platform::DeviceProfile::kBackgroundRefreshStatus);
+    return QZBaseViewController::statusBarZeroSize();
 }
 
 void QZTembrel::setStatusBarZeroSizeOniOS7(bool zero) {
-    marketingState().statusBarZeroSize = zero;
+    QZBaseViewController::setStatusBarZeroSize(zero);
 }

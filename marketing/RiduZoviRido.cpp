@@ -3,15 +3,8 @@
 #include "marketing/detail/GridValues.h"
 #include "marketing/detail/MarketingState.h"
 
-#include "character/TuftinCharacterStatus.h"
-#include "scene/QZToysLog.h"
-#include "sharing/gallery/MediaList.h"
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZJSONArrayExt.h"
-#include "shell/VessioAppDelegate.h"
-#include "store/PurchasePack.h"
-#include "store/PurchasePacks.h"
-#include "store/PurchaseWithOffers.h"
 
 #include "platform/device/DeviceProfile.h"
 
@@ -19,12 +12,24 @@ using namespace marketing::detail;
 
 namespace {
 
-std::shared_ptr<CharacterStatus> characterStatus() {
-    auto delegate = VessioAppDelegate::getDelegate();
-    return delegate ? delegate->characterStatus() : nullptr;
+// Installed once by the application, so the marketing state's test reset keeps it.
+std::shared_ptr<GridHost>& installedHost() {
+    static std::shared_ptr<GridHost> host;
+    return host;
 }
 
 } // namespace
+
+GridHost& RiduZoviRido::host() {
+    // The base bodies answer while the application has installed none.
+    static GridHost none;
+    const auto& installed = installedHost();
+    return installed ? *installed : none;
+}
+
+void RiduZoviRido::setHost(std::shared_ptr<GridHost> host) {
+    installedHost() = std::move(host);
+}
 
 std::shared_ptr<RiduZoviRido> RiduZoviRido::sharedRiduZoviRido() {
     auto& shared = marketingState().sharedAppsGrid;
@@ -44,8 +49,8 @@ void RiduZoviRido::setUpForApplication() {
     setAppsGridRefreshInterval(kDefaultRefreshInterval);
     setPushTokenRefreshInterval(kDefaultPushTokenRefreshInterval);
     setVideoSharingGalleryEnabled(true);
-    addOptionalUrlParameter(makeBooleanString(PurchaseWithOffers::didUserReceivedGoodsViaAdOffer()), "adOffers");
-    QZToysLog::addToysUsageParams(*this);
+    addOptionalUrlParameter(makeBooleanString(host().didUserReceivedGoodsViaAdOffer()), "adOffers");
+    host().addToysUsageParams(*this);
 }
 
 bool RiduZoviRido::hasPurchasePacksInGrid() {
@@ -60,12 +65,12 @@ void RiduZoviRido::updateAppsGridWithJSONDict(const std::optional<platform::Dict
     if (doc) {
         const auto* packs = document->find("iapuPacks");
         const platform::Value packList = packs ? *packs : platform::Value();
-        purchasePacks_ = PurchasePack::getPacksFromJSONArray(packList).value_or(decltype(purchasePacks_){});
-        purchasePacksPriorities_ = PurchasePack::getPacksPrioritiesFromJSONArray(packList).value_or(decltype(purchasePacksPriorities_){});
+        purchasePacks_ = host().packsFromJSONArray(packList).value_or(decltype(purchasePacks_){});
+        purchasePacksPriorities_ =
+            host().packsPrioritiesFromJSONArray(packList).value_or(decltype(purchasePacksPriorities_){});
         setParsedValue("iapFreeOffersCount", platform::Value(static_cast<std::int64_t>(gridInteger(*doc, "iapFreeOffersCount"))));
         const auto* videoLists = document->find("videoLists");
-        MediaList::sharedMediaList()->updateListWithJson(videoLists ? std::optional<platform::Value>(*videoLists)
-                                                                    : std::nullopt);
+        host().updateMediaList(videoLists ? std::optional<platform::Value>(*videoLists) : std::nullopt);
         setParsedValue("fblIAP", platform::Value(gridString(*doc, "fblIAP").value_or("0")));
         shouldCheckForRewardsOnServer_ = gridBoolean(*doc, "checkReward", true);
         setParsedValue("checkReward", platform::Value(shouldCheckForRewardsOnServer_));
@@ -77,16 +82,11 @@ void RiduZoviRido::updateAppsGridWithJSONDict(const std::optional<platform::Dict
     if (isCachedData)
         return;
     // Fresh data, also without a document: the status takes the wheel orders and the picture.
-    auto status = std::dynamic_pointer_cast<TuftinCharacterStatus>(characterStatus());
-    if (!status)
-        return;
     const platform::Value none;
     const platform::Value& source = doc ? *doc : none;
-    status->updateWheelWithNormalOrder(doc ? gridStrings(source, "wheelToothpasteNormal") : std::nullopt,
-                                       doc ? gridStrings(source, "wheelToothpastePush") : std::nullopt);
-    status->setToiletPaperUrl(doc ? gridString(source, "tissueBackgroundUrl") : std::nullopt);
-    status->saveNewStatusWithDelay();
-    status->didLoadGridUpdateFromServer();
+    host().gridDidLoadFreshValues(doc ? gridStrings(source, "wheelToothpasteNormal") : std::nullopt,
+                                  doc ? gridStrings(source, "wheelToothpastePush") : std::nullopt,
+                                  doc ? gridString(source, "tissueBackgroundUrl") : std::nullopt);
 }
 
 const std::map<std::string, std::shared_ptr<PurchasePack>>& RiduZoviRido::purchasePacks() {
@@ -124,28 +124,10 @@ int RiduZoviRido::purchaseScreenFreeOffersCount() {
 
 void RiduZoviRido::updateGridItemsCallbackSuccess(bool firstLoad) {
     setSendRewardedPushParam(false);
-    if (auto packs = PurchasePacks::sharedPacks())
-        packs->updatePurchasePacksFromGrid();
-    if (firstLoad) {
-        if (auto status = characterStatus()) {
-            if (firstInstall())
-                status->awardFirstInstallPack();
-            else if (!status->didGiveInitialReward())
-                status->awardReinstallPack();
-            status->setDidGiveInitialReward(true);
-            status->saveNewStatusNow();
-            status->checkForPendingRewardsToShowInTopViewController();
-        }
-    }
+    host().gridLoadDidSucceed(firstLoad, firstInstall());
     setFirstInstall(false);
 }
 
 void RiduZoviRido::updateGridItemsCallbackFailed(bool firstLoad) {
-    auto status = characterStatus();
-    if (!firstLoad || !status || status->didGiveInitialReward())
-        return;
-    // The product's reinstall pack is empty; the flag is set without a save, as specified.
-    status->awardReinstallPack();
-    status->setDidGiveInitialReward(true);
-    status->checkForPendingRewardsToShowInTopViewController();
+    host().gridLoadDidFail(firstLoad);
 }

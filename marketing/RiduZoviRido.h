@@ -3,12 +3,13 @@
 // RiduZoviRido: this application's grid, the one entry through which every subsystem reads grid
 // values. The shared object is installed as the marketing library's shared grid on first use, so
 // QZAppsGrid::sharedAppsGrid() answers it from then on. It reads the application's keys after the
-// base parse, hands fresh wheel orders and the toilet-paper picture to the character status, and
-// at the end of a load cycle refreshes the pack table and grants the first-install reward. Main
-// thread only.
+// base parse and, through the application's GridHost, hands fresh wheel orders and the
+// toilet-paper picture to the character status and, at the end of a load cycle, refreshes the
+// pack table and grants the first-install reward. Main thread only.
 //
 //   const int seconds = RiduZoviRido::sharedRiduZoviRido()->fullScreenAdsTimespan();
 
+#include "marketing/GridHost.h"
 #include "marketing/QZAppsGrid.h"
 
 #include <map>
@@ -16,8 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class PurchasePack;
 
 class RiduZoviRido : public QZAppsGrid {
 public:
@@ -27,6 +26,10 @@ public:
     // The shared grid: made (and installed) when the shared grid is not a RiduZoviRido yet, for
     // the tablet family when the idiom is pad or the model names a tablet.
     static std::shared_ptr<RiduZoviRido> sharedRiduZoviRido();
+    // Where the grid hands the values it does not own; installed before the grid is made, as
+    // creation already asks it. It stays for the run (the marketing state's reset keeps it).
+    static void setHost(std::shared_ptr<GridHost> host);
+    static GridHost& host();
     // The creation steps: the endpoint of the device family, the refresh intervals, the video
     // gallery flag, "adOffers" (fixed for the run) and the toy parameters.
     void setUpForApplication();

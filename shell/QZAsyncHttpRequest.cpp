@@ -3,9 +3,9 @@
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZNetworkActivityIndicator.h"
 #include "shell/QZURLUtils.h"
+#include "shell/QZUtils.h"
 #include "shell/detail/NetworkState.h"
 
-#include "marketing/QZAppsGridItem.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Utf16.h"
@@ -248,8 +248,7 @@ std::string QZAsyncHttpRequest::getErrorString() const {
 }
 
 std::string QZAsyncHttpRequest::userAgent() {
-    return platform::format("%@ %@", QZAppsGridItem::getAppURLScheme().value_or("(null)"),
-                            QZAppsGridItem::getAppVersion());
+    return platform::format("%@ %@", QZUtils::getAppURLScheme().value_or("(null)"), QZUtils::getAppVersion());
 }
 
 std::string QZAsyncHttpRequest::userAgentWithGzip() {

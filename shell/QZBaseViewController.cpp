@@ -1,9 +1,9 @@
 #include "shell/QZBaseViewController.h"
 
+#include "shell/detail/ShellState.h"
 #include "shell/detail/WidgetSupport.h"
 
-#include "marketing/QZTembrel.h"
-
+#include "platform/device/DeviceProfile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 
@@ -42,7 +42,7 @@ platform::Size QZBaseViewController::sizeInOrientation(InterfaceOrientation orie
                               ? platform::Size{screen.size.height, screen.size.width}
                               : screen.size;
     const Application& application = Application::shared();
-    if (!application.isStatusBarHidden() && !QZTembrel::statusBarZeroSizeOniOS7()) {
+    if (!application.isStatusBarHidden() && !statusBarZeroSize()) {
         const platform::Rect bar = application.statusBarFrame();
         size.height -= std::min(bar.width(), bar.height());
     }
@@ -55,4 +55,17 @@ platform::Size QZBaseViewController::currentOrientationScreenSize() {
 
 platform::Rect QZBaseViewController::currentOrientationScreenFrame() {
     return platform::Rect{{0, 0}, currentOrientationScreenSize()};
+}
+
+bool QZBaseViewController::statusBarZeroSize() {
+    auto& state = shell::detail::shellState();
+    std::lock_guard lock(state.mutex);
+    return state.statusBarZeroSize &&
+           platform::DeviceProfile::current().offers(platform::DeviceProfile::kBackgroundRefreshStatus);
+}
+
+void QZBaseViewController::setStatusBarZeroSize(bool zero) {
+    auto& state = shell::detail::shellState();
+    std::lock_guard lock(state.mutex);
+    state.statusBarZeroSize = zero;
 }

@@ -27,10 +27,15 @@ public:
     bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
 
     // The screen's points turned for the orientation, less the status bar's thickness while it
-    // shows (unless the marketing library sizes the status bar as zero).
+    // shows (unless the status bar is sized as zero).
     static platform::Size sizeInOrientation(platform::InterfaceOrientation orientation);
     static platform::Size currentOrientationScreenSize();
     static platform::Rect currentOrientationScreenFrame();
+    // The marketing library's status-bar switch (QZTembrel::setStatusBarZeroSizeOniOS7), kept
+    // here where the sizes read it: zero only with the switch on and a platform that reports the
+    // background-refresh status.
+    static bool statusBarZeroSize();
+    static void setStatusBarZeroSize(bool zero);
 
 private:
     bool baseOrientationLandscape_ = false;

@@ -16,6 +16,8 @@
 #include "platform/ui/Compositor.h"
 #include "platform/ui/View.h"
 
+#include <vector>
+
 using platform::Crypto;
 using platform::DeviceProfile;
 using platform::FileSystem;
@@ -118,6 +120,31 @@ std::string QZUtils::getDurationStringInMs(double seconds) {
 
 std::string QZUtils::getBundleID() {
     return platform::Bundle::main().bundleIdentifier();
+}
+
+std::optional<std::string> QZUtils::getAppURLScheme() {
+    const auto& bundle = platform::Bundle::main();
+    std::vector<std::string> schemes;
+    if (auto types = bundle.objectForInfoDictionaryKey("CFBundleURLTypes"); types && types->isArray())
+        if (const auto* list = types->at(0)["CFBundleURLSchemes"].array())
+            for (const auto& scheme : *list)
+                if (const auto* text = scheme.string())
+                    schemes.push_back(*text);
+    for (const auto& scheme : schemes)
+        if (scheme.starts_with("qz"))
+            return scheme;
+    for (const auto& scheme : schemes)
+        if (!scheme.starts_with("fb"))
+            return scheme;
+    std::string identifier = getBundleID();
+    if (identifier.empty())
+        return std::nullopt;
+    return identifier;
+}
+
+std::string QZUtils::getAppVersion() {
+    auto version = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
+    return version ? version->asString() : std::string();
 }
 
 std::string QZUtils::getBundleIDWithPrefix() {

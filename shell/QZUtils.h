@@ -70,6 +70,11 @@ public:
     static std::string getDurationStringInMs(double seconds);
     static std::string getBundleID();
     static std::string getBundleIDWithPrefix();
+    // The app's own URL scheme: of Info.plist's first URL type, the first scheme starting "qz",
+    // else the first not starting "fb", else the bundle id (nothing when that is empty).
+    static std::optional<std::string> getAppURLScheme();
+    // Info.plist's "CFBundleVersion", "" without one.
+    static std::string getAppVersion();
     // RFC 4648 with "=" padding, no line breaks.
     static std::string base64StringFromData(const platform::Data& data);
     // The URL-safe alphabet ("-", "_"), no padding.

@@ -35,10 +35,10 @@ struct MarketingState {
     // The update banner on screen, and whether one was shown in this run.
     std::shared_ptr<QZUpdateAppBanner> updateBanner;
     bool updateBannerShown = false;
-    // The library facade: started by initWithDelegate, its status-bar switch, and its start-up
-    // object with that one's once-per-process start, background flag and news re-entry guard.
+    // The library facade: started by initWithDelegate (its status-bar switch is the shell's,
+    // QZBaseViewController::statusBarZeroSize), and its start-up object with that one's
+    // once-per-process start, background flag and news re-entry guard.
     bool tembrelStarted = false;
-    bool statusBarZeroSize = false;
     std::shared_ptr<QZTembrelInternal> sharedTembrelInternal;
     bool tembrelStartedOnce = false;
     bool tembrelWasInBackground = false;

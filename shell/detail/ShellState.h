@@ -20,6 +20,8 @@ struct ShellState {
     std::optional<bool> doNotBackupFlagSupported;
     // The delegate getDelegate() made when the application has none of its own.
     std::shared_ptr<VessioAppDelegate> appDelegate;
+    // The status-bar switch the marketing library sets (QZBaseViewController::statusBarZeroSize).
+    bool statusBarZeroSize = false;
 };
 
 ShellState& shellState();
