@@ -1,6 +1,7 @@
 #include "app/TuftinAppDelegate.h"
 
 #include "app/AppDelegateStoreHost.h"
+#include "app/TuftinSceneHost.h"
 
 #include "store/StoreGlobals.h"
 
@@ -13,4 +14,5 @@ std::shared_ptr<TuftinAppDelegate> TuftinAppDelegate::create() {
 void TuftinAppDelegate::install(const std::shared_ptr<TuftinAppDelegate>& delegate) {
     VessioAppDelegate::install(delegate);
     StoreGlobals::shared().host = std::make_shared<app::AppDelegateStoreHost>(delegate);
+    TuftinSceneHost::install();
 }

@@ -37,7 +37,8 @@ public:
     using VessioAppDelegate::gridHasBeenLoaded;
 
     // Makes the delegate the shared Application's delegate and the store's host (the store asks
-    // it for the settings record and the push flag, and the grid and newsletter through it).
+    // it for the settings record and the push flag, and the grid and newsletter through it), and
+    // installs the scene's host and recorder before any scene is built.
     static void install(const std::shared_ptr<TuftinAppDelegate>& delegate);
 
     // ---- launch
