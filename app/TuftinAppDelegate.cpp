@@ -2,6 +2,7 @@
 
 #include "app/AppDelegateStoreHost.h"
 #include "app/AppGridHost.h"
+#include "app/TuftinSceneHost.h"
 
 #include "marketing/RiduZoviRido.h"
 #include "store/StoreGlobals.h"
@@ -16,4 +17,5 @@ void TuftinAppDelegate::install(const std::shared_ptr<TuftinAppDelegate>& delega
     VessioAppDelegate::install(delegate);
     StoreGlobals::shared().host = std::make_shared<app::AppDelegateStoreHost>(delegate);
     RiduZoviRido::setHost(std::make_shared<app::AppGridHost>());
+    TuftinSceneHost::install();
 }

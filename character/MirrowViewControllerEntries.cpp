@@ -28,6 +28,7 @@
 #include "sharing/core/QZSharingFlow.h"
 #include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
+#include "sharing/RecordingAnimation.h"
 #include "sharing/views/QZSharingPublishingView.h"
 #include "sharing/flows/QZTextSharingFlowsFactory.h"
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"

@@ -5,9 +5,8 @@
 #include "scene/AudioEngineSettings.h"
 #include "scene/CAXException.h"
 #include "scene/SceneGlobals.h"
+#include "scene/SceneRecorder.h"
 #include "scene/detail/AudioEngineState.h"
-
-#include "sharing/recording/AnimRecording.h"
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioQueue.h"
@@ -137,7 +136,7 @@ void AQPlayer::SetupForProcessedVoice(const std::shared_ptr<SoundProcessing>& pr
     BuildOutputQueue();
 }
 
-void AQPlayer::SetupForRecordingAudio(const std::shared_ptr<AnimRecording>& recording) {
+void AQPlayer::SetupForRecordingAudio(const std::shared_ptr<SceneRecorder>& recording) {
     DropMainSources();
     recording_ = recording;
     format_ = playbackFormat_;
@@ -188,7 +187,7 @@ OSStatus AQPlayer::StartQueue(bool resume) {
     done_ = false;
     if (!resume)
         position_ = 0;
-    AnimRecording::sharedRecording()->clearAudioBufferFromRecordingTime(false);
+    SceneRecorder::shared()->clearAudioBufferFromRecordingTime(false);
 
     // A queue that was started (paused) still holds its buffers: it only resumes.
     const bool alreadyStarted = resume && IsActive();

@@ -38,7 +38,7 @@ class AudioQueue;
 struct AudioQueueBuffer;
 } // namespace platform
 
-class AnimRecording;
+class SceneRecorder;
 class AQPlayerSource;
 class AQRecorder;
 class SoundProcessing;
@@ -75,7 +75,7 @@ public:
     // The processed voice becomes the main source, on a new queue at the playback format.
     void SetupForProcessedVoice(const std::shared_ptr<SoundProcessing>& processor);
     // The recorded performance becomes the main source, on a new queue at the playback format.
-    void SetupForRecordingAudio(const std::shared_ptr<AnimRecording>& recording);
+    void SetupForRecordingAudio(const std::shared_ptr<SceneRecorder>& recording);
     // The sound file becomes the main source, on a queue at its rate times the upsample factor;
     // the five known loop sounds get their loop points. Failures are printed, not thrown.
     void OpenSoundFile(const std::string& path);
@@ -137,7 +137,7 @@ private:
     const std::uint64_t liveId_;
     std::atomic<bool> starting_{false};
     std::weak_ptr<SoundProcessing> voice_;
-    std::weak_ptr<AnimRecording> recording_;
+    std::weak_ptr<SceneRecorder> recording_;
     std::atomic<bool> loopOn_{false};
     std::atomic<int> loopEnd_{0};
     std::atomic<int> loopStart_{0};

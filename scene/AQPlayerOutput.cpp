@@ -8,11 +8,10 @@
 #include "scene/AudioEngineSettings.h"
 #include "scene/SceneConstants.h"
 #include "scene/SceneGlobals.h"
+#include "scene/SceneRecorder.h"
 #include "scene/SoundProcessing.h"
 #include "scene/detail/AudioEngineState.h"
 #include "scene/detail/LoopedRead.h"
-
-#include "sharing/recording/AnimRecording.h"
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioQueue.h"
@@ -66,7 +65,7 @@ bool AQPlayer::FillBuffer(AudioQueue& queue, AudioQueueBuffer* buffer) {
         return false;
     }
     ApplyReleaseFade(out, count);
-    if (auto recording = AnimRecording::sharedRecordingIfMade())
+    if (auto recording = SceneRecorder::sharedIfMade())
         recording->addAudio(out, count);
     buffer->audioDataByteSize = std::uint32_t(count) * 2u;
     buffer->packetDescriptionCount = buffer->packetDescriptionCapacity > 0 ? std::uint32_t(count) : 0u;

@@ -2,9 +2,8 @@
 
 #include "scene/AQPlayer.h"
 #include "scene/AQPlayerFile.h"
+#include "scene/SceneRecorder.h"
 #include "scene/SoundAnimation.h"
-
-#include "sharing/recording/AnimRecording.h"
 
 #include "platform/graphics/Color.h"
 
@@ -58,7 +57,7 @@ void HessaAnimatedView::animationStopSound() {
 }
 
 void HessaAnimatedView::addImageToRecording(const std::optional<std::string>& path) {
-    auto recording = AnimRecording::sharedRecording();
+    auto recording = SceneRecorder::shared();
     if (recording->isEndTimeSet() && !path)
         return;
     recording->addImage(path, layerIndex_, frame().origin, 1.0);

@@ -1,7 +1,5 @@
 #include "scene/QZToysLog.h"
 
-#include "marketing/QZAppsGrid.h"
-
 #include "platform/core/Format.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -43,12 +41,12 @@ float QZToysLog::lastSeenTime(int index) {
     return float(platform::UserDefaults::standard().doubleForKey(*key));
 }
 
-void QZToysLog::addToysUsageParams(QZAppsGrid& grid) {
+void QZToysLog::forEachToyUsageParam(
+    const std::function<void(const std::string& value, const std::string& name)>& add) {
     for (int index = 0; index < kToyCount; ++index) {
         const float seconds = lastSeenTime(index);
         if (seconds > 0)
-            grid.addOptionalUrlParameter(
-                platform::format("%.0f", seconds),
+            add(platform::format("%.0f", seconds),
                 platform::format("toy%@", platform::Value(*getToyNameForCharacter(index))));
     }
 }

@@ -4,10 +4,9 @@
 // "character_<name>" as single-precision seconds since 1970, and sent with the grid requests as
 // "toy<name>".
 
+#include <functional>
 #include <optional>
 #include <string>
-
-class QZAppsGrid;
 
 class QZToysLog {
 public:
@@ -24,6 +23,13 @@ public:
     static float lastSeenTime(int index);
 
     // For each toy seen (a stored time above 0): the grid's optional parameter "toy<name>" with
-    // the time printed "%.0f".
-    static void addToysUsageParams(QZAppsGrid& grid);
+    // the time printed "%.0f". The grid is the one that asks (any type with
+    // addOptionalUrlParameter(value, name)), so the toy log needs no grid of its own.
+    template <class Grid> static void addToysUsageParams(Grid& grid) {
+        forEachToyUsageParam([&grid](const std::string& value, const std::string& name) {
+            grid.addOptionalUrlParameter(value, name);
+        });
+    }
+    static void
+    forEachToyUsageParam(const std::function<void(const std::string& value, const std::string& name)>& add);
 };

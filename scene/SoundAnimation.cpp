@@ -1,10 +1,10 @@
 #include "scene/SoundAnimation.h"
 
 #include "scene/AnimationImageTarget.h"
+#include "scene/SceneHost.h"
+#include "scene/SceneRecorder.h"
 #include "scene/SoundAnimationDelegate.h"
 #include "scene/detail/ImageViewTarget.h"
-#include "marketing/QZAnalitics.h"
-#include "sharing/recording/AnimRecording.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -112,7 +112,7 @@ void SoundAnimation::play(const std::shared_ptr<AnimationImageTarget>& view) {
     timer_ = RunLoop::main().scheduleTimer(kFrameInterval, Timer::Repeats::Yes,
                                            [keepAlive, view](Timer&) { keepAlive->playNextFrame(view); });
     playNextFrame(view);
-    QZAnalitics::animStartEvent(imagesFolderName_);
+    SceneHost::shared().animStartEvent(imagesFolderName_);
 }
 
 void SoundAnimation::play(const std::shared_ptr<platform::ImageView>& view) {
@@ -173,7 +173,7 @@ void SoundAnimation::finishAnimation() {
     auto keepAlive = self();
     stopTimer();
     animationPaused_ = true;
-    QZAnalitics::animFinishedEvent(imagesFolderName_);
+    SceneHost::shared().animFinishedEvent(imagesFolderName_);
     onAnimationFinished();
     if (auto delegate = delegate_.lock())
         delegate->animationDidFinish(keepAlive);
@@ -334,8 +334,8 @@ void SoundAnimation::addNewAnimationRecordingImage(const std::string& path) {
     if (imagesFolderName_ == kListenFolder || doNotRecord_)
         return;
     const double correction = getTimestampCorrection();
-    auto recording = AnimRecording::sharedRecording();
-    if (layerIndex_ == AnimRecording::kBaseLayer) {
+    auto recording = SceneRecorder::shared();
+    if (layerIndex_ == SceneRecorder::kBaseLayer) {
         recording->addImage(path, correction);
         return;
     }

@@ -236,6 +236,8 @@ public:
     void setCurrentFrame(int frame) { currentFrame_ = frame; }
     bool animationPaused() const { return animationPaused_; }
     void setAnimationPaused(bool paused) { animationPaused_ = paused; }
+    // The replay of a recorded performance: the scene puts no resting picture back after it.
+    virtual bool isRecordingReplay() const { return false; }
     bool animationFrozen() const { return animationFrozen_; }
     void setAnimationFrozen(bool frozen) { animationFrozen_ = frozen; }
     bool animationFinished() const { return animationFinished_; }

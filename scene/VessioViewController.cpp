@@ -1,20 +1,16 @@
 #include "scene/VessioViewController.h"
 
-#include "marketing/QZAppsGrid.h"
-
 #include "scene/AudioEngineSettings.h"
+#include "scene/SceneHost.h"
+#include "scene/SceneRecorder.h"
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
-#include "scene/detail/SceneAppLinks.h"
-#include "sharing/recording/AnimRecording.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
 #include "shell/VessioAppDelegate.h"
-#include "store/Settings.h"
-#include "store/UpgradePacket.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
@@ -87,7 +83,7 @@ void VessioViewController::doUpdateAppProviderOffers(const platform::Notificatio
 
 void VessioViewController::viewDidLoad() {
     // Weak: the grid forgets the scene when the scene goes.
-    QZAppsGrid::sharedAppsGrid()->setDelegate(std::static_pointer_cast<QZAppsGridDelegate>(self()));
+    SceneHost::shared().setGridDelegate(self());
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.boolForKey(kCompletedFirstPurchaseKey) && !defaults.boolForKey(kNotFirstStartOfAppKey)) {
         defaults.setDouble(kTimeBeforeFirstPurchaseKey, platform::Clock::shared().now());
@@ -96,7 +92,7 @@ void VessioViewController::viewDidLoad() {
     }
     if (!didViewUnload_)
         basicControlsHidden_ = true;
-    if (!startWithNoNewsOrGrid_ && scene::detail::isValidAppUrl(scene::detail::startUrl()))
+    if (!startWithNoNewsOrGrid_ && SceneHost::shared().isValidAppUrl(SceneHost::shared().startUrl()))
         startWithNoNewsOrGrid_ = true;
     randomAnimationDelayAddedTime_ = 10;
     randomAnimationDelayVariableTime_ = 15;
@@ -127,7 +123,7 @@ void VessioViewController::viewDidLoad() {
     loadAnimations();
 
     lblStatus_->setHidden(true);
-    const bool pendingNews = scene::detail::hasPendingNews();
+    const bool pendingNews = SceneHost::shared().hasPendingNews();
 
     if (didViewUnload_) {
         initViews();
@@ -143,7 +139,7 @@ void VessioViewController::viewDidLoad() {
     }
     if (wasShownByNavigationController_) {
         PelmoraNewsWillShow();
-        scene::detail::showPendingNews(self());
+        SceneHost::shared().showPendingNews(self());
         return;
     }
     hasPendingNewsToShowWhenShown_ = true;
@@ -180,7 +176,7 @@ void VessioViewController::loadAnimations() {
 
     auto ending = SoundAnimation::animationWithFolder("video_ending", std::nullopt);
     if (ending && !ending->images().empty())
-        AnimRecording::sharedRecording()->setVideoEndingFrame(ending->images().front());
+        SceneRecorder::shared()->setVideoEndingFrame(ending->images().front());
 
     resetIdleAnimationTimer(false);
 }
@@ -267,17 +263,17 @@ void VessioViewController::initViewsAfterMic() {
 
     toggleAllControls(true);
 
-    if (!didViewUnload_ && !scene::detail::isSingleSignOnStart())
+    if (!didViewUnload_ && !SceneHost::shared().isSingleSignOnStart())
         initCharacterViewsFinished();
     didViewUnload_ = false;
 
-    scene::detail::showPendingRewards(keepAlive);
+    SceneHost::shared().showPendingRewards(keepAlive);
 
     if (startWithNoNewsOrGrid_) {
-        auto url = scene::detail::startUrl();
-        if (scene::detail::isValidAppUrl(url)) {
+        auto url = SceneHost::shared().startUrl();
+        if (SceneHost::shared().isValidAppUrl(url)) {
             openAppUrlWithDelay(*url);
-            scene::detail::clearStartUrl();
+            SceneHost::shared().clearStartUrl();
         }
     }
 
@@ -460,7 +456,7 @@ platform::Rect VessioViewController::getMyAnimatedViewFrame() const {
 }
 
 bool VessioViewController::isChildModeActive() const {
-    return scene::detail::isChildModeActive();
+    return SceneHost::shared().isChildModeActive();
 }
 
 void VessioViewController::setTalkAnimation(std::shared_ptr<TalkAnimation> animation) {
@@ -484,8 +480,7 @@ void VessioViewController::setListeningAnim(std::shared_ptr<SoundAnimation> anim
 // ---- class-level helpers
 
 bool VessioViewController::isAppUpgradePacketActive() {
-    const auto& settings = VessioAppDelegate::getDelegate()->settings();
-    return settings && settings->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier());
+    return SceneHost::shared().isUpgradePacketActive();
 }
 
 std::string VessioViewController::getDeviceType() {

@@ -456,7 +456,10 @@ public:
     const std::shared_ptr<platform::ImageView>& countDownPlate() const { return countDownPlate_; }
     const std::shared_ptr<platform::Label>& countDownLabel() const { return countDownLabel_; }
     const std::shared_ptr<platform::Timer>& recTimer() const { return recTimer_; }
-    const std::shared_ptr<MediaPreviewViewController>& mediaView() const { return mediaView_; }
+    // The video gallery screen while it is up (a MediaPreviewViewController).
+    template <class Screen = MediaPreviewViewController> std::shared_ptr<Screen> mediaView() const {
+        return std::static_pointer_cast<Screen>(mediaView_);
+    }
     int recButtonAnimImageIndex() const { return recButtonAnimImageIndex_; }
     int resetCountDownPosHide() const { return resetCountDownPosHide_; }
     int resetCountDownPosShow() const { return resetCountDownPosShow_; }
@@ -520,10 +523,11 @@ public:
     bool didPostponeInitViewsSkipAdam() const { return didPostponeInitViewsSkipAdam_; }
     bool basicControlsHidden() const { return basicControlsHidden_; }
     bool startWithNoNewsOrGrid() const { return startWithNoNewsOrGrid_; }
-    const std::shared_ptr<RecordingAnimation>& recAnimation() const { return recAnimation_; }
-    void setRecAnimation(std::shared_ptr<RecordingAnimation> animation) {
-        recAnimation_ = std::move(animation);
+    // The replay of the recorded performance (a RecordingAnimation, made by the product scene).
+    template <class Replay = RecordingAnimation> std::shared_ptr<Replay> recAnimation() const {
+        return std::static_pointer_cast<Replay>(recAnimation_);
     }
+    void setRecAnimation(std::shared_ptr<SoundAnimation> animation) { recAnimation_ = std::move(animation); }
     const std::vector<std::shared_ptr<SoundAnimation>>& animations() const { return animations_; }
     const std::shared_ptr<AQPlayerFile>& rootSoundFile() const { return rootSoundFile_; }
     void setRootSoundFile(std::shared_ptr<AQPlayerFile> file) { rootSoundFile_ = std::move(file); }
@@ -636,7 +640,7 @@ protected:
     std::vector<std::shared_ptr<SoundAnimation>> animations_;
     std::shared_ptr<TalkAnimation> talkAnimation_;
     std::shared_ptr<SoundAnimation> listeningAnim_;
-    std::shared_ptr<RecordingAnimation> recAnimation_;
+    std::shared_ptr<SoundAnimation> recAnimation_;
     std::weak_ptr<SoundAnimation> currAnimation_;
     std::shared_ptr<SpeakHereController> audioController_;
     std::shared_ptr<platform::ImageView> myAnimatedView_;
@@ -696,7 +700,7 @@ protected:
     int recButtonAnimImageIndex_ = 0;
     int resetCountDownPosHide_ = 0;
     int resetCountDownPosShow_ = 0;
-    std::shared_ptr<MediaPreviewViewController> mediaView_;
+    std::shared_ptr<platform::ViewController> mediaView_;
     std::shared_ptr<platform::Button> childModeBubbleBlockingButton_;
     bool wasChildModeActive_ = false;
     std::shared_ptr<platform::AlertView> childModeAlert_;

@@ -10,7 +10,7 @@
 #include "ads/QZPremiumAdManager.h"
 #include "ads/QZVannicAdManager.h"
 #include "marketing/RiduZoviRido.h"
-#include "scene/detail/SceneAppLinks.h"
+#include "scene/SceneHost.h"
 #include "shell/QZBaseViewController.h"
 #include "shell/VessioAppDelegate.h"
 
@@ -185,7 +185,7 @@ bool VessioViewController::childModeAdsEnabled() {
 }
 
 void VessioViewController::startPrecachingAds() {
-    scene::detail::startPrecachingAds();
+    SceneHost::shared().startPrecachingAds();
 }
 
 // ---- full-screen ads from the banner

@@ -9,12 +9,11 @@
 #include "scene/AQPlayerFile.h"
 #include "scene/AQRecorder.h"
 #include "scene/CAXException.h"
+#include "scene/SceneRecorder.h"
 #include "scene/SoundAnimation.h"
 #include "scene/SoundProcessing.h"
 #include "scene/SpeakHereController.h"
 #include "scene/TalkAnimation.h"
-#include "sharing/recording/AnimRecording.h"
-#include "sharing/RecordingAnimation.h"
 
 #include "platform/core/ValueObject.h"
 #include "platform/foundation/Clock.h"
@@ -297,7 +296,7 @@ void VessioViewController::checkIfDoneRecording() {
     }
 
     if (recorder->talkReady()) {
-        AnimRecording::sharedRecording()->markListeningStop();
+        SceneRecorder::shared()->markListeningStop();
         if (playTalkAnimation()) {
             performAfterDelay(kPollInterval, &VessioViewController::checkIfDonePlaying, kTalkPollKey);
         } else {
@@ -340,7 +339,7 @@ bool VessioViewController::playListenAnimation() {
     auto& application = platform::Application::shared();
     application.setIdleTimerDisabled(true);
     application.setIdleTimerDisabled(false);
-    AnimRecording::sharedRecording()->markListeningStart();
+    SceneRecorder::shared()->markListeningStart();
     return true;
 }
 
@@ -400,7 +399,7 @@ void VessioViewController::checkForListeningAnimationInteruption(
     auto current = currAnimation_.lock();
     if (!listeningAnim_ || current != listeningAnim_)
         return;
-    AnimRecording::sharedRecording()->markListeningStop();
+    SceneRecorder::shared()->markListeningStop();
     if (animation != listeningAnim_ && recorderRunning()) {
         audioController_->record();
         performAfterDelay(kRestartRecorderDelay, &VessioViewController::startRecordingAfterInt,
@@ -435,7 +434,7 @@ void VessioViewController::resumeListeningAfterDelay() {
 bool VessioViewController::canPlayAnimation(const std::shared_ptr<SoundAnimation>& animation) {
     if (!animation)
         return false;
-    const auto replay = std::static_pointer_cast<SoundAnimation>(recAnimation_);
+    const auto replay = recAnimation_;
     if (animationsPaused_ && animation != replay)
         return false;
     if (!audioController_)
@@ -488,7 +487,7 @@ void VessioViewController::stopPlayingAudio() {
     if (!playerActive())
         return;
     audioController_->stopPlayQueue();
-    AnimRecording::sharedRecording()->clearAudioBufferFromRecordingTime(false);
+    SceneRecorder::shared()->clearAudioBufferFromRecordingTime(false);
 }
 
 // ---- sounds besides animations

@@ -3,9 +3,7 @@
 
 #include "scene/VessioViewController.h"
 
-#include "marketing/QZAppsGridUtils.h"
-#include "marketing/QZHTMLAppsGridViewController.h"
-#include "marketing/QZUpdateAppBanner.h"
+#include "scene/SceneHost.h"
 #include "scene/detail/ControlsSupport.h"
 #include "shell/ImageExtras.h"
 
@@ -113,11 +111,11 @@ void VessioViewController::setGridButton() {
     }
     if (!btnGrid_)
         return;
-    if (isChildModeActive() && QZAppsGridUtils::shouldHideGridButtonIfChildMode()) {
+    if (isChildModeActive() && SceneHost::shared().shouldHideGridButtonIfChildMode()) {
         btnGrid_->setHidden(true);
         return;
     }
-    QZAppsGridUtils::setGridButtonStyle(btnGrid_, QZAppsGridUtils::getGridButtonImage());
+    SceneHost::shared().setGridButtonStyle(btnGrid_);
     if (basicControlsHidden_)
         btnGrid_->setHidden(true);
     showGridButton();
@@ -126,7 +124,7 @@ void VessioViewController::setGridButton() {
 void VessioViewController::showGridButton(bool show) {
     if (!btnGrid_)
         return;
-    if ((isChildModeActive() && !QZHTMLAppsGridViewController::canShowHTMLGrid()) || !myAnimatedView_) {
+    if ((isChildModeActive() && !SceneHost::shared().canShowHTMLGrid()) || !myAnimatedView_) {
         btnGrid_->setHidden(true);
         return;
     }
@@ -144,7 +142,7 @@ bool VessioViewController::isGridButtonHidden() {
 }
 
 bool VessioViewController::isGridButtonHidden(bool childMode) {
-    if (childMode && !QZHTMLAppsGridViewController::canShowHTMLGrid())
+    if (childMode && !SceneHost::shared().canShowHTMLGrid())
         return true;
     return !btnGrid_ || btnGrid_->isHidden();
 }
@@ -199,9 +197,9 @@ void VessioViewController::showUpdateBanner() {
     if (isShowingMicPopup_)
         return;
     const double topOffset = hasBannerAd() ? (isTablet() ? 100 : 50) : 0;
-    QZUpdateAppBanner::showUpdateBannerOnView(view(), false, topOffset, kUpdateBannerDelay);
+    SceneHost::shared().showUpdateBannerOnView(view(), false, topOffset, kUpdateBannerDelay);
 }
 
 void VessioViewController::closeUpdateBanner() {
-    QZUpdateAppBanner::removeUpdateBanner();
+    SceneHost::shared().removeUpdateBanner();
 }

@@ -3,15 +3,13 @@
 
 #include "scene/VessioViewController.h"
 
-#include "ads/QZPremiumAdManager.h"
-#include "marketing/QZAnalitics.h"
 #include "scene/SceneGlobals.h"
+#include "scene/SceneHost.h"
 #include "scene/detail/ControlsSupport.h"
 #include "shell/QZAboutUtils.h"
 #include "shell/QZSettingsItemBool.h"
 #include "shell/ShellConstants.h"
 #include "shell/VessioAppDelegate.h"
-#include "store/Upgrade.h"
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/foundation/Bundle.h"
@@ -21,7 +19,7 @@
 #include "platform/ui/Button.h"
 
 void VessioViewController::showAbout() {
-    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
+    SceneHost::shared().closeRichMediaFloaterAdIfShown();
     cancelPendingGridAnimation();
     showPelmoraAbout();
 }
@@ -148,15 +146,15 @@ void VessioViewController::upgradeVannicCharacterViaAlertView() {
 
 void VessioViewController::upgradeVannicCharacter() {
     auto keepAlive = self();
-    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
+    SceneHost::shared().closeRichMediaFloaterAdIfShown();
     stopRecording();
-    QZAnalitics::event(kUpgradeStartedEvent);
-    auto upgrade = Upgrade::initWithDelegate(
-        std::weak_ptr<UpgradeDelegate>(std::static_pointer_cast<UpgradeDelegate>(keepAlive)));
-    upgrade->setShouldShowChildModeInstruction(shouldShowChildModeInstruction_);
+    SceneHost::shared().event(kUpgradeStartedEvent);
     auto& openedViaAlertView = SceneGlobals::shared().run.upgradeOpenedViaAlertView;
-    upgrade->setOpenedViaAlertView(openedViaAlertView);
+    auto upgrade =
+        SceneHost::shared().makeUpgradeScreen(keepAlive, shouldShowChildModeInstruction_, openedViaAlertView);
     openedViaAlertView = false;
+    if (!upgrade)
+        return;
     if (scene::detail::isTablet()) {
         upgrade->setModalPresentationStyle(platform::ModalPresentationStyle::formSheet);
         upgrade->setModalTransitionStyle(platform::ModalTransitionStyle::flipHorizontal);
@@ -172,7 +170,7 @@ void VessioViewController::upgradeVannicCharacterClose(const std::shared_ptr<Upg
     // The full-screen ad gate stays as it was: only a shown ad restarts it.
     resumeAnimations();
     dismissViewControllerAnimated(true);
-    if (upgrade && upgrade->shouldShowChildModeInstruction())
+    if (upgrade && SceneHost::shared().shouldShowChildModeInstruction(upgrade))
         showInfoInstructionAlert();
 }
 

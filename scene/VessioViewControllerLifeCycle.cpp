@@ -1,10 +1,8 @@
 #include "scene/VessioViewController.h"
 
-#include "ads/QZPremiumAdManager.h"
+#include "scene/SceneHost.h"
+#include "scene/SceneRecorder.h"
 #include "scene/SoundAnimation.h"
-#include "scene/detail/SceneAppLinks.h"
-#include "sharing/recording/AnimRecording.h"
-#include "sharing/RecordingAnimation.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -44,7 +42,7 @@ void VessioViewController::resumeAnimations() {
         return;
     }
     auto keepAlive = self();
-    AnimRecording::sharedRecording()->reInitForNewRecording();
+    SceneRecorder::shared()->reInitForNewRecording();
     vorlixLastInitTime_ = 0;
     if (!vorlixDidCallAppStart_) {
         vorlixDidCallAppStart_ = true;
@@ -61,7 +59,7 @@ void VessioViewController::resumeAnimations() {
 }
 
 void VessioViewController::pauseForFullScreenAdDisplay() {
-    if (AnimRecording::sharedRecording()->isRecording())
+    if (SceneRecorder::shared()->isRecording())
         stopAnimationRecording(false);
     else
         pauseAnimations();
@@ -73,22 +71,22 @@ void VessioViewController::processNotificationBecameActive(const platform::Notif
     didAppResignActive_ = false;
     if (!animationsPausedBeforeSleep_ && animationsPaused_)
         resumeAnimations();
-    scene::detail::resetUsageTimeStartTime();
+    SceneHost::shared().resetUsageTimeStartTime();
 }
 
 void VessioViewController::processNotificationResignActive(const platform::Notification&) {
     animationsPausedBeforeSleep_ = animationsPaused_;
     pauseForFullScreenAdDisplay();
     didAppResignActive_ = true;
-    scene::detail::updateUsageTime(true);
+    SceneHost::shared().updateUsageTime(true);
     // A floating ad left up would still cover the kitten when the user comes back.
-    QZPremiumAdManager::sharedManager()->closeRichMediaAdIfNotExpanded();
+    SceneHost::shared().closeRichMediaAdIfNotExpanded();
 }
 
 void VessioViewController::processNotificationWillTerminate(const platform::Notification& notification) {
     pauseAnimations();
     applicationWillTerminate(notification);
-    scene::detail::updateUsageTime(true);
+    SceneHost::shared().updateUsageTime(true);
 }
 
 // ---- animation end
@@ -104,11 +102,11 @@ bool VessioViewController::animationDidFinish(const std::shared_ptr<SoundAnimati
         return true;
     if (shouldStopPlayingAudioAfterAnimation(animation))
         stopPlayingAudio();
-    if (putBackRestingImage && !std::dynamic_pointer_cast<RecordingAnimation>(animation)) {
+    if (putBackRestingImage && !animation->isRecordingReplay()) {
         if (myAnimatedView_)
             myAnimatedView_->setImage(SoundAnimation::animationStartImage());
         if (auto path = SoundAnimation::animationStartImagePath())
-            AnimRecording::sharedRecording()->addImage(*path);
+            SceneRecorder::shared()->addImage(*path);
     }
     updateGlassVisible();
     if (!shouldListenFlag_)

@@ -4,19 +4,9 @@
 
 #include "scene/VessioViewController.h"
 
-#include "ads/QZPremiumAdManager.h"
-#include "marketing/NewsletterController.h"
-#include "marketing/PelmoraNews.h"
-#include "marketing/QZAnalitics.h"
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZAppsGridUtils.h"
-#include "marketing/QZEventReporting.h"
-#include "marketing/QZRateApp.h"
-#include "scene/detail/SceneAppLinks.h"
-#include "sharing/recording/AnimRecording.h"
+#include "scene/SceneHost.h"
+#include "scene/SceneRecorder.h"
 #include "shell/VessioAppDelegate.h"
-#include "store/CharacterStatus.h"
-#include "store/RewardsBubbleManager.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -29,7 +19,7 @@ constexpr double kOpenAppUrlDelay = 0.01;
 constexpr double kOpenAppUrlRetryDelay = 1.0;
 
 bool isRecordingPerformance() {
-    return AnimRecording::sharedRecording()->isRecording();
+    return SceneRecorder::shared()->isRecording();
 }
 
 } // namespace
@@ -39,15 +29,15 @@ bool isRecordingPerformance() {
 void VessioViewController::PelmoraNewsNewSplashScreenReady() {
     auto keepAlive = self();
     if (isRecordingPerformance()) {
-        QZEventReporting::logEventNoImpForCacheNews("recording-video");
+        SceneHost::shared().logEventNoImpForCacheNews("recording-video");
         return;
     }
     if (!wasShownByNavigationController_) {
-        QZEventReporting::logEventNoImpForCacheNews("not-wasShownByNavigationController");
+        SceneHost::shared().logEventNoImpForCacheNews("not-wasShownByNavigationController");
         return;
     }
-    if (QZPremiumAdManager::sharedManager()->isAdShown()) {
-        QZEventReporting::logEventNoImpForCacheNews("richmedia-ad-shown");
+    if (SceneHost::shared().isPremiumAdShown()) {
+        SceneHost::shared().logEventNoImpForCacheNews("richmedia-ad-shown");
         return;
     }
     if (introAnimationInProgress()) {
@@ -59,32 +49,31 @@ void VessioViewController::PelmoraNewsNewSplashScreenReady() {
         std::string name = top->className();
         if (name.empty())
             name = "unknown";
-        QZEventReporting::logEventNoImpForNewsItem(QZNews::getNewsSplashItem(),
-                                                   {{"reason", "not-main-screen"}, {"desc", name}});
+        SceneHost::shared().logEventNoImpForNewsSplash({{"reason", "not-main-screen"}, {"desc", name}});
         return;
     }
     if (VessioAppDelegate::doesAlertViewExist()) {
-        QZEventReporting::logEventNoImpForCacheNews("alert-view-shown");
+        SceneHost::shared().logEventNoImpForCacheNews("alert-view-shown");
         return;
     }
-    auto news = PelmoraNews::sharedNews();
-    if (!news->hasPendingNewsToShow())
+    auto& host = SceneHost::shared();
+    if (!host.hasPendingNews())
         return;
     if (isShowingMicPopup_ || micPopup_) {
-        QZEventReporting::logEventNoImpForCacheNews("mic-popup-shown");
+        SceneHost::shared().logEventNoImpForCacheNews("mic-popup-shown");
         return;
     }
     cancelPerform(kShowAppsGridKey);
     if (!animationsPaused_)
         pauseAnimations(false);
-    RewardsBubbleManager::sharedManager()->cancelRewardsBubblesAutoHide();
+    host.cancelRewardsBubblesAutoHide();
     PelmoraNewsWillShow();
-    news->showPendingNews(self());
+    host.showPendingNews(self());
 }
 
 void VessioViewController::logEventReportingIntroAnim(const std::optional<std::string>& desc) {
-    QZEventReporting::logEventNoImpForNewsItem(QZNews::getNewsSplashItem(),
-                                               {{"reason", "intro-animation"}, {"desc", desc.value_or("main")}});
+    SceneHost::shared().logEventNoImpForNewsSplash(
+        {{"reason", "intro-animation"}, {"desc", desc.value_or("main")}});
 }
 
 void VessioViewController::PelmoraNewsDidClose() {
@@ -92,18 +81,13 @@ void VessioViewController::PelmoraNewsDidClose() {
     initViews();
     if (animationsPaused_)
         resumeAnimations();
-    RewardsBubbleManager::sharedManager()->resumeRewardsBubblesAutoHide();
+    SceneHost::shared().resumeRewardsBubblesAutoHide();
 }
 
 bool VessioViewController::didReceivePushNotification() {
-    auto delegate = VessioAppDelegate::getDelegate();
-    if (!delegate->didReceivePushNotification())
+    if (!VessioAppDelegate::getDelegate()->didReceivePushNotification())
         return false;
-    auto status = delegate->characterStatus();
-    if (!status || !status->didGivePushReward())
-        return false;
-    auto rewards = status->getPendingRewards();
-    return rewards && !rewards->empty();
+    return SceneHost::shared().hasPendingPushRewards();
 }
 
 void VessioViewController::clearDidReceivePushNotification() {
@@ -130,19 +114,18 @@ bool VessioViewController::showNewsletterOrNewsAlert(bool newsletterAllowed, boo
     if (isChildModeActive() || !VessioAppDelegate::canShowPopUpAlert() || isRecordingPerformance())
         return false;
     auto keepAlive = self();
-    auto newsletter = NewsletterController::sharedNewsletter();
-    const bool newsletterUp = newsletterAllowed && !newsletter->checkIfUserHasSubscribedToNewsletter(keepAlive);
+    auto& host = SceneHost::shared();
+    const bool newsletterUp = newsletterAllowed && !host.checkIfUserHasSubscribedToNewsletter(keepAlive);
     if (!newsletterUp) {
-        if (rateAllowed && !QZRateApp::hasUserRatedApplication() &&
-            QZAppsGrid::sharedAppsGrid()->didStartWithCachedGrid()) {
+        if (rateAllowed && host.canAskToRateApp()) {
             pauseAnimations();
             VessioAppDelegate::resetPopUpAlertTime();
-            QZRateApp::sharedRateApp()->showUserApplicationRateDialog(weakAs<QZRateAppDelegate>());
+            host.showUserApplicationRateDialog(keepAlive);
             return true;
         }
-        if (newsletterAllowed && newsletter->didShowNewsletterAlert())
+        if (newsletterAllowed && host.didShowNewsletterAlert())
             return false;
-        if (!PelmoraNews::sharedNews()->checkIfInAppNewsAlertToShow())
+        if (!host.checkIfInAppNewsAlertToShow())
             return false;
     }
     pauseAnimations();
@@ -151,7 +134,7 @@ bool VessioViewController::showNewsletterOrNewsAlert(bool newsletterAllowed, boo
 }
 
 void VessioViewController::userFinishedRatingApp() {
-    QZRateApp::sharedRateApp()->setDelegate({});
+    SceneHost::shared().forgetRateAppDelegate();
     resumeAnimations();
 }
 
@@ -168,19 +151,19 @@ bool VessioViewController::didCloseNewsAlert() {
 // ---- grid screen
 
 void VessioViewController::showGrid() {
-    QZAnalitics::event("GridShow");
+    SceneHost::shared().event("GridShow");
     showAppsGrid();
 }
 
 void VessioViewController::showAppsGrid() {
     auto keepAlive = self();
     std::weak_ptr<VessioViewController> weak = keepAlive;
-    const bool shown = QZAppsGridUtils::showQZGridOnViewController(keepAlive, !isChildModeActive(), [weak] {
+    const bool shown = SceneHost::shared().showGridOnViewController(keepAlive, !isChildModeActive(), [weak] {
         auto scene = weak.lock();
         if (!scene)
             return;
         scene->showAds(false);
-        QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
+        SceneHost::shared().closeRichMediaFloaterAdIfShown();
         scene->stopRecAndPauseAnimations();
     });
     if (!shown)
@@ -196,22 +179,22 @@ void VessioViewController::appGridDidClose() {
 }
 
 bool VessioViewController::appGridDidFailToLoad(const std::shared_ptr<platform::ViewController>&) {
-    QZAppsGridUtils::showAppGridDidFailToLoadTapAlert(view());
+    SceneHost::shared().showAppGridDidFailToLoadTapAlert(view());
     return true;
 }
 
 void VessioViewController::appGridDidPreventLinkOpenWithUrl(const std::string& url,
                                                             const std::shared_ptr<platform::ViewController>& grid) {
-    QZAppsGridUtils::showChildModeLinkOpenWithUrl(url, grid);
+    SceneHost::shared().showChildModeLinkOpenWithUrl(url, grid);
 }
 
 void VessioViewController::appGridNoInternetConnection() {
-    QZAppsGridUtils::showNoInternetConnectionTapAlertOnView(view());
+    SceneHost::shared().showNoInternetConnectionTapAlertOnView(view());
 }
 
 void VessioViewController::shopAppGridTapAlertView(const std::string& message,
                                                    const std::shared_ptr<platform::View>& onView) {
-    QZAppsGridUtils::showAppGridTapAlertView(message, onView);
+    SceneHost::shared().showAppGridTapAlertView(message, onView);
 }
 
 bool VessioViewController::gridHasBeenLoaded() {
@@ -241,7 +224,7 @@ bool VessioViewController::openAppUrl(const std::string& url) {
         return false;
     auto keepAlive = self();
     std::weak_ptr<VessioViewController> weak = keepAlive;
-    return scene::detail::openAppUrl(url, keepAlive, [weak] {
+    return SceneHost::shared().openAppUrl(url, keepAlive, [weak] {
         if (auto scene = weak.lock()) {
             scene->pauseAnimations();
             scene->showAds(false);

@@ -4,16 +4,12 @@
 
 #include "scene/VessioViewController.h"
 
-#include "ads/QZPremiumAdManager.h"
-#include "marketing/QZAnalitics.h"
 #include "scene/AQRecorder.h"
+#include "scene/SceneHost.h"
+#include "scene/SceneRecorder.h"
 #include "scene/SoundProcessing.h"
 #include "scene/TalkAnimation.h"
 #include "scene/detail/ControlsSupport.h"
-#include "sharing/recording/AnimRecording.h"
-#include "sharing/gallery/MediaList.h"
-#include "sharing/gallery/MediaPreviewViewController.h"
-#include "sharing/RecordingAnimation.h"
 #include "shell/ImageExtras.h"
 
 #include "platform/core/Format.h"
@@ -41,8 +37,8 @@ void VessioViewController::toggleRecording() {
     // A replay of a recorded performance (or no replay animation at all) blocks the button.
     if (!recAnimation_ || !recAnimation_->animationPaused())
         return;
-    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
-    if (AnimRecording::sharedRecording()->isRecording())
+    SceneHost::shared().closeRichMediaFloaterAdIfShown();
+    if (SceneRecorder::shared()->isRecording())
         stopAnimationRecording();
     else
         startAnimationRecording();
@@ -51,7 +47,7 @@ void VessioViewController::toggleRecording() {
 void VessioViewController::startAnimationRecording() {
     recButtonAnimImageIndex_ = -1;
     animateRecButtonImage();
-    auto recording = AnimRecording::sharedRecording();
+    auto recording = SceneRecorder::shared();
     recording->startRecording();
     // The time the user speaks before the repeat is cut out of the video.
     if (listeningAnim_ && currAnimation() == listeningAnim_)
@@ -70,7 +66,7 @@ void VessioViewController::startAnimationRecording() {
 }
 
 void VessioViewController::animationRecordingLoop() {
-    auto recording = AnimRecording::sharedRecording();
+    auto recording = SceneRecorder::shared();
     if (recording->recordingPaused()) {
         // Holds the button on its second blink image.
         if (recButtonAnimImageIndex_ == 0)
@@ -155,8 +151,7 @@ void VessioViewController::showCountDown() {
 void VessioViewController::resetCountDown() {
     if (!countDownPlate_)
         return;
-    if (countDownPlate_->frame().origin.y == resetCountDownPosHide_ ||
-        AnimRecording::sharedRecording()->isRecording())
+    if (countDownPlate_->frame().origin.y == resetCountDownPosHide_ || SceneRecorder::shared()->isRecording())
         return;
     auto plate = countDownPlate_;
     const double y = resetCountDownPosHide_;
@@ -179,7 +174,7 @@ void VessioViewController::stopAnimationRecording(bool, bool releaseSession) {
     }
     // The pause clears the current animation.
     const auto animation = currAnimation();
-    auto recording = AnimRecording::sharedRecording();
+    auto recording = SceneRecorder::shared();
     recording->markRecordingStop();
     pauseAnimations(releaseSession);
     if (recording->isRecording()) {
@@ -188,8 +183,8 @@ void VessioViewController::stopAnimationRecording(bool, bool releaseSession) {
         const double time = recording->recordingTime();
         if (time > 0) {
             const int from = int(std::floor(time)) / 5 * 5;
-            QZAnalitics::event(kVideoRecordingEvent,
-                               {{"duration", platform::format("%d-%d", from, from + 5)}});
+            SceneHost::shared().event(kVideoRecordingEvent,
+                                      {{"duration", platform::format("%d-%d", from, from + 5)}});
         }
     }
     stopCharacterAnimationRecording();
@@ -209,7 +204,7 @@ void VessioViewController::processBufferedAnimationRecording(
     auto processor = audioController_->recorder()->processor();
     if (!processor)
         return;
-    auto recording = AnimRecording::sharedRecording();
+    auto recording = SceneRecorder::shared();
     // The talk animation's lock before the processor's, as the recorder's callback takes them.
     std::lock_guard talkLock(talkAnimation_->talkLock());
     if (listening) {
@@ -226,7 +221,7 @@ void VessioViewController::processBufferedAnimationRecording(
 int VessioViewController::handleAnimationRecordingExtraImages() {
     if (!talkAnimation_)
         return 0;
-    auto recording = AnimRecording::sharedRecording();
+    auto recording = SceneRecorder::shared();
     int added = 0;
     int outOfBins = 0;
     while (outOfBins < 3) {
@@ -240,12 +235,12 @@ int VessioViewController::handleAnimationRecordingExtraImages() {
 }
 
 void VessioViewController::stopRecording() {
-    if (AnimRecording::sharedRecording()->isRecording())
+    if (SceneRecorder::shared()->isRecording())
         stopAnimationRecording(false, false);
 }
 
 void VessioViewController::stopRecAndPauseAnimations() {
-    if (AnimRecording::sharedRecording()->isRecording())
+    if (SceneRecorder::shared()->isRecording())
         stopAnimationRecording(false, false);
     else
         pauseAnimations(false);
@@ -285,7 +280,7 @@ void VessioViewController::createMediaView() {
 }
 
 bool VessioViewController::canShowMediaPreview() const {
-    return mediaPreviewEnabled_ && MediaList::sharedMediaList()->isDataReady() && !isChildModeActive();
+    return mediaPreviewEnabled_ && SceneHost::shared().isMediaListReady() && !isChildModeActive();
 }
 
 void VessioViewController::showBtnMediaPreview(bool show) {
@@ -298,7 +293,7 @@ void VessioViewController::showMedia() {
         scene::detail::showMessageAlert(kNoInternetMessage);
         return;
     }
-    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
+    SceneHost::shared().closeRichMediaFloaterAdIfShown();
     showMedia(true);
 }
 
@@ -306,9 +301,7 @@ void VessioViewController::showMedia(bool animated) {
     auto keepAlive = self();
     const bool animate = willShowMediaPreview(animated);
     stopRecAndPauseAnimations();
-    mediaView_ =
-        MediaPreviewViewController::initWithDelegate(std::weak_ptr<MediaPreviewViewControllerDelegate>(
-            std::static_pointer_cast<MediaPreviewViewControllerDelegate>(keepAlive)));
+    mediaView_ = SceneHost::shared().makeMediaPreview(keepAlive);
     if (auto navigation = navigationController())
         navigation->pushViewController(mediaView_, animate);
     didShowMediaPreview(mediaView_);

@@ -4,7 +4,6 @@
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
 #include "scene/TouchS.h"
-#include "sharing/RecordingAnimation.h"
 
 #include "platform/core/Random.h"
 #include "platform/foundation/Clock.h"

@@ -4,6 +4,7 @@
 #include "scene/SceneConstants.h"
 #include "scene/SpeakHereController.h"
 #include "sharing/RecordingAnimation.h"
+#include "sharing/recording/AnimRecording.h"
 #include "shell/ImageExtras.h"
 
 #include "platform/core/ValueObject.h"

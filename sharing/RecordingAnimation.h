@@ -79,6 +79,7 @@ public:
     // The mapping of the current device.
     static LayerMapping currentLayerMapping();
 
+    bool isRecordingReplay() const override { return true; }
     std::string className() const override { return "RecordingAnimation"; }
 
 private:

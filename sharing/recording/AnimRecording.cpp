@@ -70,6 +70,11 @@ std::shared_ptr<AnimRecording> AnimRecording::sharedRecordingIfMade() {
     return s.recording;
 }
 
+void AnimRecording::installAsSceneRecorder() {
+    SceneRecorder::install([]() -> std::shared_ptr<SceneRecorder> { return sharedRecording(); },
+                           []() -> std::shared_ptr<SceneRecorder> { return sharedRecordingIfMade(); });
+}
+
 void AnimRecording::releaseSharedRecording() {
     std::shared_ptr<AnimRecording> released;
     auto& s = state();

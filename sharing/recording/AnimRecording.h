@@ -28,6 +28,7 @@
 //   rec->addImage(path, 1, {10, 20}, 1.0, -0.05);      // overlay, 50 ms earlier
 //   rec->stopRecording();                              // rec->imagePaths(): the output frames
 
+#include "scene/SceneRecorder.h"
 #include "sharing/recording/AnimLayeredImage.h"
 #include "sharing/recording/AnimRecordingImage.h"
 #include "sharing/recording/AviWriter.h"
@@ -53,9 +54,9 @@ namespace platform {
 class Image;
 }
 
-class AnimRecording : public platform::Object {
+class AnimRecording : public platform::Object, public SceneRecorder {
 public:
-    static constexpr int kBaseLayer = 0;
+    static constexpr int kBaseLayer = SceneRecorder::kBaseLayer;
     static constexpr int kAudioRate = 44100;
     static constexpr int kFramesPerSecond = 10;
     static constexpr int kSamplesPerFrame = kAudioRate / kFramesPerSecond;
@@ -88,13 +89,15 @@ public:
     static int gRecordingCountDownSeconds();
     // Test-only: no shared recorder, no application id, the limits back to 45 and 35.
     static void resetForTesting();
+    // The scene engine feeds this shared recorder (sharedRecording, sharedRecordingIfMade).
+    static void installAsSceneRecorder();
 
     AnimRecording();
 
     // Length limits in seconds: 45 when the device can encode video, else 30, or 20 for the
     // application id "NivelTuftin". The count-down starts 9 s before the maximum.
-    double maxRecordingTime() const { return maxRecordingTime_; }
-    double countDownStartTime() const { return countDownStartTime_; }
+    double maxRecordingTime() const override { return maxRecordingTime_; }
+    double countDownStartTime() const override { return countDownStartTime_; }
     // Videos are H.264 MP4 (true) or MJPEG AVI; chosen once, at creation.
     bool isFFmpegVideo() const { return isFFmpegVideo_; }
 
@@ -102,61 +105,61 @@ public:
     // A new recording from now (the pre-recording sound trimmed to the start, timelines and
     // output frames cleared); the base picture shown last before the start opens the base
     // timeline. A paused start opens a listening interval at once.
-    void startRecording();
+    void startRecording() override;
     // Ends the recording (marking the stop now when no mark is set), switches to replay and
     // builds the output frames and the soundtrack's length.
-    void stopRecording();
+    void stopRecording() override;
     // Clears the stop mark and the replay state.
-    void reInitForNewRecording();
+    void reInitForNewRecording() override;
 
-    bool isRecording() const { return recording_; }
+    bool isRecording() const override { return recording_; }
     bool isReplaying() const { return replaying_; }
     bool isAnimationReplay() const { return replaying_; }
-    bool recordingPaused() const { return paused_; }
+    bool recordingPaused() const override { return paused_; }
     // A pause is cut out of the timeline like a listening interval.
     void setRecordingPaused(bool paused);
 
     // Seconds from the start to now, or to the stop mark once one is set.
-    double recordingTime() const;
+    double recordingTime() const override;
     // Seconds from the last listening start to now, or to the stop mark.
     double listeningTime() const;
     double recordingTimeToTimeStamp(double monotonicTime) const;
     // Sets the stop mark now and un-pauses a paused recording.
-    void markRecordingStop();
-    bool isEndTimeSet() const;
+    void markRecordingStop() override;
+    bool isEndTimeSet() const override;
     // The recording time moves 0.1 s (or the given seconds) forward: the start moves back.
-    void seekRecordingOneFrameForward();
+    void seekRecordingOneFrameForward() override;
     void seekRecordingForward(double seconds);
 
     // Listening marks: the time the user speaks before the character repeats is cut out of the
     // recording. markListeningStart (recording, not paused) notes the time and the sound start
     // mark (the recording time in samples); markListeningStop moves the start forward by the
     // listening time.
-    void markListeningStart();
-    void markListeningStop();
+    void markListeningStart() override;
+    void markListeningStop() override;
     void markListeningCancelled();
     bool isListeningMarked() const;
     // Copies the processor's processed voice into the soundtrack at the sound start mark, each
     // sample repeated by the engine's upsample factor when it is 2 or more, as far as the buffer
     // holds. Answers the samples written; 0 without a mark. The write index stays (the stop sets
     // the soundtrack's length).
-    int addAudioFromSoundProcessingBufferToSoundStartMark(const SoundProcessing& processor);
+    int addAudioFromSoundProcessingBufferToSoundStartMark(const SoundProcessing& processor) override;
     // The sound start mark (44,100 Hz samples); -1 when none.
     int listeningStartAudioFrame() const;
 
     // ---- frames (main thread)
     // A frame on the base layer at position (0, 0), opacity 1.
-    void addImage(const std::optional<std::string>& path);
-    void addImage(const std::optional<std::string>& path, double timestampCorrection);
+    void addImage(const std::optional<std::string>& path) override;
+    void addImage(const std::optional<std::string>& path, double timestampCorrection) override;
     void addImage(const std::optional<std::string>& path, int layer, platform::Point position,
-                  double opacity);
+                  double opacity) override;
     // While recording and not paused: appends {path or the null marker, recording time +
     // correction, layer, position, opacity} to the layer's timeline. On the base layer a missing
     // path is ignored and the time is kept as the last base-frame time; on an overlay a
     // correction that is not a number takes the last base-frame time. While not recording a
     // base-layer path (none included) is kept as the picture shown before the next recording.
     void addImage(const std::optional<std::string>& path, int layer, platform::Point position, double opacity,
-                  double timestampCorrection);
+                  double timestampCorrection) override;
     void addCurrentImage() {}
     // Ends every overlay layer with the null marker at the current recording time.
     void removeSublayersAtTheEnd();
@@ -183,7 +186,7 @@ public:
 
     // ---- audio
     // Appends what the player has just played (as addAudio(samples, count, false)).
-    int addAudio(const std::int16_t* samples, int count);
+    int addAudio(const std::int16_t* samples, int count) override;
     // Unless forced: nothing (0) during a replay or after the stop mark. While idle the first call
     // notes the time as the start of the pre-recording sound. Stores at most the free room and
     // answers the samples stored.
@@ -192,12 +195,12 @@ public:
     // after the stop mark. While recording (or forced) the write index moves to the current
     // recording time, and the samples handed over ahead of it are zeroed; while idle the
     // pre-recording sound is emptied, so it always begins with the latest sound.
-    void clearAudioBufferFromRecordingTime(bool force);
+    void clearAudioBufferFromRecordingTime(bool force) override;
     // While recording (or forced): the write index = the recording time in samples.
     void updateAudioBufferFromRecordingTime(bool force);
     // Copies recorded samples from `startIndex`, at most up to the last recorded one, and answers
     // how many; 0 when the start is at or past the end.
-    int readAudioFromBuffer(std::int16_t* destination, std::int64_t startIndex, int count) const;
+    int readAudioFromBuffer(std::int16_t* destination, std::int64_t startIndex, int count) const override;
     // Samples held (the write index) and the buffer's capacity.
     int audioFrameCount() const;
     int audioFrameCapacity() const { return int(audioBuffer_.size()); }
@@ -282,7 +285,7 @@ public:
     void setImageFinalPaths(std::vector<std::string> paths);
 
     std::optional<std::string> videoEndingFrame() const;
-    void setVideoEndingFrame(std::optional<std::string> path);
+    void setVideoEndingFrame(std::optional<std::string> path) override;
     std::optional<std::string> currentImagePath() const;
     void setCurrentImagePath(std::optional<std::string> path);
 

@@ -11,6 +11,7 @@
 #include "sharing/flows/QZFacebookTextSharingFlow.h"
 #include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
+#include "sharing/RecordingAnimation.h"
 
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"

@@ -8,6 +8,7 @@
 // TestKitten records what the scene asks of the ads and the toy chat, and every frame step; its
 // premium ads answer as told unless they go to the real ad networks.
 
+#include "app/TuftinSceneHost.h"
 #include "character/MirrowViewController.h"
 #include "character/QZButtonWithLight.h"
 #include "character/QZTuftinMeterProgressBar.h"
@@ -157,6 +158,7 @@ protected:
         UiTest::SetUp();
         platform::Log::setWritesToStandardError(false);
         home_.emplace();
+        TuftinSceneHost::install();
         platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
         useFixedTextMeasurer();
         platform::AudioSystem::resetForTesting();
@@ -183,6 +185,7 @@ protected:
             app->setDelegate(nullptr);
         status.reset();
         SceneGlobals::resetForTesting();
+        SceneHost::resetForTesting();
         AnimRecording::resetForTesting();
         platform::AudioSystem::resetForTesting();
         StoreGlobals::resetForTesting();

@@ -95,6 +95,7 @@ class AnimationTest : public platform::ManualClockTest {
 protected:
     void SetUp() override {
         ManualClockTest::SetUp();
+        AnimRecording::installAsSceneRecorder();
         previousHome_ = platform::Sandbox::home();
         platform::Sandbox::setHome(scratch_.file("home"));
         bundle_ = scratch_.file("bundle");

@@ -7,6 +7,7 @@
 
 #include "marketing/MarketingState.h"
 #include "scene/SceneGlobals.h"
+#include "scene/SceneHost.h"
 #include "scene/SoundAnimation.h"
 #include "scene/TalkAnimation.h"
 #include "scene/TouchS.h"
@@ -120,6 +121,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         home_.emplace();
+        AnimRecording::installAsSceneRecorder();
         platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
         useFixedTextMeasurer();
         platform::AudioSystem::resetForTesting();
@@ -140,6 +142,7 @@ protected:
         platform::RunLoop::main().runUntilIdle();
         SceneGlobals::resetForTesting();
         AnimRecording::resetForTesting();
+        SceneHost::resetForTesting();
         platform::AudioSystem::resetForTesting();
         resetShellStateForTesting();
         resetMarketingStateForTesting();

@@ -7,6 +7,7 @@
 
 #include "SceneTestSupport.h"
 
+#include "app/TuftinSceneHost.h"
 #include "scene/SoundProcessing.h"
 
 #include "sharing/gallery/MediaList.h"
@@ -118,6 +119,7 @@ class ControlsTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        TuftinSceneHost::install();
         platform::Services::install<platform::AnalyticsService>(analytics);
         platform::Services::install<platform::StoreService>(store);
         platform::Services::install<platform::ReachabilityBackend>(reach);

@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         home_.emplace();
+        AnimRecording::installAsSceneRecorder();
         platform::AudioSystem::resetForTesting();
         SetRecordSampleRate(kRecordRate);
         SetUpsampleFactor(2);

@@ -10,6 +10,7 @@
 #include "ads/AdsGlobals.h"
 #include "ads/QZAdView.h"
 #include "ads/QZPremiumAdManager.h"
+#include "app/TuftinSceneHost.h"
 #include "marketing/PelmoraNews.h"
 #include "marketing/QZAppsGrid.h"
 #include "marketing/QZEventReporting.h"
@@ -69,6 +70,7 @@ class PeripheryTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        TuftinSceneHost::install();
         platform::Services::install<platform::AdService>(ads);
         seedAnsweredPrompt();
     }

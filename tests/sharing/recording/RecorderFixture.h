@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         home_.emplace();
+        AnimRecording::installAsSceneRecorder();
         AnimRecording::resetForTesting();
         SoundAnimation::setAnimationStartImagePath("rest.png");
     }

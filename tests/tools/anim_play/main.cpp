@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     platform::testing::ScratchFolder scratch;
     platform::Sandbox::setHome(scratch.file("home"));
     platform::ManualClockScope clockScope;
+    AnimRecording::installAsSceneRecorder();
 
     const std::string folder = options.folder.empty() ? makeFrames(scratch.file("frames"), options.frames) : options.folder;
     const auto frames = framesIn(folder);

@@ -22,6 +22,7 @@
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
 #include "app/TuftinAppDelegate.h"
+#include "app/TuftinSceneHost.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/audio/AudioSystem.h"
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
     platform::ManualClockScope clock;
     platform::testing::TemporaryHome home;
     platform::Bundle::setMainPath(bundle);
+    TuftinSceneHost::install();
     if (!kitten.empty())
         return runKitten(outDir, kitten);
 

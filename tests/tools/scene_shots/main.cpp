@@ -13,6 +13,7 @@
 #include "character/TuftinCharacterStatus.h"
 #include "tests/tools/common/StartupPreparation.h"
 #include "app/TuftinAppDelegate.h"
+#include "app/TuftinSceneHost.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VirtualAudioDevice.h"
@@ -124,6 +125,7 @@ int runDevice(const Options& o) {
     auto delegate = TuftinAppDelegate::create();
     delegate->setCharacterStatus(status);
     platform::Application::shared().setDelegate(delegate);
+    TuftinSceneHost::install();
 
     auto scene = VessioViewController::create<MirrowViewController>();
     scene->setAppRecordSampleRate();

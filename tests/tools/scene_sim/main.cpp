@@ -318,6 +318,7 @@ int main(int argc, char** argv) {
     platform::testing::ScratchFolder scratch;
     platform::ManualClockScope clockScope;
     platform::testing::TemporaryHome home;
+    AnimRecording::installAsSceneRecorder();
     const std::string micPath = scratch.file("mic.wav");
     if (const std::string error = mixTracks(options, micPath); !error.empty())
         return fail(error);

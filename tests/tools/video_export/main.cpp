@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
 
     platform::ManualClockScope clockScope;
     platform::Sandbox::setHome(options.home);
+    AnimRecording::installAsSceneRecorder();
     using Kind = platform::DeviceProfile::Kind;
     Kind kind = Kind::RetinaPhone4Inch;
     if (options.device == "iphone")
