@@ -1,6 +1,7 @@
 #include "app/AppGridHost.h"
 
 #include "character/TuftinCharacterStatus.h"
+#include "marketing/QZAppsGrid.h"
 #include "scene/QZToysLog.h"
 #include "sharing/gallery/MediaList.h"
 #include "shell/VessioAppDelegate.h"
