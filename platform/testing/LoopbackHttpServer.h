@@ -79,7 +79,9 @@ public:
     HttpGate& gate() { return gate_; }
     httplib::Server& server() { return server_; }
 
-    // A port nothing listens on: taken from a socket that was bound and closed.
+    // A port nothing listens on and no other server can take while this process runs: a socket
+    // bound to it and never listening is kept open, so connecting is refused at once. The same port
+    // every call; thread-safe.
     static int closedPort();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -77,18 +78,23 @@ double TouchInjector::drag(const std::vector<Point>& path, double duration) {
         return 0;
     duration = std::isfinite(duration) ? std::max(duration, 0.0) : 0.0;
     const std::int64_t id = nextFingerId();
-    touchDown(id, path.front());
+    // Each move carries the time the finger was there, as a touch screen stamps its samples, so a
+    // late run loop cannot change the speed a screen computes from the timestamps.
+    const double start = Clock::shared().monotonic();
+    if (auto w = window_.lock())
+        w->handleTouches({{id, TouchPhase::began, path.front()}}, start);
     auto window = window_;
     const int steps = std::max(1, static_cast<int>(std::ceil(duration / kMoveInterval)));
     for (int i = 1; i <= steps; ++i) {
         const double fraction = static_cast<double>(i) / steps;
         const Point p = pointAlongPath(path, fraction);
         const bool last = i == steps;
-        after(duration * fraction, [window, id, p, last] {
+        const double at = start + duration * fraction;
+        after(duration * fraction, [window, id, p, last, at] {
             if (auto w = window.lock()) {
-                w->handleTouches({{id, TouchPhase::moved, p}});
+                w->handleTouches({{id, TouchPhase::moved, p}}, at);
                 if (last)
-                    w->handleTouches({{id, TouchPhase::ended, p}});
+                    w->handleTouches({{id, TouchPhase::ended, p}}, at);
             }
         });
     }

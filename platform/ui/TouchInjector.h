@@ -33,7 +33,8 @@ public:
     // seconds it takes.
     double tap(Point point);
     // A finger down at the path's first point now, moved along the path at kMoveInterval steps
-    // (evenly by length), and up at its last point `duration` seconds later. Returns duration.
+    // (evenly by length), and up at its last point `duration` seconds later. Every round is
+    // stamped with its planned time, however late the loop delivers it. Returns duration.
     double drag(const std::vector<Point>& path, double duration);
     // Single rounds, now.
     void touchDown(std::int64_t id, Point point);

@@ -1,5 +1,5 @@
 // The toilet game through the program as a new user plays it: the first-start prompts answered,
-// the toilet-paper button tapped, the paper flung down fifteen times, a screenshot mid-game.
+// the toilet-paper button tapped, the paper flung down thirty times, a screenshot mid-game.
 
 #include "MainRoadSupport.h"
 
@@ -29,13 +29,16 @@ bool isRed(Rgb c) { return c.r > 180 && c.g < 90 && c.b < 90; }
 // The kitten's apricot coat.
 bool isFur(Rgb c) { return c.r > 220 && c.g > 140 && c.g < 190 && c.b > 60 && c.b < 120; }
 
-// The first-start prompts answered, the toilet-paper button tapped at its place, fifteen flings of
+// The first-start prompts answered, the toilet-paper button tapped at its place, thirty flings of
 // 400 points in 0.05 s every 0.8 s left of the paper line, a screenshot mid-game. `delay` moves
-// every command later.
+// every command later. Eleven flings unroll the phone's paper when the roll steps every frame; the
+// rest are the margin for a starved window, whose roll steps fewer frames between two flings while
+// the game's 30 s run on the real clock (a fling ends what is left of the one before). Those that
+// come after the win land on the result and then the scene, and change nothing.
 std::string toiletScript(const std::string& midShot, double delay) {
     auto at = [delay](double t) { return platform::format("%.1f", t + delay); };
     std::string script = at(0.5) + " tap-title OK\n" + at(1.0) + " tap-title NO\n" + at(3.0) + " tap 28 217\n";
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 30; ++i) {
         script += at(5.0 + 0.8 * i) + " drag 100 60 100 460 0.05\n";
         if (i == 5)
             script += at(9.1) + " screenshot " + midShot + "\n";
@@ -78,7 +81,7 @@ void expectGameRecorded(const std::string& home, const std::string& endShot) {
         << "the scene's record button is back";
 }
 
-TEST(ToiletMainRoadTest, FifteenFlingsWinTheGameAndTheSceneComesBack) {
+TEST(ToiletMainRoadTest, FlingsWinTheGameAndTheSceneComesBack) {
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
     const double delay = 5;
