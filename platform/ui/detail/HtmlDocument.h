@@ -115,8 +115,18 @@ private:
         int x, y, width, height;
         bool operator==(const Box&) const = default;
     };
+    // One element in document order with the rows its subtree may paint, for skipping the parts
+    // of the page a draw does not reach.
+    struct Extent {
+        litehtml::element* element;
+        int top, bottom;
+        std::size_t end; // the index after the subtree
+        bool skippable;  // nothing positioned inside, so the subtree paints only where it lies
+        bool whole;      // its children are drawn with it or not at all
+    };
     // Every element's border box, in document order.
     std::vector<Box> boxes() const;
+    const std::vector<Extent>& extents();
     void dropChangedTiles(const std::vector<Box>& before, const std::vector<Box>& after);
     // The <img> elements by picture address, each marked when its box takes a side from the picture.
     const std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>& imageElements();
@@ -129,6 +139,7 @@ private:
     std::optional<std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>>
         imageElements_;
     std::shared_ptr<litehtml::document> document_;
+    std::optional<std::vector<Extent>> extents_; // for the current layout
     Size size_;
     std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)
     std::uint64_t tileClock_ = 0;
