@@ -343,6 +343,7 @@ bool HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image
         return picture ? std::pair{picture->pixelWidth(), picture->pixelHeight()} : std::pair{0, 0};
     };
     const bool resized = sizeOf(container_->image(url)) != sizeOf(image);
+    sizesChanged_ = sizesChanged_ || resized; // layout reads only the pictures' sizes
     container_->setImage(url, std::move(image));
     const auto& pictures = imageElements();
     const auto it = pictures.find(url);
@@ -488,6 +489,10 @@ Size HtmlDocument::layout(double width, double viewportHeight) {
     needsLayout_ = false;
     const int w = std::clamp(static_cast<int>(std::floor(width)), 1, 100000);
     const int h = std::clamp(static_cast<int>(std::ceil(viewportHeight)), 1, 100000);
+    // Nothing the layout reads has changed: the boxes would land where they are.
+    if (laidOut_ && !sizesChanged_ && w == laidOutWidth_ && h == laidOutViewportHeight_)
+        return size_;
+    sizesChanged_ = false;
     const bool again = laidOut_ && w == laidOutWidth_ && h == laidOutViewportHeight_ && !tiles_.empty();
     std::vector<Box> before;
     if (again)

@@ -80,7 +80,8 @@ public:
     bool needsLayout() const { return needsLayout_; }
 
     // Lays the page out for a viewport; returns the document's size (at least the width). Laid out
-    // again at the same width and viewport, it keeps the tiles of the bands where no box moved.
+    // again at the same width and viewport, it keeps the tiles of the bands where no box moved, and
+    // does no work at all when no picture of another size came in since.
     Size layout(double width, double viewportHeight);
     Size size() const { return size_; }
     // Draws the part of the page inside visible (document coordinates = the context's user space).
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<HtmlContainer> container_;
     bool needsLayout_ = false;
     bool laidOut_ = false;
+    bool sizesChanged_ = false; // a picture of another size came in since the last layout
     int laidOutWidth_ = 0, laidOutViewportHeight_ = 0;
     std::optional<std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>>
         imageElements_;

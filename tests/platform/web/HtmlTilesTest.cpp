@@ -100,11 +100,13 @@ TEST(HtmlTilesTest, ScreensDrawnDirectlyOrThroughTilesMatchThePageDrawnWhole) {
 
 TEST(HtmlTilesTest, TilesRedrawnAfterAPictureMovesThePageMatchTheNewPage) {
     HtmlDocument page(trickyPage("<p>Above</p><p><img src='a.png'> beside</p>"), "file:///bundle/");
-    page.layout(kScreen.width, kScreen.height);
+    const double before = page.layout(kScreen.width, kScreen.height).height;
     screenOf(page, 0, true);
     screenOf(page, 600, true);
     ASSERT_TRUE(page.setImage(page.imageUrls().front(), Image::filled(50, 300, Color::rgba(1, 0, 0))));
-    page.layout(kScreen.width, kScreen.height);
+    EXPECT_GE(page.layout(kScreen.width, kScreen.height).height, before + 280);
+    // Asked again with nothing new, the layout stays as it is.
+    EXPECT_EQ(page.layout(kScreen.width, kScreen.height).height, page.size().height);
     const auto whole = wholePage(page);
     for (const double top : {0.0, 600.0, 1400.0})
         EXPECT_EQ(differences(*whole, *screenOf(page, top, true), top), 0) << "screen at " << top;
