@@ -386,6 +386,7 @@ std::vector<HtmlDocument::Box> HtmlDocument::boxes() const {
     std::vector<Box> found;
     if (!document_)
         return found;
+    found.reserve(elementCount_);
     forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
                                          int) {
         const int top = element->padding_top() + element->border_top();
@@ -408,6 +409,8 @@ const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
         int depth, above, below;
     };
     std::vector<Reach> reaches;
+    found.reserve(elementCount_);
+    reaches.reserve(elementCount_);
     forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
                                          int depth) {
         // A word's glyphs and underline may reach past its box by up to a line.
@@ -423,6 +426,7 @@ const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
         reaches.push_back({depth, inlineBox ? element->padding_top() + element->border_top() : 0,
                            inlineBox ? element->padding_bottom() + element->border_bottom() : 0});
     });
+    elementCount_ = found.size();
     // Each subtree's rows and end, from the last element back: a parent takes in its children's.
     std::vector<std::size_t> open; // indices whose subtree is still being closed, deepest last
     for (std::size_t i = found.size(); i-- > 0;) {

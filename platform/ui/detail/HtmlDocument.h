@@ -142,6 +142,7 @@ private:
         imageElements_;
     std::shared_ptr<litehtml::document> document_;
     std::optional<std::vector<Extent>> extents_; // for the current layout
+    std::size_t elementCount_ = 0;               // at the last count, to size the lists ahead
     Size size_;
     std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)
     std::uint64_t tileClock_ = 0;
