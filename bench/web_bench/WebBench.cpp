@@ -1,6 +1,7 @@
 // Web page cost at retina-phone size (320 points wide, scale 2): the generated about page and a
 // 200 KB article (headings, paragraphs with inline styles and links, lists, a table). Layout is
-// measured as a relayout of a parsed page (what a rotation or a picture arriving costs; the first
+// measured as a relayout of a parsed page for a width a point narrower or wider (what a rotation
+// or a picture arriving costs: the same width again with nothing new is not laid out; the first
 // layout also measures every word once). Drawing is one 320 x 480 point screen from the middle of
 // the page: drawn whole, through the web view's tile cache when its tiles are new, and as the
 // frames of a scroll that reuse the tiles. Then the frames of the article while its pictures arrive:
@@ -81,7 +82,11 @@ void report(const char* name, const std::string& html) {
     HtmlDocument page(html, "file:///bundle/");
     givePictures(page);
     double firstLayout = millisecondsOf([&] { page.layout(kScreen.width, kScreen.height); }, 1);
-    const double layout = millisecondsOf([&] { page.layout(kScreen.width, kScreen.height); }, 10);
+    // A relayout that has work to do: the width changes by a point each time.
+    int round = 0;
+    const double layout =
+        millisecondsOf([&] { page.layout(kScreen.width - (++round % 2), kScreen.height); }, 10);
+    page.layout(kScreen.width, kScreen.height);
     Context context(kScreen, kScale);
     const double middle = std::max(0.0, page.size().height / 2 - kScreen.height / 2);
     auto screenAt = [&](double top, bool tiled) {
@@ -170,16 +175,18 @@ void reportPictures() {
 void BM_AboutLayout(benchmark::State& state) {
     HtmlDocument page(aboutPage(), "file:///bundle/");
     givePictures(page);
+    int round = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(page.layout(kScreen.width, kScreen.height));
+        benchmark::DoNotOptimize(page.layout(kScreen.width - (++round % 2), kScreen.height));
 }
 BENCHMARK(BM_AboutLayout)->Unit(benchmark::kMillisecond);
 
 void BM_ArticleRelayout(benchmark::State& state) {
     HtmlDocument page(articlePage(), "file:///bundle/");
     page.layout(kScreen.width, kScreen.height);
+    int round = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(page.layout(kScreen.width, kScreen.height));
+        benchmark::DoNotOptimize(page.layout(kScreen.width - (++round % 2), kScreen.height));
 }
 BENCHMARK(BM_ArticleRelayout)->Unit(benchmark::kMillisecond);
 

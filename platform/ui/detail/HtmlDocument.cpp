@@ -264,17 +264,27 @@ std::optional<std::pair<long, long>> pictureSize(const Data& bytes) {
     return std::nullopt;
 }
 
-// Every element under root, root first, in document order.
-template <typename Visit> void forEachElement(const litehtml::element::ptr& root, Visit visit) {
-    std::vector<litehtml::element::ptr> stack{root};
+// Every element under root in document order with its placement (its box offset by every
+// ancestor's, as litehtml places and draws it), summed on the way down instead of walking up from
+// each element. visit(element, placement, depth).
+template <typename Visit> void forEachPlaced(const litehtml::element::ptr& root, Visit visit) {
+    struct Step {
+        litehtml::element::ptr element;
+        int originX, originY, depth;
+    };
+    std::vector<Step> stack{{root, 0, 0, 0}};
     while (!stack.empty()) {
-        auto element = stack.back();
+        Step step = std::move(stack.back());
         stack.pop_back();
-        if (!element)
+        if (!step.element)
             continue;
-        visit(element);
-        for (std::size_t i = element->get_children_count(); i-- > 0;)
-            stack.push_back(element->get_child(static_cast<int>(i)));
+        litehtml::position placed = step.element->get_position();
+        placed.x += step.originX;
+        placed.y += step.originY;
+        visit(step.element, placed, step.depth);
+        for (std::size_t i = step.element->get_children_count(); i-- > 0;)
+            stack.push_back(
+                {step.element->get_child(static_cast<int>(i)), placed.x, placed.y, step.depth + 1});
     }
 }
 
@@ -333,6 +343,7 @@ bool HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image
         return picture ? std::pair{picture->pixelWidth(), picture->pixelHeight()} : std::pair{0, 0};
     };
     const bool resized = sizeOf(container_->image(url)) != sizeOf(image);
+    sizesChanged_ = sizesChanged_ || resized; // layout reads only the pictures' sizes
     container_->setImage(url, std::move(image));
     const auto& pictures = imageElements();
     const auto it = pictures.find(url);
@@ -357,7 +368,8 @@ HtmlDocument::imageElements() {
     imageElements_.emplace();
     if (!document_)
         return *imageElements_;
-    forEachElement(document_->root(), [&](const litehtml::element::ptr& element) {
+    forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position&,
+                                         int) {
         const char* tag = element->get_tagName();
         const char* src = tag && litehtml::t_strcasecmp(tag, "img") == 0 ? element->get_attr("src") : nullptr;
         if (std::string url = src ? container_->resolve(src) : std::string(); !url.empty()) {
@@ -374,14 +386,62 @@ std::vector<HtmlDocument::Box> HtmlDocument::boxes() const {
     std::vector<Box> found;
     if (!document_)
         return found;
-    forEachElement(document_->root(), [&](const litehtml::element::ptr& element) {
-        const litehtml::position box = element->get_placement();
+    found.reserve(elementCount_);
+    forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
+                                         int) {
         const int top = element->padding_top() + element->border_top();
         const int left = element->padding_left() + element->border_left();
         found.push_back({element.get(), box.x - left, box.y - top,
                          box.width + left + element->padding_right() + element->border_right(),
                          box.height + top + element->padding_bottom() + element->border_bottom()});
     });
+    return found;
+}
+
+const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
+    if (extents_)
+        return *extents_;
+    extents_.emplace();
+    if (!document_)
+        return *extents_;
+    auto& found = *extents_;
+    struct Reach {
+        int depth, above, below;
+    };
+    std::vector<Reach> reaches;
+    found.reserve(elementCount_);
+    reaches.reserve(elementCount_);
+    forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
+                                         int depth) {
+        // A word's glyphs and underline may reach past its box by up to a line.
+        const int ink = (element->get_children_count() == 0 ? box.height : 0) + 4;
+        const bool placedAlone = element->get_element_position() == litehtml::element_position_static;
+        // An inline box paints its background and borders around its words, line by line, from
+        // the words it is given: it is drawn whole or not at all.
+        const bool inlineBox =
+            element->get_display() == litehtml::display_inline && element->get_children_count() > 0;
+        found.push_back({element.get(), box.y - element->padding_top() - element->border_top() - ink,
+                         box.bottom() + element->padding_bottom() + element->border_bottom() + ink, 0,
+                         placedAlone, inlineBox});
+        reaches.push_back({depth, inlineBox ? element->padding_top() + element->border_top() : 0,
+                           inlineBox ? element->padding_bottom() + element->border_bottom() : 0});
+    });
+    elementCount_ = found.size();
+    // Each subtree's rows and end, from the last element back: a parent takes in its children's.
+    std::vector<std::size_t> open; // indices whose subtree is still being closed, deepest last
+    for (std::size_t i = found.size(); i-- > 0;) {
+        Extent& extent = found[i];
+        extent.end = i + 1;
+        while (!open.empty() && reaches[open.back()].depth > reaches[i].depth) {
+            const Extent& child = found[open.back()];
+            extent.top = std::min(extent.top, child.top - reaches[i].above);
+            extent.bottom = std::max(extent.bottom, child.bottom + reaches[i].below);
+            extent.end = std::max(extent.end, child.end);
+            extent.skippable = extent.skippable && child.skippable;
+            open.pop_back();
+        }
+        open.push_back(i);
+    }
     return found;
 }
 
@@ -433,12 +493,17 @@ Size HtmlDocument::layout(double width, double viewportHeight) {
     needsLayout_ = false;
     const int w = std::clamp(static_cast<int>(std::floor(width)), 1, 100000);
     const int h = std::clamp(static_cast<int>(std::ceil(viewportHeight)), 1, 100000);
+    // Nothing the layout reads has changed: the boxes would land where they are.
+    if (laidOut_ && !sizesChanged_ && w == laidOutWidth_ && h == laidOutViewportHeight_)
+        return size_;
+    sizesChanged_ = false;
     const bool again = laidOut_ && w == laidOutWidth_ && h == laidOutViewportHeight_ && !tiles_.empty();
     std::vector<Box> before;
     if (again)
         before = boxes();
     else
         tiles_.clear();
+    extents_.reset();
     laidOut_ = true;
     laidOutWidth_ = w;
     laidOutViewportHeight_ = h;
@@ -462,11 +527,30 @@ void HtmlDocument::draw(Context& context, const Rect& visible) {
     const litehtml::position clip(static_cast<int>(std::floor(visible.minX())), static_cast<int>(std::floor(visible.minY())),
                                   static_cast<int>(std::ceil(visible.width())) + 1,
                                   static_cast<int>(std::ceil(visible.height())) + 1);
+    // litehtml walks the whole tree for each layer it paints, however little of the page is in
+    // view: the subtrees that paint nothing here are marked skipped for this draw.
+    std::vector<litehtml::element*> hidden;
+    const auto& found = extents();
+    const int top = clip.top(), bottom = clip.bottom();
+    for (std::size_t i = 0; i < found.size();) {
+        const Extent& extent = found[i];
+        if (!extent.skippable || (extent.bottom >= top && extent.top <= bottom)) {
+            i = extent.whole ? extent.end : i + 1;
+            continue;
+        }
+        if (!extent.element->skip()) {
+            extent.element->skip(true);
+            hidden.push_back(extent.element);
+        }
+        i = extent.end;
+    }
     context.save();
     container_->setDrawingContext(&context);
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
     container_->setDrawingContext(nullptr);
     context.restore();
+    for (auto* element : hidden)
+        element->skip(false);
 }
 
 void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
@@ -479,27 +563,15 @@ void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
     if (first > last)
         return;
     auto missing = [&](long index) { return !tiles_.count({scale, index}); };
-    bool need = false;
-    for (long index = first; index <= last; ++index)
-        need = need || missing(index);
-    if (need) {
-        // One pass over the page draws every missing tile in view and one on each side, as each
-        // pass walks the whole document.
-        long from = std::max(0L, first - 1), to = std::min(count - 1, last + 1);
-        while (from < first && !missing(from))
-            ++from;
-        while (to > last && !missing(to))
-            --to;
-        const Rect band = Rect::make(0, from * kTileHeight, size_.width, (to - from + 1) * kTileHeight);
+    // Each missing tile is drawn on its own canvas, which becomes the tile.
+    for (long index = first; index <= last; ++index) {
+        if (!missing(index))
+            continue;
+        const Rect band = Rect::make(0, index * kTileHeight, size_.width, kTileHeight);
         Context canvas(band.size, scale);
         canvas.translateBy(0, -band.minY());
         draw(canvas, band);
-        const auto drawn = canvas.makeImage();
-        for (long index = from; drawn && index <= to; ++index) {
-            const double pixelTop = std::round((index - from) * kTileHeight * scale);
-            tiles_[{scale, index}].image =
-                drawn->cropped(Rect::make(0, pixelTop, drawn->pixelWidth(), std::round(kTileHeight * scale)));
-        }
+        tiles_[{scale, index}].image = canvas.takeImage();
     }
     context.save();
     context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel

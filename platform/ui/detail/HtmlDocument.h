@@ -80,7 +80,8 @@ public:
     bool needsLayout() const { return needsLayout_; }
 
     // Lays the page out for a viewport; returns the document's size (at least the width). Laid out
-    // again at the same width and viewport, it keeps the tiles of the bands where no box moved.
+    // again at the same width and viewport, it keeps the tiles of the bands where no box moved, and
+    // does no work at all when no picture of another size came in since.
     Size layout(double width, double viewportHeight);
     Size size() const { return size_; }
     // Draws the part of the page inside visible (document coordinates = the context's user space).
@@ -115,8 +116,18 @@ private:
         int x, y, width, height;
         bool operator==(const Box&) const = default;
     };
+    // One element in document order with the rows its subtree may paint, for skipping the parts
+    // of the page a draw does not reach.
+    struct Extent {
+        litehtml::element* element;
+        int top, bottom;
+        std::size_t end; // the index after the subtree
+        bool skippable;  // nothing positioned inside, so the subtree paints only where it lies
+        bool whole;      // its children are drawn with it or not at all
+    };
     // Every element's border box, in document order.
     std::vector<Box> boxes() const;
+    const std::vector<Extent>& extents();
     void dropChangedTiles(const std::vector<Box>& before, const std::vector<Box>& after);
     // The <img> elements by picture address, each marked when its box takes a side from the picture.
     const std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>& imageElements();
@@ -125,10 +136,13 @@ private:
     std::unique_ptr<HtmlContainer> container_;
     bool needsLayout_ = false;
     bool laidOut_ = false;
+    bool sizesChanged_ = false; // a picture of another size came in since the last layout
     int laidOutWidth_ = 0, laidOutViewportHeight_ = 0;
     std::optional<std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>>
         imageElements_;
     std::shared_ptr<litehtml::document> document_;
+    std::optional<std::vector<Extent>> extents_; // for the current layout
+    std::size_t elementCount_ = 0;               // at the last count, to size the lists ahead
     Size size_;
     std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)
     std::uint64_t tileClock_ = 0;
