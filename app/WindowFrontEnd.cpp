@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -183,7 +184,8 @@ struct WindowFrontEnd::Impl {
                 int my = 0;
                 SDL_GetMouseState(&mx, &my);
                 const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-                target.handleScrollWheel(toPoints(mx, my), {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+                target.handleScrollWheel(toPoints(mx, my),
+                                         {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
                 break;
             }
             case SDL_TEXTINPUT:
@@ -270,6 +272,16 @@ struct WindowFrontEnd::Impl {
             SDL_UpdateTexture(texture, &part,
                               pixels + static_cast<std::size_t>(part.y) * textureWidth + part.x,
                               textureWidth * 4);
+        // At one frame pixel a window pixel, only the changed part is copied onto the window's
+        // surface and sent to the screen; the rest of it still shows the frames before.
+        const bool oneToOne = dest.w == textureWidth && dest.h == textureHeight;
+        if (oneToOne && !shown && !whole && part.w > 0 && part.h > 0 &&
+            (part.w < textureWidth || part.h < textureHeight)) {
+            const SDL_Rect to{dest.x + part.x, dest.y + part.y, part.w, part.h};
+            if (SDL_RenderCopy(renderer, texture, &part, &to) == 0 && SDL_RenderFlush(renderer) == 0 &&
+                SDL_UpdateWindowSurfaceRects(window, &to, 1) == 0)
+                return;
+        }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
@@ -283,6 +295,31 @@ WindowFrontEnd::~WindowFrontEnd() = default;
 
 bool WindowFrontEnd::handleEvents(Window& window, std::span<const SDL_Event> events, std::uint32_t ticks) {
     return impl_->handleEvents(window, events, ticks);
+}
+
+void WindowFrontEnd::present(Compositor& compositor) {
+    impl_->present(compositor);
+}
+
+std::shared_ptr<Image> WindowFrontEnd::shownFrame() const {
+    SDL_Surface* surface = impl_->window ? SDL_GetWindowSurface(impl_->window) : nullptr;
+    if (!surface)
+        return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb)
+        return nullptr;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            pixels[static_cast<std::size_t>(y) * argb->w + x] = row[x] | 0xFF000000u;
+    }
+    SDL_UnlockSurface(argb);
+    const int w = argb->w, h = argb->h;
+    SDL_FreeSurface(argb);
+    return Image::create(w, h, std::move(pixels));
 }
 
 bool WindowFrontEnd::displayAvailable() {

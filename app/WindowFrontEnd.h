@@ -10,7 +10,8 @@
 // method where there is one) goes to it, Backspace deletes a character, Return is its return key
 // and Escape ends the editing. A 60 Hz timer on the main run loop reads input and presents a
 // frame whenever the view tree changed or an animation runs; where only part of the window
-// changed, only that part is drawn and sent to the screen.
+// changed, only that part is drawn, and where the frame is shown pixel for pixel only that part
+// is copied and sent to the screen.
 //
 // Touches carry the time SDL stamped on their events, not the time the loop read them: a pull's
 // speed is its distance over the time between two events. Events of one finger read at once go
@@ -26,8 +27,10 @@
 union SDL_Event;
 
 namespace platform {
+class Compositor;
+class Image;
 class Window;
-}
+} // namespace platform
 
 class WindowFrontEnd {
 public:
@@ -48,6 +51,11 @@ public:
     // touches at their SDL time stamps, `ticks` being SDL's milliseconds now. False once the window
     // was asked to close.
     bool handleEvents(platform::Window& window, std::span<const SDL_Event> events, std::uint32_t ticks);
+    // One frame to the window, as the loop presents one: what changed in the compositor's window
+    // since the last frame, or all of it.
+    void present(platform::Compositor& compositor);
+    // What the window's surface holds now, as opaque pixels of the window's size; null without one.
+    std::shared_ptr<platform::Image> shownFrame() const;
 
 private:
     struct Impl;

@@ -20,21 +20,40 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 30;
 
-// Wall milliseconds per frame over the loop, and that as a multiple of the budget.
-void report(benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+// CPU milliseconds of the whole process, the rasteriser's threads included.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Start {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = processCpuMs();
+};
+
+// Wall milliseconds per frame over the loop, and that as a multiple of the budget; the CPU
+// milliseconds all threads spent per frame (what an idle game costs the machine).
+void report(benchmark::State& state, const Start& start) {
+    const auto frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start.wall).count() /
+        frames;
     state.counters["ms_per_frame"] = ms;
     state.counters["budget_x"] = ms / kBudgetMs;
+    state.counters["cpu_ms_per_frame"] = (processCpuMs() - start.cpu) / frames;
 }
 
 void physicsStep(benchmark::State& state) {
     PaperPhysics physics;
-    const auto start = std::chrono::steady_clock::now();
+    const Start start;
     for (auto _ : state)
         physics.step(1.0f / 30);
     report(state, start);
@@ -52,7 +71,7 @@ void frame(benchmark::State& state, platform::DeviceProfile::Kind kind, bool pul
     auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, screen.width, screen.height));
     view->stop();
     view->setVelocity(1500);
-    const auto start = std::chrono::steady_clock::now();
+    const Start start;
     for (auto _ : state) {
         if (pulled)
             view->setVelocity(1500);

@@ -1,7 +1,8 @@
 // The toilet game pulled with the mouse through the window front end: recorded streams of SDL
 // mouse events, stamped as SDL stamps them, read by the front end as its 60 Hz loop reads SDL's
 // queue (or all at once, as a stalled loop does), on the manual clock. The roll must see the
-// speed of the events themselves, and a person's flings must win the game.
+// speed of the events themselves, and a person's flings must win the game. What changes in the
+// window reaches the screen in parts that add up to whole frames.
 
 #include "../screens/ScreensFixture.h"
 
@@ -10,7 +11,10 @@
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/foundation/Clock.h"
+#include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/Window.h"
 
 #include <SDL.h>
 
@@ -174,6 +178,63 @@ TEST_F(WindowFlingTest, APersonsMouseFlingsWinTheGame) {
     EXPECT_EQ(games, 1);
     MinigamesGlobals::resetForTesting();
     EXPECT_EQ(QZTuftinScores::loadScores()->scores().size(), 1u);
+}
+
+} // namespace
+} // namespace minigames_test
+
+namespace minigames_test {
+namespace {
+
+// A window where only a small part changes on each frame, as where the paper sways beside a
+// still kitten: the front end sends only that part to the screen, and after each frame the window
+// must show what a whole frame shows.
+TEST_F(WindowFlingTest, PartsSentToTheScreenAddUpToWholeFrames) {
+    auto shownWindow = platform::Window::create(platform::Rect::make(0, 0, 320, 568));
+    shownWindow->setBackgroundColor(platform::Color::rgba(0.2, 0.5, 0.3));
+    shownWindow->setHidden(false);
+    // A layer over the whole window, as the roll's: a square that moves and changes colour.
+    auto layer = platform::View::create(platform::Rect::make(0, 0, 320, 568));
+    shownWindow->addSubview(layer);
+    auto square = [](int frame) { return platform::Rect::make(100 + frame * 7, 200 + frame * 3, 30, 40); };
+    auto picture = [&](int frame) {
+        std::vector<std::uint32_t> pixels(320 * 568, 0);
+        const platform::Rect r = square(frame);
+        const std::uint32_t colour = 0xFF000000u | static_cast<std::uint32_t>(frame * 20) << 16 | 0x30u;
+        for (int y = static_cast<int>(r.origin.y); y < static_cast<int>(r.maxY()); ++y)
+            for (int x = static_cast<int>(r.origin.x); x < static_cast<int>(r.maxX()); ++x)
+                pixels[static_cast<std::size_t>(y) * 320 + x] = colour;
+        return platform::Image::create(320, 568, std::move(pixels));
+    };
+    layer->setLayerContents(picture(0));
+    platform::Compositor presented(shownWindow);
+    front_->present(presented);
+    int partial = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+        SCOPED_TRACE(frame);
+        layer->setLayerContents(picture(frame), square(frame - 1).unionWith(square(frame)));
+        front_->present(presented);
+        const platform::Rect drawn = presented.lastDrawnPixels();
+        partial += !drawn.isEmpty() && drawn.size.width < 320;
+        const auto shown = front_->shownFrame();
+        ASSERT_TRUE(shown);
+        platform::Compositor whole(shownWindow);
+        const std::uint32_t* expected = whole.renderFrame(1);
+        const platform::Rect now = square(frame);
+        ASSERT_EQ(shown->pixelAt(static_cast<int>(now.midX()), static_cast<int>(now.midY())),
+                  0xFF000030u | static_cast<std::uint32_t>(frame * 20) << 16)
+            << "the square where it is now";
+        ASSERT_EQ(shown->pixelWidth(), whole.pixelWidth());
+        ASSERT_EQ(shown->pixelHeight(), whole.pixelHeight());
+        int wrong = 0;
+        for (int y = 0; y < shown->pixelHeight(); ++y)
+            for (int x = 0; x < shown->pixelWidth(); ++x)
+                wrong += (shown->pixelAt(x, y) | 0xFF000000u) !=
+                         (expected[static_cast<std::size_t>(y) * whole.pixelWidth() + x] | 0xFF000000u);
+        ASSERT_EQ(wrong, 0) << "last drawn " << drawn.origin.x << "," << drawn.origin.y << " "
+                            << drawn.size.width << "x" << drawn.size.height;
+    }
+    EXPECT_EQ(partial, 12) << "each frame draws only the moved square";
 }
 
 } // namespace
