@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace platform::detail {
@@ -264,6 +265,11 @@ std::optional<std::pair<long, long>> pictureSize(const Data& bytes) {
     return std::nullopt;
 }
 
+// Hostile pages give boxes near the int limits: sums are made wide and brought back in range.
+int clampedToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // Every element under root in document order with its placement (its box offset by every
 // ancestor's, as litehtml places and draws it), summed on the way down instead of walking up from
 // each element. visit(element, placement, depth).
@@ -279,8 +285,8 @@ template <typename Visit> void forEachPlaced(const litehtml::element::ptr& root,
         if (!step.element)
             continue;
         litehtml::position placed = step.element->get_position();
-        placed.x += step.originX;
-        placed.y += step.originY;
+        placed.x = clampedToInt(static_cast<long long>(placed.x) + step.originX);
+        placed.y = clampedToInt(static_cast<long long>(placed.y) + step.originY);
         visit(step.element, placed, step.depth);
         for (std::size_t i = step.element->get_children_count(); i-- > 0;)
             stack.push_back(
@@ -355,8 +361,8 @@ bool HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image
         needsLayout_ = needsLayout_ || (resized && sizedByPicture);
         // Its tiles go now; should the layout move it, the tiles where it lands go then.
         const litehtml::position box = element->get_placement();
-        dropTiles(box.y - element->padding_top() - element->border_top(),
-                  box.bottom() + element->padding_bottom() + element->border_bottom());
+        dropTiles(double(box.y) - element->padding_top() - element->border_top(),
+                  double(box.y) + box.height + element->padding_bottom() + element->border_bottom());
     }
     return needsLayout_;
 }
@@ -389,11 +395,11 @@ std::vector<HtmlDocument::Box> HtmlDocument::boxes() const {
     found.reserve(elementCount_);
     forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
                                          int) {
-        const int top = element->padding_top() + element->border_top();
-        const int left = element->padding_left() + element->border_left();
-        found.push_back({element.get(), box.x - left, box.y - top,
-                         box.width + left + element->padding_right() + element->border_right(),
-                         box.height + top + element->padding_bottom() + element->border_bottom()});
+        const long long top = static_cast<long long>(element->padding_top()) + element->border_top();
+        const long long left = static_cast<long long>(element->padding_left()) + element->border_left();
+        found.push_back({element.get(), clampedToInt(box.x - left), clampedToInt(box.y - top),
+                         clampedToInt(box.width + left + element->padding_right() + element->border_right()),
+                         clampedToInt(box.height + top + element->padding_bottom() + element->border_bottom())});
     });
     return found;
 }
@@ -406,7 +412,8 @@ const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
         return *extents_;
     auto& found = *extents_;
     struct Reach {
-        int depth, above, below;
+        int depth;
+        long long above, below;
     };
     std::vector<Reach> reaches;
     found.reserve(elementCount_);
@@ -414,17 +421,17 @@ const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
     forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
                                          int depth) {
         // A word's glyphs and underline may reach past its box by up to a line.
-        const int ink = (element->get_children_count() == 0 ? box.height : 0) + 4;
+        const long long ink = (element->get_children_count() == 0 ? static_cast<long long>(box.height) : 0) + 4;
         const bool placedAlone = element->get_element_position() == litehtml::element_position_static;
         // An inline box paints its background and borders around its words, line by line, from
         // the words it is given: it is drawn whole or not at all.
         const bool inlineBox =
             element->get_display() == litehtml::display_inline && element->get_children_count() > 0;
-        found.push_back({element.get(), box.y - element->padding_top() - element->border_top() - ink,
-                         box.bottom() + element->padding_bottom() + element->border_bottom() + ink, 0,
-                         placedAlone, inlineBox});
-        reaches.push_back({depth, inlineBox ? element->padding_top() + element->border_top() : 0,
-                           inlineBox ? element->padding_bottom() + element->border_bottom() : 0});
+        const long long above = static_cast<long long>(element->padding_top()) + element->border_top();
+        const long long below = static_cast<long long>(element->padding_bottom()) + element->border_bottom();
+        found.push_back({element.get(), box.y - above - ink, static_cast<long long>(box.y) + box.height + below + ink,
+                         0, placedAlone, inlineBox});
+        reaches.push_back({depth, inlineBox ? above : 0, inlineBox ? below : 0});
     });
     elementCount_ = found.size();
     // Each subtree's rows and end, from the last element back: a parent takes in its children's.
@@ -531,7 +538,7 @@ void HtmlDocument::draw(Context& context, const Rect& visible) {
     // view: the subtrees that paint nothing here are marked skipped for this draw.
     std::vector<litehtml::element*> hidden;
     const auto& found = extents();
-    const int top = clip.top(), bottom = clip.bottom();
+    const long long top = clip.y, bottom = static_cast<long long>(clip.y) + clip.height;
     for (std::size_t i = 0; i < found.size();) {
         const Extent& extent = found[i];
         if (!extent.skippable || (extent.bottom >= top && extent.top <= bottom)) {

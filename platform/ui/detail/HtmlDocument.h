@@ -120,7 +120,7 @@ private:
     // of the page a draw does not reach.
     struct Extent {
         litehtml::element* element;
-        int top, bottom;
+        long long top, bottom; // wide: a hostile page's boxes reach the int limits
         std::size_t end; // the index after the subtree
         bool skippable;  // nothing positioned inside, so the subtree paints only where it lies
         bool whole;      // its children are drawn with it or not at all
