@@ -14,6 +14,8 @@ cd "$(dirname "$0")/.."
 # The compiler cache keys on paths relative to this checkout, so a clone at any path (CI's) hits
 # what another checkout compiled.
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
+# Room for the four builds (plain, two sanitized, fuzz), so one does not evict another.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
 seconds=${1:-300}
 shift || true
 build=${FUZZ_BUILD_DIR:-build-fuzz}

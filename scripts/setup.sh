@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config git ccache file
+  # the layering check and other script helpers
+  python3 procps
   # clang with libFuzzer and the sanitizers' runtimes, for the fuzz targets
   clang-14 libclang-rt-14-dev
   # tests and benchmarks
