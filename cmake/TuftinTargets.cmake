@@ -77,6 +77,15 @@ function(tuftin_install_app_hosts name deps)
   endif()
 endfunction()
 
+# tuftin_label_target(LABEL TARGET): tuftin_label_LABEL builds every suite of a label (with the
+# programs and tools they run), so a build for a few labels (scripts/sanitize.sh) needs no more.
+function(tuftin_label_target label target)
+  if(NOT TARGET tuftin_label_${label})
+    add_custom_target(tuftin_label_${label})
+  endif()
+  add_dependencies(tuftin_label_${label} ${target})
+endfunction()
+
 # tuftin_test_suite(NAME LABEL label [SOURCES ...] [DEPS ...]): one GoogleTest executable; every
 # .cpp of the calling folder when no SOURCES are given.
 function(tuftin_test_suite name)
@@ -89,6 +98,7 @@ function(tuftin_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   tuftin_install_app_hosts(${name} "${ARG_DEPS}")
   tuftin_strip_debug_unless_asked(${name})
+  tuftin_label_target(${ARG_LABEL} ${name})
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
@@ -109,6 +119,8 @@ function(tuftin_tool name)
   tuftin_install_app_hosts(${name} "${ARG_DEPS}")
   tuftin_strip_debug_unless_asked(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tools)
+  # Tools carry tests of their own under several labels.
+  tuftin_label_target(tools ${name})
 endfunction()
 
 # tuftin_benchmark(NAME SOURCES ... DEPS ...): a Google Benchmark program, built into build/bench/NAME.

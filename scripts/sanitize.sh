@@ -22,9 +22,20 @@ THREADED='^(foundation|http|audio-platform|audio-engine|voice|paper-download|unz
 
 build() {
   local dir=$1 sanitizers=$2
+  shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUFTIN_SANITIZE="$sanitizers" \
     -DTUFTIN_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" "$@"
+}
+
+# The build targets of the threaded labels (tuftin_label_NAME, see cmake/TuftinTargets.cmake), and
+# the test tools, which carry tests of their own.
+threaded_targets() {
+  local labels=${THREADED#^(}
+  labels=${labels%)\$}
+  printf -- '--target\ntuftin_label_tools\n'
+  local label
+  for label in ${labels//|/ }; do printf -- '--target\ntuftin_label_%s\n' "$label"; done
 }
 
 for run in "${runs[@]}"; do
@@ -37,7 +48,8 @@ for run in "${runs[@]}"; do
         ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1200
       ;;
     tsan)
-      build build-tsan thread
+      mapfile -t targets < <(threaded_targets)
+      build build-tsan thread "${targets[@]}"
       echo "sanitize: the threaded suites under ThreadSanitizer"
       TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 1200 -L "$THREADED"
