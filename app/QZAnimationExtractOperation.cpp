@@ -8,9 +8,15 @@
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <utility>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -62,5 +68,42 @@ bool QZAnimationExtractOperation::executeTask() {
     if (result == LZMAExtractor::kErrorNone)
         QZUtils::addSkipBackupAttributeToItemAtPath(destinationPath_);
     center.removeObserver(token);
+    if (result != LZMAExtractor::kErrorNone) {
+        const auto freeBytes = freeBytesAt(destinationPath_);
+        platform::Log::error(platform::format("extracting %@ into %@ failed with code %d (%@ bytes free)",
+                                              platform::Value(archivePath_), platform::Value(destinationPath_),
+                                              result,
+                                              platform::Value(freeBytes ? std::to_string(*freeBytes) : "unknown")));
+        setFailureMessage(failureMessageFor(result, freeBytes));
+    }
     return result == LZMAExtractor::kErrorNone;
+}
+
+std::string QZAnimationExtractOperation::failureMessageFor(int result, std::optional<std::uint64_t> freeBytes) {
+    switch (result) {
+    case LZMAExtractor::kErrorNone: return {};
+    // The archive itself is refused: no amount of space helps.
+    case LZMAExtractor::kErrorOther: return kDamagedArchiveMessage;
+    default:
+        if (!freeBytes || *freeBytes < kSpaceNeeded)
+            return {};
+        return kNotWritableMessage;
+    }
+}
+
+std::optional<std::uint64_t> QZAnimationExtractOperation::freeBytesAt(const std::string& path) {
+    std::filesystem::path at = path.empty() ? std::filesystem::path(".") : std::filesystem::path(path);
+    for (;;) {
+        struct statvfs info {};
+        if (::statvfs(at.c_str(), &info) == 0)
+            return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+        if (errno != ENOENT && errno != ENOTDIR)
+            return std::nullopt;
+        std::filesystem::path parent = at.parent_path();
+        if (parent.empty())
+            parent = ".";
+        if (parent == at)
+            return std::nullopt;
+        at = std::move(parent);
+    }
 }

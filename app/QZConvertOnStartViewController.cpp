@@ -183,9 +183,15 @@ void QZConvertOnStartViewController::taskFinished(const std::shared_ptr<QZOperat
     if (failureShown_)
         return;
     failureShown_ = true;
-    RunLoop::main().post([weak = weakAs<QZConvertOnStartViewController>()] {
-        if (auto self = weak.lock())
+    // The task's own cause when it knows one; the out-of-space text otherwise.
+    RunLoop::main().post([weak = weakAs<QZConvertOnStartViewController>(), message = task->failureMessage()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (message.empty())
             self->notEnoughSpaceOnDeviceWarning();
+        else
+            self->showFailureAlert(message);
     });
 }
 
@@ -225,6 +231,12 @@ void QZConvertOnStartViewController::updateProgressBar(float progress) {
 
 void QZConvertOnStartViewController::notEnoughSpaceOnDeviceWarning() {
     platform::AlertView::create(kAlertTitle, platform::Bundle::main().localizedString(kAlertMessage), {},
+                                std::string(kAlertButton))
+        ->show();
+}
+
+void QZConvertOnStartViewController::showFailureAlert(const std::string& message) {
+    platform::AlertView::create(kAlertTitle, platform::Bundle::main().localizedString(message), {},
                                 std::string(kAlertButton))
         ->show();
 }

@@ -9,7 +9,8 @@
 // a thread of its own. Every finish and progress notice of a task is posted to the main loop and
 // handled there, so the counters need no lock. When all tasks succeeded the delegate is sent
 // QZConvertOnStartDone once, on the main thread; the first failure cancels the other tasks and
-// shows the out-of-space alert, and the launch does not go on. Main thread.
+// shows an alert, and the launch does not go on: the failed task's own cause when it told one
+// (QZOperation::failureMessage), else the out-of-space text. Main thread.
 
 #include "shell/QZViewController.h"
 
@@ -97,8 +98,10 @@ public:
 
     // The overall progress to both progress views.
     void updateProgressBar(float progress);
-    // The failure alert.
+    // The failure alert of a full device.
     void notEnoughSpaceOnDeviceWarning();
+    // The failure alert with another cause (a text for the user, localized here).
+    void showFailureAlert(const std::string& message);
 
     void viewDidLoad() override;
     void showPersonalizedProgressScreen();

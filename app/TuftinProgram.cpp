@@ -5,7 +5,9 @@
 #include "app/AppScript.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/HeadlessUrlOpener.h"
+#include "app/HomeLock.h"
 #include "app/LaunchBundleCheck.h"
+#include "app/ProgramLog.h"
 #include "app/ScriptRunner.h"
 #include "app/SimulatedDevice.h"
 #include "app/TuftinAppDelegate.h"
@@ -188,8 +190,19 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;
     }
+    const std::string home = options_.home.empty() ? Sandbox::defaultHome() : options_.home;
+    // Held to the end of the run: a second run on this home would write over this one's files.
+    HomeLock homeLock;
+    if (homeLock.acquire(home) != HomeLock::Outcome::Locked) {
+        std::fprintf(stderr, "%s\n", homeLock.problem().c_str());
+        return 2;
+    }
+    // From here the log (the audio libraries' complaints included) goes to the home, not the
+    // terminal.
+    ProgramLog programLog;
+    programLog.open(home);
 
-    Sandbox::setHome(options_.home.empty() ? Sandbox::defaultHome() : options_.home);
+    Sandbox::setHome(home);
     Bundle::setMainPath(options_.bundle.empty() ? Bundle::defaultMainPath() : options_.bundle);
 
     WindowFrontEnd windowed;

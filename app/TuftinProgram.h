@@ -6,7 +6,9 @@
 //     unreadable script or microphone file, a --server that is not an http(s) address, or a bundle
 //     folder without what the launch needs for the device (LaunchBundleCheck) ends the run with
 //     one error line and code 2, before the home is made.
-//  2. The home, bundle and device are set up; with --headless, --mic or --speaker, or no usable
+//  2. The home is claimed (HomeLock: a home in use by another run, or one that takes no files, ends
+//     the run with one line and code 2) and the log goes to its "tuftin.log" (ProgramLog) for the
+//     rest of the run. The home, bundle and device are set up; with --headless, --mic or --speaker, or no usable
 //     display the run is headless on a ManualClock with the virtual audio device (the microphone
 //     file, the speaker file), else in an SDL window on the real clock with the SDL audio device.
 //     A --push payload that cannot be read or is not a JSON object also ends the run with code 2,

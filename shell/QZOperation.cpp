@@ -58,6 +58,16 @@ void QZOperation::completeOperation(bool success) {
     finish();
 }
 
+std::string QZOperation::failureMessage() const {
+    std::lock_guard lock(failureMutex_);
+    return failureMessage_;
+}
+
+void QZOperation::setFailureMessage(std::string message) {
+    std::lock_guard lock(failureMutex_);
+    failureMessage_ = std::move(message);
+}
+
 void QZOperation::updateProgress(float progress) {
     setProgress(progress);
 }

@@ -12,11 +12,15 @@
 //
 // Observers (Operation::addObserver) hear Executing, Finished and Progress on the thread that made
 // the change: the task's own thread for its work's progress and its completion.
+//
+// A work that fails may say why, for the user (setFailureMessage, on the task's thread before it
+// returns); the text is read once the task finished. Empty: the cause is not known.
 
 #include "platform/foundation/Operation.h"
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -36,6 +40,8 @@ public:
 
     bool isConcurrent() const { return true; }
     bool succeded() const { return succeded_.load(); }
+    // Why the work failed, in words for the user; empty when not known. Read after Finished.
+    std::string failureMessage() const;
     float jobWeight() const { return jobWeight_; }
 
     // Any thread: progress 0..1 with a Change::Progress notice.
@@ -50,6 +56,7 @@ public:
 
 protected:
     bool isAsynchronous() const override { return true; }
+    void setFailureMessage(std::string message);
     // Hands the work to the task's own thread.
     void main() override;
     void completeOperation(bool success);
@@ -59,5 +66,7 @@ private:
 
     const float jobWeight_;
     std::atomic<bool> succeded_{false};
+    mutable std::mutex failureMutex_; // guards failureMessage_
+    std::string failureMessage_;
     std::shared_ptr<platform::ThreadExecutor> thread_;
 };

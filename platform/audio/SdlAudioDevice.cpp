@@ -1,15 +1,16 @@
 #include "platform/audio/SdlAudioDevice.h"
 
 #include "platform/audio/AudioQueue.h"
+#include "platform/audio/detail/AlsaMessages.h"
 #include "platform/audio/detail/AudioQueueCore.h"
 #include "platform/audio/detail/SdlQueueStream.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -153,6 +154,8 @@ OSStatus SdlAudioDevice::open() {
     want.samples = kCallbackSamples;
     want.userdata = impl_.get();
     SDL_AudioSpec have{};
+    // SDL's probing of ALSA on a machine without a sound card would print to the terminal.
+    detail::AlsaMessages::routeToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         impl_->openError = std::string("no audio device: SDL audio does not start (") + SDL_GetError() + ")";
     } else {
@@ -169,7 +172,7 @@ OSStatus SdlAudioDevice::open() {
         }
     }
     if (!impl_->openError.empty()) {
-        std::fprintf(stderr, "audio: %s; sound goes nowhere and there is no microphone\n", impl_->openError.c_str());
+        Log::info("audio: " + impl_->openError + "; sound goes nowhere and there is no microphone");
         if (impl_->subsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         impl_->subsystem = false;
@@ -183,7 +186,7 @@ OSStatus SdlAudioDevice::open() {
     impl_->capture = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
     if (!impl_->capture) {
         impl_->inputError = "no microphone: " + impl_->driver + " has no capture device (" + SDL_GetError() + ")";
-        std::fprintf(stderr, "audio: %s\n", impl_->inputError.c_str());
+        Log::info("audio: " + impl_->inputError);
     }
     SDL_PauseAudioDevice(impl_->playback, 0);
     if (impl_->capture)

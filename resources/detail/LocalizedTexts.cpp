@@ -28,6 +28,13 @@ const LocalizedEntry kGerman[] = {
     {"(only on first launch)", "(nur beim ersten Start)"},
     {"Please ensure you have enough space left on the device (25MB+) and start the app again.",
      "Bitte sorge für genug freien Speicher auf dem Gerät (mindestens 25 MB) und starte die App erneut."},
+    {"The app's animations could not be unpacked: its archive is damaged. Please install the app again.",
+     "Die Animationen der App konnten nicht entpackt werden: ihr Archiv ist beschädigt. Bitte installiere die "
+     "App erneut."},
+    {"The app's animations could not be saved on the device although there is space left. Please check that "
+     "the app's folder can be written and start the app again.",
+     "Die Animationen der App konnten nicht auf dem Gerät gespeichert werden, obwohl noch Speicher frei ist. "
+     "Bitte prüfe, ob der Ordner der App beschreibbar ist, und starte die App erneut."},
     {"Error", "Fehler"},
     {"OK", "OK"},
     {"YES", "JA"},

@@ -4,6 +4,7 @@
 // written through the status archive first; the grid has no rate link, so closing asks nothing.
 
 #include "MainRoadSupport.h"
+#include "PuzzleHome.h"
 
 #include "character/TuftinCharacterStatus.h"
 
@@ -29,16 +30,6 @@ int warmIn(const platform::Image& image, double x0, double y0, double x1, double
         for (double x = x0; x < x1; x += 4)
             warm += isWarm(rgbAt(image, x, y));
     return warm;
-}
-
-// The home with three completed pictures, written with the real status class.
-void prepareHome(const std::string& home) {
-    platform::Sandbox::setHome(home);
-    auto status = TuftinCharacterStatus::newStatus();
-    status->setUnlockedPuzzles(3);
-    status->setRevealedPuzzleParts(0x11);
-    status->setLastPageSeen(0);
-    TuftinCharacterStatus::saveStatus(status);
 }
 
 // The cells' centres of the 4 x 4 jigsaw under the picture (300 points from y 42), each with the
@@ -103,7 +94,7 @@ void expectRoad(const std::string& home, const std::string& dir) {
 TEST(GalleryMainRoadTest, ThreeCompletedPicturesOpenThePlayAndAPieceGoesInItsPlace) {
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
-    prepareHome(home);
+    prepareThreePictureHome(home);
     const std::string dir = scratch.file("shots");
     ASSERT_TRUE(platform::FileSystem::createDirectories(dir));
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"), galleryScript(dir, 0)));
@@ -123,7 +114,7 @@ TEST(GalleryMainRoadTest, TheSameScriptPlaysInTheWindow) {
         GTEST_SKIP() << "xvfb-run is not installed";
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
-    prepareHome(home);
+    prepareThreePictureHome(home);
     const std::string dir = scratch.file("shots");
     ASSERT_TRUE(platform::FileSystem::createDirectories(dir));
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"), galleryScript(dir, 0)));

@@ -2,15 +2,19 @@
 //
 //   maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE]
 //                [--grid-variant KIND] [--fail PREFIX [--fail-status N]] [--reward ID,ID]
-//                [--subscribed-on N]
+//                [--subscribed-on N] [--video FILE]
 //
 // Prints "listening http://127.0.0.1:PORT", writes the port to the port file once it listens and
 // one JSON line per answered request to the log. The video gallery's routes are served too (the
 // report's line carries "sig ok" or "sig bad"). --fail answers 500 (or the --fail-status, 400
 // to 599) to every request whose path starts with PREFIX. --reward makes get-reward offer those
 // pack ids until a spend with a good signature names them. --subscribed-on makes the newsletter
-// status answer "true" from the N-th call on. A bad option is one error line and exit 2.
+// status answer "true" from the N-th call on. The demo grid's pages are served too: the info
+// screen's "/shop" and "/site", and "/watch?v=ID", which answers the video of --video (by default
+// the short video made beside this tool at build time). A bad option, or a --video that cannot be
+// read, is one error line and exit 2.
 
+#include "platform/testing/DemoSite.h"
 #include "platform/testing/GalleryFake.h"
 #include "platform/testing/MakerServer.h"
 #include "platform/testing/ToolArguments.h"
@@ -46,6 +50,7 @@ struct Options {
     int failStatus = 500;
     std::vector<std::string> rewards;
     int subscribedOn = 0;
+    std::string video;
 };
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -88,6 +93,11 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         } else if (args.option("--subscribed-on", value)) {
             if (!platform::testing::parseNumber(value, o.subscribedOn) || o.subscribedOn < 1)
                 return "--subscribed-on wants a positive number, not '" + value + "'";
+        } else if (args.option("--video", value)) {
+            const auto video = readFile(value);
+            if (!video || video->empty())
+                return "cannot read the video " + value;
+            o.video = *video;
         } else if (args.option("--grid-variant", value)) {
             const auto variant = MakerServer::gridVariantNamed(value);
             if (!variant)
@@ -99,9 +109,15 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
     if (o.fixtures.empty() || o.portFile.empty() || o.logFile.empty())
         return "usage: maker_server --fixtures DIR --port-file FILE --log FILE [--port N] [--grid-doc FILE] "
-               "[--grid-variant KIND] [--fail PREFIX [--fail-status N]] [--reward ID,ID] [--subscribed-on N]";
+               "[--grid-variant KIND] [--fail PREFIX [--fail-status N]] [--reward ID,ID] [--subscribed-on N] "
+               "[--video FILE]";
     if (!std::filesystem::is_directory(o.fixtures))
         return "no fixtures folder " + o.fixtures;
+#ifdef TUFTIN_DEMO_VIDEO
+    // The build's video, when it was made; without it the video routes answer 404.
+    if (o.video.empty())
+        o.video = readFile(TUFTIN_DEMO_VIDEO).value_or("");
+#endif
     return std::nullopt;
 }
 
@@ -160,6 +176,7 @@ int main(int argc, char** argv) {
     server.setNewsletterSubscribedOn(options.subscribedOn);
     // The video gallery's report, thumbnail and tracking routes.
     platform::testing::GalleryFake gallery(server);
+    platform::testing::DemoSite site(server, options.video);
     server.setListener([&](const MakerRequest& r) {
         std::lock_guard lock(logMutex);
         log << logLine(r) << '\n';

@@ -1,0 +1,85 @@
+#pragma once
+
+// ChildProcess: a program started by a test as its own process (not through a shell), with its
+// standard output and error going nowhere, for tests that need it running while they act: a server,
+// or a first run that holds something. The destructor ends a child still running (SIGTERM, then
+// waits), so a failed test leaves no process behind. Tests only; one thread.
+//
+//   ChildProcess server({MAKER_SERVER, "--port-file", file}, {"SDL_VIDEODRIVER=dummy"});
+//   ... server.kill(SIGKILL); int status = server.wait();
+
+#include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform::testing {
+
+class ChildProcess {
+public:
+    // args[0] is the program's path. env entries ("NAME=value") replace the caller's variables of
+    // those names; names in unset are left out.
+    explicit ChildProcess(std::vector<std::string> args, std::vector<std::string> env = {},
+                          const std::vector<std::string>& unset = {}) {
+        std::vector<std::string> names;
+        for (const auto& entry : env)
+            names.push_back(entry.substr(0, entry.find('=')));
+        names.insert(names.end(), unset.begin(), unset.end());
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool replaced = false;
+            for (const auto& n : names)
+                replaced = replaced || n == name;
+            if (!replaced)
+                env.push_back(entry);
+        }
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, args.at(0).c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ChildProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            wait();
+        }
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // -1 when it could not be started.
+    pid_t pid() const { return pid_; }
+    bool kill(int signal) const { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+    // Waits for its end: the raw wait status (WIFSIGNALED, ...), or -1 when there is no child.
+    int wait() {
+        if (pid_ <= 0)
+            return -1;
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return ended > 0 ? status : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+} // namespace platform::testing

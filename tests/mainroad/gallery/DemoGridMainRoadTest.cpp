@@ -1,0 +1,193 @@
+// The demo as scripts/run.sh runs it: the maker_server tool with the project's demo grid, and the
+// program driven through taps. Every feature the grid offers leads somewhere: a video gallery row
+// plays and takes a vote (reported, signed, to the server), the info screen's "Toys" and "My
+// website" show their pages, and a completed puzzle picture's share screen offers its services,
+// of which Photos saves the picture. Each screen is left by its own close control.
+
+#include "MainRoadSupport.h"
+#include "PuzzleHome.h"
+
+#include "platform/core/Format.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
+#include "platform/testing/AnalyticsLog.h"
+#include "platform/testing/ChildProcess.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+
+namespace mainroad {
+namespace {
+
+// One answered request of the server's log.
+struct Served {
+    std::string method, path, sig;
+    int status = 0;
+};
+
+// The maker_server tool as scripts/run.sh starts it, stopped when the object goes.
+class DemoServer {
+public:
+    explicit DemoServer(const std::string& folder)
+        : portFile_(folder + "/port"), log_(folder + "/server.log"),
+          process_({MAKER_SERVER, "--fixtures", MAKER_FIXTURES, "--grid-doc", DEMO_GRID, "--port-file", portFile_,
+                    "--log", log_}) {
+        for (int i = 0; i < 200 && process_.pid() > 0 && port_ == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (const auto text = platform::FileSystem::readText(portFile_))
+                port_ = std::atoi(text->c_str());
+        }
+    }
+    int port() const { return port_; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::vector<Served> served() const {
+        std::vector<Served> found;
+        std::istringstream lines(platform::FileSystem::readText(log_).value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            const auto entry = platform::Json::parse(line);
+            if (!entry)
+                continue;
+            found.push_back({(*entry)["method"].asString(), (*entry)["path"].asString(), (*entry)["sig"].asString(),
+                             static_cast<int>((*entry)["status"].asInt())});
+        }
+        return found;
+    }
+    // The statuses answered to path, in order.
+    std::vector<int> statuses(const std::string& method, const std::string& path) const {
+        std::vector<int> found;
+        for (const auto& s : served())
+            if (s.method == method && s.path == path)
+                found.push_back(s.status);
+        return found;
+    }
+
+private:
+    std::string portFile_, log_;
+    platform::testing::ChildProcess process_;
+    int port_ = 0;
+};
+
+// The page colour of the server's small pages (#fff6e8).
+bool isPage(Rgb c) { return c.r > 245 && c.g > 236 && c.g < 250 && c.b > 222 && c.b < 240; }
+
+int pagePoints(const platform::Image& image, double y0, double y1) {
+    int found = 0;
+    for (double y = y0; y < y1; y += 8)
+        for (double x = 8; x < 312; x += 8)
+            found += isPage(rgbAt(image, x, y));
+    return found;
+}
+
+std::string demoScript(const std::string& dir) {
+    return "0.5 tap-title OK\n"
+           "1.0 tap-title NO\n"
+           // the video gallery: the first Top row plays, a thumbs up, then "save" closes it
+           "3.0 tap 80 82\n"
+           "5.0 tap 160 132\n"
+           "7.0 screenshot " + dir + "/playing.png\n"
+           "7.5 tap 141 142\n"
+           "9.0 tap-title save\n"
+           // the info screen's Toys page, closed by its close, which also closes the info screen
+           "13.0 tap 240 82\n"
+           "15.0 tap 160 200\n"
+           "18.0 screenshot " + dir + "/toys.png\n"
+           "18.5 tap 300 20\n"
+           // and its My website page
+           "22.0 tap 240 82\n"
+           "24.0 tap 160 290\n"
+           "27.0 screenshot " + dir + "/website.png\n"
+           "27.5 tap 300 20\n"
+           // the puzzle gallery on the second completed picture: its share screen and Photos
+           "31.0 tap 30 450\n"
+           "33.0 tap 291 455\n"
+           "34.5 tap 30 30\n"
+           "37.0 screenshot " + dir + "/share.png\n"
+           "37.5 tap-title Photos\n"
+           "40.0 screenshot " + dir + "/saved.png\n"
+           // the share done asks for a rating a moment later: the dialog's close
+           "43.0 tap 290 113\n"
+           "44.5 tap 300 22\n"
+           // the gallery's close (the rating was asked already)
+           "46.5 tap 300 20\n";
+}
+
+TEST(DemoGridMainRoadTest, EveryFeatureOfTheDemoGridLeadsSomewhere) {
+    platform::testing::ScratchFolder scratch;
+    DemoServer server(scratch.path().string());
+    ASSERT_GT(server.port(), 0) << "the maker_server tool did not start";
+
+    // The demo video the gallery's addresses lead to: a real video for any good id.
+    httplib::Client client("127.0.0.1", server.port());
+    const auto video = client.Get("/watch?v=top1");
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->status, 200);
+    EXPECT_EQ(video->get_header_value("Content-Type"), "video/mp4");
+    ASSERT_GT(video->body.size(), 1000u);
+    EXPECT_EQ(video->body.substr(4, 4), "ftyp") << "an MP4 file";
+    const auto noId = client.Get("/watch?v=%3Cb%3E");
+    ASSERT_TRUE(noId);
+    EXPECT_EQ(noId->status, 404);
+
+    // DEMO_GRID_KEEP=DIR keeps the run's screenshots there for a look.
+    const char* keep = std::getenv("DEMO_GRID_KEEP");
+    const std::string home = scratch.file("home"), dir = keep ? std::string(keep) : scratch.file("shots");
+    prepareThreePictureHome(home);
+    ASSERT_TRUE(platform::FileSystem::createDirectories(dir));
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("demo.txt"), demoScript(dir)));
+    const auto run = runCommand("XDG_STATE_HOME=" + quoted(scratch.file("state")) + " " + quoted(TUFTIN_PROGRAM) +
+                                " --headless --device iphone --retina --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
+                                " --home " + quoted(home) + " --store-dir " + quoted(scratch.file("store")) +
+                                " --server " + server.base() + " --script " + quoted(scratch.file("demo.txt")) +
+                                " --seconds 49 --screenshot " + quoted(dir + "/end.png"));
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The row played: its click was tracked when the player loaded, and the vote went out signed.
+    EXPECT_EQ(server.statuses("GET", "/click/top1"), std::vector<int>{200});
+    bool voted = false;
+    for (const auto& s : server.served())
+        voted = voted || (s.path == "/rest/parlane/v1/video/report-event/YouTube/" && s.sig == "ok" && s.status == 200);
+    EXPECT_TRUE(voted) << "a signed vote report";
+    const auto events = platform::testing::loggedEvents(home);
+    const auto logged = [&](const std::string& name, const std::string& key, const std::string& value) {
+        return std::any_of(events.begin(), events.end(), [&](const auto& e) {
+            const auto* arg = e.args.find(key);
+            return e.name == name && (key.empty() || (arg && arg->asString() == value));
+        });
+    };
+    EXPECT_TRUE(logged("VideoGalleryFlags", "flags", "up"));
+    EXPECT_TRUE(logged("VideoGallery", "views", "1-5"));
+
+    // Both info pages were served and drawn.
+    EXPECT_EQ(server.statuses("GET", "/shop"), std::vector<int>{200});
+    EXPECT_EQ(server.statuses("GET", "/site"), std::vector<int>{200});
+    for (const char* page : {"toys.png", "website.png"}) {
+        const auto shot = platform::Image::fromFile(dir + "/" + page);
+        ASSERT_TRUE(shot) << page;
+        EXPECT_GT(pagePoints(*shot, 60, 400), 400) << page << ": the page's own ground";
+    }
+
+    // The picture's share screen offered Photos, which saved the picture.
+    std::vector<std::string> photos;
+    for (const auto& name : platform::FileSystem::contentsOfDirectory(home + "/PhotoLibrary"))
+        photos.push_back(name);
+    EXPECT_EQ(photos.size(), 1u) << "the shared picture in the photo album";
+    EXPECT_TRUE(logged("PuzzleShared", "", ""));
+
+    // Every screen closed by its own control: the scene is back.
+    const auto end = platform::Image::fromFile(dir + "/end.png");
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(isRed(rgbAt(*end, 30, 70))) << "the scene's record button";
+}
+
+} // namespace
+} // namespace mainroad
