@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FrameWork.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
@@ -226,6 +227,16 @@ struct WindowFrontEnd::Impl {
         return open;
     }
 
+    // Seconds between the display's refreshes; 1/60 where it does not say.
+    double refreshInterval() const {
+        SDL_DisplayMode mode;
+        const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+        if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate >= 24 &&
+            mode.refresh_rate <= 360)
+            return 1.0 / mode.refresh_rate;
+        return 1.0 / 60;
+    }
+
     // False when the window was closed.
     bool pumpInput(Window& target) {
         queue.clear();
@@ -375,16 +386,18 @@ void WindowFrontEnd::run(const std::shared_ptr<Window>& window, std::optional<do
     Compositor compositor(window);
     RunLoop& loop = RunLoop::main();
     auto anchor = std::make_shared<Object>();
-    auto frames = loop.scheduleTimer(1.0 / 60, Timer::Repeats::Yes, [&](Timer&) {
+    // At most one frame a refresh of the display the window is on. The drawing stands in for the
+    // phone's, which runs beside the main thread: timer ticks due meanwhile are kept.
+    auto frames = loop.scheduleTimer(impl_->refreshInterval(), Timer::Repeats::Yes, [&](Timer&) {
         if (!impl_->pumpInput(*window)) {
             loop.stop();
             return;
         }
-        impl_->present(compositor);
+        FrameWork::run([&] { impl_->present(compositor); });
     });
     if (seconds)
         loop.performAfterDelay(anchor, *seconds, [&loop] { loop.stop(); });
-    impl_->present(compositor);
+    FrameWork::run([&] { impl_->present(compositor); });
     loop.run();
     frames->invalidate();
     loop.cancelPreviousPerformRequests(anchor);
