@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -40,6 +41,8 @@ struct WindowFrontEnd::Impl {
     bool videoStarted = false;
     bool mouseDown = false;
     bool exposed = true;
+    // Minimized or hidden: nothing is drawn for it.
+    bool unseen = false;
     Size points;
     // Where the device's screen is drawn, in renderer pixels.
     SDL_Rect dest{0, 0, 0, 0};
@@ -142,8 +145,27 @@ struct WindowFrontEnd::Impl {
                 open = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
                     open = false;
+                    break;
+                // Out of sight and back, as a phone's app leaves the screen and returns; focus
+                // moving to another window is not leaving.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    flush();
+                    unseen = true;
+                    Application::shared().resignActive();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    flush();
+                    unseen = false;
+                    Application::shared().becomeActive();
+                    break;
+                default:
+                    break;
+                }
                 exposed = true;
                 updateDestination();
                 break;
@@ -249,7 +271,7 @@ struct WindowFrontEnd::Impl {
     void present(Compositor& compositor) {
         updateDestination();
         const double scale = dest.w / points.width;
-        if (!compositor.needsFrame(scale) && !exposed)
+        if (unseen || (!compositor.needsFrame(scale) && !exposed))
             return;
         const bool shown = std::exchange(exposed, false);
         const std::uint32_t* pixels = compositor.updateFrame(scale);
