@@ -11,6 +11,10 @@
 //   6.0 key return                    (return, backspace or escape)
 //   7.0 wait-idle                     (the clock stands still until background work has handed
 //                                      back, in real time)
+//   8.0 resign                        (the app resigns active, as when its window is minimized)
+//   9.0 activate                      (the app becomes active again)
+//
+// AppScriptFile reads a script from its file a line at a time; load() keeps every command.
 
 #include "platform/graphics/Geometry.h"
 
@@ -19,7 +23,7 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { tap, drag, screenshot, tapTitle, type, key, waitIdle };
+    enum class Kind { tap, drag, screenshot, tapTitle, type, key, waitIdle, resign, activate };
 
     int line = 0;
     double time = 0;
@@ -40,6 +44,10 @@ struct AppScript {
     // The commands, or one line naming the file and line of the first fault.
     static Parsed parse(const std::string& text, const std::string& fileName);
     static Parsed load(const std::string& path);
+    // One line (number `number`, counted from 1): its command, or none for a blank or comment
+    // line; the fault as parse() names it, else empty.
+    static std::string parseLine(const std::string& raw, int number, const std::string& fileName,
+                                 std::optional<ScriptCommand>& command);
 };
 
 struct AppScript::Parsed {

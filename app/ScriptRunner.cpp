@@ -2,35 +2,72 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace platform;
 
+ScriptRunner::ScriptRunner(std::shared_ptr<Window> window, Source source)
+    : window_(window), source_(std::move(source)), fingers_(window), anchor_(std::make_shared<Object>()) {}
+
 ScriptRunner::ScriptRunner(std::shared_ptr<Window> window, AppScript script)
-    : window_(window), script_(std::move(script)), fingers_(window), anchor_(std::make_shared<Object>()) {}
+    : ScriptRunner(std::move(window), Source{}) {
+    std::stable_sort(script.commands.begin(), script.commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+    auto commands = std::make_shared<std::vector<ScriptCommand>>(std::move(script.commands));
+    source_ = [commands, next = std::size_t{0}](ScriptCommand& command, std::string&) mutable {
+        if (next >= commands->size())
+            return false;
+        command = std::move((*commands)[next++]);
+        return true;
+    };
+}
 
 ScriptRunner::~ScriptRunner() {
     RunLoop::main().cancelPreviousPerformRequests(anchor_);
 }
 
 void ScriptRunner::start() {
-    for (const auto& command : script_.commands) {
-        // The runner outlives its performs (its destructor cancels them), so `this` stays valid.
-        RunLoop::main().performAfterDelay(anchor_, command.time, [this, command] { run(command); });
+    start_ = Clock::shared().monotonic();
+    scheduleNext();
+}
+
+void ScriptRunner::scheduleNext() {
+    ScriptCommand command;
+    std::string fault;
+    if (!source_ || !source_(command, fault)) {
+        if (!fault.empty())
+            stopWith(fault);
+        return;
     }
+    const double delay = std::max(0.0, start_ + command.time - Clock::shared().monotonic());
+    // The runner outlives its performs (its destructor cancels them), so `this` stays valid. The
+    // next command waits before this one runs, so one at the same time keeps its place.
+    RunLoop::main().performAfterDelay(anchor_, delay, [this, command = std::move(command)] {
+        scheduleNext();
+        run(command);
+    });
 }
 
 void ScriptRunner::fail(const ScriptCommand& command, const std::string& reason) {
-    Log::error("script line " + std::to_string(command.line) + ": " + reason);
+    stopWith("line " + std::to_string(command.line) + ": " + reason);
+}
+
+void ScriptRunner::stopWith(const std::string& failure) {
+    Log::error("script " + failure);
     ++failures_;
     if (!failure_.empty())
         return;
-    failure_ = "line " + std::to_string(command.line) + ": " + reason;
+    failure_ = failure;
     // What follows a failed command would act on a screen the script did not expect.
     RunLoop::main().cancelPreviousPerformRequests(anchor_);
     RunLoop::main().stop();
@@ -71,6 +108,12 @@ void ScriptRunner::run(const ScriptCommand& command) {
     }
     case ScriptCommand::Kind::waitIdle:
         RunLoop::main().waitForBackgroundWork();
+        break;
+    case ScriptCommand::Kind::resign:
+        Application::shared().resignActive();
+        break;
+    case ScriptCommand::Kind::activate:
+        Application::shared().becomeActive();
         break;
     case ScriptCommand::Kind::screenshot: {
         Error error;

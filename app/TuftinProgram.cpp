@@ -3,6 +3,7 @@
 #include "platform/net/FakeReachabilityBackend.h"
 
 #include "app/AppScript.h"
+#include "app/AppScriptFile.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/HeadlessUrlOpener.h"
 #include "app/HomeLock.h"
@@ -175,14 +176,25 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         std::fputs(AppOptions::usage(), stdout);
         return 0;
     }
-    std::optional<AppScript> script;
+    // The script is read through once here, so a fault anywhere in it ends the run before the
+    // launch; the run then reads it again as it goes. Only a script whose times go back is held
+    // whole, to be played in time order.
+    std::optional<AppScriptFile::Summary> script;
+    std::optional<AppScript> heldScript;
     if (!options_.script.empty()) {
-        auto loaded = AppScript::load(options_.script);
-        if (!loaded.script) {
-            std::fprintf(stderr, "%s\n", loaded.error.c_str());
+        script = AppScriptFile::check(options_.script);
+        if (!script->error.empty()) {
+            std::fprintf(stderr, "%s\n", script->error.c_str());
             return 2;
         }
-        script = std::move(loaded.script);
+        if (!script->inTimeOrder) {
+            auto loaded = AppScript::load(options_.script);
+            if (!loaded.script) {
+                std::fprintf(stderr, "%s\n", loaded.error.c_str());
+                return 2;
+            }
+            heldScript = std::move(loaded.script);
+        }
     }
     // The device first: the bundle check looks for that device's frames.
     DeviceProfile::setCurrent(DeviceProfile(options_.deviceKind()));
@@ -282,7 +294,22 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     auto startScript = [&] {
         if (!script)
             return;
-        runner.emplace(window_, *script);
+        if (heldScript) {
+            runner.emplace(window_, std::move(*heldScript));
+        } else {
+            auto file = std::make_shared<AppScriptFile>();
+            const std::string path = options_.script;
+            file->open(path);
+            runner.emplace(window_, [file, path](ScriptCommand& command, std::string& fault) {
+                if (file->next(command))
+                    return true;
+                // The reader names the file; the runner's failure is reported after it.
+                fault = file->error();
+                if (const std::string named = "tuftin: " + path + " "; fault.starts_with(named))
+                    fault.erase(0, named.size());
+                return false;
+            });
+        }
         runner->start();
     };
     if (headless_) {
@@ -291,7 +318,7 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         HeadlessFrontEnd::waitForLaunch(*delegate_);
         startScript();
         const double seconds = options_.seconds.value_or(
-            std::max(kDefaultHeadlessSeconds, script ? script->endTime() + 1 : 0.0));
+            std::max(kDefaultHeadlessSeconds, script ? script->endTime + 1 : 0.0));
         HeadlessFrontEnd().run(seconds);
     } else {
         // On the real clock the start-up preparation takes as long as the machine needs: the

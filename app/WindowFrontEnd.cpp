@@ -2,9 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FrameWork.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -39,6 +41,8 @@ struct WindowFrontEnd::Impl {
     bool videoStarted = false;
     bool mouseDown = false;
     bool exposed = true;
+    // Minimized or hidden: nothing is drawn for it.
+    bool unseen = false;
     Size points;
     // Where the device's screen is drawn, in renderer pixels.
     SDL_Rect dest{0, 0, 0, 0};
@@ -141,8 +145,27 @@ struct WindowFrontEnd::Impl {
                 open = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
                     open = false;
+                    break;
+                // Out of sight and back, as a phone's app leaves the screen and returns; focus
+                // moving to another window is not leaving.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    flush();
+                    unseen = true;
+                    Application::shared().resignActive();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    flush();
+                    unseen = false;
+                    Application::shared().becomeActive();
+                    break;
+                default:
+                    break;
+                }
                 exposed = true;
                 updateDestination();
                 break;
@@ -226,6 +249,16 @@ struct WindowFrontEnd::Impl {
         return open;
     }
 
+    // Seconds between the display's refreshes; 1/60 where it does not say.
+    double refreshInterval() const {
+        SDL_DisplayMode mode;
+        const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+        if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate >= 24 &&
+            mode.refresh_rate <= 360)
+            return 1.0 / mode.refresh_rate;
+        return 1.0 / 60;
+    }
+
     // False when the window was closed.
     bool pumpInput(Window& target) {
         queue.clear();
@@ -238,7 +271,7 @@ struct WindowFrontEnd::Impl {
     void present(Compositor& compositor) {
         updateDestination();
         const double scale = dest.w / points.width;
-        if (!compositor.needsFrame(scale) && !exposed)
+        if (unseen || (!compositor.needsFrame(scale) && !exposed))
             return;
         const bool shown = std::exchange(exposed, false);
         const std::uint32_t* pixels = compositor.updateFrame(scale);
@@ -375,16 +408,18 @@ void WindowFrontEnd::run(const std::shared_ptr<Window>& window, std::optional<do
     Compositor compositor(window);
     RunLoop& loop = RunLoop::main();
     auto anchor = std::make_shared<Object>();
-    auto frames = loop.scheduleTimer(1.0 / 60, Timer::Repeats::Yes, [&](Timer&) {
+    // At most one frame a refresh of the display the window is on. The drawing stands in for the
+    // phone's, which runs beside the main thread: timer ticks due meanwhile are kept.
+    auto frames = loop.scheduleTimer(impl_->refreshInterval(), Timer::Repeats::Yes, [&](Timer&) {
         if (!impl_->pumpInput(*window)) {
             loop.stop();
             return;
         }
-        impl_->present(compositor);
+        FrameWork::run([&] { impl_->present(compositor); });
     });
     if (seconds)
         loop.performAfterDelay(anchor, *seconds, [&loop] { loop.stop(); });
-    impl_->present(compositor);
+    FrameWork::run([&] { impl_->present(compositor); });
     loop.run();
     frames->invalidate();
     loop.cancelPreviousPerformRequests(anchor);

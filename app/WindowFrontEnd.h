@@ -8,10 +8,13 @@
 // mapped back to device points; the wheel scrolls the scroll view under the pointer. While a text
 // field or text view is edited, SDL's text input is on: typed text (UTF-8, composed by an input
 // method where there is one) goes to it, Backspace deletes a character, Return is its return key
-// and Escape ends the editing. A 60 Hz timer on the main run loop reads input and presents a
-// frame whenever the view tree changed or an animation runs; where only part of the window
-// changed, only that part is drawn, and where the frame is shown pixel for pixel only that part
-// is copied and sent to the screen.
+// and Escape ends the editing. The window minimized or hidden makes the application resign active,
+// restored or shown become active again (focus changes do neither), and nothing is drawn while it
+// is out of sight. A timer on the main run loop at the display's refresh rate (60 Hz where it does
+// not say) reads input and presents a frame whenever the view tree changed or an
+// animation runs, as FrameWork (timer ticks due while a frame is drawn are kept); where only part
+// of the window changed, only that part is drawn, and where the frame is shown pixel for pixel
+// only that part is copied and sent to the screen.
 //
 // Touches carry the time SDL stamped on their events, not the time the loop read them: a pull's
 // speed is its distance over the time between two events. Events of one finger read at once go

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/BackgroundActivity.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FrameWork.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -140,6 +142,8 @@ void RunLoop::clear() {
         timers.swap(impl_->timers);
         impl_->queue.clear();
         impl_->stopRequested = false;
+        if (impl_->isMain)
+            FrameWork::forget();
         for (auto& [key, timer] : timers) {
             timer->valid_ = false;
             if (timer->alarm_ != 0)
@@ -352,14 +356,39 @@ void RunLoop::fireScheduled(const std::shared_ptr<Timer>& timer) {
         std::lock_guard lock(impl_->mutex);
         if (!timer->isValid())
             return;
-        timer->tick_ = nextTick(timer->origin_, timer->interval_, timer->tick_, now);
+        std::uint64_t next = nextTick(timer->origin_, timer->interval_, timer->tick_, now);
+        // Frames drawn on the main thread stand for a phone's, drawn beside it: ticks due while
+        // one was drawn are owed.
+        if (!manual && impl_->isMain)
+            next = FrameWork::owedTick(timer.get(), timer->origin_, timer->interval_, timer->tick_, next);
+        timer->tick_ = next;
         reschedule(*timer);
     } else {
         cb = timer->takeCallback();
         timer->invalidate();
     }
-    if (cb && *cb)
+    if (cb && *cb) {
+        std::optional<FrameWork::Firing> firing;
+        if (impl_->isMain)
+            firing.emplace(timer.get());
         (*cb)(*timer);
+        if (!firing || !firing->drewFrame() || !timer->repeats_)
+            return;
+        // The callback drew a frame: the ticks that fell due meanwhile are skipped, so the ticks
+        // other timers are owed fire before it draws again.
+        const double now = Clock::shared().monotonic();
+        std::shared_ptr<Timer> keep; // dropped after the lock
+        std::lock_guard lock(impl_->mutex);
+        if (!timer->isValid() || timer->fireDate_ > now)
+            return;
+        auto queued = impl_->queue.find(std::make_pair(timer->fireDate_.load(), timer->sequence_));
+        if (queued == impl_->queue.end() || queued->second != timer)
+            return;
+        keep = std::move(queued->second);
+        impl_->queue.erase(queued);
+        timer->tick_ = nextTick(timer->origin_, timer->interval_, timer->tick_ - 1, now);
+        reschedule(*timer);
+    }
 }
 
 // ---- running ----

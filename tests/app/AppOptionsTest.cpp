@@ -1,7 +1,10 @@
 #include "app/AppOptions.h"
 #include "app/AppScript.h"
+#include "app/AppScriptFile.h"
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/net/ServiceEndpoints.h"
+#include "platform/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,55 @@ TEST(AppScriptTest, FaultsNameTheFileAndLine) {
         auto parsed = AppScript::parse(c.text, "s.txt");
         EXPECT_FALSE(parsed.script);
         EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+// The file read a line at a time: what it holds and its first fault, found before the run.
+TEST(AppScriptFileTest, ChecksTheWholeFileAndTellsWhetherItsTimesGoForward) {
+    platform::testing::ScratchFolder folder;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error; // after "tuftin: FILE "
+        double endTime;
+        bool inOrder;
+    };
+    const Case cases[] = {
+        {"in order", "# demo\n1 tap 1 2\n\n2 drag 1 2 3 4 0.5\r\n2 wait-idle", "", 2.5, true},
+        {"times going back", "3 tap 1 2\n1 key return\n", "", 3, false},
+        {"a fault on the last line", std::string(5000, '\n') + "1 tap 1 2\n2 hop\n",
+         "line 5002: unknown command 'hop'", 0, true},
+        {"a line too long", "1 tap 1 2\n1 type " + std::string(AppScriptFile::kMaxLineBytes, 'a') + "\n",
+         "line 2: longer than 65536 bytes", 0, true},
+        {"empty", "", "", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("s.txt");
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(path, c.text));
+        const auto summary = AppScriptFile::check(path);
+        if (!c.error.empty()) {
+            EXPECT_EQ(summary.error, "tuftin: " + path + " " + c.error);
+            EXPECT_FALSE(AppScript::load(path).script);
+            continue;
+        }
+        ASSERT_EQ(summary.error, "");
+        EXPECT_DOUBLE_EQ(summary.endTime, c.endTime);
+        EXPECT_EQ(summary.inTimeOrder, c.inOrder);
+        // The file read in full holds the same commands as the text parsed at once.
+        const auto loaded = AppScript::load(path);
+        const auto parsed = AppScript::parse(c.text, path);
+        ASSERT_TRUE(loaded.script && parsed.script);
+        ASSERT_EQ(loaded.script->commands.size(), parsed.script->commands.size());
+        EXPECT_EQ(summary.commands, loaded.script->commands.size());
+        for (std::size_t i = 0; i < loaded.script->commands.size(); ++i) {
+            EXPECT_EQ(loaded.script->commands[i].line, parsed.script->commands[i].line);
+            EXPECT_EQ(loaded.script->commands[i].time, parsed.script->commands[i].time);
+        }
+    }
+    for (const std::string& unreadable : {folder.file("missing.txt"), folder.path().string()}) {
+        EXPECT_EQ(AppScriptFile::check(unreadable).error, "tuftin: cannot read script '" + unreadable + "'");
+        EXPECT_FALSE(AppScript::load(unreadable).script);
     }
 }
 

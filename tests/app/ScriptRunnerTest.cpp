@@ -1,7 +1,9 @@
 #include "app/AppScript.h"
 #include "app/ScriptRunner.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -82,6 +84,27 @@ TEST_F(ScriptRunnerTest, AFailedCommandEndsTheScriptAndStopsTheRun) {
     EXPECT_EQ(field->text(), "kit");
     EXPECT_FALSE(field->isEditing()) << "the tap after the failure never ran";
     EXPECT_EQ(runner->completed(), 3);
+}
+
+// Lines out of time order still run in time order; resign and activate drive the application's
+// state as leaving the screen and coming back do.
+TEST_F(ScriptRunnerTest, ResignAndActivateRunInTimeOrderWhateverTheLineOrder) {
+    Application::shared().becomeActive();
+    std::vector<std::string> heard;
+    auto& center = NotificationCenter::defaultCenter();
+    auto owner = std::make_shared<Object>();
+    for (const char* name : {kApplicationWillResignActiveNotification, kApplicationDidBecomeActiveNotification})
+        center.addObserver(owner, name, nullptr, [&heard](const Notification& n) { heard.push_back(n.name); });
+    const auto runner = play("0.3 activate\n0.1 resign\n");
+    ASSERT_TRUE(runner);
+    runFor(0.2);
+    EXPECT_EQ(Application::shared().applicationState(), Application::State::inactive);
+    runFor(0.2);
+    EXPECT_EQ(Application::shared().applicationState(), Application::State::active);
+    EXPECT_EQ(heard, (std::vector<std::string>{kApplicationWillResignActiveNotification,
+                                               kApplicationDidBecomeActiveNotification}));
+    EXPECT_EQ(runner->completed(), 2);
+    center.removeObserver(*owner);
 }
 
 } // namespace

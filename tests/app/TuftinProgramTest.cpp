@@ -40,7 +40,12 @@
 #include <string>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace platform;
 
@@ -334,6 +339,52 @@ TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
     EXPECT_NE(events.find("change 10+1 ''\nchange 6+4 ''\nreturn\nend\n"), std::string::npos) << events;
     EXPECT_NE(events.find("text 'h\xC3\xA9llo '"), std::string::npos) << events;
     EXPECT_NE(events.find("scroll 40\nscroll 80\n"), std::string::npos) << events;
+}
+
+// The peak resident kilobytes of one headless run of the program, which must end with code 0.
+long peakKilobytesOfRun(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{TUFTIN_PROGRAM, "--headless", "--bundle", TUFTIN_BUNDLE_DIR};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    EXPECT_EQ(spawned, 0);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return usage.ru_maxrss;
+}
+
+// A script is read as the run reaches its lines: a million lines cost about what one does, where
+// holding them (and a timer for each) took a gigabyte.
+TEST(TuftinScriptFileTest, AMillionLineScriptCostsAboutWhatAShortOneDoes) {
+    platform::testing::ScratchFolder folder;
+    const std::string shortScript = folder.file("short.txt"), longScript = folder.file("long.txt");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(shortScript, "100 key return\n"));
+    {
+        std::FILE* out = std::fopen(longScript.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        for (int i = 0; i < 1000000; ++i)
+            std::fprintf(out, "%d.%03d key return\n", 100 + i / 1000, i % 1000);
+        std::fclose(out);
+    }
+    const long shortPeak =
+        peakKilobytesOfRun({"--home", folder.file("home1"), "--script", shortScript, "--seconds", "3"});
+    const long longPeak =
+        peakKilobytesOfRun({"--home", folder.file("home2"), "--script", longScript, "--seconds", "3"});
+    ASSERT_GT(shortPeak, 0);
+    EXPECT_LT(longPeak - shortPeak, 64 * 1024) << "short " << shortPeak << " KB, long " << longPeak << " KB";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/testing/AnalyticsLog.h"
 
 #include <cmath>
 
@@ -220,6 +221,37 @@ TEST_F(ProgramMainRoadTest, WithTheToysUnknownALaunchFirstAsksTheToysAndDoesNotL
     const double lastStart = static_cast<double>(segments.back().start) / sound.rate;
     EXPECT_GE(lastStart - end2_, 0.5);
     EXPECT_LE(lastStart - end2_, 0.9);
+}
+
+// The app leaving the screen and coming back: a recording under way ends when the app resigns
+// active and is logged with its length; the paused scene takes no pokes until the app is active
+// again, and then plays them.
+TEST_F(ProgramMainRoadTest, ResigningActiveEndsARecordingAndBecomingActiveResumesTheScene) {
+    const std::string home = answeredHome("home");
+    knowToys(home);
+    const std::string out = scratch.file("out.wav");
+    // The record button and the kitten's head on the 4-inch phone.
+    platform::FileSystem::writeTextAtomically(scratch.file("away.txt"), "2.0 tap 30 80\n"
+                                                                        "10.0 resign\n"
+                                                                        "11.0 tap 148 255\n"
+                                                                        "13.0 activate\n"
+                                                                        "15.0 tap 148 255\n");
+    const auto run = tuftin(home, "--script " + quoted(scratch.file("away.txt")) + " --speaker " + quoted(out) +
+                                      " --seconds 18");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> recordings;
+    for (const auto& event : platform::testing::loggedEvents(home))
+        if (event.name == "VideoRecording")
+            recordings.push_back(event.args.get("duration").asString());
+    EXPECT_EQ(recordings, std::vector<std::string>{"5-10"});
+    const auto sound = readSound(out);
+    auto loudest = [&](double from, double to) {
+        const auto begin = std::min(sound.samples.size(), static_cast<std::size_t>(from * sound.rate));
+        const auto end = std::min(sound.samples.size(), static_cast<std::size_t>(to * sound.rate));
+        return platform::testing::peakMagnitude(sound.samples.data() + begin, end - begin);
+    };
+    EXPECT_LT(loudest(10.5, 13.0), 300) << "a poke played while the app was not active";
+    EXPECT_GT(loudest(15.0, 17.5), 3000) << "the poke after the app came back is not heard";
 }
 
 TEST_F(ProgramMainRoadTest, AnyPcmRateAndChannelCountIsAccepted) {

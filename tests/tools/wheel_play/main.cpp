@@ -18,6 +18,7 @@
 #include "shell/QZViewController.h"
 #include "app/TuftinAppDelegate.h"
 #include "tests/tools/common/DeviceOption.h"
+#include "tests/tools/common/WheelStage.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/audio/SoundEffects.h"
@@ -140,23 +141,11 @@ int main(int argc, char** argv) {
             jingles.push_back(name);
     });
 
-    auto window = platform::Window::create();
-    window->makeKeyAndVisible();
-    auto root = QZViewController::create();
-    auto navigation = platform::NavigationController::create(root);
-    navigation->setNavigationBarHidden(true, false);
-    window->setRootViewController(navigation);
-    auto status = std::make_shared<TuftinCharacterStatus>();
-    auto manager = std::make_shared<QZPuzzleManager>();
-    manager->setData(status);
-    status->setPuzzleManager(manager);
-    if (o.push)
-        status->setWheelOrderPush(o.list);
-    else
-        status->setWheelOrderNormal(o.list);
-    auto app = TuftinAppDelegate::create();
-    app->setCharacterStatus(status);
-    platform::Application::shared().setDelegate(app);
+    tools::WheelStage stage(o.list, o.push);
+    const auto& window = stage.window;
+    const auto& root = stage.root;
+    const auto& navigation = stage.navigation;
+    const auto& status = stage.status;
     auto& loop = platform::RunLoop::main();
 
     auto screen = QZWheelViewController::initWithDelegate({}, o.push, 0, {0, o.device == "ipad" ? -40.0 : -18.0});
