@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <malloc.h>
 #include <turbojpeg.h>
 
 namespace {
@@ -72,6 +73,9 @@ std::shared_ptr<OpenGLView> OpenGLView::initWithFrame(const platform::Rect& fram
     platform::Log::info("##### init #######");
     auto view = std::make_shared<OpenGLView>(Private{}, frame);
     view->setUpDisplayLink();
+    // The fresh roll is there when the screen first shows (the first frame also builds the
+    // driver's shader code, which takes a while), without a step of the game.
+    view->drawCurrentFrame();
     return view;
 }
 
@@ -88,6 +92,10 @@ OpenGLView::~OpenGLView() {
     platform::Log::info("##### dealoc #######");
     if (displayLink_)
         displayLink_->invalidate();
+    renderer_.reset();
+    // The driver's framebuffers and scene bins were heap blocks: hand the freed ones back to the
+    // system, so leaving the game gives back what it took.
+    malloc_trim(0);
 }
 
 void OpenGLView::setUpDisplayLink() {
@@ -102,6 +110,15 @@ void OpenGLView::setUpDisplayLink() {
     });
     displayLink_->setFrameInterval(kFrameInterval);
     displayLink_->addToRunLoop(platform::RunLoop::current());
+}
+
+void OpenGLView::drawCurrentFrame() {
+    RollFrame frame{state_.currentRotation(), state_.paperRollHeight(), state_.draggedPaper(),
+                    state_.fallDownPosition(), &physics_.vertices()};
+    lastFrame_ = frame;
+    lastStrip_ = physics_.vertices();
+    if (auto image = renderer_->drawFrame(frame))
+        setLayerContents(image);
 }
 
 void OpenGLView::setVelocity(float velocity) {

@@ -84,6 +84,8 @@ public:
 
 private:
     void setUpDisplayLink();
+    // Draws the game as it stands, without stepping it.
+    void drawCurrentFrame();
     void setPaperTexture();
 
     bool tablet_;
