@@ -1,5 +1,6 @@
 // The paper roll's cost per frame at the retina 4-inch phone's size (640 x 1136 pixels) and the
-// retina tablet's (1536 x 2048): the strip's physics step alone, and one frame (game step,
+// retina tablet's (1536 x 2048), and at the size a desktop window shows them ("_window": the phone
+// at 320 x 568, the tablet at 0.9 of a point, 691 x 922): the strip's physics step alone, and one frame (game step,
 // drawing into the 4-sample buffer, resolve and read-back into the view's layer). Printed as
 // milliseconds per frame and as a multiple of the 1/30 s frame budget. The plain frames start with
 // one fling that coasts out; the pulled ones keep the roll turning on every frame. Mesa's software
@@ -12,6 +13,8 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/gl/EglContext.h"
+#include "platform/ui/ScaledContents.h"
+#include "platform/ui/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +63,9 @@ void physicsStep(benchmark::State& state) {
 }
 
 // `pulled`: the paper is pulled on every frame, so the roll turns and every frame redraws it.
-void frame(benchmark::State& state, platform::DeviceProfile::Kind kind, bool pulled) {
+// `shown`: the scale of the window that shows the roll (0: none, so frames are at the device's
+// scale); the desktop window shows the phone at 1 and the retina tablet at 0.9 of a point.
+void frame(benchmark::State& state, platform::DeviceProfile::Kind kind, bool pulled, double shown = 0) {
     std::string why;
     if (!platform::EglContext::create(&why)) {
         state.SkipWithError(("EGL cannot be initialised: " + why).c_str());
@@ -70,6 +75,12 @@ void frame(benchmark::State& state, platform::DeviceProfile::Kind kind, bool pul
     const auto screen = platform::DeviceProfile::current().screenSize();
     auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, screen.width, screen.height));
     view->stop();
+    std::shared_ptr<platform::Window> window;
+    if (shown > 0) {
+        window = std::make_shared<platform::Window>(platform::Rect::make(0, 0, screen.width, screen.height));
+        window->addSubview(view);
+        platform::ScaledContents::setPresentationScale(window, shown);
+    }
     view->setVelocity(1500);
     const Start start;
     for (auto _ : state) {
@@ -88,6 +99,12 @@ BENCHMARK_CAPTURE(frame, phone_retina_4in, platform::DeviceProfile::Kind::Retina
 BENCHMARK_CAPTURE(frame, tablet_retina, platform::DeviceProfile::Kind::RetinaPad, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, tablet_retina_pulled, platform::DeviceProfile::Kind::RetinaPad, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, phone_retina_4in_window, platform::DeviceProfile::Kind::RetinaPhone4Inch, false, 1.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, tablet_retina_window, platform::DeviceProfile::Kind::RetinaPad, false, 0.9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, tablet_retina_pulled_window, platform::DeviceProfile::Kind::RetinaPad, true, 0.9)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 // After the core header, whose types it uses.
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -80,12 +81,7 @@ GlesRollRenderer::~GlesRollRenderer() {
     for (const ProgramParams* p : {&rollTop_, &roll_, &rollPaper_})
         if (p->program)
             glDeleteProgram(p->program);
-    glDeleteFramebuffers(1, &frameBuffer_);
-    glDeleteFramebuffers(1, &msaaFrameBuffer_);
-    glDeleteFramebuffers(1, &rollFrameBuffer_);
-    glDeleteRenderbuffers(1, &rollColorBuffer_);
-    glDeleteRenderbuffers(1, &colorRenderBuffer_);
-    glDeleteRenderbuffers(1, &msaaColorBuffer_);
+    releaseSurface();
 }
 
 void GlesRollRenderer::setUp(double width, double height, double scale, bool tallScreen) {
@@ -95,10 +91,54 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
         fatal("Failed to initialize OpenGLES 2.0 context");
     if (!context_->makeCurrent())
         fatal("Failed to set current OpenGL context");
-    scale_ = scale;
-    width_ = static_cast<int>(width * scale);
-    height_ = static_cast<int>(height * scale);
+    pointWidth_ = width;
+    pointHeight_ = height;
     modelScale_ = tallScreen ? 0.59f : 0.6f;
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = maxSamples >= 4 ? 4 : 1;
+    if (samples_ == 1) {
+        static bool logged = false;
+        if (!std::exchange(logged, true))
+            platform::Log::info("No multisampling: the roll is drawn single-sampled");
+    }
+    // The roll's own layer needs images copied between multisampled buffers (GLES 3.2).
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    copiesImages_ = major > 3 || (major == 3 && minor >= 2);
+
+    rollTop_ = buildProgram("RollTop");
+    roll_ = buildProgram("Roll");
+    rollPaper_ = buildProgram("RollPaper");
+    bufferRollTop_ = makeBuffers(RollMeshes::capVertices(), RollMeshes::capIndices());
+    bufferRoll_ = makeBuffers(RollMeshes::rollVertices(), RollMeshes::rollIndices());
+    bufferPaper_ = makeBuffers(RollMeshes::paperVertices(), RollMeshes::paperIndices());
+    anisotropySupported_ = context_->extensionSupported("GL_EXT_texture_filter_anisotropic");
+
+    const auto aspect = static_cast<float>(width / height);
+    projection_ = platform::Mat4::frustum(-aspect * kFrustum, aspect * kFrustum, -kFrustum, kFrustum, 1, 400);
+    uploadedStrip_ = RollMeshes::paperVertices();
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    allocateSurface(scale);
+    lastError_ = glGetError();
+}
+
+void GlesRollRenderer::setScale(double scale) {
+    if (!context_ || !(scale > 0) || !std::isfinite(scale) || scale == scale_ || !context_->makeCurrent())
+        return;
+    releaseSurface();
+    allocateSurface(scale);
+}
+
+void GlesRollRenderer::allocateSurface(double scale) {
+    scale_ = scale;
+    width_ = std::max(1, static_cast<int>(std::lround(pointWidth_ * scale)));
+    height_ = std::max(1, static_cast<int>(std::lround(pointHeight_ * scale)));
+    glDisable(GL_SCISSOR_TEST);
 
     glGenRenderbuffers(1, &colorRenderBuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRenderBuffer_);
@@ -106,10 +146,6 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
     glGenFramebuffers(1, &frameBuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderBuffer_);
-
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = maxSamples >= 4 ? 4 : 1;
     if (samples_ > 1) {
         glGenRenderbuffers(1, &msaaColorBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColorBuffer_);
@@ -117,17 +153,8 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
         glGenFramebuffers(1, &msaaFrameBuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFrameBuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColorBuffer_);
-    } else {
-        static bool logged = false;
-        if (!std::exchange(logged, true))
-            platform::Log::info("No multisampling: the roll is drawn single-sampled");
     }
-
-    // The roll's own layer, where images can be copied between multisampled buffers (GLES 3.2).
-    GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major > 3 || (major == 3 && minor >= 2)) {
+    if (copiesImages_) {
         glGenRenderbuffers(1, &rollColorBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, rollColorBuffer_);
         if (samples_ > 1)
@@ -140,24 +167,23 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    rollTop_ = buildProgram("RollTop");
-    roll_ = buildProgram("Roll");
-    rollPaper_ = buildProgram("RollPaper");
-    bufferRollTop_ = makeBuffers(RollMeshes::capVertices(), RollMeshes::capIndices());
-    bufferRoll_ = makeBuffers(RollMeshes::rollVertices(), RollMeshes::rollIndices());
-    bufferPaper_ = makeBuffers(RollMeshes::paperVertices(), RollMeshes::paperIndices());
-    anisotropySupported_ = context_->extensionSupported("GL_EXT_texture_filter_anisotropic");
-
     glViewport(0, 0, width_, height_);
-    const auto aspect = static_cast<float>(width / height);
-    projection_ = platform::Mat4::frustum(-aspect * kFrustum, aspect * kFrustum, -kFrustum, kFrustum, 1, 400);
     bounds_.emplace(width_, height_, projection_, modelScale_);
-    uploadedStrip_ = RollMeshes::paperVertices();
     hasLast_ = false;
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    lastError_ = glGetError();
+    lastImage_.reset();
+    rollLayerValid_ = false;
+    lastRedrawn_ = {};
+}
+
+void GlesRollRenderer::releaseSurface() {
+    for (GLuint* framebuffer : {&frameBuffer_, &msaaFrameBuffer_, &rollFrameBuffer_}) {
+        glDeleteFramebuffers(1, framebuffer);
+        *framebuffer = 0;
+    }
+    for (GLuint* renderbuffer : {&colorRenderBuffer_, &msaaColorBuffer_, &rollColorBuffer_}) {
+        glDeleteRenderbuffers(1, renderbuffer);
+        *renderbuffer = 0;
+    }
 }
 
 GlesRollRenderer::ProgramParams GlesRollRenderer::buildProgram(const std::string& name) {

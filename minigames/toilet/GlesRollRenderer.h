@@ -57,6 +57,10 @@ public:
                      const std::shared_ptr<platform::Image>& cap) override;
     std::shared_ptr<platform::Image> drawFrame(const RollFrame& frame) override;
     platform::Rect lastChangedPixels() const override;
+    // Draws at `scale` pixels a point from the next frame on (framebuffers made anew at that size,
+    // the next frame whole); the context, programs, meshes and pictures stay.
+    void setScale(double scale) override;
+    double scale() const override { return scale_; }
 
     bool multisampled() const { return samples_ > 1; }
     bool anisotropySupported() const { return anisotropySupported_; }
@@ -88,6 +92,9 @@ private:
         std::array<RollVertex, 30> strip{};
     };
 
+    // The framebuffers at the view's size times `scale`; the last frame is forgotten.
+    void allocateSurface(double scale);
+    void releaseSurface();
     ProgramParams buildProgram(const std::string& name);
     std::uint32_t makeTexture(const platform::Image& image, bool repeat);
     void draw(const ProgramParams& params, const Buffers& buffers, const platform::Mat4& model, float slide,
@@ -99,9 +106,12 @@ private:
     std::shared_ptr<platform::Image> readBack(const PixelRect& rect);
 
     std::unique_ptr<platform::EglContext> context_;
+    double pointWidth_ = 0;
+    double pointHeight_ = 0;
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1;
+    bool copiesImages_ = false;
     float modelScale_ = 0.6f;
     int samples_ = 4;
     bool anisotropySupported_ = false;

@@ -15,7 +15,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
 
+#include <algorithm>
 #include <bit>
+#include <malloc.h>
 #include <turbojpeg.h>
 
 namespace {
@@ -71,22 +73,29 @@ std::shared_ptr<OpenGLView> OpenGLView::initWithFrame(const platform::Rect& fram
     platform::Log::info("##### init #######");
     auto view = std::make_shared<OpenGLView>(Private{}, frame);
     view->setUpDisplayLink();
+    // The fresh roll is there when the screen first shows (the first frame also builds the
+    // driver's shader code, which takes a while), without a step of the game.
+    view->drawCurrentFrame();
     return view;
 }
 
 OpenGLView::OpenGLView(const Private&, const platform::Rect& frame)
-    : View(frame), tablet_(isTablet()), state_(tablet_, childMode()),
+    : View(frame), tablet_(isTablet()), deviceScale_(platform::DeviceProfile::current().scale()),
+      state_(tablet_, childMode()),
       renderer_(RollRendererFactory::shared()->makeRenderer()) {
     setOpaque(false);
     const auto screen = platform::DeviceProfile::current().screenSize();
-    renderer_->setUp(frame.size.width, frame.size.height, platform::DeviceProfile::current().scale(),
-                     screen.height == 568);
+    renderer_->setUp(frame.size.width, frame.size.height, deviceScale_, screen.height == 568);
 }
 
 OpenGLView::~OpenGLView() {
     platform::Log::info("##### dealoc #######");
     if (displayLink_)
         displayLink_->invalidate();
+    renderer_.reset();
+    // The driver's framebuffers and scene bins were heap blocks: hand the freed ones back to the
+    // system, so leaving the game gives back what it took.
+    malloc_trim(0);
 }
 
 void OpenGLView::setUpDisplayLink() {
@@ -103,13 +112,22 @@ void OpenGLView::setUpDisplayLink() {
     displayLink_->addToRunLoop(platform::RunLoop::current());
 }
 
+void OpenGLView::drawCurrentFrame() {
+    RollFrame frame{state_.currentRotation(), state_.paperRollHeight(), state_.draggedPaper(),
+                    state_.fallDownPosition(), &physics_.vertices()};
+    lastFrame_ = frame;
+    lastStrip_ = physics_.vertices();
+    if (auto image = renderer_->drawFrame(frame))
+        setLayerContents(image);
+}
+
 void OpenGLView::setVelocity(float velocity) {
     state_.setVelocity(velocity, platform::Clock::shared().now());
 }
 
 void OpenGLView::restart() {
     state_.restart();
-    renderScene_ = true;
+    setRenderScene(true);
     physics_.rebuild();
 }
 
@@ -120,13 +138,51 @@ void OpenGLView::stop() {
     }
 }
 
+double OpenGLView::drawingScale() const {
+    // No larger than a screenshot of the device: a bigger window scales the roll up like the rest.
+    if (auto shown = window()) {
+        const double scale = platform::ScaledContents::presentationScale(*shown);
+        if (scale > 0 && scale < deviceScale_)
+            return scale;
+    }
+    return deviceScale_;
+}
+
+std::shared_ptr<platform::Image> OpenGLView::contentsAtScale(double scale) {
+    const auto& shown = layerContents();
+    const double wanted = std::min(scale, deviceScale_);
+    // Drawn smaller than asked (a snapshot of a window that shows it smaller): the last frame again
+    // at the snapshot's size. Within rounding of the pixel size counts as the same.
+    if (!shown || !lastFrame_ || wanted * bounds().size.width <= shown->pixelWidth() + 0.5)
+        return shown;
+    // Kept until the next frame: a snapshot asks once for each canvas it draws.
+    if (!scaledContents_ || scaledContents_->scale() != wanted) {
+        renderer_->setScale(wanted);
+        RollFrame frame = *lastFrame_;
+        frame.paper = &lastStrip_;
+        scaledContents_ = renderer_->drawFrame(frame);
+    }
+    return scaledContents_ ? scaledContents_ : shown;
+}
+
+void OpenGLView::setRenderScene(bool render) {
+    renderScene_ = render;
+    if (displayLink_)
+        displayLink_->setPaused(!render);
+}
+
 void OpenGLView::render() {
     if (!renderScene_)
         return;
+    if (const double scale = drawingScale(); scale != renderer_->scale())
+        renderer_->setScale(scale);
     const double dt = platform::DisplayLink::kRefreshPeriod * kFrameInterval;
     state_.step(dt, platform::Clock::shared().now());
     RollFrame frame{state_.currentRotation(), state_.paperRollHeight(), state_.draggedPaper(),
                     state_.fallDownPosition(), &physics_.vertices()};
+    lastFrame_ = frame;
+    lastStrip_ = physics_.vertices();
+    scaledContents_.reset();
     if (auto image = renderer_->drawFrame(frame)) {
         // Only the part that changed is drawn again in the window.
         const platform::Rect changed = renderer_->lastChangedPixels();

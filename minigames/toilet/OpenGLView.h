@@ -9,6 +9,10 @@
 // a stalled main loop slows the paper instead of handing the physics one huge step, and only so
 // does a phone's 10200 points of pull empty its 170-unit roll. The 30 s clock reads Clock::now().
 //
+// Frames are drawn at the size the window shows them (ScaledContents::presentationScale), at most the
+// device's scale; a snapshot at a larger scale gets the last frame drawn again at its size, so
+// screenshots keep the device's full size. Headless, nothing presents and frames are full size.
+//
 // The paper picture is chosen from the 50 built-in ones by the puzzle progress, or is the
 // downloaded picture on every second index when it loads; chosen once, at creation.
 //
@@ -19,6 +23,7 @@
 #include "minigames/toilet/RollRenderer.h"
 
 #include "platform/gl/DisplayLink.h"
+#include "platform/ui/ScaledContents.h"
 #include "platform/ui/View.h"
 
 #include <atomic>
@@ -26,7 +31,7 @@
 #include <optional>
 #include <string>
 
-class OpenGLView final : public platform::View {
+class OpenGLView final : public platform::View, public platform::ScaledContents {
 public:
     static constexpr int kFrameInterval = 2;
     static constexpr int kBuiltInPictureCount = 50;
@@ -44,7 +49,8 @@ public:
     bool paperUnrolledInTime() const { return state_.paperUnrolledInTime(); }
     bool paperNotUnrolledInTime() const { return state_.paperNotUnrolledInTime(); }
     float getRemainingLength() const { return state_.getRemainingLength(); }
-    void setRenderScene(bool render) { renderScene_ = render; }
+    // Off: no frames are drawn and the display link is paused.
+    void setRenderScene(bool render);
     bool renderScene() const { return renderScene_; }
     // A fresh game; the picture stays.
     void restart();
@@ -53,6 +59,10 @@ public:
 
     // One frame (the display link's call).
     void render();
+    // The scale frames are drawn at: the window's presentation scale where it shows the roll smaller
+    // than the device's screen, else the device's.
+    double drawingScale() const;
+    std::shared_ptr<platform::Image> contentsAtScale(double scale) override;
 
     const RollGameState& state() const { return state_; }
     const PaperPhysics& physics() const { return physics_; }
@@ -74,13 +84,21 @@ public:
 
 private:
     void setUpDisplayLink();
+    // Draws the game as it stands, without stepping it.
+    void drawCurrentFrame();
     void setPaperTexture();
 
     bool tablet_;
+    double deviceScale_;
     RollGameState state_;
     PaperPhysics physics_;
     std::unique_ptr<RollRenderer> renderer_;
     std::shared_ptr<platform::DisplayLink> displayLink_;
     std::atomic<bool> renderScene_{true};
     std::string paperPictureName_;
+    // What the last frame drew, to draw it again at another scale.
+    std::optional<RollFrame> lastFrame_;
+    std::array<RollVertex, 30> lastStrip_{};
+    // That frame drawn at a snapshot's scale.
+    std::shared_ptr<platform::Image> scaledContents_;
 };

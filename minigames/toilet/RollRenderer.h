@@ -38,6 +38,10 @@ public:
     // Where the last image drawn may differ from the one before it: pixels from its top left.
     // Null for all of it.
     virtual platform::Rect lastChangedPixels() const { return platform::Rect::null(); }
+    // Draws at another scale (pixels a point) from the next frame on; the next frame is whole.
+    virtual void setScale(double scale) { (void)scale; }
+    // The scale frames are drawn at.
+    virtual double scale() const { return 1; }
 };
 
 class RollRendererFactory {
@@ -51,7 +55,12 @@ public:
 // Draws nothing; counts what it was asked.
 class NullRollRenderer final : public RollRenderer {
 public:
-    void setUp(double, double, double, bool) override { ++setUps; }
+    void setUp(double, double, double scale, bool) override {
+        ++setUps;
+        scale_ = scale;
+    }
+    void setScale(double scale) override { scale_ = scale; }
+    double scale() const override { return scale_; }
     void setPictures(const std::shared_ptr<platform::Image>& paperPicture,
                      const std::shared_ptr<platform::Image>&) override {
         paper = paperPicture;
@@ -66,6 +75,7 @@ public:
     int frames = 0;
     RollFrame last;
     std::shared_ptr<platform::Image> paper;
+    double scale_ = 1;
 
     // A factory of null renderers that keeps the last one made.
     class Factory final : public RollRendererFactory {

@@ -4,9 +4,20 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
+#include <atomic>
 #include <sstream>
 
 namespace platform {
+
+namespace {
+
+std::atomic<int> live{0};
+
+} // namespace
+
+int EglContext::liveCount() {
+    return live.load();
+}
 
 std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
     auto fail = [&](const char* why) -> std::unique_ptr<EglContext> {
@@ -35,6 +46,7 @@ std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
     std::unique_ptr<EglContext> made(new EglContext());
     made->display_ = display;
     made->context_ = context;
+    ++live;
     return made;
 }
 
@@ -43,6 +55,7 @@ EglContext::~EglContext() {
         if (eglGetCurrentContext() == context_)
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
+        --live;
     }
 }
 

@@ -29,6 +29,8 @@ public:
     // The extension names, space separated, as GL lists them.
     std::string extensions() const;
     bool extensionSupported(const std::string& name) const;
+    // Contexts made and not yet destroyed, in the whole process (each holds the driver's buffers).
+    static int liveCount();
 
 private:
     EglContext() = default;

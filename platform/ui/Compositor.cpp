@@ -1,5 +1,6 @@
 #include "platform/ui/Compositor.h"
 
+#include "platform/ui/ScaledContents.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -43,7 +44,9 @@ void drawContent(Context& context, View& view, const View::Presentation& shown, 
             context.fillRect(bounds);
         }
     }
-    if (const auto& contents = view.layerContents()) {
+    // A view that renders its own contents may draw them again at a snapshot's larger scale.
+    auto* scaled = dynamic_cast<ScaledContents*>(&view);
+    if (const auto contents = scaled ? scaled->contentsAtScale(context.scale()) : view.layerContents()) {
         context.setAlpha(alpha);
         context.drawImage(*contents, contentModeRect(view.contentMode(), contents->size(), bounds));
     }
@@ -131,6 +134,9 @@ const std::uint32_t* Compositor::renderFrame(double scale) {
 }
 
 const std::uint32_t* Compositor::updateFrame(double scale) {
+    // What a presenter draws is what the screen shows.
+    if (const auto window = window_.lock())
+        ScaledContents::setPresentationScale(window, resolveScale(scale));
     return draw(scale, true);
 }
 

@@ -19,6 +19,8 @@
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/ScaledContents.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,62 @@ TEST_F(RollGlTest, TheCompositorDrawsTheRollUnderOtherViews) {
     EXPECT_EQ(beside.g, 255);
 }
 
+// The window shows the phone at one pixel a point: its presenter's frames make the roll draw at
+// that size, a quarter of the pixels; a screenshot at the device's scale still gets the roll drawn
+// whole at full size, and the small frame is that full frame scaled down, within the rounding of
+// the scaling (mean difference of its colour channels over the roll's square).
+TEST_F(RollGlTest, FramesAreDrawnAtTheSizeTheWindowShowsAndScreenshotsAtTheDevices) {
+    auto window = std::make_shared<platform::Window>(platform::Rect::make(0, 0, 320, 568));
+    window->setBackgroundColor(platform::Color::white());
+    auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568));
+    view->stop();
+    window->addSubview(view);
+    platform::Compositor presenter(window);
+    view->render();
+    ASSERT_EQ(view->layerContents()->pixelWidth(), 640) << "nothing presented yet: the device's size";
+    presenter.updateFrame(1);
+    EXPECT_EQ(platform::ScaledContents::presentationScale(*window), 1);
+    view->setVelocity(1500); // the cap turns, the paper scrolls
+    auto small = frameOf(*view);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixelWidth(), 320);
+    EXPECT_EQ(small->pixelHeight(), 568);
+
+    auto shot = presenter.snapshot(2);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->pixelWidth(), 640);
+    auto full = view->contentsAtScale(2);
+    ASSERT_EQ(full->pixelWidth(), 640);
+    // The screenshot holds the full-size roll (over white) where the view lies.
+    for (auto [x, y] : {std::pair{312, 300}, {330, 1000}}) {
+        const auto a = pixel(*shot, x, y), b = pixel(*full, x, y);
+        EXPECT_EQ(a.a, 255);
+        EXPECT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 3) << x << "," << y;
+    }
+    // The small frame against the full one averaged over 2 x 2 pixels, around the roll and the strip.
+    double difference = 0;
+    int count = 0;
+    for (int y = 40; y < 568; ++y)
+        for (int x = 60; x < 260; ++x) {
+            const Rgba s = pixel(*small, x, y);
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Rgba f = pixel(*full, 2 * x + dx, 2 * y + dy);
+                    sum[0] += f.r, sum[1] += f.g, sum[2] += f.b, sum[3] += f.a;
+                }
+            difference += std::abs(s.r - sum[0] / 4.0) + std::abs(s.g - sum[1] / 4.0) +
+                          std::abs(s.b - sum[2] / 4.0) + std::abs(s.a - sum[3] / 4.0);
+            count += 4;
+        }
+    EXPECT_LT(difference / count, 4.0);
+
+    // The window shown at the device's size again: frames at full size.
+    presenter.updateFrame(2);
+    view->render();
+    EXPECT_EQ(view->layerContents()->pixelWidth(), 640);
+}
+
 bool samePixels(const platform::Image& a, const platform::Image& b) {
     return a.pixelWidth() == b.pixelWidth() && a.pixelHeight() == b.pixelHeight() &&
            std::memcmp(a.pixels(), b.pixels(), sizeof(std::uint32_t) * a.pixelWidth() * a.pixelHeight()) == 0;
@@ -166,7 +224,8 @@ bool samePixels(const platform::Image& a, const platform::Image& b) {
 // A game played frame by frame into two renderers of one roll view: one draws as the view does,
 // redrawing only what changed over the kept roll; the other draws every frame whole, cap, roll and
 // strip in turn. Their images must be the same pixels, and whatever a whole frame draws must lie
-// within the parts' bounds. On the tall retina phone and the tablet (smaller: not retina).
+// within the parts' bounds. On the tall retina phone, the tablet (smaller: not retina) and the
+// retina tablet as a desktop window shows it (0.9 pixels a point).
 TEST_F(RollGlTest, FramesRedrawOnlyWhatChangedAndEqualWholeFrames) {
     struct Case {
         platform::DeviceProfile::Kind kind;
@@ -175,7 +234,8 @@ TEST_F(RollGlTest, FramesRedrawOnlyWhatChangedAndEqualWholeFrames) {
         int frames;
     };
     for (const Case c : {Case{platform::DeviceProfile::Kind::RetinaPhone4Inch, 240, 568, 2, true, 75},
-                         Case{platform::DeviceProfile::Kind::Pad, 518, 1024, 1, false, 40}}) {
+                         Case{platform::DeviceProfile::Kind::Pad, 518, 1024, 1, false, 40},
+                         Case{platform::DeviceProfile::Kind::RetinaPad, 518, 1024, 0.9, false, 40}}) {
         SCOPED_TRACE(c.width);
         platform::DeviceProfile::setCurrent(platform::DeviceProfile(c.kind));
         platform::Random::setShared(std::make_shared<platform::DefaultRandom>(11));
@@ -188,7 +248,7 @@ TEST_F(RollGlTest, FramesRedrawOnlyWhatChangedAndEqualWholeFrames) {
             r->setUp(c.width, c.height, c.scale, c.tall);
             r->setPictures(paper, cap);
         }
-        const bool tablet = c.kind == platform::DeviceProfile::Kind::Pad;
+        const bool tablet = c.kind != platform::DeviceProfile::Kind::RetinaPhone4Inch;
         RollGameState state(tablet, false);
         PaperPhysics physics;
         const auto& bounds = *drawn.bounds();

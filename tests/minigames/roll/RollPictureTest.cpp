@@ -129,20 +129,22 @@ TEST_F(RollPictureTest, FramesComeFromTheDisplayLinkAndStopWithIt) {
     progress(0, 0);
     auto view = OpenGLView::initWithFrame(platform::Rect::make(0, 0, 320, 568));
     auto* renderer = factory_->lastMade;
+    EXPECT_EQ(renderer->frames, 1) << "the fresh roll is drawn at once";
+    EXPECT_EQ(view->state().draggedPaper(), 0);
     runFor(1.0);
-    EXPECT_EQ(renderer->frames, 30);
+    EXPECT_EQ(renderer->frames, 31);
     view->setVelocity(3000);
     runFor(1.0 / 30);
     EXPECT_TRUE(view->startRolling());
     EXPECT_GT(renderer->last.draggedPaper, 0);
     view->setRenderScene(false);
     runFor(1.0);
-    EXPECT_EQ(renderer->frames, 31);
+    EXPECT_EQ(renderer->frames, 32);
     view->setRenderScene(true);
     view->stop();
     EXPECT_FALSE(view->displayLink()->isScheduled());
     runFor(1.0);
-    EXPECT_EQ(renderer->frames, 31);
+    EXPECT_EQ(renderer->frames, 32);
 }
 
 } // namespace
