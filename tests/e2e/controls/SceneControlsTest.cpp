@@ -105,6 +105,7 @@ const Place kWheelDisc{R(100, 180, 120, 120), R(100, 224, 120, 120), R(264, 392,
 // The toothpaste count on the store button.
 const Place kStoreCount{R(260, 346, 60, 30), R(260, 426, 60, 30), R(648, 750, 120, 60)};
 const Place kNewsClose{R(270, 10, 40, 40), R(270, 54, 40, 40), R(559, 217, 80, 80)};
+const Place kReplayStop{R(0, 0, 60, 60), R(0, 0, 60, 60), R(0, 0, 120, 120)};
 const Place kShareClose{R(280, 2, 40, 40), R(280, 46, 40, 40), R(614, 132, 80, 80)};
 const Place kGalleryTopTab{R(6, 6, 84, 60), R(6, 6, 84, 60), R(12, 12, 190, 120)};
 const Place kGalleryNewTab{R(90, 6, 84, 60), R(90, 6, 84, 60), R(202, 12, 190, 120)};
@@ -112,6 +113,7 @@ const Place kGalleryMyTab{R(174, 6, 60, 60), R(174, 6, 60, 60), R(392, 12, 130, 
 const Place kGalleryClose{R(255, 5, 60, 40), R(255, 5, 60, 40), R(643, 5, 120, 80)};
 const Place kGridNext{R(247, 378, 60, 60), R(247, 422, 60, 60), R(544, 682, 120, 120)};
 const Place kGridSecondTile{R(131, 103, 57, 57), R(131, 147, 57, 57), R(348, 318, 72, 72)};
+const Place kGridSend{P(93, 106), P(93, 150), P(258, 334)};
 const Place kGridClose{R(270, 12, 40, 40), R(270, 56, 40, 40), R(574, 202, 80, 80)};
 const Place kChildModeSwitch{R(241, 49.5, 51, 31), R(241, 69.5, 51, 31), R(557, 311.5, 51, 31)};
 const Place kAboutSettings{R(10, 95, 300, 50), R(10, 115, 300, 50), R(134, 377, 500, 90)};
@@ -185,6 +187,9 @@ const Row kRows[] = {
     {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 4.0},
     {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
      2.0, 3.0, "VideoRecording"},
+    {"Play", "share screen", {}, "replays the recording", Sees::newScreen, {}, 1.0, 1.5, nullptr, nullptr,
+     Gesture::title},
+    {"stop", "replay", kReplayStop, "stops the replay; the share screen is back", Sees::newScreen, {}, 1.0, 2.0},
     {"close", "share screen", kShareClose, "closes the share screen", Sees::scene, {}, 1.5, 4.5},
     // the video gallery
     {"video gallery button", "scene", kVideoGallery, "opens the video gallery", Sees::newScreen, {}, 1.5, 2.5},
@@ -199,6 +204,14 @@ const Row kRows[] = {
     {"grid button", "scene", kGrid, "opens the grid", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
     {"next page arrow", "grid", kGridNext, "shows the next page", Sees::change, {}, 1.0, 2.0,
      "GridPageShown group=g2"},
+    {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
+    // this app's own tile offers to tell a friend by mail
+    {"grid button", "scene", kGrid, "opens the grid again", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
+    {"Send", "grid", kGridSend, "opens the tell-a-friend mail", Sees::newScreen, {}, 1.5, 2.5, "GridTellAFriend"},
+    {"Send", "mail sheet", {}, "sends the mail; the grid shows under the sent alert", Sees::change, kGridNext, 1.5,
+     2.5, "GridTellAFriendEmailSent", nullptr, Gesture::title},
+    {"OK", "mail sent alert", {}, "closes the alert; the grid is back", Sees::change, kGridNext, 1.0, 2.0, nullptr,
+     nullptr, Gesture::title},
     {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
     {"grid button", "scene", kGrid, "opens the grid again", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
     {"second tile", "grid", kGridSecondTile, "opens that app's store page and leaves the grid", Sees::scene, {},
@@ -267,8 +280,6 @@ const Row kRows[] = {
     {"store button", "scene", kStore, "opens the store again", Sees::newScreen, {}, 1.5, 2.5},
     {"close", "store", kStoreClose, "closes the store", Sees::scene, {}, 1.5, 4.5},
     // opened from here, played through in the suites that follow them to their end
-    {"Play", "share screen", {}, "replays the recording", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
-     Gesture::none, {}, "replay: the replay screen and its stop"},
     {"Photos", "share screen", {}, "saves the video to the album", Sees::change, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "share-screen: the photo-album flow (tests/e2e)"},
     {"Mail", "share screen", {}, "opens the mail composer", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
@@ -277,8 +288,8 @@ const Row kRows[] = {
      Gesture::none, {}, "youtube: the upload against the fake video host"},
     {"other packs", "store", {}, "buy their packs", Sees::change, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
      "shop, productshop: every entry of the store"},
-    {"Gift / Send", "grid", {}, "gifts the app or mails a friend", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
-     Gesture::none, {}, "gridui: the gift page and the tell-a-friend mail"},
+    {"Gift", "grid", {}, "gifts a priced app", Sees::newScreen, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
+     "gridui: the gift page (the demo grid's own app is free: its tile offers Send)"},
     // shown only with a rewarded video ready, or without action
     {"video ad button", "scene", kVideoAd, "plays a rewarded video", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "controls-e2e, tests/e2e/fullscreen: shown only with a video ready (--ad-sim)"},
@@ -684,6 +695,27 @@ TEST_P(SceneControlsTest, EachCareButtonWorksWhileEachWorkGaugeShows) {
         }
         EXPECT_EQ(status.get("ToothpasteCount").asInt(), toothpaste - 1) << "one brushing spends one toothpaste";
     }
+}
+
+// A new user answers YES to child mode and YES to removing the ads too: the store opens for the
+// upgrade, and its close turns child mode on, which hides the store button.
+TEST_P(SceneControlsTest, ChildModeWithTheRemoveAdsYesOpensTheStoreWhoseCloseTurnsChildModeOn) {
+    const std::string shots = dir_ + "/shots/remove-ads-";
+    const std::string script = "0.5 tap-title OK\n1.0 tap-title YES\n2.0 screenshot " + shots + "question.png\n" +
+                               "2.5 tap-title YES\n4.5 screenshot " + shots + "store.png\n5.0 tap " +
+                               point(kStoreClose) + "\n7.5 screenshot " + shots + "closed.png\n";
+    const auto run = launch(script, 9);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto question = platform::Image::fromFile(shots + "question.png");
+    auto store = platform::Image::fromFile(shots + "store.png");
+    auto closed = platform::Image::fromFile(shots + "closed.png");
+    ASSERT_TRUE(question && store && closed);
+    EXPECT_GT(changedIn(*question, *store, screen()), 0.35) << "the store does not open";
+    EXPECT_GT(changedIn(*store, *closed, screen()), 0.35) << "the store does not close";
+    EXPECT_GT(changedIn(*question, *closed, at(kStore)), 0.3) << "the store button still shows";
+    const auto defaults = platform::PropertyList::readFile(home_ + "/Library/Preferences/tuftin.plist");
+    ASSERT_TRUE(defaults && defaults->dictionary());
+    EXPECT_TRUE(defaults->dictionary()->get("child_mode").asBool()) << "child mode is not on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SceneControlsTest, ::testing::ValuesIn(kDevices),
