@@ -1,6 +1,6 @@
 // The kitten's layout: the phone's "MirrowViewController" and the tablet's
 // "MirrowViewControllerIpad", built in code, with the touch zones where the art draws the kitten,
-// the care buttons in a column at the left edge, and the wiring of the care controls.
+// the care buttons in a row along the bottom edge, and the wiring of the care controls.
 
 #include "character/MirrowViewController.h"
 
@@ -135,13 +135,16 @@ void MirrowViewController::buildLayout() {
     root->addSubview(toothburshZone_);
     placeTouchZones();
 
-    // The care buttons stand in a column below the record button, clear of the kitten.
+    // The care buttons stand in a row along the bottom edge, right of the puzzle button and below
+    // the kitten's feet: the work gauges show at the left edge, and a button under a gauge would be
+    // hidden while its care runs.
     const double side = tablet ? 120 : 56;
-    const double top = tablet ? 215 : 110;
-    btnToiletScene_ = makeLightButton(root, Rect::make(0, top, side, side));
-    btnShower_ = makeLightButton(root, Rect::make(0, top + side, side, side));
-    btnHaridryer_ = makeLightButton(root, Rect::make(0, top + 2 * side, side, side));
-    btnToothbrush_ = makeLightButton(root, Rect::make(0, top + 3 * side, side, side));
+    const double left = tablet ? 136 : 64;
+    const double row = tablet ? 904 : 424;
+    btnToiletScene_ = makeLightButton(root, Rect::make(left, row, side, side));
+    btnShower_ = makeLightButton(root, Rect::make(left + side, row, side, side));
+    btnHaridryer_ = makeLightButton(root, Rect::make(left + 2 * side, row, side, side));
+    btnToothbrush_ = makeLightButton(root, Rect::make(left + 3 * side, row, side, side));
 
     // The wheel stands below the stopwatch in the right column; the puzzle in the bottom left
     // corner, clear of the banner, the grid button and the kitten's feet.

@@ -58,6 +58,8 @@ void QZTuftinWorkProgressBar::build(const platform::Rect& frame, int type) {
         progressImgName_.empty() ? nullptr : familyImage(progressImgName_));
     addSubview(layerBackground_);
     addSubview(layerProgress_);
+    // The gauge only shows progress: a touch on it reaches whatever lies beneath.
+    setUserInteractionEnabled(false);
     const platform::Size size = sizeOf(background);
     const double drop = isTallPhone() ? kTallPhoneDrop : 0;
     setFrame(Rect::make(frame.origin.x, frame.origin.y + drop, size.width, size.height));

@@ -2,7 +2,8 @@
 
 // QZTuftinWorkProgressBar: the vertical gauge shown over the scene while the user showers, dries
 // or brushes the kitten. It fills from the bottom with the activity's progress, clipped to the
-// tube's mask, with a red line at the fill level. Main thread only.
+// tube's mask, with a red line at the fill level. It takes no touches: they reach the views
+// beneath it. Main thread only.
 //
 //   auto gauge = QZTuftinWorkProgressBar::initWithFrameAndType(Rect::make(250, 60, 0, 0),
 //                                                              QZTuftinWorkProgressBar::kTypeShower);

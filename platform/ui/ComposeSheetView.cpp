@@ -56,6 +56,7 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
     bar->setTextAlignment(TextAlignment::center);
     bar->setText(title);
     addSubview(bar);
+    bar_ = bar;
 
     cancelButton_ = barButton(Rect::make(0, 0, kButtonWidth, kBarHeight), kCancelTitle);
     cancelButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
@@ -76,7 +77,26 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
         label->setFont(Font::systemFont(15));
         label->setText(line);
         addSubview(label);
+        lines_.push_back(label);
         y += kLineHeight;
+    }
+}
+
+void ComposeSheetView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    layoutToWidth();
+}
+
+void ComposeSheetView::layoutToWidth() {
+    const double width = bounds().size.width;
+    if (bar_)
+        bar_->setFrame(Rect::make(0, 0, width, kBarHeight));
+    if (sendButton_)
+        sendButton_->setFrame(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight));
+    for (const auto& line : lines_) {
+        Rect frame = line->frame();
+        frame.size.width = width - 2 * kMargin;
+        line->setFrame(frame);
     }
 }
 

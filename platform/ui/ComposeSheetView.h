@@ -44,15 +44,21 @@ public:
     static std::shared_ptr<ComposeSheetView> frontmostIn(Window& window);
 
     std::string className() const override { return "ComposeSheetView"; }
+    // A sheet presented in a smaller frame (the tablet's form sheet) lays its bar and lines out
+    // across the new width, so Send stays on the sheet.
+    void setFrame(const Rect& frame) override;
 
     struct Private;
     ComposeSheetView(const Private&, const Rect& frame);
 
 private:
     void build(const std::string& title, const std::vector<std::string>& lines);
+    void layoutToWidth();
 
     std::shared_ptr<Button> sendButton_;
     std::shared_ptr<Button> cancelButton_;
+    std::shared_ptr<View> bar_;
+    std::vector<std::shared_ptr<View>> lines_;
     std::function<void(bool send)> answerAction_;
 };
 

@@ -37,7 +37,7 @@ bool isFur(Rgb c) { return c.r > 220 && c.g > 140 && c.g < 190 && c.b > 60 && c.
 // come after the win land on the result and then the scene, and change nothing.
 std::string toiletScript(const std::string& midShot, double delay) {
     auto at = [delay](double t) { return platform::format("%.1f", t + delay); };
-    std::string script = at(0.5) + " tap-title OK\n" + at(1.0) + " tap-title NO\n" + at(3.0) + " tap 28 217\n";
+    std::string script = at(0.5) + " tap-title OK\n" + at(1.0) + " tap-title NO\n" + at(3.0) + " tap 92 532\n";
     for (int i = 0; i < 30; ++i) {
         script += at(5.0 + 0.8 * i) + " drag 100 60 100 460 0.05\n";
         if (i == 5)

@@ -168,8 +168,8 @@ TEST_P(KittenButtonRowsTest, TheTallerPhoneMovesSevenButtonsDownButNotTheStopwat
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, KittenButtonRowsTest,
-                         ::testing::Values(ButtonRows{Kind::RetinaPhone, 420, 346, 110, 166, 222, 278, 180},
-                                           ButtonRows{Kind::RetinaPhone4Inch, 500, 426, 190, 246, 302, 358,
+                         ::testing::Values(ButtonRows{Kind::RetinaPhone, 420, 346, 424, 424, 424, 424, 180},
+                                           ButtonRows{Kind::RetinaPhone4Inch, 500, 426, 504, 504, 504, 504,
                                                       180}));
 
 class KittenTabletControlsTest : public KittenControlsTest {

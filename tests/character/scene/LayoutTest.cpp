@@ -62,13 +62,20 @@ TEST_P(LayoutTest, TheZonesLieWhereTheArtDrawsTheKitten) {
     EXPECT_EQ(scene->toothburshZone()->frame(), l.toothbrush);
 }
 
-TEST_P(LayoutTest, TheControlsAreShownAndTheCareButtonsStandAtTheLeftEdge) {
+TEST_P(LayoutTest, TheControlsAreShownAndTheCareButtonsStandInARowAtTheBottomEdge) {
+    const Rect screen = scene->view()->bounds();
+    double right = scene->btnGallery()->frame().maxX();
     for (const auto& button :
          {scene->btnToiletScene(), scene->btnShower(), scene->btnHaridryer(), scene->btnToothbrush()}) {
-        EXPECT_EQ(button->frame().origin.x, 0);
+        const Rect frame = button->frame();
+        EXPECT_GE(frame.origin.x, right) << "the row runs left to right, right of the puzzle button";
+        right = frame.maxX();
+        EXPECT_LE(frame.maxY(), screen.size.height);
+        EXPECT_GT(frame.maxY(), screen.size.height - 10) << "at the bottom edge";
         EXPECT_FALSE(button->isHidden());
         EXPECT_EQ(button->superview(), scene->view());
     }
+    EXPECT_LE(right, screen.size.width);
     EXPECT_FALSE(scene->btnGallery()->isHidden());
     EXPECT_EQ(scene->btnGallery()->partCount(), 4u);
     EXPECT_NE(scene->btnToothBrushTimer(), nullptr);
@@ -90,6 +97,31 @@ TEST_P(ButtonPlacementTest, TheButtonsAreClearOfTheZones) {
             EXPECT_FALSE(button->frame().intersects(zone->frame()));
         EXPECT_FALSE(button->frame().intersects(scene->btnBody()->frame()));
     }
+}
+
+// The work gauges show at the left edge while a care runs; the care buttons stay in reach beside
+// them, and a touch on a gauge reaches what lies beneath.
+TEST_P(LayoutTest, TheWorkGaugesLieClearOfTheCareButtonsAndTakeNoTouches) {
+    scene->toggleShowerProgressBar(true);
+    scene->toggleDryerProgressBar(true);
+    scene->toggleToothbrushProgressBar(true);
+    for (const auto& gauge : {scene->showerProgressBar(), scene->dryerProgressBar(), scene->toothwashProgressBar()}) {
+        ASSERT_TRUE(gauge);
+        EXPECT_EQ(gauge->superview(), scene->view());
+        EXPECT_GT(gauge->frame().size.height, 0);
+        for (const auto& button : {scene->btnToiletScene(), scene->btnShower(), scene->btnHaridryer(),
+                                   scene->btnToothbrush(), scene->btnGallery()}) {
+            EXPECT_FALSE(button->frame().intersects(gauge->frame()));
+            EXPECT_EQ(scene->view()->hitTest(centre(button), nullptr), button) << "the button is in reach";
+        }
+        EXPECT_NE(scene->view()->hitTest(centre(gauge), nullptr), gauge) << "the gauge took the touch";
+    }
+    // A tap on the shower button while every gauge shows starts the shower.
+    const Point shower = centre(scene->btnShower());
+    down(1, shower);
+    runFor(0.3);
+    EXPECT_EQ(scene->currentFolder(), "tuftinShowerStartW");
+    up(1, shower);
 }
 
 TEST_P(LayoutTest, ATapOnAZoneReachesTheSceneAndTheShowerZoneStartsTheShower) {

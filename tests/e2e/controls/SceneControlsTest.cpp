@@ -7,6 +7,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
@@ -19,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,10 +76,10 @@ const Place kGrid{R(260, 50, 60, 60), R(260, 50, 60, 60), R(648, 95, 120, 120)};
 const Place kStopwatch{R(270, 120, 50, 50), R(270, 120, 50, 50), R(668, 240, 100, 100)};
 const Place kWheel{R(260, 180, 60, 60), R(260, 180, 60, 60), R(648, 380, 120, 120)};
 const Place kStore{R(260, 346, 60, 60), R(260, 426, 60, 60), R(648, 750, 120, 120)};
-const Place kToilet{R(0, 110, 56, 56), R(0, 190, 56, 56), R(0, 215, 120, 120)};
-const Place kShower{R(0, 166, 56, 56), R(0, 246, 56, 56), R(0, 335, 120, 120)};
-const Place kDryer{R(0, 222, 56, 56), R(0, 302, 56, 56), R(0, 455, 120, 120)};
-const Place kToothbrush{R(0, 278, 56, 56), R(0, 358, 56, 56), R(0, 575, 120, 120)};
+const Place kToilet{R(64, 424, 56, 56), R(64, 504, 56, 56), R(136, 904, 120, 120)};
+const Place kShower{R(120, 424, 56, 56), R(120, 504, 56, 56), R(256, 904, 120, 120)};
+const Place kDryer{R(176, 424, 56, 56), R(176, 504, 56, 56), R(376, 904, 120, 120)};
+const Place kToothbrush{R(232, 424, 56, 56), R(232, 504, 56, 56), R(496, 904, 120, 120)};
 const Place kPuzzle{R(0, 420, 60, 60), R(0, 500, 60, 60), R(0, 880, 120, 120)};
 const Place kBanner{R(0, 0, 320, 50), R(0, 0, 320, 50), R(20, 0, 728, 90)};
 const Place kVideoAd{R(260, 286, 60, 50), R(260, 366, 60, 50), R(0, 750, 120, 100)};
@@ -88,12 +93,19 @@ const Place kToothbrushZone{R(59, 109, 245, 274), R(48, 156, 272, 304), R(182, 2
 // Where the kitten's animations show (the head and body zones), and the scene's care buttons, which
 // stand where they stood whenever the scene is back (a purchase moves the buttons above them).
 const Place kKitten{R(59, 121, 180, 299), R(48, 170, 200, 332), R(182, 306, 360, 598)};
-const Place kCareButtons{R(0, 110, 56, 224), R(0, 190, 56, 224), R(0, 215, 120, 480)};
+const Place kCareButtons{R(64, 424, 224, 56), R(64, 504, 224, 56), R(136, 904, 480, 120)};
+// The work gauge a shower, a drying or a brushing shows at the left edge.
+const Place kGauge{R(10, 120, 40, 200), R(10, 215, 40, 200), R(20, 250, 80, 400)};
 
 // The screens the scene's controls open.
 const Place kWheelClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
 const Place kWheelRing{P(160, 140), P(160, 184), P(384, 312)};
+// The wheel's disc around its hub, inside the ring.
+const Place kWheelDisc{R(100, 180, 120, 120), R(100, 224, 120, 120), R(264, 392, 240, 240)};
+// The toothpaste count on the store button.
+const Place kStoreCount{R(260, 346, 60, 30), R(260, 426, 60, 30), R(648, 750, 120, 60)};
 const Place kNewsClose{R(270, 10, 40, 40), R(270, 54, 40, 40), R(559, 217, 80, 80)};
+const Place kReplayStop{R(0, 0, 60, 60), R(0, 0, 60, 60), R(0, 0, 120, 120)};
 const Place kShareClose{R(280, 2, 40, 40), R(280, 46, 40, 40), R(614, 132, 80, 80)};
 const Place kGalleryTopTab{R(6, 6, 84, 60), R(6, 6, 84, 60), R(12, 12, 190, 120)};
 const Place kGalleryNewTab{R(90, 6, 84, 60), R(90, 6, 84, 60), R(202, 12, 190, 120)};
@@ -101,6 +113,7 @@ const Place kGalleryMyTab{R(174, 6, 60, 60), R(174, 6, 60, 60), R(392, 12, 130, 
 const Place kGalleryClose{R(255, 5, 60, 40), R(255, 5, 60, 40), R(643, 5, 120, 80)};
 const Place kGridNext{R(247, 378, 60, 60), R(247, 422, 60, 60), R(544, 682, 120, 120)};
 const Place kGridSecondTile{R(131, 103, 57, 57), R(131, 147, 57, 57), R(348, 318, 72, 72)};
+const Place kGridSend{P(93, 106), P(93, 150), P(258, 334)};
 const Place kGridClose{R(270, 12, 40, 40), R(270, 56, 40, 40), R(574, 202, 80, 80)};
 const Place kChildModeSwitch{R(241, 49.5, 51, 31), R(241, 69.5, 51, 31), R(557, 311.5, 51, 31)};
 const Place kAboutSettings{R(10, 95, 300, 50), R(10, 115, 300, 50), R(134, 377, 500, 90)};
@@ -135,7 +148,8 @@ enum class Sees {
     change,    // the area given (or the whole picture) changes
     animation, // the kitten moves and its sound plays
     held,      // a sound plays on as long as the finger stays
-    scene,     // the scene is back with its care buttons as they stood; a poke then plays its animation
+    scene,     // the scene is back with its care buttons as they stood (and the area given changed since
+               // the user left it); a poke then plays its animation
     nothing,   // nothing opens: the picture stays as it was
 };
 
@@ -148,7 +162,7 @@ struct Row {
     Place area{};                // Sees::change: where (empty: the whole picture)
     double settle = 1.5;         // seconds from the touch to the "after" picture
     double dwell = 4.0;          // seconds from the touch to the next row
-    const char* event = nullptr; // "Name" or "Name key=value" the analytics log must hold
+    const char* event = nullptr; // "Name" or "Name key=value" the analytics log must hold ("#": a number)
     const char* opens = nullptr; // part of an address the app must open
     Gesture gesture = Gesture::tap;
     Place dragTo{};
@@ -173,18 +187,31 @@ const Row kRows[] = {
     {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 4.0},
     {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
      2.0, 3.0, "VideoRecording"},
+    {"Play", "share screen", {}, "replays the recording", Sees::newScreen, {}, 1.0, 1.5, nullptr, nullptr,
+     Gesture::title},
+    {"stop", "replay", kReplayStop, "stops the replay; the share screen is back", Sees::newScreen, {}, 1.0, 2.0},
     {"close", "share screen", kShareClose, "closes the share screen", Sees::scene, {}, 1.5, 4.5},
     // the video gallery
     {"video gallery button", "scene", kVideoGallery, "opens the video gallery", Sees::newScreen, {}, 1.5, 2.5},
-    {"New tab", "video gallery", kGalleryNewTab, "shows the new videos", Sees::change, {}, 1.0, 2.0},
-    {"heart tab", "video gallery", kGalleryMyTab, "shows the user's liked videos", Sees::change, {}, 1.0, 2.0},
-    {"Top tab", "video gallery", kGalleryTopTab, "shows the top videos", Sees::change, {}, 1.0, 2.0},
+    // (a tab shows as chosen)
+    {"New tab", "video gallery", kGalleryNewTab, "shows the new videos", Sees::change, kGalleryNewTab, 1.0, 2.0},
+    {"heart tab", "video gallery", kGalleryMyTab, "shows the user's liked videos", Sees::change, kGalleryMyTab, 1.0,
+     2.0},
+    {"Top tab", "video gallery", kGalleryTopTab, "shows the top videos", Sees::change, kGalleryTopTab, 1.0, 2.0},
     {"save (close)", "video gallery", kGalleryClose, "closes the gallery", Sees::scene, {}, 1.5, 4.5,
      "VideoGallery"},
     // the cross-promotion grid
     {"grid button", "scene", kGrid, "opens the grid", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
     {"next page arrow", "grid", kGridNext, "shows the next page", Sees::change, {}, 1.0, 2.0,
      "GridPageShown group=g2"},
+    {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
+    // this app's own tile offers to tell a friend by mail
+    {"grid button", "scene", kGrid, "opens the grid again", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
+    {"Send", "grid", kGridSend, "opens the tell-a-friend mail", Sees::newScreen, {}, 1.5, 2.5, "GridTellAFriend"},
+    {"Send", "mail sheet", {}, "sends the mail; the grid shows under the sent alert", Sees::change, kGridNext, 1.5,
+     2.5, "GridTellAFriendEmailSent", nullptr, Gesture::title},
+    {"OK", "mail sent alert", {}, "closes the alert; the grid is back", Sees::change, kGridNext, 1.0, 2.0, nullptr,
+     nullptr, Gesture::title},
     {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
     {"grid button", "scene", kGrid, "opens the grid again", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
     {"second tile", "grid", kGridSecondTile, "opens that app's store page and leaves the grid", Sees::scene, {},
@@ -195,18 +222,21 @@ const Row kRows[] = {
      1.0, 2.0},
     {"Child Mode switch", "info screen", kChildModeSwitch, "turns child mode off again", Sees::change,
      kChildModeSwitch, 1.0, 2.0},
-    {"Settings", "info screen", kAboutSettings, "opens the settings", Sees::change, {}, 1.5, 2.5},
-    {"Back", "settings", kSettingsBack, "back to the info screen", Sees::change, {}, 1.5, 2.5},
+    // (the settings' list covers the info screen's rows)
+    {"Settings", "info screen", kAboutSettings, "opens the settings", Sees::change, kAboutSettings, 1.5, 2.5},
+    {"Back", "settings", kSettingsBack, "back to the info screen", Sees::change, kAboutSettings, 1.5, 2.5},
     {"close", "info screen", kAboutClose, "closes the info screen", Sees::scene, {}, 1.5, 4.5,
      "AboutScreen clicked=close"},
     {"info button", "scene", kInfo, "opens the info screen again", Sees::newScreen, {}, 1.5, 2.5},
-    {"Toys", "info screen", kAboutToys, "opens the toys page", Sees::change, {}, 1.5, 2.5},
+    // (a page covers the info screen's rows)
+    {"Toys", "info screen", kAboutToys, "opens the toys page", Sees::change, kAboutToys, 1.5, 2.5},
     {"close", "toys page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
     {"info button", "scene", kInfo, "opens the info screen again", Sees::newScreen, {}, 1.5, 2.5},
-    {"My website", "info screen", kAboutWebsite, "opens the website page", Sees::change, {}, 1.5, 2.5},
+    {"My website", "info screen", kAboutWebsite, "opens the website page", Sees::change, kAboutToys, 1.5, 2.5},
     {"close", "website page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
     {"info button", "scene", kInfo, "opens the info screen again", Sees::newScreen, {}, 1.5, 2.5},
-    {"How to play", "info screen", kAboutHowToPlay, "opens the how-to-play page", Sees::change, {}, 1.5, 2.5},
+    {"How to play", "info screen", kAboutHowToPlay, "opens the how-to-play page", Sees::change, kAboutToys, 1.5,
+     2.5},
     {"close", "how-to-play page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
     // the toilet game; closing it brings the news alert the grid offers
     {"toilet button", "scene", kToilet, "opens the toilet game", Sees::newScreen, {}, 1.5, 2.5},
@@ -218,11 +248,11 @@ const Row kRows[] = {
     {"NO", "news alert", {}, "closes the alert", Sees::scene, {}, 1.5, 4.5, nullptr, nullptr, Gesture::title},
     // the daily wheel from its button: a spin uses the day's reward, and the button goes
     {"wheel button", "scene", kWheel, "opens the daily wheel", Sees::newScreen, {}, 1.5, 2.5},
-    // (the spin runs for a random 13 to 24 s and the wheel closes itself 5 s after the prize: the
-    // close comes while it turns, which the wheel logs as a cancel)
-    {"the wheel's ring", "daily wheel", kWheelRing, "spins the wheel", Sees::change, {}, 1.0, 3.0},
-    {"close", "daily wheel", kWheelClose, "closes the wheel, spinning", Sees::scene, {}, 1.5, 4.5,
-     "WheelOfFortune dailyReward=cancel"},
+    // (the spin runs for a random 13 to 24 s, and the wheel closes itself 5 s after the prize; the
+    // toothpaste won shows on the store button's count)
+    {"the wheel's ring", "daily wheel", kWheelRing, "spins the wheel", Sees::change, kWheelDisc, 1.0, 1.0},
+    {"(the spin's end)", "daily wheel", {}, "credits the prize and closes by itself", Sees::scene, kStoreCount, 31.0,
+     34.5, "WheelOfFortune dailyReward=#", nullptr, Gesture::none},
     {"wheel button (spun)", "scene", kWheel, "is gone: nothing opens", Sees::nothing, {}, 1.0, 2.0},
     // the toothbrush timer, from the stopwatch and from the house banner
     {"stopwatch", "scene", kStopwatch, "starts the timed brushing", Sees::newScreen, {}, 1.5, 2.5},
@@ -250,8 +280,6 @@ const Row kRows[] = {
     {"store button", "scene", kStore, "opens the store again", Sees::newScreen, {}, 1.5, 2.5},
     {"close", "store", kStoreClose, "closes the store", Sees::scene, {}, 1.5, 4.5},
     // opened from here, played through in the suites that follow them to their end
-    {"Play", "share screen", {}, "replays the recording", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
-     Gesture::none, {}, "replay: the replay screen and its stop"},
     {"Photos", "share screen", {}, "saves the video to the album", Sees::change, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "share-screen: the photo-album flow (tests/e2e)"},
     {"Mail", "share screen", {}, "opens the mail composer", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
@@ -260,13 +288,32 @@ const Row kRows[] = {
      Gesture::none, {}, "youtube: the upload against the fake video host"},
     {"other packs", "store", {}, "buy their packs", Sees::change, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
      "shop, productshop: every entry of the store"},
-    {"Gift / Send", "grid", {}, "gifts the app or mails a friend", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
-     Gesture::none, {}, "gridui: the gift page and the tell-a-friend mail"},
+    {"Gift", "grid", {}, "gifts a priced app", Sees::newScreen, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
+     "gridui: the gift page (the demo grid's own app is free: its tile offers Send)"},
     // shown only with a rewarded video ready, or without action
     {"video ad button", "scene", kVideoAd, "plays a rewarded video", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "controls-e2e, tests/e2e/fullscreen: shown only with a video ready (--ad-sim)"},
     {"toothbrush zone", "scene", kToothbrushZone, "nothing (no action)", Sees::nothing, {}, 0, 0, nullptr,
      nullptr, Gesture::none, {}, "character: the scene attaches no action to it"},
+};
+// clang-format on
+
+// The same day of a new user with the ad networks filling: MoPub's banner at the top, and a Vungle
+// video ready, which the scene's own video button offers (the demo grid pays 4 toothpastes).
+constexpr const char* kAdSim =
+    R"({"mopub": ["fill@1", "fill@1", "fill@1"], "vungle": ["fill@1", "play=5"], "reachability": "wifi"})";
+// clang-format off
+const Row kAdRows[] = {
+    {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
+     kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+    {"close", "news (at launch)", kNewsClose, "closes the news", Sees::scene, {}, 1.0, 3.0,
+     "NewsScreen selected=close qzpuppy"},
+    {"MoPub banner", "scene", kBanner, "opens the network's page", Sees::newScreen, {}, 1.5, 2.5},
+    {"Close", "banner page", {}, "closes the page", Sees::scene, {}, 1.5, 4.5, nullptr, nullptr, Gesture::title},
+    {"video ad button", "scene", kVideoAd, "plays the ready video", Sees::newScreen, {}, 1.5, 7.5},
+    // (the video closes itself at its end and pays: the reward bubble shows the toothpaste)
+    {"reward bubble", "scene", kRewardBubble, "closes the bubble; the count shows the pay", Sees::scene, kStoreCount,
+     1.0, 4.5},
 };
 // clang-format on
 
@@ -286,13 +333,14 @@ Sample sampleAt(const platform::Image& image, double scale, double x, double y) 
             static_cast<int>(p & 0xff)};
 }
 
-// The share of points (every 4 points) of the area whose colour differs between the pictures.
-double changed(const platform::Image& a, const platform::Image& b, const Rect& area, double screenWidth) {
+// The share of points (every `step` points) of the area whose colour differs between the pictures.
+double changed(const platform::Image& a, const platform::Image& b, const Rect& area, double screenWidth,
+               double step = 4) {
     constexpr int kTolerance = 24;
     const double scale = a.pixelWidth() / screenWidth;
     int points = 0, differ = 0;
-    for (double y = area.origin.y + 1; y < area.origin.y + area.size.height; y += 4)
-        for (double x = area.origin.x + 1; x < area.origin.x + area.size.width; x += 4) {
+    for (double y = area.origin.y + 1; y < area.origin.y + area.size.height; y += step)
+        for (double x = area.origin.x + 1; x < area.origin.x + area.size.width; x += step) {
             const Sample p = sampleAt(a, scale, x, y), q = sampleAt(b, scale, x, y);
             ++points;
             differ += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > kTolerance;
@@ -301,6 +349,8 @@ double changed(const platform::Image& a, const platform::Image& b, const Rect& a
 }
 
 // ---- the run
+
+void expectEventsInOrder(const std::string& home, std::span<const Row> rows);
 
 class SceneControlsTest : public ::testing::TestWithParam<Device> {
 protected:
@@ -320,15 +370,22 @@ protected:
 
     static std::string q(const std::string& text) { return platform::testing::quoted(text); }
 
-    platform::testing::RunResult launch(const std::string& script, double seconds,
-                                        const std::string& extra = {}) {
+    platform::testing::RunResult launch(const std::string& script, double seconds, const std::string& extra = {},
+                                        const std::string& home = {}) {
         const std::string path = dir_ + "/script-" + std::to_string(++launches_) + ".txt";
         EXPECT_TRUE(platform::FileSystem::writeTextAtomically(path, script));
-        return platform::testing::runCommand("cd " + q(dir_) + " && XDG_STATE_HOME=" + q(dir_ + "/state") +
-                                             " " + q(TUFTIN_PROGRAM) + " --headless --bundle " +
-                                             q(TUFTIN_BUNDLE_DIR) + " " + GetParam().options + " --home " +
-                                             q(home_) + " --server " + server_.base() + " --script " +
-                                             q(path) + platform::format(" --seconds %.1f", seconds) + extra);
+        return platform::testing::runCommand(
+            "cd " + q(dir_) + " && XDG_STATE_HOME=" + q(dir_ + "/state") + " " + q(TUFTIN_PROGRAM) +
+            " --headless --bundle " + q(TUFTIN_BUNDLE_DIR) + " " + GetParam().options + " --home " +
+            q(home.empty() ? home_ : home) + " --server " + server_.base() + " --script " + q(path) +
+            platform::format(" --seconds %.1f", seconds) + extra);
+    }
+
+    // The first launch: the microphone popup and the child-mode question, the grid fetched.
+    void firstLaunch() {
+        const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8);
+        ASSERT_EQ(first.status, 0) << first.output;
+        ASSERT_TRUE(platform::FileSystem::exists(home_ + "/Documents/Grid2.json")) << "no grid came";
     }
 
     Rect at(const Place& place) const { return place.on[GetParam().index]; }
@@ -339,7 +396,7 @@ protected:
                                 r.origin.y + r.size.height / 2);
     }
     std::string shot(std::size_t row, const char* what) const {
-        return dir_ + "/shots/" + std::to_string(row) + "-" + what + ".png";
+        return dir_ + "/shots/" + tag_ + std::to_string(row) + "-" + what + ".png";
     }
     Rect screen() const {
         static const Rect screens[] = {R(0, 0, 320, 480), R(0, 0, 320, 568), R(0, 0, 768, 1024)};
@@ -351,9 +408,9 @@ protected:
     std::string tableScript() {
         std::string script;
         double t = 1.0;
-        touchedAt_.assign(std::size(kRows), 0);
-        for (std::size_t i = 0; i < std::size(kRows); ++i) {
-            const Row& row = kRows[i];
+        touchedAt_.assign(rows_.size(), 0);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const Row& row = rows_[i];
             if (row.coveredBy)
                 continue;
             auto line = [&](double when, const std::string& command) {
@@ -389,21 +446,21 @@ protected:
         return platform::testing::peakMagnitude(speaker_.samples.data() + begin, end - begin);
     }
 
-    double changedIn(const platform::Image& a, const platform::Image& b, const Rect& area) const {
-        return changed(a, b, area, screen().size.width);
+    double changedIn(const platform::Image& a, const platform::Image& b, const Rect& area, double step = 4) const {
+        return changed(a, b, area, screen().size.width, step);
     }
 
     // The scene as the user left it for the screen now closing: the picture before the last touch
     // on the scene (none for the screens of the launch).
     std::shared_ptr<platform::Image> sceneBefore(std::size_t i) const {
         while (i-- > 0)
-            if (!kRows[i].coveredBy && std::string(kRows[i].on) == "scene")
+            if (!rows_[i].coveredBy && std::string(rows_[i].on) == "scene")
                 return platform::Image::fromFile(shot(i, "before"));
         return nullptr;
     }
 
     void expectRow(std::size_t i) {
-        const Row& row = kRows[i];
+        const Row& row = rows_[i];
         SCOPED_TRACE(platform::format("row %d: %s on the %s, which %s", static_cast<int>(i), row.control,
                                       row.on, row.must));
         auto before = platform::Image::fromFile(shot(i, "before"));
@@ -434,6 +491,11 @@ protected:
             if (const auto left = sceneBefore(i)) {
                 EXPECT_LT(changedIn(*left, *after, at(kCareButtons)), 0.10)
                     << "the scene's buttons are not back";
+                if (!row.area.empty()) {
+                    // Point by point: a count's digits are small.
+                    EXPECT_GT(changedIn(*left, *after, at(row.area), 1), 0.01)
+                        << "the scene does not show what changed";
+                }
             }
             auto poke = platform::Image::fromFile(shot(i, "poke"));
             ASSERT_TRUE(poke);
@@ -443,6 +505,32 @@ protected:
             EXPECT_GT(loudest(pokedAt, pokedAt + 0.8), kHeard) << "after a poke no sound plays";
             break;
         }
+        }
+    }
+
+    // Plays the table in one launch on the home and checks every row, its events and its pages.
+    void playTable(std::span<const Row> rows, const std::string& tag, const std::string& home,
+                   const std::string& extra) {
+        SCOPED_TRACE("the launch of the table " + (tag.empty() ? std::string("of the scene") : tag));
+        rows_ = rows;
+        tag_ = tag;
+        const std::string speaker = dir_ + "/" + tag + "speaker.wav";
+        const std::string script = tableScript();
+        const auto run = launch(script, end_, " --speaker " + q(speaker) + extra, home);
+        ASSERT_EQ(run.status, 0) << run.output;
+
+        ASSERT_EQ(platform::testing::readMono16(speaker, speaker_), 0);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].coveredBy)
+                expectRow(i);
+        }
+        expectEventsInOrder(home, rows);
+        const auto log = platform::FileSystem::readText(home + "/Documents/QZAppLogs/app.log").value_or("");
+        for (const Row& row : rows) {
+            if (row.opens) {
+                EXPECT_NE(log.find("open URL " + server_.base() + row.opens), std::string::npos)
+                    << row.control << " on the " << row.on << " opened nothing";
+            }
         }
     }
 
@@ -456,15 +544,18 @@ protected:
     platform::testing::GalleryFake gallery_{server_};
     int launches_ = 0;
     double end_ = 0;
+    // The table being played, and the prefix of its screenshots.
+    std::span<const Row> rows_{kRows};
+    std::string tag_;
     std::vector<double> touchedAt_;
     platform::testing::MonoSound speaker_;
 };
 
 // The events the rows name, in the order of the rows, as a subsequence of the analytics log.
-void expectEventsInOrder(const std::string& home) {
+void expectEventsInOrder(const std::string& home, std::span<const Row> rows) {
     const auto events = platform::testing::loggedEvents(home);
     std::size_t next = 0;
-    for (const Row& row : kRows) {
+    for (const Row& row : rows) {
         if (!row.event || row.coveredBy)
             continue;
         const std::string spec = row.event;
@@ -477,12 +568,18 @@ void expectEventsInOrder(const std::string& home) {
             key = pair.substr(0, equals);
             value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
         }
+        // "#" stands for any whole number.
+        auto matches = [&](const std::string& text) {
+            if (value != "#")
+                return text == value;
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c); });
+        };
         bool found = false;
         for (; next < events.size() && !found; ++next) {
             if (events[next].name != name)
                 continue;
             const auto* arg = key.empty() ? nullptr : events[next].args.find(key);
-            found = key.empty() || (arg && arg->asString() == value);
+            found = key.empty() || (arg && matches(arg->asString()));
         }
         EXPECT_TRUE(found) << row.control << " on the " << row.on << ": no \"" << spec
                            << "\" after the events before";
@@ -490,28 +587,135 @@ void expectEventsInOrder(const std::string& home) {
 }
 
 TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesByItsOwnControl) {
-    // The first launch: the microphone popup and the child-mode question, the grid fetched.
-    const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8);
-    ASSERT_EQ(first.status, 0) << first.output;
-    ASSERT_TRUE(platform::FileSystem::exists(home_ + "/Documents/Grid2.json")) << "no grid came";
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    // The same new user's day again, with the ad networks filling.
+    const std::string adsHome = dir_ + "/home-ads";
+    std::filesystem::remove_all(adsHome);
+    std::filesystem::copy(home_, adsHome, std::filesystem::copy_options::recursive);
 
-    const std::string script = tableScript();
-    const auto second = launch(script, end_, " --speaker " + q(dir_ + "/speaker.wav"));
-    ASSERT_EQ(second.status, 0) << second.output;
+    playTable(kRows, "", home_, {});
+    const std::string adSim = dir_ + "/ads.json";
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(adSim, kAdSim));
+    playTable(kAdRows, "ads-", adsHome, " --ad-sim " + q(adSim));
+}
 
-    ASSERT_EQ(platform::testing::readMono16(dir_ + "/speaker.wav", speaker_), 0);
-    for (std::size_t i = 0; i < std::size(kRows); ++i) {
-        if (!kRows[i].coveredBy)
-            expectRow(i);
-    }
-    expectEventsInOrder(home_);
-    const auto log = platform::FileSystem::readText(home_ + "/Documents/QZAppLogs/app.log").value_or("");
-    for (const Row& row : kRows) {
-        if (row.opens) {
-            EXPECT_NE(log.find("open URL " + server_.base() + row.opens), std::string::npos)
-                << row.control << " on the " << row.on << " opened nothing";
+// ---- the care buttons while a work gauge shows
+
+// The values of the character status the home saved (the archive's object holding the toothpaste).
+platform::Dictionary savedStatus(const std::string& home) {
+    const auto archive = platform::PropertyList::readFile(home + "/Documents/characterStatus.plist");
+    const auto* top = archive ? archive->dictionary() : nullptr;
+    const auto* objects = top ? top->get("$objects").array() : nullptr;
+    if (objects)
+        for (const auto& object : *objects)
+            if (const auto* fields = object.dictionary(); fields && fields->find("ToothpasteCount"))
+                return *fields;
+    return {};
+}
+
+// The care whose gauge shows: the button that starts it, held for a second, and how long its gauge
+// takes to show (brushing on wet or fluffy fur waits for the kitten to shake itself dry).
+struct Gauge {
+    const char* care;
+    Place button;
+    double shows;
+};
+const Gauge kGauges[] = {
+    {"shower", kShower, 0.9},
+    {"dryer", kDryer, 0.9},
+    {"toothbrush", kToothbrush, 4.0},
+};
+
+// A care button touched while a gauge shows: held long enough to finish its care (its light goes
+// on, and the saved status keeps the care done), or, for the toilet, tapped to open its game.
+struct CareTap {
+    const char* button;
+    Place where;
+    double hold;
+    const char* savedFlag; // nullptr: the toilet game opens
+};
+const CareTap kCareTaps[] = {
+    {"toothbrush", kToothbrush, 12.0, "kDidTuftinWashTeeth"},
+    {"shower", kShower, 6.5, "kDidTuftinShower"},
+    {"dryer", kDryer, 6.5, "kDidTuftinDriedHair"},
+    {"toilet", kToilet, 0.15, nullptr},
+};
+
+// The care buttons stand clear of the work gauges and a gauge takes no touch: each care button held
+// while each gauge shows does its care. A new user's day (a copy of the home after the first
+// launch) per gauge.
+TEST_P(SceneControlsTest, EachCareButtonWorksWhileEachWorkGaugeShows) {
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    const long long toothpaste = savedStatus(home_).get("ToothpasteCount").asInt();
+    for (const Gauge& gauge : kGauges) {
+        SCOPED_TRACE(std::string("while the ") + gauge.care + " gauge shows");
+        const std::string home = dir_ + "/home-" + gauge.care;
+        std::filesystem::remove_all(home);
+        std::filesystem::copy(home_, home, std::filesystem::copy_options::recursive);
+        const std::string prefix = dir_ + "/shots/care-" + gauge.care + "-";
+        // The wheel and the news waiting at the launch, closed by their own controls.
+        std::string script = "1.0 tap " + point(kWheelClose) + "\n3.5 tap " + point(kNewsClose) + "\n6.0 screenshot " +
+                             prefix + "rest.png\n";
+        double t = 6.5;
+        std::vector<double> tappedAt;
+        for (const CareTap& tap : kCareTaps) {
+            script += platform::format("%.2f drag ", t) + point(gauge.button) + " " + point(gauge.button, 1) + " 1.0\n";
+            script += platform::format("%.2f screenshot ", t + gauge.shows) + prefix + tap.button + "-gauge.png\n";
+            const double at = t + gauge.shows + 0.15;
+            tappedAt.push_back(at);
+            script += platform::format("%.2f drag ", at) + point(tap.where) + " " + point(tap.where, 1) +
+                      platform::format(" %.2f\n", tap.hold);
+            script += platform::format("%.2f screenshot ", at + tap.hold + 2.0) + prefix + tap.button + "-after.png\n";
+            if (!tap.savedFlag)
+                script += platform::format("%.2f tap ", at + tap.hold + 2.5) + point(kToiletClose) + "\n";
+            t = at + tap.hold + 3.0;
         }
+        const auto run = launch(script, t + 1, {}, home);
+        ASSERT_EQ(run.status, 0) << run.output;
+
+        auto rest = platform::Image::fromFile(prefix + "rest.png");
+        ASSERT_TRUE(rest);
+        for (const CareTap& tap : kCareTaps) {
+            SCOPED_TRACE(std::string("the ") + tap.button + " button");
+            auto shown = platform::Image::fromFile(prefix + tap.button + "-gauge.png");
+            auto after = platform::Image::fromFile(prefix + tap.button + "-after.png");
+            ASSERT_TRUE(shown && after) << "the run ended early";
+            EXPECT_GT(changedIn(*rest, *shown, at(kGauge)), 0.3) << "the gauge does not show";
+            if (tap.savedFlag) {
+                EXPECT_GT(changedIn(*rest, *after, at(tap.where)), 0.05) << "its light does not go on";
+            } else {
+                EXPECT_GT(changedIn(*rest, *after, screen()), 0.35) << "the toilet game does not open";
+            }
+        }
+        const auto status = savedStatus(home);
+        for (const CareTap& tap : kCareTaps) {
+            if (tap.savedFlag) {
+                EXPECT_TRUE(status.get(tap.savedFlag).asBool()) << tap.button << ": the care is not done";
+            }
+        }
+        EXPECT_EQ(status.get("ToothpasteCount").asInt(), toothpaste - 1) << "one brushing spends one toothpaste";
     }
+}
+
+// A new user answers YES to child mode and YES to removing the ads too: the store opens for the
+// upgrade, and its close turns child mode on, which hides the store button.
+TEST_P(SceneControlsTest, ChildModeWithTheRemoveAdsYesOpensTheStoreWhoseCloseTurnsChildModeOn) {
+    const std::string shots = dir_ + "/shots/remove-ads-";
+    const std::string script = "0.5 tap-title OK\n1.0 tap-title YES\n2.0 screenshot " + shots + "question.png\n" +
+                               "2.5 tap-title YES\n4.5 screenshot " + shots + "store.png\n5.0 tap " +
+                               point(kStoreClose) + "\n7.5 screenshot " + shots + "closed.png\n";
+    const auto run = launch(script, 9);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto question = platform::Image::fromFile(shots + "question.png");
+    auto store = platform::Image::fromFile(shots + "store.png");
+    auto closed = platform::Image::fromFile(shots + "closed.png");
+    ASSERT_TRUE(question && store && closed);
+    EXPECT_GT(changedIn(*question, *store, screen()), 0.35) << "the store does not open";
+    EXPECT_GT(changedIn(*store, *closed, screen()), 0.35) << "the store does not close";
+    EXPECT_GT(changedIn(*question, *closed, at(kStore)), 0.3) << "the store button still shows";
+    const auto defaults = platform::PropertyList::readFile(home_ + "/Library/Preferences/tuftin.plist");
+    ASSERT_TRUE(defaults && defaults->dictionary());
+    EXPECT_TRUE(defaults->dictionary()->get("child_mode").asBool()) << "child mode is not on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SceneControlsTest, ::testing::ValuesIn(kDevices),

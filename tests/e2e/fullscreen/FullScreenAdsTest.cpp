@@ -23,7 +23,7 @@ using platform::testing::quoted;
 
 // Where things are on the 4-inch phone, in points.
 constexpr const char* kFirstStart = "0.5 tap-title OK\n1.0 tap-title NO\n";
-constexpr const char* kToiletButton = "28 218";
+constexpr const char* kToiletButton = "92 532";
 constexpr const char* kToiletClose = "298 26";
 constexpr const char* kShopButton = "290 455";
 constexpr const char* kShopVideoEntry = "160 244";

@@ -5,6 +5,7 @@
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ComposeSheetView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
@@ -171,6 +172,37 @@ TEST_F(ComposerSimulatorTest, TheSheetsAnswerWithTheUsersSendCancelOrEscape) {
     EXPECT_EQ(message->results, std::vector<MessageComposeResult>{MessageComposeResult::cancelled});
     EXPECT_EQ(FileSystem::contentsOfDirectory(folder.file("Outbox")).size(), 1u) << "a cancel keeps nothing";
     EXPECT_FALSE(FileSystem::exists(folder.file("Drafts")));
+}
+
+// On the tablet a mail is a form sheet in the middle of the screen: its Send stands at the sheet's
+// right edge, on screen, and answers a tap at its centre.
+class TabletComposerTest : public ComposerSimulatorTest {
+protected:
+    DeviceProfile::Kind deviceKind() const override { return DeviceProfile::Kind::Pad; }
+};
+
+TEST_F(TabletComposerTest, TheFormSheetsSendStandsOnTheSheetAndAnswersATap) {
+    testing::ScratchFolder folder;
+    auto sim = std::make_shared<MailComposerSimulator>();
+    sim->setMailFolder(folder.path().string());
+    Services::install<MailComposerBackend>(sim);
+    auto delegate = std::make_shared<MailRecorder>();
+    auto mail = MailComposeViewController::create();
+    mail->setMailComposeDelegate(delegate);
+    mail->setSubject("Kitten");
+    mail->setModalPresentationStyle(ModalPresentationStyle::formSheet);
+    root_->presentViewController(mail, false);
+    runFor(0.5);
+
+    const auto sheet = ComposeSheetView::frontmostIn(*window());
+    ASSERT_TRUE(sheet);
+    const Rect onSheet = sheet->sendButton()->frame();
+    EXPECT_EQ(onSheet.maxX(), sheet->bounds().size.width) << "Send at the sheet's right edge";
+    const Rect onScreen = sheet->convertRectToView(onSheet, nullptr);
+    EXPECT_LE(onScreen.maxX(), window()->bounds().size.width) << "Send off the screen";
+    tapAt(window(), {onScreen.midX(), onScreen.midY()});
+    runFor(0.1);
+    EXPECT_EQ(delegate->results, std::vector<MailComposeResult>{MailComposeResult::sent});
 }
 
 } // namespace
