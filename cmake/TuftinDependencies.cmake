@@ -47,6 +47,12 @@ add_library(tuftin::sdl2 ALIAS PkgConfig::SDL2)
 add_library(tuftin::sndfile ALIAS PkgConfig::SNDFILE)
 add_library(tuftin::soundtouch ALIAS PkgConfig::SOUNDTOUCH)
 add_library(tuftin::ffmpeg ALIAS PkgConfig::FFMPEG)
+# The program opens FFmpeg on first use (platform/audio/FfmpegLibrary): its code sees the headers
+# and links only the loader; tests and tools that call FFmpeg themselves link tuftin::ffmpeg.
+add_library(tuftin_ffmpeg_headers INTERFACE)
+target_include_directories(tuftin_ffmpeg_headers SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
+target_link_libraries(tuftin_ffmpeg_headers INTERFACE ${CMAKE_DL_LIBS})
+add_library(tuftin::ffmpeg_headers ALIAS tuftin_ffmpeg_headers)
 add_library(tuftin::kissfft ALIAS PkgConfig::KISSFFT)
 add_library(tuftin::box2d ALIAS PkgConfig::BOX2D)
 add_library(tuftin::egl ALIAS PkgConfig::EGL)

@@ -1,19 +1,22 @@
 // Extracting the generated "AnimationsTuftin.7z" with LZMAExtractor and with `bsdtar -xf ARCHIVE
-// -C DIR`, several rounds each into fresh folders. Figures: the median wall time of each and
-// their ratio, ours / bsdtar (about 1.5 or less is the goal; more points at a solid block decoded
-// more than once, a slow counting pass or small writes). Prints, never fails.
+// -C DIR`, each round into a fresh folder, the two sides alternating (ours, bsdtar, ours, ...) so a
+// busy machine slows both alike. Figures: each side's minimum and median wall time and the ratios
+// ours / bsdtar of both (about 1.5 or less is the goal; more points at a solid block decoded more
+// than once, a slow counting pass or small writes). `extract_bench [ROUNDS]` (7 by default).
+// Prints, never fails.
+
+#include "bench/common/PairedRounds.h"
 
 #include "shell/LZMAExtractor.h"
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <benchmark/benchmark.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <string>
 
 namespace {
@@ -35,84 +38,49 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-void runRounds(benchmark::State& state, const std::function<bool(const std::string&)>& extract) {
-    if (!platform::FileSystem::exists(kArchive)) {
-        state.SkipWithError(("no archive at " + kArchive).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string folder = freshFolder();
-        state.ResumeTiming();
-        const bool ok = extract(folder);
-        state.PauseTiming();
-        platform::FileSystem::removeItem(folder);
-        // Delivers (and drops) the progress notices the extractor posted.
-        platform::RunLoop::main().runUntilIdle();
-        state.ResumeTiming();
-        if (!ok) {
-            state.SkipWithError("the extraction failed");
-            return;
-        }
-    }
+// One extraction into a fresh folder: its wall milliseconds, or -1 when it failed.
+double timedRound(const std::function<bool(const std::string&)>& extract) {
+    const std::string folder = freshFolder();
+    if (folder.empty())
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = extract(folder);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    platform::FileSystem::removeItem(folder);
+    // Delivers (and drops) the progress notices the extractor posted.
+    platform::RunLoop::main().runUntilIdle();
+    return ok ? ms : -1;
 }
-
-void BM_LZMAExtractor(benchmark::State& state) {
-    runRounds(state, [](const std::string& folder) {
-        return LZMAExtractor::extract7zArchive(kArchive, folder, nullptr) == LZMAExtractor::kErrorNone;
-    });
-}
-
-void BM_Bsdtar(benchmark::State& state) {
-    if (kBsdtar.empty()) {
-        state.SkipWithError("bsdtar not found (package libarchive-tools)");
-        return;
-    }
-    runRounds(state, [](const std::string& folder) {
-        const std::string command =
-            shellQuoted(kBsdtar) + " -xf " + shellQuoted(kArchive) + " -C " + shellQuoted(folder);
-        return std::system(command.c_str()) == 0;
-    });
-}
-
-// One extraction per round; the child process's time counts only as wall time.
-BENCHMARK(BM_LZMAExtractor)
-    ->Iterations(1)
-    ->Repetitions(kRounds)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bsdtar)->Iterations(1)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
-
-// Keeps each benchmark's median wall time, for the ratio printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto ours = reporter.milliseconds.find("BM_LZMAExtractor");
-    const auto bsdtar = reporter.milliseconds.find("BM_Bsdtar");
-    if (ours != reporter.milliseconds.end())
-        std::printf("LZMAExtractor median: %.1f ms\n", ours->second);
-    if (bsdtar != reporter.milliseconds.end())
-        std::printf("bsdtar median: %.1f ms\n", bsdtar->second);
-    if (ours != reporter.milliseconds.end() && bsdtar != reporter.milliseconds.end() && bsdtar->second > 0)
-        std::printf("ratio ours / bsdtar: %.2f\n", ours->second / bsdtar->second);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+    if (!platform::FileSystem::exists(kArchive)) {
+        std::printf("extract_bench: no archive at %s\n", kArchive.c_str());
+        return 0;
+    }
+    if (kBsdtar.empty()) {
+        std::printf("extract_bench: bsdtar not found (package libarchive-tools)\n");
+        return 0;
+    }
+    bench::PairedRounds pair(
+        "ours",
+        [] {
+            return timedRound([](const std::string& folder) {
+                return LZMAExtractor::extract7zArchive(kArchive, folder, nullptr) == LZMAExtractor::kErrorNone;
+            });
+        },
+        "bsdtar",
+        [] {
+            return timedRound([](const std::string& folder) {
+                const std::string command =
+                    shellQuoted(kBsdtar) + " -xf " + shellQuoted(kArchive) + " -C " + shellQuoted(folder);
+                return std::system(command.c_str()) == 0;
+            });
+        });
+    std::printf("extract_bench: %s, %d rounds, ours and bsdtar alternating\n", kArchive.c_str(), rounds);
+    pair.run(rounds);
+    pair.print("ms");
     return 0;
 }

@@ -1,14 +1,19 @@
 // The H.264 export of the longest recording (a 45-s video: 450 frames, an overlay on every other
-// frame, the click soundtrack, then 30 end-card frames), measured three ways in one run:
+// frame, the click soundtrack, then 30 end-card frames), measured three ways, in rounds that run
+// them in turn (whole, writer, command line, whole, ...) so a busy machine slows all alike:
 //   - our whole conversion (compositing, resizing, encoding, muxing): wall and CPU time;
 //   - our writer alone, fed the same frames already composed (read from frames.raw);
-//   - the ffmpeg command line on those frames, dumped once as raw BGR0, and the same WAVE.
-// Then the size of both files and the PSNR of each against frames.raw (ffmpeg's psnr filter),
-// and the ratios ours / command line. Goals, read from the printout: the whole conversion within
-// 1.1 x the command line's wall and CPU time (wall in a quiet run: the conversion runs at the
-// lowest priority, the command line at the normal one), the size within 15 %, the PSNR within
-// 0.5 dB. Prints, never fails.
+//   - the ffmpeg command line on those frames, dumped once as raw BGR0, and the same WAVE, with
+//     the writer's libx264 preset.
+// Then each one's minimum and median, the size of the files and the PSNR of each against
+// frames.raw (ffmpeg's psnr filter), and the ratios ours / command line of the minima and the
+// medians. Goals, read from the printout: the whole conversion within 1.1 x the command line's
+// wall and CPU time (wall in a quiet run: the conversion runs at the lowest priority, the command
+// line at the normal one), the size within 15 %, the PSNR within 0.5 dB.
+// `video_bench [ROUNDS] [PRESET]` (3 rounds; PRESET sets the writer alone's and the command
+// line's preset, for choosing one). Prints, never fails.
 
+#include "bench/common/PairedRounds.h"
 #include "tests/tools/common/SyntheticRecording.h"
 
 #include "sharing/recording/AnimRecording.h"
@@ -102,11 +107,12 @@ bool dumpFrames(const std::vector<AnimLayeredImage>& frames, const std::string& 
 }
 
 // Our writer alone: the raw frames and the WAVE, interleaved as the conversion feeds them.
-bool writeAlone(const std::string& raw, const std::string& wave, const std::string& output, int frames) {
+bool writeAlone(const std::string& raw, const std::string& wave, const std::string& output, int frames,
+                const std::string& preset) {
     platform::AssetReader reader(wave);
     auto writer = platform::AssetWriter::create(output);
     writer->setShouldOptimizeForNetworkUse(true);
-    writer->addVideoInput({kWidth, kHeight, 1024000, 10});
+    writer->addVideoInput({kWidth, kHeight, 1024000, 10, preset});
     writer->addAudioInput({44100, 1, 0});
     if (!reader.startReading() || !writer->startWriting())
         return false;
@@ -147,9 +153,34 @@ double fileMegabytes(const std::string& path) {
     return double(platform::FileSystem::fileSize(path).value_or(0)) / 1e6;
 }
 
+// Wall and CPU seconds of one run of each way, round by round.
+struct Times {
+    std::vector<double> wall, cpu;
+    void add(double w, double c) {
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+};
+
+void printTimes(const char* name, const Times& times, const std::string& file, double psnrDb, const char* note) {
+    using bench::PairedRounds;
+    std::printf("%-22s %6.2f %6.2f %6.2f %6.2f %9.3f %8.2f   %s\n", name, PairedRounds::minimum(times.wall),
+                PairedRounds::median(times.wall), PairedRounds::minimum(times.cpu), PairedRounds::median(times.cpu),
+                fileMegabytes(file), psnrDb, note);
+}
+
+void printRatio(const char* name, const std::vector<double>& ours, const std::vector<double>& theirs) {
+    using bench::PairedRounds;
+    std::printf("  %-30s min %.2f, median %.2f\n", name,
+                PairedRounds::ratio(PairedRounds::minimum(ours), PairedRounds::minimum(theirs)),
+                PairedRounds::ratio(PairedRounds::median(ours), PairedRounds::median(theirs)));
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string preset = argc > 2 ? argv[2] : platform::AssetWriter::kDefaultPreset;
     platform::ManualClockScope clockScope;
     char pattern[] = "/tmp/tuftin-video-bench-XXXXXX";
     if (!::mkdtemp(pattern)) {
@@ -172,49 +203,57 @@ int main() {
     card.setBaseImagePath(made.endCardPath);
     frames.insert(frames.end(), 30, card);
 
-    const double wall0 = now(), cpu0 = cpuSeconds();
-    tools::runConversion(recording, nullptr);
-    const double wholeWall = now() - wall0, wholeCpu = cpuSeconds() - cpu0;
-    const std::string ours = home + "/ours.mp4", wave = home + "/AR_Audio.wav";
-    std::filesystem::copy_file(recording->videoRecordingPath(), ours);
-    std::filesystem::copy_file(AnimRecording::documentsPathAR(std::string("AR_Audio.wav")), wave);
-    const int status = recording->videoConvertStatus();
-
-    const std::string raw = home + "/frames.raw";
-    if (!dumpFrames(frames, raw)) {
-        std::printf("video_bench: cannot compose the frames\n");
-        return 0;
-    }
-    const std::string alone = home + "/alone.mp4";
-    const double aloneWall0 = now(), aloneCpu0 = cpuSeconds();
-    const bool aloneOk = writeAlone(raw, wave, alone, int(frames.size()));
-    const double aloneWall = now() - aloneWall0, aloneCpu = cpuSeconds() - aloneCpu0;
-
-    const std::string reference = home + "/ref.mp4";
-    const double refWall0 = now(), refCpu0 = childCpuSeconds();
+    const std::string ours = home + "/ours.mp4", wave = home + "/AR_Audio.wav", raw = home + "/frames.raw";
+    const std::string alone = home + "/alone.mp4", reference = home + "/ref.mp4";
     const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s 320x512 -r 10 -i " + quoted(raw) +
-                                " -i " + quoted(wave) +
-                                " -c:v libx264 -profile:v baseline -level:v 3.0 -b:v 1024k -pix_fmt yuv420p -c:a aac "
+                                " -i " + quoted(wave) + " -c:v libx264 -preset " + quoted(preset) +
+                                " -profile:v baseline -level:v 3.0 -b:v 1024k -pix_fmt yuv420p -c:a aac "
                                 "-b:a 128k -ac 1 -ar 44100 -movflags +faststart " +
                                 quoted(reference);
-    const int refStatus = std::system(command.c_str());
-    const double refWall = now() - refWall0, refCpu = childCpuSeconds() - refCpu0;
+    Times whole, writer, line;
+    int status = 0;
+    bool aloneOk = true, lineOk = true;
+    for (int round = 0; round < rounds; ++round) {
+        recording->setIsVideoProcessed(false);
+        const double wall0 = now(), cpu0 = cpuSeconds();
+        tools::runConversion(recording, nullptr);
+        whole.add(now() - wall0, cpuSeconds() - cpu0);
+        status = recording->videoConvertStatus();
+        if (round == 0) {
+            std::filesystem::copy_file(recording->videoRecordingPath(), ours);
+            std::filesystem::copy_file(AnimRecording::documentsPathAR(std::string("AR_Audio.wav")), wave);
+            if (!dumpFrames(frames, raw)) {
+                std::printf("video_bench: cannot compose the frames\n");
+                return 0;
+            }
+        }
+        const double aloneWall0 = now(), aloneCpu0 = cpuSeconds();
+        aloneOk = writeAlone(raw, wave, alone, int(frames.size()), preset) && aloneOk;
+        writer.add(now() - aloneWall0, cpuSeconds() - aloneCpu0);
+        const double refWall0 = now(), refCpu0 = childCpuSeconds();
+        lineOk = std::system(command.c_str()) == 0 && lineOk;
+        line.add(now() - refWall0, childCpuSeconds() - refCpu0);
+    }
 
     const double oursPsnr = psnr(ours, raw), alonePsnr = psnr(alone, raw), refPsnr = psnr(reference, raw);
-    std::printf("video_bench: %d recorded frames + 30 end-card frames at %dx%d on %d processors "
-                "(libx264 in both sizes its threads from them; run under taskset -c 0,1 for 2 cores)\n",
-                recorded, kWidth, kHeight, usableProcessors());
-    std::printf("%-28s %9s %9s %9s %10s\n", "", "wall s", "cpu s", "size MB", "PSNR dB");
-    std::printf("%-28s %9.2f %9.2f %9.3f %10.2f   status %d\n", "our whole conversion", wholeWall, wholeCpu,
-                fileMegabytes(ours), oursPsnr, status);
-    std::printf("%-28s %9.2f %9.2f %9.3f %10.2f   %s\n", "our writer alone", aloneWall, aloneCpu,
-                fileMegabytes(alone), alonePsnr, aloneOk ? "ok" : "FAILED");
-    std::printf("%-28s %9.2f %9.2f %9.3f %10.2f   %s\n", "ffmpeg command line", refWall, refCpu,
-                fileMegabytes(reference), refPsnr, refStatus == 0 ? "ok" : "FAILED");
-    std::printf("ratios ours / command line: writer wall %.2f, whole wall %.2f, whole cpu %.2f, size %.3f; "
-                "PSNR difference %+.2f dB\n",
-                aloneWall / refWall, wholeWall / refWall, wholeCpu / refCpu,
-                fileMegabytes(alone) / fileMegabytes(reference), alonePsnr - refPsnr);
+    std::printf("video_bench: %d recorded frames + 30 end-card frames at %dx%d on %d processors, preset %s, "
+                "%d rounds (libx264 in both sizes its threads from the processors; run under taskset -c 0,1 "
+                "for 2 cores)\n",
+                recorded, kWidth, kHeight, usableProcessors(), preset.c_str(), rounds);
+    std::printf("%-22s %6s %6s %6s %6s %9s %8s\n", "", "wall s", "median", "cpu s", "median", "size MB", "PSNR dB");
+    char statusNote[32];
+    std::snprintf(statusNote, sizeof statusNote, "status %d", status);
+    printTimes("our whole conversion", whole, ours, oursPsnr, statusNote);
+    printTimes("our writer alone", writer, alone, alonePsnr, aloneOk ? "ok" : "FAILED");
+    printTimes("ffmpeg command line", line, reference, refPsnr, lineOk ? "ok" : "FAILED");
+    std::printf("ratios ours / command line (of the minima, of the medians):\n");
+    printRatio("whole conversion, wall", whole.wall, line.wall);
+    printRatio("whole conversion, cpu", whole.cpu, line.cpu);
+    printRatio("writer alone, wall", writer.wall, line.wall);
+    printRatio("writer alone, cpu", writer.cpu, line.cpu);
+    std::printf("  size %.3f; PSNR difference writer - command line %+.2f dB, whole - command line %+.2f dB\n",
+                fileMegabytes(alone) / std::max(1e-9, fileMegabytes(reference)), alonePsnr - refPsnr,
+                oursPsnr - refPsnr);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;

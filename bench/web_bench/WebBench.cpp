@@ -6,9 +6,12 @@
 // the page: drawn whole, through the web view's tile cache when its tiles are new, and as the
 // frames of a scroll that reuse the tiles. Then the frames of the article while its pictures arrive:
 // laid out again for each picture, once a frame, or only drawn when their sizes are in the page.
-// Printed as milliseconds and as a share (ratio) of the 1/60 s frame budget.
+// Printed as milliseconds and as a share (ratio) of the 1/60 s frame budget. Last, the article
+// scrolled while its pictures arrive, laid out once a frame or paced as the web view paces it: the
+// share of frames over 1/60 s (goal: at most 5 %).
 
 #include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/detail/LayoutPacer.h"
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
@@ -172,6 +175,77 @@ void reportPictures() {
     }
 }
 
+// Scrolling the article 8 points a frame from its top while its pictures arrive, kPicturesPerFrame
+// a frame, on a 60 Hz clock of its own: each frame hands in that frame's pictures, lays out when
+// the policy says so (every frame a size changed, or as LayoutPacer allows) and draws the screen
+// through the tiles; once the pictures stop, one more frame lays out the finished page.
+struct ScrollFigures {
+    int frames = 0;
+    int over = 0; // frames over 1/60 s
+    int layouts = 0;
+    double median = 0, worst = 0; // milliseconds
+};
+
+ScrollFigures scrollWhilePicturesArrive(bool paced) {
+    constexpr double kFrameSeconds = 1.0 / 60;
+    HtmlDocument page(articlePage(Pictures::sizedByPicture), "file:///bundle/");
+    page.layout(kScreen.width, kScreen.height);
+    Context context(kScreen, kScale);
+    double top = 0;
+    auto drawScreen = [&] {
+        context.save();
+        context.translateBy(0, -top);
+        page.drawTiled(context, Rect::make(0, top, kScreen.width, kScreen.height));
+        context.restore();
+    };
+    drawScreen();
+    const auto picture = Image::filled(96, 64, Color::rgba(0.2, 0.5, 0.9));
+    const std::vector<std::string> urls = page.imageUrls();
+    platform::detail::LayoutPacer pacer;
+    pacer.laidOut(0);
+    ScrollFigures figures;
+    std::vector<double> times;
+    std::size_t next = 0;
+    for (int frame = 1; next < urls.size() || page.needsLayout(); ++frame) {
+        const double now = frame * kFrameSeconds;
+        const bool last = next >= urls.size();
+        const double ms = millisecondsOf(
+            [&] {
+                for (int i = 0; i < kPicturesPerFrame && next < urls.size(); ++i)
+                    page.setImage(urls[next++], picture);
+                if (page.needsLayout() && (last || !paced || pacer.delayAt(now) <= 0)) {
+                    page.layout(kScreen.width, kScreen.height);
+                    pacer.laidOut(now);
+                    ++figures.layouts;
+                }
+                top = std::min(top + 8, std::max(0.0, page.size().height - kScreen.height));
+                drawScreen();
+            },
+            1);
+        times.push_back(ms);
+        figures.over += ms > 1000 * kFrameSeconds;
+    }
+    figures.frames = int(times.size());
+    std::sort(times.begin(), times.end());
+    figures.median = times.empty() ? 0 : times[times.size() / 2];
+    figures.worst = times.empty() ? 0 : times.back();
+    return figures;
+}
+
+void reportScrolling() {
+    std::printf("web scrolling, article pictures arriving %d a frame (share of frames over 1/60 s; "
+                "two rounds each, interleaved):\n",
+                kPicturesPerFrame);
+    for (int round = 0; round < 2; ++round)
+        for (const bool paced : {false, true}) {
+            const ScrollFigures f = scrollWhilePicturesArrive(paced);
+            std::printf("  %-46s %3d frames, %2d layouts, median %6.2f ms, worst %6.2f ms, over budget %2d = "
+                        "%4.1f %%\n",
+                        paced ? "paced (at most one layout per 0.2 s)" : "a layout each frame a size changed",
+                        f.frames, f.layouts, f.median, f.worst, f.over, 100.0 * f.over / std::max(1, f.frames));
+        }
+}
+
 void BM_AboutLayout(benchmark::State& state) {
     HtmlDocument page(aboutPage(), "file:///bundle/");
     givePictures(page);
@@ -205,6 +279,7 @@ int main(int argc, char** argv) {
     report("about", aboutPage());
     report("article", articlePage());
     reportPictures();
+    reportScrolling();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

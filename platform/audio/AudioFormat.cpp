@@ -1,4 +1,5 @@
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/FfmpegLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,9 +31,11 @@ OSStatus AudioFormat::encoders(AudioFormatId format, std::vector<AudioEncoderDes
     AVCodecID id = AV_CODEC_ID_NONE;
     if (!codecFor(format, id))
         return kAudioFormatUnsupportedDataFormatError;
+    if (!FfmpegLibrary::get())
+        return kAudioNoError; // no codec library: no encoders
     void* state = nullptr;
-    while (const AVCodec* codec = av_codec_iterate(&state))
-        if (codec->id == id && av_codec_is_encoder(codec))
+    while (const AVCodec* codec = ffmpeg().av_codec_iterate(&state))
+        if (codec->id == id && ffmpeg().av_codec_is_encoder(codec))
             list.push_back({format, codec->name});
     return kAudioNoError;
 }

@@ -1,4 +1,5 @@
 #include "platform/media/AssetWriter.h"
+#include "platform/audio/FfmpegLibrary.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -28,7 +29,7 @@ constexpr double kMaxAudioLag = 0.5;
 
 std::string ffmpegError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -98,20 +99,22 @@ struct AssetWriter::Impl {
     ~Impl() { release(); }
 
     void release() {
-        sws_freeContext(scaler);
+        if (!FfmpegLibrary::isLoaded()) // nothing was made without it
+            return;
+        ffmpeg().sws_freeContext(scaler);
         scaler = nullptr;
-        swr_free(&resampler);
-        av_frame_free(&videoFrame);
-        av_frame_free(&audioFrame);
-        av_packet_free(&packet);
-        avcodec_free_context(&videoCodec);
-        avcodec_free_context(&audioCodec);
+        ffmpeg().swr_free(&resampler);
+        ffmpeg().av_frame_free(&videoFrame);
+        ffmpeg().av_frame_free(&audioFrame);
+        ffmpeg().av_packet_free(&packet);
+        ffmpeg().avcodec_free_context(&videoCodec);
+        ffmpeg().avcodec_free_context(&audioCodec);
         if (format) {
             if (format->pb) {
-                av_freep(&format->pb->buffer);
-                avio_context_free(&format->pb);
+                ffmpeg().av_freep(&format->pb->buffer);
+                ffmpeg().avio_context_free(&format->pb);
             }
-            avformat_free_context(format);
+            ffmpeg().avformat_free_context(format);
             format = nullptr;
         }
         if (io.stream.isOpen())
@@ -132,23 +135,23 @@ struct AssetWriter::Impl {
 
     bool writePackets(AVCodecContext* codec, AVStream* stream) {
         for (;;) {
-            const int rc = avcodec_receive_packet(codec, packet);
+            const int rc = ffmpeg().avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
                 return true;
             if (rc < 0)
                 return fail("cannot encode", rc);
             if (codec == videoCodec && packet->duration == 0)
                 packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            ffmpeg().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            const int written = av_interleaved_write_frame(format, packet);
+            const int written = ffmpeg().av_interleaved_write_frame(format, packet);
             if (written < 0 || io.failed)
                 return fail("cannot write", written);
         }
     }
 
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
-        const int rc = avcodec_send_frame(codec, frame);
+        const int rc = ffmpeg().avcodec_send_frame(codec, frame);
         if (rc < 0 && !(frame == nullptr && rc == AVERROR_EOF))
             return fail("cannot encode", rc);
         return writePackets(codec, stream);
@@ -160,7 +163,7 @@ struct AssetWriter::Impl {
         std::size_t used = 0;
         while (pendingAudio.size() - used >= std::size_t(frameSize) || (last && pendingAudio.size() > used)) {
             const int count = int(std::min<std::size_t>(std::size_t(frameSize), pendingAudio.size() - used));
-            if (av_frame_make_writable(audioFrame) < 0)
+            if (ffmpeg().av_frame_make_writable(audioFrame) < 0)
                 return fail("cannot encode audio");
             audioFrame->nb_samples = count;
             std::copy_n(pendingAudio.data() + used, count, reinterpret_cast<float*>(audioFrame->data[0]));
@@ -175,10 +178,10 @@ struct AssetWriter::Impl {
     }
 
     bool openVideo() {
-        const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+        const AVCodec* codec = ffmpeg().avcodec_find_encoder_by_name("libx264");
         if (!codec)
             return fail("no H.264 encoder");
-        videoCodec = avcodec_alloc_context3(codec);
+        videoCodec = ffmpeg().avcodec_alloc_context3(codec);
         videoCodec->width = video.width;
         videoCodec->height = video.height;
         videoCodec->time_base = AVRational{1, video.framesPerSecond};
@@ -188,35 +191,37 @@ struct AssetWriter::Impl {
         videoCodec->level = 30;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             videoCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        av_opt_set(videoCodec->priv_data, "profile", "baseline", 0);
-        int rc = avcodec_open2(videoCodec, codec, nullptr);
+        ffmpeg().av_opt_set(videoCodec->priv_data, "profile", "baseline", 0);
+        if (!video.preset.empty() && ffmpeg().av_opt_set(videoCodec->priv_data, "preset", video.preset.c_str(), 0) < 0)
+            return fail("unknown H.264 preset " + video.preset);
+        int rc = ffmpeg().avcodec_open2(videoCodec, codec, nullptr);
         if (rc < 0)
             return fail("cannot open the H.264 encoder", rc);
-        videoStream = avformat_new_stream(format, nullptr);
-        rc = avcodec_parameters_from_context(videoStream->codecpar, videoCodec);
+        videoStream = ffmpeg().avformat_new_stream(format, nullptr);
+        rc = ffmpeg().avcodec_parameters_from_context(videoStream->codecpar, videoCodec);
         if (rc < 0)
             return fail("cannot describe the video", rc);
         videoStream->time_base = videoCodec->time_base;
         videoStream->avg_frame_rate = videoCodec->framerate;
-        videoFrame = av_frame_alloc();
+        videoFrame = ffmpeg().av_frame_alloc();
         videoFrame->format = AV_PIX_FMT_YUV420P;
         videoFrame->width = video.width;
         videoFrame->height = video.height;
-        if (av_frame_get_buffer(videoFrame, 0) < 0)
+        if (ffmpeg().av_frame_get_buffer(videoFrame, 0) < 0)
             return fail("cannot make a video frame");
-        scaler = sws_getContext(video.width, video.height, AV_PIX_FMT_BGR0, video.width, video.height,
+        scaler = ffmpeg().sws_getContext(video.width, video.height, AV_PIX_FMT_BGR0, video.width, video.height,
                                 AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         return scaler != nullptr || fail("cannot convert the pixels");
     }
 
     bool openAudio() {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec* codec = ffmpeg().avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec)
             return fail("no AAC encoder");
-        audioCodec = avcodec_alloc_context3(codec);
+        audioCodec = ffmpeg().avcodec_alloc_context3(codec);
         audioCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
         audioCodec->sample_rate = audio.sampleRate;
-        av_channel_layout_default(&audioCodec->ch_layout, audio.channels);
+        ffmpeg().av_channel_layout_default(&audioCodec->ch_layout, audio.channels);
         const int perChannel =
             audio.bitRatePerChannel > 0 ? audio.bitRatePerChannel : (audio.sampleRate < 40000 ? 32000 : 128000);
         audioCodec->bit_rate = std::int64_t(perChannel) * audio.channels;
@@ -224,26 +229,26 @@ struct AssetWriter::Impl {
         audioCodec->time_base = AVRational{1, audio.sampleRate};
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int rc = avcodec_open2(audioCodec, codec, nullptr);
+        int rc = ffmpeg().avcodec_open2(audioCodec, codec, nullptr);
         if (rc < 0)
             return fail("cannot open the AAC encoder", rc);
-        audioStream = avformat_new_stream(format, nullptr);
+        audioStream = ffmpeg().avformat_new_stream(format, nullptr);
         // The parameters carry the encoder's start padding, so the muxer trims it: the track
         // starts at 0 and keeps its length.
-        rc = avcodec_parameters_from_context(audioStream->codecpar, audioCodec);
+        rc = ffmpeg().avcodec_parameters_from_context(audioStream->codecpar, audioCodec);
         if (rc < 0)
             return fail("cannot describe the audio", rc);
         audioStream->time_base = audioCodec->time_base;
-        audioFrame = av_frame_alloc();
+        audioFrame = ffmpeg().av_frame_alloc();
         audioFrame->format = AV_SAMPLE_FMT_FLTP;
         audioFrame->sample_rate = audio.sampleRate;
-        av_channel_layout_copy(&audioFrame->ch_layout, &audioCodec->ch_layout);
+        ffmpeg().av_channel_layout_copy(&audioFrame->ch_layout, &audioCodec->ch_layout);
         audioFrame->nb_samples = audioCodec->frame_size > 0 ? audioCodec->frame_size : 1024;
-        if (av_frame_get_buffer(audioFrame, 0) < 0)
+        if (ffmpeg().av_frame_get_buffer(audioFrame, 0) < 0)
             return fail("cannot make an audio frame");
-        rc = swr_alloc_set_opts2(&resampler, &audioCodec->ch_layout, AV_SAMPLE_FMT_FLTP, audio.sampleRate,
+        rc = ffmpeg().swr_alloc_set_opts2(&resampler, &audioCodec->ch_layout, AV_SAMPLE_FMT_FLTP, audio.sampleRate,
                                  &audioCodec->ch_layout, AV_SAMPLE_FMT_S16, audio.sampleRate, 0, nullptr);
-        if (rc < 0 || swr_init(resampler) < 0)
+        if (rc < 0 || ffmpeg().swr_init(resampler) < 0)
             return fail("cannot convert the samples", rc);
         return true;
     }
@@ -283,25 +288,27 @@ bool AssetWriter::startWriting() {
     auto& d = *impl_;
     if (d.status != Status::Unknown || !d.hasVideo)
         return d.fail("nothing to write");
-    av_log_set_level(AV_LOG_ERROR);
+    if (!FfmpegLibrary::get())
+        return d.fail("no encoder library: " + FfmpegLibrary::loadError());
+    ffmpeg().av_log_set_level(AV_LOG_ERROR);
     d.status = Status::Writing;
-    if (avformat_alloc_output_context2(&d.format, nullptr, "mp4", nullptr) < 0 || !d.format)
+    if (ffmpeg().avformat_alloc_output_context2(&d.format, nullptr, "mp4", nullptr) < 0 || !d.format)
         return d.fail("no MP4 muxer");
-    d.packet = av_packet_alloc();
+    d.packet = ffmpeg().av_packet_alloc();
     if (!d.openVideo() || (d.hasAudio && !d.openAudio()))
         return false;
     if (!d.io.stream.open(d.path))
         return d.fail("cannot create the file: " + d.io.stream.lastError().localizedDescription());
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    d.format->pb = avio_alloc_context(buffer, kIoBufferSize, 1, &d.io, nullptr, writePacket, seekOutput);
+    auto* buffer = static_cast<unsigned char*>(ffmpeg().av_malloc(kIoBufferSize));
+    d.format->pb = ffmpeg().avio_alloc_context(buffer, kIoBufferSize, 1, &d.io, nullptr, writePacket, seekOutput);
     // The second pass that moves moov to the front reads the file back by its name.
-    av_freep(&d.format->url);
-    d.format->url = av_strdup(d.path.c_str());
+    ffmpeg().av_freep(&d.format->url);
+    d.format->url = ffmpeg().av_strdup(d.path.c_str());
     AVDictionary* options = nullptr;
     if (d.optimizeForNetwork)
-        av_dict_set(&options, "movflags", "+faststart", 0);
-    const int rc = avformat_write_header(d.format, &options);
-    av_dict_free(&options);
+        ffmpeg().av_dict_set(&options, "movflags", "+faststart", 0);
+    const int rc = ffmpeg().avformat_write_header(d.format, &options);
+    ffmpeg().av_dict_free(&options);
     if (rc < 0 || d.io.failed)
         return d.fail("cannot write the header", rc);
     return true;
@@ -329,11 +336,11 @@ bool AssetWriter::appendPixelBuffer(const std::uint8_t* bgr0, int stride, double
     auto& d = *impl_;
     if (d.status != Status::Writing || d.videoFinished || !bgr0)
         return false;
-    if (av_frame_make_writable(d.videoFrame) < 0)
+    if (ffmpeg().av_frame_make_writable(d.videoFrame) < 0)
         return d.fail("cannot encode video");
     const std::uint8_t* planes[1] = {bgr0};
     const int strides[1] = {stride};
-    sws_scale(d.scaler, planes, strides, 0, d.video.height, d.videoFrame->data, d.videoFrame->linesize);
+    ffmpeg().sws_scale(d.scaler, planes, strides, 0, d.video.height, d.videoFrame->data, d.videoFrame->linesize);
     d.videoFrame->pts = std::llround(presentationSeconds * d.video.framesPerSecond);
     d.videoEnd = std::max(d.videoEnd, presentationSeconds + 1.0 / d.video.framesPerSecond);
     return d.encode(d.videoCodec, d.videoStream, d.videoFrame);
@@ -347,7 +354,7 @@ bool AssetWriter::appendAudioSamples(const std::int16_t* samples, int frames) {
     d.pendingAudio.resize(at + std::size_t(frames));
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(d.pendingAudio.data() + at)};
     const std::uint8_t* in[1] = {reinterpret_cast<const std::uint8_t*>(samples)};
-    const int converted = swr_convert(d.resampler, out, frames, in, frames);
+    const int converted = ffmpeg().swr_convert(d.resampler, out, frames, in, frames);
     if (converted < 0)
         return d.fail("cannot convert the samples", converted);
     d.pendingAudio.resize(at + std::size_t(converted));
@@ -380,10 +387,10 @@ bool AssetWriter::finishWriting() {
         return false;
     if (d.hasAudio && !d.encode(d.audioCodec, d.audioStream, nullptr))
         return false;
-    const int rc = av_write_trailer(d.format);
+    const int rc = ffmpeg().av_write_trailer(d.format);
     if (rc < 0 || d.io.failed || d.format->pb->error < 0)
         return d.fail("cannot write the trailer", rc < 0 ? rc : d.format->pb->error);
-    avio_flush(d.format->pb);
+    ffmpeg().avio_flush(d.format->pb);
     Error error;
     if (d.io.failed || !d.io.stream.flush(&error) || !d.io.stream.close(&error)) {
         d.io.failed = true;

@@ -29,11 +29,16 @@ namespace platform {
 
 class AssetWriter {
 public:
+    // Chosen by measuring 45-s recordings (video_bench): the default preset's encode time halved
+    // for a small loss of PSNR at the same size.
+    static constexpr const char* kDefaultPreset = "veryfast";
     struct VideoSettings {
         int width = 0;
         int height = 0;
         int averageBitRate = 1024000; // bits per second
         int framesPerSecond = 10;     // the time base is 1 / this
+        // libx264's speed preset (its size and quality at the bit rate above follow from it).
+        std::string preset = kDefaultPreset;
     };
     struct AudioSettings {
         int sampleRate = 44100;

@@ -4,8 +4,10 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/detail/HtmlDocument.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Context.h"
 #include "platform/net/UrlConnection.h"
@@ -217,9 +219,34 @@ Size WebView::documentSize() const {
 void WebView::layoutSubviews() {
     if (scrollView_)
         scrollView_->setFrame(bounds());
-    // Pictures that arrived since the last frame are laid out together.
-    if (document_ && (bounds().size.width != laidOutWidth_ || document_->needsLayout()))
+    if (!document_)
+        return;
+    if (bounds().size.width != laidOutWidth_) {
         layoutDocument();
+        return;
+    }
+    if (!document_->needsLayout())
+        return;
+    // Pictures that arrived since the last layout are laid out together, and while they keep
+    // coming at most once per interval; the kept layout draws them in between.
+    const double wait = pacer_.delayAt(Clock::shared().monotonic());
+    if (wait <= 0) {
+        layoutDocument();
+        return;
+    }
+    if (pacedLayout_)
+        return;
+    pacedLayout_ = RunLoop::main().scheduleTimer(wait, Timer::Repeats::No, [weak = weakAs<WebView>()](Timer&) {
+        if (auto self = weak.lock()) {
+            self->pacedLayout_.reset();
+            self->setNeedsLayout();
+        }
+    });
+}
+
+WebView::~WebView() {
+    if (pacedLayout_)
+        pacedLayout_->invalidate();
 }
 
 void WebView::loadRequest(const std::string& url) {
@@ -374,6 +401,7 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
     images_.clear();
     styleSheetsChanged_ = false;
     pendingFragment_ = fragmentOf(page.url);
+    pacer_.reset();
     buildDocument();
     pump();
 }
@@ -399,6 +427,7 @@ void WebView::buildDocument() {
 void WebView::layoutDocument() {
     if (!document_)
         return;
+    pacer_.laidOut(Clock::shared().monotonic());
     laidOutWidth_ = bounds().size.width;
     const Size size = document_->layout(laidOutWidth_, bounds().size.height);
     if (pageView_)

@@ -19,7 +19,9 @@
 // are requested (redirects as "other"; also those to other schemes, which are then refused). Style sheets and
 // pictures are fetched relative to the page, in parallel; one that fails leaves its box empty and never fails
 // the page. A page loaded over http(s) never reads a file: address (its pictures, style sheets and links to
-// files are refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused.
+// files are refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused. Pictures that
+// change the page's sizes while it loads are laid out at most once per LayoutPacer::kInterval (drawn
+// in the kept layout meanwhile), and the finished page once more.
 //
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
@@ -27,6 +29,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/ui/View.h"
+#include "platform/ui/detail/LayoutPacer.h"
 
 #include <cstdint>
 #include <map>
@@ -38,6 +41,7 @@
 namespace platform {
 
 class ScrollView;
+class Timer;
 class WebView;
 namespace detail {
 class HtmlDocument;
@@ -74,6 +78,7 @@ public:
     static constexpr double kTapSlop = 8;
 
     explicit WebView(const Rect& frame = {});
+    ~WebView() override;
     static std::shared_ptr<WebView> create(const Rect& frame = {});
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
@@ -171,6 +176,8 @@ private:
     std::shared_ptr<Fetch> mainFetch_;
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
     double laidOutWidth_ = -1;
+    detail::LayoutPacer pacer_;
+    std::shared_ptr<Timer> pacedLayout_; // asks for the layout a picture's change waits for
     std::shared_ptr<PageView> pageView_;
     std::vector<Page> history_;
     std::vector<std::string> scripts_;

@@ -1,4 +1,5 @@
 #include "platform/audio/ExtAudioFile.h"
+#include "platform/audio/FfmpegLibrary.h"
 #include "platform/audio/detail/AudioCodec.h"
 #include "platform/audio/detail/CafAacWriter.h"
 
@@ -18,7 +19,7 @@ namespace platform::detail {
 
 void quietFfmpegLog() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] { ffmpeg().av_log_set_level(AV_LOG_ERROR); });
 }
 
 namespace {
@@ -42,32 +43,34 @@ AudioFormatId formatIdForCodec(AVCodecID id) {
 class FfmpegDecoder final : public AudioDecoder {
 public:
     ~FfmpegDecoder() override {
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&codec_);
-        avformat_close_input(&format_);
+        ffmpeg().av_frame_free(&frame_);
+        ffmpeg().av_packet_free(&packet_);
+        ffmpeg().avcodec_free_context(&codec_);
+        ffmpeg().avformat_close_input(&format_);
     }
 
     static OSStatus open(const std::string& path, std::unique_ptr<AudioDecoder>& result) {
+        if (!FfmpegLibrary::get())
+            return kAudioFileUnsupportedFileTypeError;
         quietFfmpegLog();
         std::unique_ptr<FfmpegDecoder> d(new FfmpegDecoder);
-        if (avformat_open_input(&d->format_, path.c_str(), nullptr, nullptr) < 0)
+        if (ffmpeg().avformat_open_input(&d->format_, path.c_str(), nullptr, nullptr) < 0)
             return missingOrInvalid(path);
-        if (!acceptedDemuxer(d->format_->iformat->name) || avformat_find_stream_info(d->format_, nullptr) < 0)
+        if (!acceptedDemuxer(d->format_->iformat->name) || ffmpeg().avformat_find_stream_info(d->format_, nullptr) < 0)
             return kAudioFileInvalidFileError;
         const AVCodec* codec = nullptr;
-        d->stream_ = av_find_best_stream(d->format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        d->stream_ = ffmpeg().av_find_best_stream(d->format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (d->stream_ < 0 || !codec)
             return kAudioFileInvalidFileError;
         AVStream* st = d->format_->streams[d->stream_];
-        d->codec_ = avcodec_alloc_context3(codec);
-        if (!d->codec_ || avcodec_parameters_to_context(d->codec_, st->codecpar) < 0 ||
-            avcodec_open2(d->codec_, codec, nullptr) < 0)
+        d->codec_ = ffmpeg().avcodec_alloc_context3(codec);
+        if (!d->codec_ || ffmpeg().avcodec_parameters_to_context(d->codec_, st->codecpar) < 0 ||
+            ffmpeg().avcodec_open2(d->codec_, codec, nullptr) < 0)
             return kAudioFormatUnsupportedDataFormatError;
         if (d->codec_->sample_rate < 1 || d->codec_->ch_layout.nb_channels < 1)
             return kAudioFileInvalidFileError;
-        d->packet_ = av_packet_alloc();
-        d->frame_ = av_frame_alloc();
+        d->packet_ = ffmpeg().av_packet_alloc();
+        d->frame_ = ffmpeg().av_frame_alloc();
         if (!d->packet_ || !d->frame_)
             return kAudioFileIOError;
 
@@ -77,9 +80,9 @@ public:
         d->fileFormat_.channelsPerFrame = std::uint32_t(d->layout_.channels);
         d->fileFormat_.framesPerPacket = std::uint32_t(d->codec_->frame_size > 0 ? d->codec_->frame_size : 0);
         if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-            d->length_ = av_rescale_q(st->duration, st->time_base, AVRational{1, d->layout_.rate});
+            d->length_ = ffmpeg().av_rescale_q(st->duration, st->time_base, AVRational{1, d->layout_.rate});
         else if (d->format_->duration > 0)
-            d->length_ = av_rescale_q(d->format_->duration, AV_TIME_BASE_Q, AVRational{1, d->layout_.rate});
+            d->length_ = ffmpeg().av_rescale_q(d->format_->duration, AV_TIME_BASE_Q, AVRational{1, d->layout_.rate});
         // Encoder delay and end padding are left out, as the container says: MP4 states the playing
         // length (its edit list already skips the delay), CAF its packet table's priming and valid frames.
         if (std::strcmp(d->format_->iformat->name, "caf") == 0) {
@@ -102,7 +105,7 @@ public:
 
     int next(const std::uint8_t* const*& planes) override {
         for (;;) {
-            int r = avcodec_receive_frame(codec_, frame_);
+            int r = ffmpeg().avcodec_receive_frame(codec_, frame_);
             if (r == 0) {
                 if (frame_->format != layout_.format || frame_->ch_layout.nb_channels != layout_.channels ||
                     frame_->sample_rate != layout_.rate)
@@ -125,16 +128,16 @@ public:
                 return kAudioFileIOError;
             if (inputEnded_)
                 return 0;
-            r = av_read_frame(format_, packet_);
+            r = ffmpeg().av_read_frame(format_, packet_);
             if (r < 0) {
                 // The end of the file, or a file cut short: what was read is decoded to its end.
-                avcodec_send_packet(codec_, nullptr);
+                ffmpeg().avcodec_send_packet(codec_, nullptr);
                 inputEnded_ = true;
                 continue;
             }
             if (packet_->stream_index == stream_)
-                avcodec_send_packet(codec_, packet_); // a damaged packet is skipped
-            av_packet_unref(packet_);
+                ffmpeg().avcodec_send_packet(codec_, packet_); // a damaged packet is skipped
+            ffmpeg().av_packet_unref(packet_);
         }
     }
 
@@ -144,9 +147,9 @@ private:
     const std::uint8_t* const* offsetPlanes(int start) {
         if (start == 0)
             return frame_->extended_data;
-        const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame_->format));
+        const bool planar = ffmpeg().av_sample_fmt_is_planar(AVSampleFormat(frame_->format));
         const int planeCount = planar ? layout_.channels : 1;
-        const int step = av_get_bytes_per_sample(AVSampleFormat(frame_->format)) * (planar ? 1 : layout_.channels);
+        const int step = ffmpeg().av_get_bytes_per_sample(AVSampleFormat(frame_->format)) * (planar ? 1 : layout_.channels);
         shifted_.resize(std::size_t(planeCount));
         for (int p = 0; p < planeCount; ++p)
             shifted_[std::size_t(p)] = frame_->extended_data[p] + std::size_t(start) * std::size_t(step);

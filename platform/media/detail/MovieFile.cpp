@@ -1,4 +1,5 @@
 #include "platform/media/detail/MovieFile.h"
+#include "platform/audio/FfmpegLibrary.h"
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/Image.h"
@@ -26,23 +27,23 @@ namespace {
 
 void quietLog() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] { ffmpeg().av_log_set_level(AV_LOG_ERROR); });
 }
 
 struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { ffmpeg().avformat_close_input(&context); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { ffmpeg().avcodec_free_context(&context); }
 };
 struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { ffmpeg().av_packet_free(&packet); }
 };
 struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { ffmpeg().av_frame_free(&frame); }
 };
 struct ScaleFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { ffmpeg().sws_freeContext(context); }
 };
 
 Error movieError(const std::string& path, std::int64_t code, const std::string& what) {
@@ -68,19 +69,19 @@ std::shared_ptr<Image> imageOfFrame(const AVFrame& frame) {
         frame.height > Image::kMaxSide)
         return nullptr;
     std::unique_ptr<SwsContext, ScaleFreer> scale(
-        sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width, frame.height,
+        ffmpeg().sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width, frame.height,
                        AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scale)
         return nullptr;
     // Scaled into FFmpeg's own padded buffer: its vector code may write past a row's end.
-    std::unique_ptr<AVFrame, FrameFreer> rgb(av_frame_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> rgb(ffmpeg().av_frame_alloc());
     if (!rgb)
         return nullptr;
     rgb->format = AV_PIX_FMT_RGB32;
     rgb->width = frame.width;
     rgb->height = frame.height;
-    if (av_frame_get_buffer(rgb.get(), 0) < 0 ||
-        sws_scale(scale.get(), frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize) !=
+    if (ffmpeg().av_frame_get_buffer(rgb.get(), 0) < 0 ||
+        ffmpeg().sws_scale(scale.get(), frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize) !=
             frame.height)
         return nullptr;
     std::vector<std::uint32_t> pixels(std::size_t(frame.width) * std::size_t(frame.height));
@@ -94,49 +95,53 @@ std::shared_ptr<Image> imageOfFrame(const AVFrame& frame) {
 
 std::shared_ptr<Image> firstFrame(AVFormatContext& format, int streamIndex, const AVCodec& codec) {
     const AVStream& stream = *format.streams[streamIndex];
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(&codec));
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-    if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0 ||
-        avcodec_open2(decoder.get(), &codec, nullptr) < 0)
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(ffmpeg().avcodec_alloc_context3(&codec));
+    std::unique_ptr<AVPacket, PacketFreer> packet(ffmpeg().av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(ffmpeg().av_frame_alloc());
+    if (!decoder || !packet || !frame || ffmpeg().avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0 ||
+        ffmpeg().avcodec_open2(decoder.get(), &codec, nullptr) < 0)
         return nullptr;
     bool draining = false;
     for (;;) {
-        const int received = avcodec_receive_frame(decoder.get(), frame.get());
+        const int received = ffmpeg().avcodec_receive_frame(decoder.get(), frame.get());
         if (received == 0)
             return imageOfFrame(*frame);
         if (received != AVERROR(EAGAIN) || draining)
             return nullptr;
-        const int read = av_read_frame(&format, packet.get());
+        const int read = ffmpeg().av_read_frame(&format, packet.get());
         if (read < 0) {
             draining = true;
-            avcodec_send_packet(decoder.get(), nullptr);
+            ffmpeg().avcodec_send_packet(decoder.get(), nullptr);
             continue;
         }
         if (packet->stream_index == streamIndex)
-            avcodec_send_packet(decoder.get(), packet.get());
-        av_packet_unref(packet.get());
+            ffmpeg().avcodec_send_packet(decoder.get(), packet.get());
+        ffmpeg().av_packet_unref(packet.get());
     }
 }
 
 } // namespace
 
 bool readMovieFile(const std::string& path, MovieFile& movie, Error& error) {
-    quietLog();
     if (!FileSystem::exists(path) || FileSystem::isDirectory(path)) {
         error = movieError(path, kMoviePlayerErrorFileNotFound, "no movie file");
         return false;
     }
+    if (!FfmpegLibrary::get()) {
+        error = movieError(path, kMoviePlayerErrorUnreadable, "no movie decoder: " + FfmpegLibrary::loadError());
+        return false;
+    }
+    quietLog();
     AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
+    if (ffmpeg().avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
         error = movieError(path, kMoviePlayerErrorUnreadable, "unreadable movie file");
         return false;
     }
     std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
     const AVCodec* codec = nullptr;
-    const int stream = avformat_find_stream_info(format.get(), nullptr) < 0
+    const int stream = ffmpeg().avformat_find_stream_info(format.get(), nullptr) < 0
                            ? -1
-                           : av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+                           : ffmpeg().av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream < 0 || !codec) {
         error = movieError(path, kMoviePlayerErrorUnreadable, "no video in the movie file");
         return false;

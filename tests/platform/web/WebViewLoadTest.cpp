@@ -181,6 +181,15 @@ protected:
             server.gate().wait();
             res.set_content(pngBytes(3, 120, Color::rgba(1, 0, 0)), "image/png");
         });
+        server.get("/three.html", [](const auto&, auto& res) {
+            res.set_content("<body style='margin:0'><div><img src='tall.png?1'></div><div><img src='tall.png?2'></div>"
+                            "<div><img src='tall.png?3'></div><div style='height:20px;background:#0000ff'></div></body>",
+                            "text/html");
+        });
+        server.get("/tall.png", [this](const auto&, auto& res) {
+            server.gate().wait();
+            res.set_content(pngBytes(3, 100, Color::rgba(1, 0, 0)), "image/png");
+        });
         server.get("/gone.html", [](const auto&, auto& res) {
             res.status = 404;
             res.set_content(
@@ -242,6 +251,50 @@ TEST_F(WebViewServerTest, APictureWithoutASizeAboveTheScreenMovesWhatIsOnIt) {
     const double bandTop = web->documentSize().height - 620; // above the last 600 points
     EXPECT_GT(bandTop, 579 + 100);
     EXPECT_TRUE(near(pixel(*after, 100, bandTop - 300 + 10), 0, 0, 255));
+}
+
+// Pictures that keep changing the page's sizes are laid out at most once per 0.2 s while they
+// arrive (drawn in the kept layout meanwhile), and the finished page once more: it ends as the same
+// page loaded with its pictures in at once.
+TEST_F(WebViewServerTest, PicturesArrivingTogetherAreLaidOutAtMostOncePerIntervalAndTheFinishedPageMatches) {
+    const auto heightAfterLayout = [&] {
+        web->layoutIfNeeded();
+        return web->documentSize().height;
+    };
+    web->loadRequest(server.url("/three.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 3; }));
+    const double empty = heightAfterLayout();
+    clock().advance(1);
+    server.gate().release();
+    ASSERT_TRUE(runMainLoopUntil([&] { return heightAfterLayout() > empty; })) << "the first change is laid out at once";
+    const double one = heightAfterLayout();
+    server.gate().release();
+    // Its answer arrives within the bound; the clock stands still, so the layout waits.
+    EXPECT_FALSE(runMainLoopUntil([&] { return heightAfterLayout() > one; }, 0.5));
+    EXPECT_TRUE(web->isLoading());
+    clock().advance(0.1);
+    EXPECT_FALSE(runMainLoopUntil([&] { return heightAfterLayout() > one; }, 0.1));
+    clock().advance(0.1);
+    ASSERT_TRUE(runMainLoopUntil([&] { return heightAfterLayout() > one; })) << "laid out once the interval passed";
+    const double two = heightAfterLayout();
+    EXPECT_NEAR(two - one, one - empty, 1);
+    EXPECT_TRUE(web->isLoading());
+    server.gate().release(); // the last picture: the page finishes laid out, without waiting
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_NEAR(web->documentSize().height - two, two - one, 1);
+    const auto paced = shot();
+
+    server.gate().open();
+    web->reload();
+    pages->log.clear();
+    ASSERT_TRUE(loadUntilEnded());
+    const auto atOnce = shot();
+    ASSERT_EQ(paced->pixelWidth(), atOnce->pixelWidth());
+    int differing = 0;
+    for (int y = 0; y < paced->pixelHeight(); ++y)
+        for (int x = 0; x < paced->pixelWidth(); ++x)
+            differing += paced->pixelAt(x, y) != atOnce->pixelAt(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(WebViewServerTest, TheServersErrorPageIsShownAndFinishesWithItsStatus) {
