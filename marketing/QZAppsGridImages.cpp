@@ -4,6 +4,7 @@
 
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/detail/GridCacheName.h"
+#include "marketing/detail/GridIconCache.h"
 #include "marketing/detail/UrlComponents.h"
 
 #include "shell/QZAsyncHttpRequest.h"
@@ -62,7 +63,9 @@ std::shared_ptr<platform::Image> QZAppsGrid::getGridImage(const std::string& url
     const std::string path = imageCachePathForUrl(url);
     if (FileSystem::exists(path)) {
         sharedAppsGrid()->gridImageExistsOnDisk_ = true;
-        return readImageFromDisk ? platform::Image::fromFile(path) : nullptr;
+        // The button is 60 points wide (120 on a tablet), at the display's scale.
+        const int tile = (isPadIdiom() ? 120 : 60) * (isRetinaDisplay() ? 2 : 1);
+        return readImageFromDisk ? marketing::detail::GridIconCache::load(path, tile) : nullptr;
     }
     FileSystem::createDirectories(imageCacheFilePath());
     if (target) {
@@ -132,7 +135,7 @@ std::shared_ptr<platform::Image> QZAppsGrid::getGridItemButtonImage() {
 bool QZAppsGrid::iconLoadCallback(QZAsyncHttpRequest& request, const std::string& url) {
     if (!request.isHTTPSuccess() || !request.receivedData())
         return false;
-    return FileSystem::writeFileAtomically(imageCachePathForUrl(url), *request.receivedData());
+    return marketing::detail::GridIconCache::store(imageCachePathForUrl(url), *request.receivedData());
 }
 
 void QZAppsGrid::gridIconLoadCallback(QZAsyncHttpRequest& request, const std::string& url) {
@@ -168,6 +171,8 @@ bool QZAppsGrid::canShowHTMLGrid() {
 }
 
 void QZAppsGrid::preloadGridItemImages() {
+    // What an older version kept (junk, or more than the cache's total) goes before anything is read.
+    marketing::detail::GridIconCache::trim(imageCacheFilePath());
     for (const auto& item : getGridItems())
         item->preloadIconImageFromDisk();
 }

@@ -1,11 +1,13 @@
 #include "marketing/QZAppsGridItem.h"
 
 #include "marketing/QZAppsGrid.h"
+#include "marketing/detail/GridIconCache.h"
 
 #include "shell/QZAsyncHttpRequest.h"
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZUtils.h"
 
+#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,6 +32,12 @@ platform::OperationQueue& iconQueue() {
         return made;
     }();
     return *queue;
+}
+
+// The pixels an icon's tile spans: 57 or 72 points, at the display's scale.
+int iconTilePixels() {
+    const bool pad = platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
+    return (pad ? 72 : 57) * (QZAppsGrid::isRetinaDisplay() ? 2 : 1);
 }
 
 bool equalsIgnoringCase(char a, char b) {
@@ -150,7 +158,7 @@ void QZAppsGridItem::loadIconImageForIconUrl(bool async) {
             loadIconFromDiskAsync(*path);
         } else {
             loadingIconFromDisk_ = false;
-            setIconImage(platform::Image::fromFile(*path));
+            setIconImage(marketing::detail::GridIconCache::load(*path, iconTilePixels()));
         }
         return;
     }
@@ -168,7 +176,7 @@ void QZAppsGridItem::loadIconImageForIconUrl(bool async) {
 void QZAppsGridItem::loadIconForIconUrlCallback(QZAsyncHttpRequest& request, const std::string& url) {
     if (!request.isHTTPSuccess() || !request.receivedData())
         return;
-    if (!FileSystem::writeFileAtomically(QZAppsGrid::imageCachePathForUrl(url), *request.receivedData()))
+    if (!marketing::detail::GridIconCache::store(QZAppsGrid::imageCachePathForUrl(url), *request.receivedData()))
         return;
     preloadIconImageFromDisk();
 }
@@ -185,10 +193,11 @@ void QZAppsGridItem::loadIconFromDiskAsync(const std::string& path) {
         return;
     loadingIconFromDisk_ = true;
     auto self = sharedAs<QZAppsGridItem>();
-    iconQueue().addOperation(platform::Operation::create("grid icon", [self, path](platform::Operation&) {
+    const int tile = iconTilePixels();
+    iconQueue().addOperation(platform::Operation::create("grid icon", [self, path, tile](platform::Operation&) {
         if (!self->loadingIconFromDisk_)
             return;
-        auto image = platform::Image::fromFile(path);
+        auto image = marketing::detail::GridIconCache::load(path, tile);
         platform::RunLoop::main().post([self, image] { self->loadIconFromDiskDone(image); });
     }));
 }

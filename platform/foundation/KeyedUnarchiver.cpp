@@ -22,6 +22,14 @@ namespace {
 // exhausting the stack.
 constexpr int kMaxDepth = 256;
 
+// What one archive may decode: values (each member of a collection, each coded object) and bytes
+// of strings and data, counted each time they are read. A value is copied wherever it is
+// referenced, so a kilobyte of collections sharing their references could otherwise expand
+// without end. Past either budget everything further reads as nil, decodeObjectForKey too up to
+// the top object, so the caller sees the file as damaged and sets it aside.
+constexpr std::size_t kMaxDecodedValues = 2'000'000;
+constexpr std::size_t kMaxDecodedBytes = 64 * 1024 * 1024;
+
 bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (name == n)
@@ -30,6 +38,14 @@ bool isOneOf(const std::string& name, std::initializer_list<const char*> names) 
 }
 
 bool isScalar(const Value& v) { return v.isNumber() || v.isString() || v.isData() || v.isDate(); }
+
+std::size_t bytesOf(const Value& v) {
+    if (v.isString())
+        return v.string()->size();
+    if (v.isData())
+        return v.data()->size();
+    return 0;
+}
 
 } // namespace
 
@@ -41,6 +57,24 @@ struct KeyedUnarchiver::Impl {
     std::map<std::uint64_t, std::shared_ptr<Object>> decoded;
     std::set<std::uint64_t> valuesInProgress;
     int depth = 0;
+    // Values are copied out wherever they are referenced, so an archive whose collections share
+    // references grows with every level it nests: what one archive may decode is bounded.
+    std::size_t valuesLeft = kMaxDecodedValues;
+    std::size_t bytesLeft = kMaxDecodedBytes;
+    bool exhausted = false;
+
+    bool spend(std::size_t values, std::size_t bytes) {
+        if (exhausted)
+            return false;
+        if (values > valuesLeft || bytes > bytesLeft) {
+            exhausted = true;
+            Log::warning("keyed archive: it expands past what one archive may decode; read as damaged");
+            return false;
+        }
+        valuesLeft -= values;
+        bytesLeft -= bytes;
+        return true;
+    }
 
     const Value* entry(const std::string& key) const { return stack.back()->find(key); }
 
@@ -73,9 +107,11 @@ struct KeyedUnarchiver::Impl {
     }
 
     std::optional<Value> value(const Value& slot) {
+        if (exhausted)
+            return std::nullopt;
         auto ref = uidOf(slot);
         if (!ref)
-            return isScalar(slot) ? std::optional<Value>(slot) : std::nullopt;
+            return isScalar(slot) && spend(1, bytesOf(slot)) ? std::optional<Value>(slot) : std::nullopt;
         return valueAt(*ref);
     }
 
@@ -86,7 +122,7 @@ struct KeyedUnarchiver::Impl {
         if (!v)
             return std::nullopt;
         if (isScalar(*v))
-            return *v;
+            return spend(1, bytesOf(*v)) ? std::optional<Value>(*v) : std::nullopt;
         if (!v->isDictionary() || depth >= kMaxDepth || valuesInProgress.contains(ref))
             return std::nullopt;
         const auto name = className(*v);
@@ -97,6 +133,8 @@ struct KeyedUnarchiver::Impl {
         auto result = collectionValue(*name, *v);
         --depth;
         valuesInProgress.erase(ref);
+        if (exhausted)
+            return std::nullopt; // missing parts, not a value
         return result;
     }
 
@@ -107,24 +145,29 @@ struct KeyedUnarchiver::Impl {
         if (isOneOf(name, {"NSArray", "NSMutableArray", "NSSet", "NSMutableSet", "NSOrderedSet",
                            "NSMutableOrderedSet"})) {
             const Array* refs = v[kObjectsMember].array();
-            if (!refs)
+            if (!refs || !spend(refs->size() + 1, 0))
                 return std::nullopt;
             Array out;
             out.reserve(refs->size());
-            for (const Value& slot : *refs)
+            for (const Value& slot : *refs) {
                 out.push_back(member(slot));
+                if (exhausted)
+                    return std::nullopt;
+            }
             return Value(std::move(out));
         }
         if (isOneOf(name, {"NSDictionary", "NSMutableDictionary"})) {
             const Array* keys = v[kKeysMember].array();
             const Array* refs = v[kObjectsMember].array();
-            if (!keys || !refs || keys->size() != refs->size())
+            if (!keys || !refs || keys->size() != refs->size() || !spend(keys->size() + 1, 0))
                 return std::nullopt;
             Dictionary out;
             for (std::size_t i = 0; i < keys->size(); ++i) {
                 auto key = value((*keys)[i]);
                 if (key && key->isString())
                     out.set(*key->string(), member((*refs)[i]));
+                if (exhausted)
+                    return std::nullopt;
             }
             return Value(std::move(out));
         }
@@ -161,7 +204,7 @@ struct KeyedUnarchiver::Impl {
         if (auto it = decoded.find(ref); it != decoded.end())
             return it->second; // decoded already, or being decoded (a cycle)
         const Value* v = object(ref);
-        if (!v || !v->isDictionary() || depth >= kMaxDepth)
+        if (!v || !v->isDictionary() || depth >= kMaxDepth || !spend(1, 0))
             return nullptr;
         const auto name = className(*v);
         if (!name)
@@ -231,6 +274,8 @@ std::shared_ptr<Object> KeyedUnarchiver::unarchiveObjectWithData(const Data& dat
             return nullptr;
         auto root = unarchiver->decodeObjectForKey(rootKey);
         unarchiver->finishDecoding();
+        if (unarchiver->impl_->exhausted)
+            return nullptr; // what was decoded is missing parts: the file is as good as damaged
         return root;
     } catch (const TerminateCalled&) {
         throw;
@@ -268,7 +313,9 @@ float KeyedUnarchiver::decodeFloatForKey(const std::string& key) const {
 std::shared_ptr<Object> KeyedUnarchiver::decodeObjectForKey(const std::string& key) {
     const Value* slot = impl_->entry(key);
     auto ref = slot ? uidOf(*slot) : std::nullopt;
-    return ref ? impl_->objectAt(*this, *ref) : nullptr;
+    auto object = ref ? impl_->objectAt(*this, *ref) : nullptr;
+    // An object decoded past the budget is missing parts: nil, up to the top.
+    return impl_->exhausted ? nullptr : object;
 }
 
 std::optional<Value> KeyedUnarchiver::decodeValueForKey(const std::string& key) {

@@ -2,11 +2,13 @@
 
 #include "platform/core/Utf16.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/detail/PlistNesting.h"
 
 #include <plist/plist.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -18,6 +20,11 @@ namespace {
 
 // Deeper nesting than this is not a file the app wrote; refusing it keeps recursion bounded.
 constexpr int kMaxDepth = 512;
+// A binary list refers to its objects, and one object may be referred to many times; libplist
+// reads it as a tree with a copy at each reference, so a list standing for more objects than
+// this (a kilobyte of arrays sharing their members stands for billions) is refused before
+// libplist sees it, as is one nested deeper than kMaxDepth.
+constexpr std::uint64_t kMaximumObjects = 1'000'000;
 constexpr const char* kUidKey = "CF$UID";
 
 struct PlistDeleter {
@@ -214,6 +221,10 @@ plist_t toPlist(const Value& v, int depth) {
 
 std::optional<Value> PropertyList::parse(const Data& bytes) {
     if (bytes.empty() || bytes.size() > kMaximumDocumentLength)
+        return std::nullopt;
+    // libplist recurses through every level while reading and freeing, and copies shared objects
+    // out: deep or self-multiplying input never reaches it.
+    if (!detail::PlistNesting::withinBounds(bytes.data(), bytes.size(), kMaxDepth + 1, kMaximumObjects))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);

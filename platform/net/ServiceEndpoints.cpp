@@ -3,6 +3,8 @@
 #include "platform/foundation/Url.h"
 #include "platform/net/UrlError.h"
 
+#include <arpa/inet.h>
+
 #include <map>
 #include <mutex>
 
@@ -41,8 +43,15 @@ Table& table() {
     return *t;
 }
 
+// Only a literal loopback address or the name "localhost": a name that merely starts with "127."
+// ("127.0.0.1.nip.io") resolves wherever its owner likes.
 bool isLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
+    if (host == "localhost" || host == "::1" || host == "[::1]")
+        return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) != 1)
+        return false;
+    return (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 } // namespace

@@ -399,6 +399,7 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
         history_.push_back(page);
     styleSheets_.clear();
     images_.clear();
+    pictureBudget_ = detail::HtmlDocument::kMaxPictureBytes;
     styleSheetsChanged_ = false;
     pendingFragment_ = fragmentOf(page.url);
     pacer_.reset();
@@ -500,7 +501,7 @@ void WebView::fetch(const std::string& url, Resource kind) {
             styleSheets_[url] = body ? std::string(body->begin(), body->end()) : std::string();
             styleSheetsChanged_ = true;
         } else {
-            auto image = body ? detail::HtmlDocument::decodeImage(*body) : nullptr;
+            auto image = body ? detail::HtmlDocument::decodeImage(*body, pictureBudget_) : nullptr;
             images_[url] = image;
             document_->setImage(url, image);
         }
@@ -561,7 +562,7 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         styleSheets_[fetch.url()] = body ? std::string(body->begin(), body->end()) : std::string();
         styleSheetsChanged_ = true;
     } else {
-        auto image = body ? detail::HtmlDocument::decodeImage(*body) : nullptr;
+        auto image = body ? detail::HtmlDocument::decodeImage(*body, pictureBudget_) : nullptr;
         images_[fetch.url()] = image;
         if (document_) {
             document_->setImage(fetch.url(), image);

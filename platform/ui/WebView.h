@@ -19,9 +19,11 @@
 // are requested (redirects as "other"; also those to other schemes, which are then refused). Style sheets and
 // pictures are fetched relative to the page, in parallel; one that fails leaves its box empty and never fails
 // the page. A page loaded over http(s) never reads a file: address (its pictures, style sheets and links to
-// files are refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused. Pictures that
-// change the page's sizes while it loads are laid out at most once per LayoutPacer::kInterval (drawn
-// in the kept layout meanwhile), and the finished page once more.
+// files are refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused, and so are those past the
+// page's picture budget (HtmlDocument::kMaxPictureBytes in all); a page past its budget of boxes shows
+// what fits and says so at its end. Pictures that change the page's sizes while it loads are laid out
+// at most once per LayoutPacer::kInterval (drawn in the kept layout meanwhile), and the finished page
+// once more.
 //
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
@@ -173,6 +175,7 @@ private:
     std::map<std::string, std::string> styleSheets_; // by address; "" when it failed
     bool styleSheetsChanged_ = false;
     std::map<std::string, std::shared_ptr<Image>> images_; // by address; nullptr when it failed
+    std::size_t pictureBudget_ = 0; // what the page's pictures may still take, set as a page comes in
     std::shared_ptr<Fetch> mainFetch_;
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
     double laidOutWidth_ = -1;

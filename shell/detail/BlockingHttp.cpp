@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include "platform/net/UrlConnection.h"
+#include "platform/net/UrlRequest.h"
+
 #include <memory>
 #include <mutex>
 
@@ -10,6 +13,9 @@ namespace shell::detail {
 namespace {
 
 constexpr long kTimeoutSeconds = 60; // the platform's default request timeout
+// The same limits as a request through the platform's connection.
+constexpr std::int64_t kMaximumBodyLength = platform::UrlRequest::kDefaultMaximumBodyLength;
+constexpr int kMaximumRedirects = platform::UrlConnection::kMaximumRedirects;
 
 struct EasyDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -18,10 +24,19 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct Sink {
+    platform::Data* body;
+    std::size_t limit;
+};
+
+// Returning less than was given stops the transfer: an answer past the limit is not wanted at all.
 size_t appendBody(char* bytes, size_t size, size_t count, void* user) {
-    auto* body = static_cast<platform::Data*>(user);
-    body->insert(body->end(), bytes, bytes + size * count);
-    return size * count;
+    auto* sink = static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    if (n > sink->limit - sink->body->size())
+        return 0;
+    sink->body->insert(sink->body->end(), bytes, bytes + n);
+    return n;
 }
 
 void initializeOnce() {
@@ -47,17 +62,20 @@ std::optional<HttpResponse> blockingGet(const std::string& url, const std::vecto
         headerList.reset(grown);
     }
     HttpResponse response;
+    Sink sink{&response.body, static_cast<std::size_t>(kMaximumBodyLength)};
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaximumRedirects));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTimeoutSeconds);
+    // An announced length past the limit fails before any of the body is read.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyLength));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     if (curl_easy_perform(h) != CURLE_OK)
         return std::nullopt;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);

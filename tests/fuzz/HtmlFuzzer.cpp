@@ -1,8 +1,7 @@
 // A web page (the HTML news, the about pages, the grid's HTML screen): parsed, given its style
 // sheets (the same bytes again, read as CSS) and pictures, laid out at a small width, drawn, and
-// hit-tested, as a web view does. Pages are cut at two kilobytes by the fuzzer's length limit and
-// their nesting at 32 levels (the document flattens deeper trees the same way, only deeper), so a
-// run reads a hundred pages a second or more.
+// hit-tested, as a web view does. The page goes in whole: the document's own limits (its depth,
+// its budget of boxes and table cells, the span attributes' clamps) bound what one costs.
 
 #include "FuzzSupport.h"
 
@@ -26,8 +25,7 @@ std::shared_ptr<platform::Image> pictureFor(std::size_t index) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::home();
-    const std::string text = platform::detail::HtmlDocument::flattenedHtml(
-        std::string_view(reinterpret_cast<const char*>(data), size), 32);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     platform::detail::HtmlDocument page(text, "file:///bundle/news/index.html",
                                         [&text](const std::string&) -> std::optional<std::string> { return text; });
     for (std::size_t i = 0; i < page.imageUrls().size(); ++i)

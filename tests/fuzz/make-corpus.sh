@@ -226,6 +226,8 @@ seed zip stored.zip < "$work/stored.zip"
 seed sevenzip frames.7z < "$work/frames.7z"
 (cd "$work/tree" && bsdtar --format 7zip --options 7zip:compression=store -cf "$work/stored.7z" Grid2.json)
 seed sevenzip stored.7z < "$work/stored.7z"
+# A self-extracting program's prefix before the archive: the reader finds an archive there too.
+{ printf 'MZ'; head -c $((0x27000 - 2)) /dev/zero; cat "$work/frames.7z"; } | seed sevenzip prefixed.7z
 
 # ---- pictures
 ffmpeg -loglevel error -f lavfi -i "color=c=orange:s=3x2" -frames:v 1 "$work/p.png"
@@ -243,6 +245,79 @@ done
 printf '%s' '<html><head><title>News</title><style>p{margin:4px}</style></head><body><a name=top></a>
 <table><tr><td><a href="next.html">next</a></td><td><img src="a.png" width=10></td></tr></table>
 <ul><li>one<li>two</ul></body></html>' | seed html news.html
+
+# Pages that once took the program down: a span of two billion columns (it allocated without
+# bound), 0.9 MB of formatting tags never closed (the tree was freed one stack frame a level),
+# and a table past the budget of cells.
+printf '%s' '<table><tr><td colspan="2147483647">x</td></tr></table>' | seed html colspan.html
+printf '%s' '<table><tr><td rowspan="2147483647" colspan="999999">x</td><td>y</td></tr></table>' | seed html spans.html
+{ printf '<title>t</title>'; for _ in $(seq 1000); do printf '<b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i>'; done; } > "$work/unclosed.html"
+seed html unclosed.html < "$work/unclosed.html"
+{ printf '<table><tr><td colspan=1000>w</td></tr>'; for _ in $(seq 2000); do printf '<tr><td>r</td></tr>'; done; printf '</table>'; } > "$work/rows.html"
+seed html rows.html < "$work/rows.html"
+# The page with its pictures: the page, a NUL, the bytes each picture is served as.
+for page in colspan.html spans.html unclosed.html rows.html news.html; do
+  seed web_layout "$page" < "$corpus/html/seed-$page"
+done
+{ printf '<p>pics</p><img src="a.png"><img src="b.png" width=5><div style="background-image:url(c.png);height:9px"></div>'; printf '\0'; cat "$work/p.png"; } |
+  seed web_layout pictures.bin
+{ printf '<img src="a.png"><img src="a.jpg">'; printf '\0'; cat "$work/p.jpg"; } | seed web_layout jpeg.bin
+
+# ---- lists that multiply or nest past any stack
+# A binary list of DEPTH arrays, each holding the next WIDTH times (4-byte references and
+# offsets), a string at the bottom: written byte by byte, as no tool writes these shapes.
+hex32() { # hex32 VAR N: VAR becomes N as four printf escapes (no subshell: this runs 90,000 times)
+  printf -v "$1" '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 >> 24 & 255)) $(($2 >> 16 & 255)) $(($2 >> 8 & 255)) $(($2 & 255))
+}
+nested_bplist() { # nested_bplist DEPTH WIDTH
+  local depth=$1 width=$2 i j ref marker offset objects="" offsets="" at=8
+  printf -v marker '\\x%x' $((0xA0 | width))
+  for ((i = 0; i < depth; i++)); do
+    hex32 ref $((i + 1))
+    objects+=$marker
+    for ((j = 0; j < width; j++)); do objects+=$ref; done
+    hex32 offset $at
+    offsets+=$offset
+    at=$((at + 1 + 4 * width))
+  done
+  hex32 offset $at
+  offsets+=$offset
+  at=$((at + 4))
+  local count table
+  hex32 count $((depth + 1))
+  hex32 table $at
+  printf "bplist00${objects}\\x53end${offsets}\\0\\0\\0\\0\\0\\0\\x04\\x04\\0\\0\\0\\0${count}\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0${table}"
+}
+nested_bplist 90000 1 > "$work/deep.bin"
+seed plist deep.bin < "$work/deep.bin"
+seed keyed_archive deep.bin < "$work/deep.bin"
+nested_bplist 40 2 | seed plist doubling.bin
+{ printf '<?xml version="1.0"?><plist version="1.0">'; for _ in $(seq 3000); do printf '<array><array><array><array><array><array><array><array><array><array>'; done; printf '</plist>'; } |
+  seed plist deep.xml
+# A keyed archive of a kilobyte whose arrays each hold the next eight times.
+{
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>$archiver</key><string>NSKeyedArchiver</string><key>$version</key><integer>100000</integer><key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>2</integer></dict></dict><key>$objects</key><array><string>$null</string><dict><key>$classname</key><string>NSArray</string><key>$classes</key><array><string>NSArray</string><string>NSObject</string></array></dict>'
+  for level in $(seq 30); do
+    printf '<dict><key>$class</key><dict><key>CF$UID</key><integer>1</integer></dict><key>NS.objects</key><array>'
+    for _ in 1 2 3 4 5 6 7 8; do printf '<dict><key>CF$UID</key><integer>%d</integer></dict>' $((level + 2)); done
+    printf '</array></dict>'
+  done
+  printf '<string>leaf</string></array></dict></plist>'
+} > "$work/multiplying.xml"
+plistutil -i "$work/multiplying.xml" -o "$work/multiplying.bin" -f bin
+seed keyed_archive multiplying.bin < "$work/multiplying.bin"
+seed plist multiplying.bin < "$work/multiplying.bin"
+
+# ---- keyed archive object tables (kind, counts and references a byte each)
+printf '\x08\x02\x03\x05\x06\x07\x04\x05\x06\x07\x08\x02\x02\x05\x05\x00\x01' | seed keyed_graph shared.bin
+printf '\x04\x04\x05\x06\x07\x08\x02\x01\x05\x03\x02\x05\x06\x06\x05' | seed keyed_graph cycle.bin
+{
+  printf '\x30'
+  for i in $(seq 48); do
+    printf '\x02\x0b'
+    for j in $(seq 11); do printf "$(printf '\\x%02x' $(((i * 7 + j * 3) % 50 + 5)))"; done
+  done
+} | seed keyed_graph wide.bin
 
 # ---- the video service's XML answers
 printf '%s' "<?xml version='1.0' encoding='UTF-8'?><entry xmlns='http://www.w3.org/2005/Atom' xmlns:media='http://search.yahoo.com/mrss/' xmlns:yt='http://gdata.youtube.com/schemas/2007'><id>tag:youtube.test:video:v1</id><link rel='self' type='application/atom+xml' href='https://upload.youtube.test/self/v1'/><link rel='alternate' type='text/html' href='https://www.youtube.test/watch?v=v1&amp;first=1'/><media:group><media:thumbnail url='https://i.ytimg.test/vi/v1/default.jpg' height='90' width='120' yt:name='default'/></media:group></entry>" |

@@ -362,11 +362,13 @@ std::vector<std::uint8_t> readAt(std::ifstream& file, std::uint64_t offset, std:
 }
 
 void checkFile(std::ifstream& file, std::uint64_t fileLength) {
+    // The reader also finds an archive behind a self-extracting program's prefix, where this
+    // check would not look; an archive of ours always starts with the signature.
     if (fileLength < kStartHeaderLength)
-        return; // not 7z: the reader says so
+        tooDemanding("not a 7z archive: too short for its signature");
     const auto start = readAt(file, 0, kStartHeaderLength);
     if (!std::equal(kSignature.begin(), kSignature.end(), start.begin()))
-        return;
+        tooDemanding("not a 7z archive: no signature at its start");
     const std::uint64_t offset = littleEndian64(start.data() + 12);
     const std::uint64_t length = littleEndian64(start.data() + 20);
     if (length == 0)

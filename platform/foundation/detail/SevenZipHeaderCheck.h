@@ -25,9 +25,10 @@ public:
     static constexpr std::uint64_t kMaximumDictionary = 64 * 1024 * 1024;
 
     enum class Verdict {
-        Acceptable,  // within the limits, or not a 7z archive at all (the reader says so)
+        Acceptable,  // within the limits
         Malformed,   // truncated or not shaped as a 7z header
-        TooDemanding // asks for more than the limits allow, or packs its header in a way not read here
+        TooDemanding // asks for more than the limits allow, packs its header in a way not read here,
+                     // or does not start with the signature (a foreign file, or one behind a prefix)
     };
     struct Result {
         Verdict verdict = Verdict::Acceptable;

@@ -2,8 +2,10 @@
 
 #include "platform/ui/detail/HtmlContainer.h"
 
+#include "platform/core/Log.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PictureHeader.h"
 
 #include <gumbo.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace platform::detail {
@@ -155,26 +158,137 @@ bool plainAttributeName(const char* name) {
     return true;
 }
 
-int maximumDepth(const GumboNode* root) {
-    int deepest = 0;
-    std::vector<std::pair<const GumboNode*, int>> stack{{root, 0}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        deepest = std::max(deepest, depth);
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT && node->type != GUMBO_NODE_TEMPLATE)
-            continue;
-        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
-                                                                         : node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            stack.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
+// gumbo frees its tree recursively, one frame per level: a page of a million unclosed tags would
+// overflow the stack. Its allocations are kept here instead and freed all at once.
+class GumboArena {
+public:
+    GumboArena() = default;
+    GumboArena(const GumboArena&) = delete;
+    GumboArena& operator=(const GumboArena&) = delete;
+    ~GumboArena() {
+        for (void* block : live_)
+            std::free(block);
     }
-    return deepest;
+    void install(GumboOptions& options) {
+        options.allocator = &allocate;
+        options.deallocator = &deallocate;
+        options.userdata = this;
+    }
+
+private:
+    static void* allocate(void* self, size_t size) {
+        void* block = std::malloc(size);
+        if (block)
+            static_cast<GumboArena*>(self)->live_.insert(block);
+        return block;
+    }
+    static void deallocate(void* self, void* block) {
+        if (!block)
+            return;
+        static_cast<GumboArena*>(self)->live_.erase(block);
+        std::free(block);
+    }
+
+    std::unordered_set<void*> live_;
+};
+
+// A span attribute's value as a browser reads it (leading digits, else 1), within [1, maximum].
+long spanValue(const char* text, long maximum) {
+    const char* c = text ? text : "";
+    while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '\f')
+        ++c;
+    if (*c == '+')
+        ++c;
+    long value = 0;
+    bool digits = false;
+    for (; *c >= '0' && *c <= '9'; ++c) {
+        digits = true;
+        value = std::min(maximum, value * 10 + (*c - '0'));
+    }
+    return digits ? std::clamp(value, 1L, maximum) : 1;
 }
 
-// Writes the tree again, without recursion: elements below maxDepth give only their text.
-std::string serialize(const GumboNode* document, int maxDepth) {
-    std::string out = "<!DOCTYPE html>";
+// The span attributes' limits, or 0 for other attributes.
+long spanLimit(const char* name) {
+    if (!name)
+        return 0;
+    if (std::strcmp(name, "colspan") == 0)
+        return HtmlDocument::kMaxColspan;
+    if (std::strcmp(name, "rowspan") == 0)
+        return HtmlDocument::kMaxRowspan;
+    return 0;
+}
+
+long colspanOf(const GumboElement& element) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, "colspan");
+    return attribute ? spanValue(attribute->value, HtmlDocument::kMaxColspan) : 1;
+}
+
+const GumboVector* childrenOf(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+        return &node->v.element.children;
+    return nullptr;
+}
+
+// What litehtml would make of an element's children laid out as a table: any element may be
+// made one by a style sheet, its children rows and their children cells, and its grid holds
+// rows x the widest row's columns. Counted as elements are written, so a page stops at the
+// element that would take it over the budget. `width` is the widest row below, `span` this
+// element's own width as a row (the sum of its children's colspans).
+struct GridFrame {
+    double rows = 0, width = 0, span = 0;
+};
+
+struct Walk {
+    int maxDepth;
+    std::size_t maxElements;
+    double maxCells;
+    bool write; // false: only find whether the page needs writing again
+    std::string out;
+    std::size_t elements = 0;
+    double cells = 0;
+    bool deep = false, badSpan = false, cut = false;
+};
+
+// Counts an element against the budget as a child of the innermost frames; false when it would
+// go over.
+bool admit(Walk& walk, std::vector<GridFrame>& open, long colspan) {
+    if (walk.elements + 1 > walk.maxElements)
+        return false;
+    double cells = walk.cells;
+    if (!open.empty()) {
+        GridFrame& parent = open.back();
+        cells += parent.width; // one row more
+        if (open.size() >= 2) {
+            GridFrame& grandparent = open[open.size() - 2];
+            const double span = parent.span + double(colspan);
+            if (span > grandparent.width)
+                cells += grandparent.rows * (span - grandparent.width);
+        }
+    }
+    if (cells > walk.maxCells)
+        return false;
+    walk.cells = cells;
+    ++walk.elements;
+    if (!open.empty()) {
+        GridFrame& parent = open.back();
+        parent.rows += 1;
+        if (open.size() >= 2) {
+            GridFrame& grandparent = open[open.size() - 2];
+            parent.span += double(colspan);
+            grandparent.width = std::max(grandparent.width, parent.span);
+        }
+    }
+    return true;
+}
+
+// Walks the tree without recursion; when writing, elements below maxDepth give only their text,
+// span attributes are brought within their limits, and the page ends where the budget runs out.
+void walkTree(const GumboNode* document, Walk& walk) {
+    if (walk.write)
+        walk.out = "<!DOCTYPE html>";
     struct Step {
         const GumboNode* node;
         int depth;
@@ -182,6 +296,7 @@ std::string serialize(const GumboNode* document, int maxDepth) {
         bool rawText;
     };
     std::vector<Step> stack;
+    std::vector<GridFrame> open; // one per element written and not yet closed
     const GumboVector& top = document->v.document.children;
     for (unsigned i = top.length; i-- > 0;)
         stack.push_back({static_cast<const GumboNode*>(top.data[i]), 1, false, false});
@@ -190,36 +305,57 @@ std::string serialize(const GumboNode* document, int maxDepth) {
         stack.pop_back();
         const GumboNode* node = step.node;
         if (step.close) {
-            out += "</" + tagName(node->v.element) + ">";
+            open.pop_back();
+            if (walk.write)
+                walk.out += "</" + tagName(node->v.element) + ">";
             continue;
         }
+        if (walk.cut)
+            continue; // past the budget: only the end tags of what is open follow
         switch (node->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
+            if (!walk.write)
+                break;
             if (step.rawText)
-                out += node->v.text.text;
+                walk.out += node->v.text.text;
             else
-                appendEscaped(out, node->v.text.text, false);
+                appendEscaped(walk.out, node->v.text.text, false);
             break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
             const GumboElement& element = node->v.element;
-            const bool shown = step.depth <= maxDepth;
+            const bool shown = step.depth <= walk.maxDepth;
             const bool raw = element.tag == GUMBO_TAG_STYLE || element.tag == GUMBO_TAG_SCRIPT;
+            walk.deep = walk.deep || !shown;
             if (shown) {
-                out += "<" + tagName(element);
+                if (!admit(walk, open, colspanOf(element))) {
+                    walk.cut = true;
+                    break;
+                }
+                if (walk.write)
+                    walk.out += "<" + tagName(element);
                 for (unsigned i = 0; i < element.attributes.length; ++i) {
                     const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-                    if (!plainAttributeName(attribute->name))
+                    const long limit = spanLimit(attribute->name);
+                    const std::string span =
+                        limit ? std::to_string(spanValue(attribute->value, limit)) : std::string();
+                    walk.badSpan = walk.badSpan || (limit && span != (attribute->value ? attribute->value : ""));
+                    if (!walk.write || !plainAttributeName(attribute->name))
                         continue;
-                    out += std::string(" ") + attribute->name + "=\"";
-                    appendEscaped(out, attribute->value, true);
-                    out += "\"";
+                    walk.out += std::string(" ") + attribute->name + "=\"";
+                    if (limit)
+                        walk.out += span;
+                    else
+                        appendEscaped(walk.out, attribute->value, true);
+                    walk.out += "\"";
                 }
-                out += ">";
+                if (walk.write)
+                    walk.out += ">";
                 if (isVoidElement(element.tag))
                     break;
+                open.emplace_back();
                 stack.push_back({node, step.depth, true, false});
             } else if (raw) {
                 break; // a style or script sheet out of place is dropped with its tag
@@ -233,36 +369,6 @@ std::string serialize(const GumboNode* document, int maxDepth) {
             break; // comments and the document node
         }
     }
-    return out;
-}
-
-// Pixel size from a PNG's header or a JPEG's frame marker, without decoding.
-std::optional<std::pair<long, long>> pictureSize(const Data& bytes) {
-    const auto* b = bytes.data();
-    const std::size_t n = bytes.size();
-    auto be16 = [&](std::size_t i) { return (long(b[i]) << 8) | long(b[i + 1]); };
-    auto be32 = [&](std::size_t i) { return (be16(i) << 16) | be16(i + 2); };
-    if (n >= 24 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return std::pair{be32(16), be32(20)};
-    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
-        return std::nullopt;
-    std::size_t i = 2;
-    while (i + 9 < n) {
-        if (b[i] != 0xFF) {
-            ++i;
-            continue;
-        }
-        const std::uint8_t marker = b[i + 1];
-        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
-            i += marker == 0xFF ? 1 : 2;
-            continue;
-        }
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame)
-            return std::pair{be16(i + 7), be16(i + 5)};
-        i += 2 + static_cast<std::size_t>(be16(i + 2));
-    }
-    return std::nullopt;
 }
 
 // Hostile pages give boxes near the int limits: sums are made wide and brought back in range.
@@ -296,22 +402,42 @@ template <typename Visit> void forEachPlaced(const litehtml::element::ptr& root,
 
 } // namespace
 
-std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
+HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int maxDepth, std::size_t maxElements,
+                                                 double maxTableCells) {
+    GumboArena arena;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // only the tree is wanted
+    arena.install(options);
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     if (!output)
-        return std::string(html);
-    std::string result = maximumDepth(output->document) > maxDepth ? serialize(output->document, maxDepth)
-                                                                    : std::string(html);
-    gumbo_destroy_output(&options, output);
-    return result;
+        return {std::string(html), false};
+    // The tree is not destroyed through gumbo: the arena frees it.
+    Walk walk{maxDepth, maxElements, maxTableCells, false, {}};
+    walkTree(output->document, walk);
+    if (!walk.deep && !walk.badSpan && !walk.cut)
+        return {std::string(html), false};
+    const bool cut = walk.cut;
+    walk = Walk{maxDepth, maxElements, maxTableCells, true, {}};
+    walkTree(output->document, walk);
+    if (cut) {
+        // After the closed document, where any parser puts it in the body's end.
+        walk.out += "<p style=\"border-top: 1px solid #a0a0a0; padding-top: 4px; color: #606060\">";
+        walk.out += kCutNotice;
+        walk.out += "</p>";
+    }
+    return {std::move(walk.out), cut};
+}
+
+std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
+    return preparedHtml(html, maxDepth).html;
 }
 
 HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, StyleSheetSource styleSheets)
     : container_(std::make_unique<HtmlContainer>(baseUrl, std::move(styleSheets))) {
     // litehtml wants a terminated string; NUL bytes inside end the page, as they would its parser.
-    const std::string text = flattenedHtml(html);
+    Prepared prepared = preparedHtml(html);
+    cut_ = prepared.cut;
+    const std::string text = std::move(prepared.html);
     auto parse = [&](const char* source, litehtml::css* userStyles) {
         document_.reset();
         container_->beginParse();
@@ -638,12 +764,29 @@ std::optional<double> HtmlDocument::anchorTop(std::string_view fragment) const {
 }
 
 std::shared_ptr<Image> HtmlDocument::decodeImage(const Data& bytes) {
-    const auto size = pictureSize(bytes);
+    const auto size = PictureHeader::statedPixelSize(bytes.data(), bytes.size());
     if (!size || size->first <= 0 || size->second <= 0 || size->first > kMaxImageSide || size->second > kMaxImageSide)
         return nullptr;
     auto image = Image::decode(bytes);
     if (!image || image->pixelWidth() > kMaxImageSide || image->pixelHeight() > kMaxImageSide)
         return nullptr;
+    return image;
+}
+
+std::shared_ptr<Image> HtmlDocument::decodeImage(const Data& bytes, std::size_t& budget) {
+    const auto size = PictureHeader::statedPixelSize(bytes.data(), bytes.size());
+    if (!size || size->first <= 0 || size->second <= 0)
+        return nullptr;
+    const auto pixelBytes = static_cast<std::size_t>(size->first) * static_cast<std::size_t>(size->second) * 4;
+    if (size->first <= kMaxImageSide && size->second <= kMaxImageSide && pixelBytes > budget) {
+        Log::warning("a page's pictures are over its budget: one of " + std::to_string(size->first) + " x " +
+                     std::to_string(size->second) + " is not shown");
+        return nullptr;
+    }
+    auto image = decodeImage(bytes);
+    if (image)
+        budget -= std::min(budget, static_cast<std::size_t>(image->pixelWidth()) *
+                                       static_cast<std::size_t>(image->pixelHeight()) * 4);
     return image;
 }
 

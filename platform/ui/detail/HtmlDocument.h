@@ -12,7 +12,8 @@
 //   page.draw(context, visibleRect);
 //
 // Hostile input is tamed before litehtml sees it: elements nested deeper than kMaxDepth are
-// flattened into their text, a page whose tables nest deeper than kMaxTableDepth is laid out with
+// flattened into their text, span attributes are clamped, a page past its budget of boxes is cut
+// short and says so at its end, a page whose tables nest deeper than kMaxTableDepth is laid out with
 // every box a block (and shown empty if its own rules insist on the tables), and pictures beyond
 // kMaxImageSide are refused. Scripts never run.
 // Main thread only (litehtml and the text measurer are not shared between threads here).
@@ -53,6 +54,13 @@ public:
     static constexpr std::size_t kMaxUrlLength = 16 * 1024;
     // Style sheets a page may name (links and imports together); later ones are ignored.
     static constexpr int kMaxStyleSheets = 64;
+    // The limits browsers give the span attributes.
+    static constexpr long kMaxColspan = 1000;
+    static constexpr long kMaxRowspan = 65534;
+    // A page's budget: the boxes it may make, and the cells its table grids may hold.
+    static constexpr std::size_t kMaxElements = 40'000;
+    static constexpr double kMaxTableCells = 400'000;
+    static constexpr const char* kCutNotice = "This page is too large to show in full; the rest is not shown.";
 
     // The text of a style sheet by absolute address; nothing when it is not (yet) loaded.
     using StyleSheetSource = std::function<std::optional<std::string>(const std::string& url)>;
@@ -101,9 +109,27 @@ public:
     // PNG or JPEG bytes as a page picture: nullptr for other bytes or pictures beyond kMaxImageSide
     // in either direction (checked in the header, before any pixel is decoded).
     static std::shared_ptr<Image> decodeImage(const Data& bytes);
+    // The same within a page's budget of picture memory: a picture whose pixels would take more
+    // than is left is refused (and logged) before it is decoded; one decoded takes its share.
+    static std::shared_ptr<Image> decodeImage(const Data& bytes, std::size_t& budget);
+    static constexpr std::size_t kMaxPictureBytes = 192 * 1024 * 1024;
     // The HTML litehtml is given: the same text unless elements nest deeper than maxDepth, in which
     // case the page is written again with the deeper elements reduced to their text.
     static std::string flattenedHtml(std::string_view html, int maxDepth = kMaxDepth);
+
+    // The page litehtml is given and whether it was cut short. Within maxDepth as above; colspan
+    // and rowspan brought within kMaxColspan and kMaxRowspan; and the page ends, with kCutNotice
+    // after it, at the element that would take it over maxElements boxes or over maxTableCells
+    // cells of table grids (any element may be made a table by a style sheet, so every element's
+    // children count as its rows). Nothing recurses, however deep the page.
+    struct Prepared {
+        std::string html;
+        bool cut = false;
+    };
+    static Prepared preparedHtml(std::string_view html, int maxDepth = kMaxDepth, std::size_t maxElements = kMaxElements,
+                                 double maxTableCells = kMaxTableCells);
+    // Whether this page was cut short (its end is not shown).
+    bool cut() const { return cut_; }
 
 private:
     struct Tile {
@@ -135,6 +161,7 @@ private:
 
     std::unique_ptr<HtmlContainer> container_;
     bool needsLayout_ = false;
+    bool cut_ = false;
     bool laidOut_ = false;
     bool sizesChanged_ = false; // a picture of another size came in since the last layout
     int laidOutWidth_ = 0, laidOutViewportHeight_ = 0;

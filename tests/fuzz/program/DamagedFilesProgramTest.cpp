@@ -29,28 +29,54 @@ std::vector<std::string> setAsideCopies(const std::string& path) {
     return copies;
 }
 
+// Writes the damaged bytes as the home's file, runs the program, and expects the file set aside
+// once with its bytes kept and written again, readable.
+void expectSetAsideAndReplaced(const platform::Data& damaged, const std::string& file) {
+    platform::testing::ScratchFolder scratch;
+    const std::string home = scratch.file("home");
+    const std::string path = home + "/" + file;
+    ASSERT_TRUE(platform::FileSystem::createDirectories(std::filesystem::path(path).parent_path().string()));
+    ASSERT_TRUE(platform::FileSystem::writeFileAtomically(path, damaged));
+
+    const auto run = runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
+                                " --home " + quoted(home) + " --seconds 3");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto copies = setAsideCopies(path);
+    ASSERT_EQ(copies.size(), 1u) << "set aside once";
+    EXPECT_EQ(platform::FileSystem::readFile(copies.front()), damaged) << "its bytes kept";
+    // Written again by the run, readable this time.
+    const auto fresh = platform::PropertyList::readFile(path);
+    ASSERT_TRUE(fresh && fresh->isDictionary());
+}
+
 TEST(DamagedFilesProgramTest, AListWhoseKeyHoldsNulIsSetAsideAndTheProgramGoesOn) {
     // A binary property list whose one dictionary key is "a" followed by U+0000.
     const auto damaged = platform::FileSystem::readFile(kCorpus + "/plist/crash-nul-key.bin");
     ASSERT_TRUE(damaged);
     for (const std::string file : {"Documents/characterStatus.plist", "Library/Preferences/tuftin.plist"}) {
         SCOPED_TRACE(file);
-        platform::testing::ScratchFolder scratch;
-        const std::string home = scratch.file("home");
-        const std::string path = home + "/" + file;
-        ASSERT_TRUE(platform::FileSystem::createDirectories(std::filesystem::path(path).parent_path().string()));
-        ASSERT_TRUE(platform::FileSystem::writeFileAtomically(path, *damaged));
+        expectSetAsideAndReplaced(*damaged, file);
+    }
+}
 
-        const auto run = runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
-                                    " --home " + quoted(home) + " --seconds 3");
-        ASSERT_EQ(run.status, 0) << run.output;
-
-        const auto copies = setAsideCopies(path);
-        ASSERT_EQ(copies.size(), 1u) << "set aside once";
-        EXPECT_EQ(platform::FileSystem::readFile(copies.front()), damaged) << "its bytes kept";
-        // Written again by the run, readable this time.
-        const auto fresh = platform::PropertyList::readFile(path);
-        ASSERT_TRUE(fresh && fresh->isDictionary());
+// Lists nested past any stack or multiplying through shared references, as the status record and
+// the preferences: each is set aside at start like any damaged file, and the program goes on.
+TEST(DamagedFilesProgramTest, DeepAndMultiplyingListsAreSetAsideAndTheProgramGoesOn) {
+    const struct {
+        const char* seed; // in the corpus
+        const char* file; // in the home
+    } cases[] = {
+        {"plist/seed-deep.bin", "Documents/characterStatus.plist"},
+        {"plist/seed-deep.bin", "Library/Preferences/tuftin.plist"},
+        {"plist/seed-doubling.bin", "Library/Preferences/tuftin.plist"},
+        {"keyed_archive/seed-multiplying.bin", "Documents/characterStatus.plist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.seed) + " as " + c.file);
+        const auto damaged = platform::FileSystem::readFile(kCorpus + "/" + c.seed);
+        ASSERT_TRUE(damaged);
+        expectSetAsideAndReplaced(*damaged, c.file);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "marketing/QZAppsGridItem.h"
 #include "marketing/QZAppsGridUtils.h"
 #include "marketing/detail/GridCacheName.h"
+#include "marketing/detail/GridIconCache.h"
 
 #include "shell/QZURLUtils.h"
 
@@ -273,6 +274,71 @@ TEST_F(GridEntriesTest, FailedDownloadsAndBrokenFilesShowNothing) {
     EXPECT_EQ(item("qzbunny")->iconImage(), nullptr);
     EXPECT_EQ(iconNotices.size(), 1u);
     EXPECT_EQ(imageHits("b57.png"), 0) << "a cached file is never fetched again";
+}
+
+// A server's icons may be pictures of any size or no picture at all: only icon-sized pictures
+// are cached, and what is shown is scaled to the tile.
+TEST_F(GridEntriesTest, OnlyIconSizedPicturesAreCachedAndShownAtTheirTile) {
+    device(DeviceProfile::Kind::RetinaPhone);
+    const auto junk = std::string(8 * 1024 * 1024, 'j');
+    cached(documentWith({{"g", Array{Dictionary{{"friendId", "qzhuge"}, {"iconUrl", primary.url("/img/big4096.png")}},
+                                     Dictionary{{"friendId", "qzjunk"}, {"iconUrl", primary.url("/img/junk57.png")}},
+                                     Dictionary{{"friendId", "qzwide"}, {"iconUrl", primary.url("/img/w400.png")}}}}}));
+    item("qzhuge")->loadIconImageForIconUrl();
+    ASSERT_TRUE(requestsSettled());
+    primary.script(MakerServer::kImageRoute, {.body = junk, .contentType = "image/png"});
+    item("qzjunk")->loadIconImageForIconUrl();
+    ASSERT_TRUE(requestsSettled());
+    runUntilIdle();
+    for (const char* name : {"qzhuge", "qzjunk"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(item(name)->iconImage(), nullptr);
+        EXPECT_FALSE(item(name)->cachedIconImageExists());
+    }
+    EXPECT_TRUE(iconNotices.empty());
+
+    // 400 pixels from the server; the tile is 57 points at 2x.
+    item("qzwide")->loadIconImageForIconUrl();
+    ASSERT_TRUE(platform::testing::runMainLoopUntil([&] { return iconNotices.size() == 1; }));
+    const auto shown = item("qzwide")->iconImage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixelWidth(), 114);
+    EXPECT_EQ(shown->size().width, 57);
+    EXPECT_TRUE(item("qzwide")->cachedIconImageExists());
+}
+
+// What an older version left in the cache (junk, and more than the total) goes at the next start,
+// the least recently written first; what is left still shows.
+TEST_F(GridEntriesTest, TheIconCacheKeepsItsTotalDroppingTheOldestFirst) {
+    device(DeviceProfile::Kind::RetinaPhone);
+    const std::string folder = QZAppsGrid::imageCacheFilePath();
+    ASSERT_TRUE(platform::FileSystem::createDirectories(folder));
+    // 40 icons of a mebibyte each (a real 57-pixel picture, padded after its end).
+    auto icon = platform::Image::filled(57, 57, platform::Color::white())->encodePng();
+    icon.resize(1024 * 1024, 0);
+    Array items;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "icon" + std::to_string(100 + i) + ".png";
+        ASSERT_TRUE(platform::FileSystem::writeFileAtomically(folder + "/" + name, icon));
+        platform::FileSystem::setModificationDate(folder + "/" + name, 1000.0 + i);
+        items.push_back(Dictionary{{"friendId", "qz" + std::to_string(i)}, {"iconUrl", "http://h/57/" + name}});
+    }
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(folder + "/junk.png", std::string(8 * 1024 * 1024, 'j')));
+    cached(documentWith({{"g", items}}));
+
+    grid()->preloadGridItemImages();
+    ASSERT_TRUE(platform::testing::runMainLoopUntil([&] { return iconNotices.size() == 32; }));
+    runUntilIdle();
+    EXPECT_FALSE(platform::FileSystem::exists(folder + "/junk.png"));
+    std::uint64_t total = 0;
+    for (const auto& name : platform::FileSystem::contentsOfDirectory(folder))
+        total += platform::FileSystem::fileSize(folder + "/" + name).value_or(0);
+    EXPECT_LE(total, marketing::detail::GridIconCache::kMaxFolderBytes);
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item("qz" + std::to_string(i))->cachedIconImageExists().has_value(), i >= 8);
+        EXPECT_EQ(item("qz" + std::to_string(i))->iconImage() != nullptr, i >= 8);
+    }
 }
 
 TEST_F(GridEntriesTest, StoreGiftAndDevicePagesOpenThroughTheProxy) {

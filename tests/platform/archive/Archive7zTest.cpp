@@ -114,13 +114,18 @@ TEST_F(Archive7zTest, DamagedOrForeignArchivesReportTheDecoderCodes) {
     const std::string zip = out("real.zip");
     ASSERT_TRUE(writeZipArchive(zip, {{"a.txt", "a"}}));
 
+    // A program's prefix in front of an archive: the reader would find the archive behind it,
+    // past where its header is weighed (it looks from 0x27000 on).
+    const std::string prefixed = out("prefixed.7z");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(prefixed, "MZ" + std::string(0x27000 - 2, '\0') + readWholeFile(good)));
+
     struct Case {
         std::string path;
         Archive7z::Status status;
     };
     for (const Case& c :
          {Case{truncated, Archive7z::Status::DataError}, Case{text, Archive7z::Status::Unsupported},
-          Case{zip, Archive7z::Status::Unsupported}}) {
+          Case{zip, Archive7z::Status::Unsupported}, Case{prefixed, Archive7z::Status::Unsupported}}) {
         SCOPED_TRACE(c.path);
         auto archive = Archive7z::open(c.path);
         ASSERT_TRUE(archive);

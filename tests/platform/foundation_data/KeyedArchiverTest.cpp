@@ -434,3 +434,40 @@ TEST_F(KeyedArchiverTest, FailedSaveKeepsThePreviousArchive) {
     // A nil root archives as nil.
     EXPECT_EQ(KeyedUnarchiver::unarchiveObjectWithData(KeyedArchiver::archivedData("root", nullptr), "root"), nullptr);
 }
+
+namespace {
+
+// 30 arrays, each holding the next eight times: a kilobyte that reads as 8^30 values.
+Value multiplyingArchive() {
+    Array objects{"$null", classEntry("NSArray")};
+    for (int level = 0; level < 30; ++level)
+        objects.push_back(Dictionary{{"$class", uid(1)}, {"NS.objects", Array(8, uid(level + 3))}});
+    objects.push_back("leaf");
+    objects.push_back(classEntry("TestPacket"));
+    const auto packetClassRef = static_cast<std::int64_t>(objects.size() - 1);
+    objects.push_back("id");
+    objects.push_back(
+        Dictionary{{"$class", uid(packetClassRef)}, {"kPacketId", uid(packetClassRef + 1)}, {"kReceipt", uid(2)}});
+    return archive(objects, Dictionary{{"root", uid(static_cast<std::int64_t>(objects.size() - 1))}, {"list", uid(2)}});
+}
+
+} // namespace
+
+TEST_F(KeyedArchiverTest, SharedReferencesExpandOnlyWithinABudget) {
+    const Data bytes = bytesOf(multiplyingArchive());
+    EXPECT_LT(bytes.size(), 2048u);
+    auto unarchiver = KeyedUnarchiver::create(bytes);
+    ASSERT_NE(unarchiver, nullptr);
+    EXPECT_FALSE(unarchiver->decodeValueForKey("list"));
+    EXPECT_FALSE(unarchiver->decodeValueForKey("list")) << "and nothing more once past the budget";
+    // An object holding such a value is missing parts: nil, as for a damaged file.
+    EXPECT_EQ(KeyedUnarchiver::unarchiveObjectWithData(bytes), nullptr);
+    auto again = KeyedUnarchiver::create(bytes);
+    EXPECT_EQ(again->decodeObjectForKey("root"), nullptr);
+
+    // Shared references within the budget read as copies.
+    Array objects{"$null", classEntry("NSArray"),
+                  Dictionary{{"$class", uid(1)}, {"NS.objects", Array(3, uid(3))}}, "same"};
+    auto fine = KeyedUnarchiver::create(bytesOf(archive(objects, Dictionary{{"list", uid(2)}})));
+    EXPECT_EQ(fine->decodeValueForKey("list"), Value(Array(3, Value("same"))));
+}

@@ -30,10 +30,17 @@ TEST_F(ServiceEndpointsTest, RefusesUnknownNamesBadAddressesAndCredentialsInClea
         {"twitvid.upload=ftp://127.0.0.1/x", false, "wants an http:// or https:// address"},
         {"twitvid.upload=http://example.com", false, "carries credentials"},
         {"facebook.graph=http://10.0.0.2:8080", false, "carries credentials"},
+        // Names that only look like loopback resolve wherever their owner likes.
+        {"twitvid.upload=http://127.0.0.1.nip.io/", false, "carries credentials"},
+        {"twitvid.upload=http://127.evil.example/", false, "carries credentials"},
+        {"twitvid.upload=http://127.0.0.1x:9", false, "carries credentials"},
+        {"twitvid.upload=http://1127.0.0.1:9", false, "carries credentials"},
         {"=http://127.0.0.1", false, "NAME=URL"},
         {"twitvid.upload", false, "NAME=URL"},
         {"twitvid.upload=http://127.0.0.1:9", true, ""},
         {"twitvid.upload=http://localhost:9/", true, ""},
+        {"twitvid.upload=http://127.255.3.4:9/", true, ""},
+        {"twitvid.upload=http://[::1]:9/", true, ""},
         {"twitvid.upload=https://upload.example.com", true, ""},
         // Without credentials plain http may go anywhere.
         {"twitvid.terms=http://example.com", true, ""},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 using namespace platform;
@@ -152,4 +153,45 @@ TEST_F(JsonDownloadTest, BlockingGetSendsHeadersAndReportsStatus) {
     Error untouched{"before", 1, {}};
     EXPECT_FALSE(QZURLUtils::jsonStringWithContentsOfURL(loopback.url("/grid"), std::nullopt, &untouched));
     EXPECT_EQ(untouched.domain, "before"); // no status: no HTTP error
+}
+
+// A hostile server answers without end, with an announced huge length, or with a redirect loop:
+// each is no answer, and the download stops early instead of holding what was sent.
+TEST_F(JsonDownloadTest, BlockingGetStopsAtTheBodyLimitAndTheRedirectLimit) {
+    LoopbackServer loopback;
+    auto& server = loopback.server();
+    std::atomic<std::int64_t> streamed{0};
+    server.Get("/endless", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+            static const std::string chunk(1 << 20, ' ');
+            if (streamed.load() > (256LL << 20))
+                return false; // a client that never stops reading
+            streamed += static_cast<std::int64_t>(chunk.size());
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    server.Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(
+            std::size_t{1} << 40, "application/json",
+            [](size_t, size_t, httplib::DataSink&) { return false; });
+    });
+    std::atomic<int> hops{0};
+    server.Get("/loop", [&](const httplib::Request&, httplib::Response& res) {
+        ++hops;
+        res.set_redirect("/loop");
+    });
+    std::string within(32u << 20, 'x');
+    server.Get("/within", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("\"" + within.substr(2) + "\"", "application/json");
+    });
+    loopback.start();
+
+    EXPECT_FALSE(QZURLUtils::jsonStringWithContentsOfURL(loopback.url("/endless"), std::nullopt));
+    EXPECT_LE(streamed.load(), 64LL << 20); // stopped soon after the limit
+    EXPECT_FALSE(QZURLUtils::jsonStringWithContentsOfURL(loopback.url("/announced"), std::nullopt));
+    EXPECT_FALSE(QZURLUtils::jsonStringWithContentsOfURL(loopback.url("/loop"), std::nullopt));
+    EXPECT_EQ(hops.load(), 17); // the first request and 16 redirects
+    const auto whole = QZURLUtils::jsonStringWithContentsOfURL(loopback.url("/within"), std::nullopt);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), within.size()); // exactly the limit still arrives
 }

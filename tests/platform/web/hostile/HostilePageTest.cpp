@@ -147,6 +147,108 @@ TEST(HostilePageTest, DeepTreesAreFlattenedIntoTheirText) {
     EXPECT_TRUE(page.anchorTop("top").has_value());
 }
 
+// 0.9 MB of formatting tags never closed: 150,000 levels, whose tree gumbo would free one stack
+// frame per level.
+TEST(HostilePageTest, AMillionUnclosedTagsAreFlattenedWithoutRecursion) {
+    const std::string html = "<title>Tags</title>" + repeated("<b><i>", 150000) + "end";
+    const std::string flat = HtmlDocument::flattenedHtml(html);
+    EXPECT_NE(flat.find("end"), std::string::npos);
+    EXPECT_LT(flat.size(), 20000u);
+    HtmlDocument page(html, "file:///");
+    EXPECT_EQ(page.title(), "Tags");
+    EXPECT_GT(page.layout(320, 480).height, 10);
+    EXPECT_FALSE(page.cut());
+}
+
+// Span attributes are read as a browser reads them and kept within its limits, whatever element
+// carries them (a style sheet may make any element a cell).
+TEST(HostilePageTest, SpansAreClampedToTheBrowsersLimits) {
+    const struct {
+        const char* attributes;
+        const char* written; // what litehtml is given
+    } cases[] = {
+        {"colspan=\"2147483647\"", "colspan=\"1000\""},
+        {"colspan=\"99999999999999999999\"", "colspan=\"1000\""},
+        {"rowspan=\"2147483647\"", "rowspan=\"65534\""},
+        {"colspan=\"0\" rowspan=\"-5\"", "colspan=\"1\" rowspan=\"1\""},
+        {"colspan=\" 12abc\"", "colspan=\"12\""},
+        {"colspan=\"x\"", "colspan=\"1\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const std::string html = std::string("<table><tr><td ") + c.attributes + ">a</td><td>b</td></tr></table>";
+        const auto prepared = HtmlDocument::preparedHtml(html);
+        EXPECT_NE(prepared.html.find(c.written), std::string::npos) << prepared.html;
+        EXPECT_FALSE(prepared.cut);
+    }
+    EXPECT_EQ(HtmlDocument::flattenedHtml("<table><tr><td colspan=\"3\">fine</td></tr></table>"),
+              "<table><tr><td colspan=\"3\">fine</td></tr></table>"); // nothing to mend: as given
+
+    // The 55-byte page that asked litehtml for two billion columns.
+    HtmlDocument page("<table><tr><td colspan=\"2147483647\">x</td></tr></table>", "file:///");
+    const auto size = page.layout(320, 480);
+    EXPECT_GT(size.height, 0);
+    platform::Context context({320, 480}, 1);
+    page.draw(context, Rect::make(0, 0, 320, 480));
+}
+
+// A page past its budget of boxes or of table cells ends at the element that would take it over,
+// keeps what came before, and says so at its end.
+TEST(HostilePageTest, APageOverItsBudgetShowsWhatFitsAndSaysSo) {
+    const struct {
+        const char* name;
+        std::string html;
+    } cases[] = {
+        {"too many boxes", "<title>Many</title><p id=first>first</p>" + repeated("<p>para</p>", 60000)},
+        {"a wide table of many rows",
+         "<title>Many</title><p id=first>first</p><table><tr><td colspan=1000>w</td></tr>" +
+             repeated("<tr><td>r</td></tr>", 5000) + "</table>"},
+        {"wide rows styled as a table",
+         std::string("<title>Many</title><p id=first>first</p><div style='display:table'><div>") + repeated("<span>c</span>", 1000) + "</div>" + repeated("<div><span>r</span></div>", 5000) +
+             "</div>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepared = HtmlDocument::preparedHtml(c.html);
+        EXPECT_TRUE(prepared.cut);
+        EXPECT_NE(prepared.html.find(HtmlDocument::kCutNotice), std::string::npos);
+
+        HtmlDocument page(c.html, "file:///");
+        EXPECT_TRUE(page.cut());
+        EXPECT_EQ(page.title(), "Many");
+        const auto size = page.layout(320, 480);
+        EXPECT_TRUE(page.anchorTop("first").has_value());
+        EXPECT_GT(size.height, 480);
+    }
+    // Just within the budget: whole.
+    const std::string fits = repeated("<p>para</p>", 1000);
+    EXPECT_FALSE(HtmlDocument::preparedHtml(fits).cut);
+    EXPECT_EQ(HtmlDocument::preparedHtml(fits).html, fits);
+    const auto small = HtmlDocument::preparedHtml(repeated("<p>para</p>", 20), HtmlDocument::kMaxDepth, 10);
+    EXPECT_TRUE(small.cut);
+    std::size_t kept = 0;
+    for (auto at = small.html.find("<p>para</p>"); at != std::string::npos; at = small.html.find("<p>para</p>", at + 1))
+        ++kept;
+    EXPECT_EQ(kept, 7u); // html, head and body are boxes too
+}
+
+// The pictures of one page share a budget of pixel memory: past it a picture is refused before
+// it is decoded, and those that fit still come in.
+TEST(HostilePageTest, APagesPicturesShareABudget) {
+    const auto big = platform::Image::filled(2000, 2000, platform::Color::white())->encodePng(); // 16 MB
+    const auto small = platform::Image::filled(10, 10, platform::Color::white())->encodePng();
+    std::size_t budget = 40'000'000;
+    EXPECT_NE(HtmlDocument::decodeImage(big, budget), nullptr);
+    EXPECT_NE(HtmlDocument::decodeImage(big, budget), nullptr);
+    EXPECT_EQ(budget, 40'000'000u - 32'000'000u);
+    EXPECT_EQ(HtmlDocument::decodeImage(big, budget), nullptr); // 16 MB more than the 8 left
+    EXPECT_EQ(budget, 8'000'000u);
+    EXPECT_NE(HtmlDocument::decodeImage(small, budget), nullptr);
+    EXPECT_EQ(budget, 8'000'000u - 400u);
+    std::size_t none = 0;
+    EXPECT_EQ(HtmlDocument::decodeImage(pngHeader(100000, 100000), none), nullptr); // over the side limit
+}
+
 TEST(HostilePageTest, PicturesBeyondTheLimitOrNotPicturesAreRefused) {
     EXPECT_EQ(HtmlDocument::decodeImage(pngHeader(4097, 1)), nullptr);
     EXPECT_EQ(HtmlDocument::decodeImage(pngHeader(1, 100000)), nullptr);
