@@ -5,6 +5,8 @@
 #include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -56,6 +58,7 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
     bar->setTextAlignment(TextAlignment::center);
     bar->setText(title);
     addSubview(bar);
+    bar_ = bar;
 
     cancelButton_ = barButton(Rect::make(0, 0, kButtonWidth, kBarHeight), kCancelTitle);
     cancelButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
@@ -76,7 +79,18 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
         label->setFont(Font::systemFont(15));
         label->setText(line);
         addSubview(label);
+        lineLabels_.push_back(label);
         y += kLineHeight;
+    }
+}
+
+void ComposeSheetView::layoutSubviews() {
+    const double width = bounds().size.width;
+    bar_->setFrame(Rect::make(0, 0, width, kBarHeight));
+    sendButton_->setFrame(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight));
+    for (const auto& label : lineLabels_) {
+        const Rect f = label->frame();
+        label->setFrame(Rect::make(kMargin, f.origin.y, std::max(0.0, width - 2 * kMargin), kLineHeight));
     }
 }
 

@@ -44,6 +44,9 @@ public:
     static std::shared_ptr<ComposeSheetView> frontmostIn(Window& window);
 
     std::string className() const override { return "ComposeSheetView"; }
+    // Keeps Send at the right edge and the lines across the width the sheet is given: a sheet made
+    // at the screen's width is narrowed when presented as a tablet's form sheet.
+    void layoutSubviews() override;
 
     struct Private;
     ComposeSheetView(const Private&, const Rect& frame);
@@ -51,6 +54,8 @@ public:
 private:
     void build(const std::string& title, const std::vector<std::string>& lines);
 
+    std::shared_ptr<View> bar_;
+    std::vector<std::shared_ptr<View>> lineLabels_;
     std::shared_ptr<Button> sendButton_;
     std::shared_ptr<Button> cancelButton_;
     std::function<void(bool send)> answerAction_;
