@@ -43,7 +43,7 @@ const ImageSpec kImages[] = {
     {"red_3.png", "", {320, 180}, {}, Png, paintNotificationStep, 3},
     {"NotificationsIphone.png", "NotificationsIpad.png", {320, 180}, {768, 250}, Png, paintNotificationStep, 4},
     {"purchase_pack_button_background.png", "purchase_pack_button_background_ipad.png", {305, 120}, {737, 274},
-     Png, paintPanel, 1},
+     Png, paintPackButton, 0},
     {"purchase_pack_unit.png", "purchase_pack_unit_ipad.png", {24, 22}, {48, 44}, Png, paintBadge, kSymbolToothpaste},
     {"purchase_pack_offerwall.jpg", "purchase_pack_offerwall_ipad.jpg", {104, 104}, {227, 227}, Jpeg, paintBadge, kSymbolGlobe},
     {"purchase_pack_toothpaste_small.jpg", "purchase_pack_toothpaste_small_ipad.jpg", {104, 104}, {227, 227}, Jpeg,
@@ -119,11 +119,13 @@ const ImageSpec kImages[] = {
     {"about_bg.png", "about_bg_ipad.png", {320, 480}, {540, 620}, Png, paintPanel, 7},
     {"about_close_button.png", "about_close_button_ipad.png", {40, 40}, {80, 80}, Png, paintBadge, kSymbolClose,
      {}, kTapTarget},
-    {"about_small_button.png", "about_small_button_ipad.png", {300, 50}, {500, 90}, Png, paintPanel, 4},
+    // The two panels (0, then 5 below) end before the column starts (115 / 150); the column's three buttons
+    // end above the footer (3.5-inch phone: 115 + 3 x 84 <= 370, tablet: 150 + 3 x 100 <= 460 in the scroll view).
+    {"about_small_button.png", "about_small_button_ipad.png", {300, 50}, {500, 70}, Png, paintPanel, 4},
     {"about_arrow.png", "about_arrow_ipad.png", {14, 20}, {28, 40}, Png, paintBadge, kSymbolArrow},
-    {"about_toys.png", "about_toys_ipad.png", {300, 90}, {500, 140}, Png, paintBigAboutButton, kSymbolToys},
-    {"about_website.png", "about_website_ipad.png", {300, 90}, {500, 140}, Png, paintBigAboutButton, kSymbolGlobe},
-    {"about_htp.png", "about_htp_ipad.png", {300, 90}, {500, 140}, Png, paintBigAboutButton, kSymbolQuestion},
+    {"about_toys.png", "about_toys_ipad.png", {300, 84}, {500, 100}, Png, paintBigAboutButton, kSymbolToys},
+    {"about_website.png", "about_website_ipad.png", {300, 84}, {500, 100}, Png, paintBigAboutButton, kSymbolGlobe},
+    {"about_htp.png", "about_htp_ipad.png", {300, 84}, {500, 100}, Png, paintBigAboutButton, kSymbolQuestion},
     {"about_header.png", "about_header_ipad.png", {320, 50}, {768, 100}, Png, paintPanel, 6},
     {"about_info_background.png", "about_info_background_ipad.png", {320, 480}, {540, 620}, Png, paintPanel, 7},
     {"about_settings_background.png", "about_settings_background_ipad.png", {300, 100}, {500, 180}, Png,
@@ -269,7 +271,8 @@ const ImageSpec kImages[] = {
     {"meter_seconds_spinner.png", "meter_seconds_spinner_ipad.png", {24, 24}, {48, 48}, Png, paintMeter, 2},
 
     // reward bubble, overlays, store and scene extras
-    {"general_popup.png", "general_popup_ipad.png", {240, 140}, {480, 280}, Png, paintPanel, 3},
+    // tall enough that the amount, centred 17.5 (35) below the middle, clears the "FREE" line above it
+    {"general_popup.png", "general_popup_ipad.png", {240, 170}, {480, 340}, Png, paintPanel, 3},
     {"toothpaste_icon.png", "toothpaste_icon_ipad.png", {50, 60}, {100, 120}, Png, paintToothpaste, 0},
     {"childmode_instructions_bg.jpg", "childmode_instructions_bg_ipad.jpg", {205, 268}, {433, 565}, Jpeg,
      paintPanel, 0},
@@ -462,9 +465,10 @@ const ImageSpec kImages[] = {
     {RESGEN_RATE("emptyStar_neutral"), {56, 56}, {112, 112}, Png, paintRateStar, 6},
     {RESGEN_RATE("fullStar_neutral"), {56, 56}, {112, 112}, Png, paintRateStar, 7},
 #undef RESGEN_RATE
-    // the update banner's own folder
+    // the update banner's own folder: the title takes the upper half, so the background is tall enough
+    // for the button to stand below it (5 + 90 / 2 <= 90 - 40; 10 + 180 / 2 <= 180 - 80)
     {"QZResources.bundle/updateBanner/updatebanner_bg.png", "QZResources.bundle/updateBanner/updatebanner_bg_ipad.png",
-     {320, 60}, {768, 120}, Png, paintPanel, 2},
+     {320, 90}, {768, 180}, Png, paintPanel, 2},
     {"QZResources.bundle/updateBanner/updatebanner_button.png", "QZResources.bundle/updateBanner/updatebanner_button_ipad.png",
      {100, 40}, {200, 80}, Png, paintButton, 0},
     {"QZResources.bundle/updateBanner/updatebanner_arrow.png", "QZResources.bundle/updateBanner/updatebanner_arrow_ipad.png",

@@ -5,6 +5,8 @@
 #include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -77,26 +79,18 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
         label->setFont(Font::systemFont(15));
         label->setText(line);
         addSubview(label);
-        lines_.push_back(label);
+        lineLabels_.push_back(label);
         y += kLineHeight;
     }
 }
 
-void ComposeSheetView::setFrame(const Rect& frame) {
-    View::setFrame(frame);
-    layoutToWidth();
-}
-
-void ComposeSheetView::layoutToWidth() {
+void ComposeSheetView::layoutSubviews() {
     const double width = bounds().size.width;
-    if (bar_)
-        bar_->setFrame(Rect::make(0, 0, width, kBarHeight));
-    if (sendButton_)
-        sendButton_->setFrame(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight));
-    for (const auto& line : lines_) {
-        Rect frame = line->frame();
-        frame.size.width = width - 2 * kMargin;
-        line->setFrame(frame);
+    bar_->setFrame(Rect::make(0, 0, width, kBarHeight));
+    sendButton_->setFrame(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight));
+    for (const auto& label : lineLabels_) {
+        const Rect f = label->frame();
+        label->setFrame(Rect::make(kMargin, f.origin.y, std::max(0.0, width - 2 * kMargin), kLineHeight));
     }
 }
 

@@ -44,21 +44,20 @@ public:
     static std::shared_ptr<ComposeSheetView> frontmostIn(Window& window);
 
     std::string className() const override { return "ComposeSheetView"; }
-    // A sheet presented in a smaller frame (the tablet's form sheet) lays its bar and lines out
-    // across the new width, so Send stays on the sheet.
-    void setFrame(const Rect& frame) override;
+    // Keeps Send at the right edge and the lines across the width the sheet is given: a sheet made
+    // at the screen's width is narrowed when presented as a tablet's form sheet.
+    void layoutSubviews() override;
 
     struct Private;
     ComposeSheetView(const Private&, const Rect& frame);
 
 private:
     void build(const std::string& title, const std::vector<std::string>& lines);
-    void layoutToWidth();
 
+    std::shared_ptr<View> bar_;
+    std::vector<std::shared_ptr<View>> lineLabels_;
     std::shared_ptr<Button> sendButton_;
     std::shared_ptr<Button> cancelButton_;
-    std::shared_ptr<View> bar_;
-    std::vector<std::shared_ptr<View>> lines_;
     std::function<void(bool send)> answerAction_;
 };
 

@@ -62,6 +62,10 @@ void NavigationBar::rebuild() {
         titleLabel_ = Label::create();
         titleLabel_->setFont(Font::boldSystemFont(17));
         titleLabel_->setTextAlignment(TextAlignment::center);
+        // Our bold face is wider than the platform's: a title between two bar buttons shrinks to
+        // fit rather than losing its end.
+        titleLabel_->setAdjustsFontSizeToFitWidth(true);
+        titleLabel_->setMinimumFontSize(11);
         addSubview(titleLabel_);
     }
     titleLabel_->setText(item_ && item_->title() ? *item_->title() : title_);

@@ -9,6 +9,10 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -30,6 +34,44 @@ Rect presentationFrame(ModalPresentationStyle style, const Rect& windowBounds) {
         style == ModalPresentationStyle::formSheet ? Size{540, 620} : Size{768, windowBounds.size.height};
     return Rect::make(windowBounds.midX() - size.width / 2, windowBounds.midY() - size.height / 2, size.width,
                       size.height);
+}
+
+// Lies between a sheet that leaves the presenter in view (a tablet's form or page sheet) and the
+// window's other views: dims them and takes every touch outside the sheet, so the screen beneath
+// stays inert until the sheet is dismissed. The window holds it; dismissal finds it just below the
+// sheet's view.
+class SheetDimmingView final : public View {
+public:
+    explicit SheetDimmingView(const Rect& frame) : View(frame) {
+        setBackgroundColor(Color::rgba(0, 0, 0, 0.4));
+        setUserInteractionEnabled(true);
+    }
+    std::string className() const override { return "SheetDimmingView"; }
+};
+
+// Puts the presented view in the window over the presenter's, with the dimming below a sheet.
+void showPresented(const std::shared_ptr<View>& presenterView, Window& window,
+                   const std::shared_ptr<View>& shown, ModalPresentationStyle style) {
+    shown->setFrame(presentationFrame(style, window.bounds()));
+    if (presenterView->superview().get() == &window)
+        window.insertSubviewAbove(shown, presenterView);
+    else
+        window.addSubview(shown);
+    if (!coversPresenter(style))
+        window.insertSubviewBelow(std::make_shared<SheetDimmingView>(window.bounds()), shown);
+}
+
+// Takes the presented view out of its window with the dimming below it, if any.
+void removePresented(View& shown) {
+    if (const auto window = shown.superview()) {
+        const auto& siblings = window->subviews();
+        const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                     [&](const std::shared_ptr<View>& v) { return v.get() == &shown; });
+        if (it != siblings.begin() && it != siblings.end() &&
+            dynamic_cast<SheetDimmingView*>(std::prev(it)->get()))
+            (*std::prev(it))->removeFromSuperview();
+    }
+    shown.removeFromSuperview();
 }
 
 } // namespace
@@ -78,13 +120,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     const auto presenterView = presenter->isViewLoaded() ? presenter->view() : nullptr;
     const auto window = presenterView ? presenterView->window() : nullptr;
     const auto shownView = controller->view();
-    if (window) {
-        shownView->setFrame(presentationFrame(controller->presentationStyle_, window->bounds()));
-        if (presenterView->superview() == window)
-            window->insertSubviewAbove(shownView, presenterView);
-        else
-            window->addSubview(shownView);
-    }
+    if (window)
+        showPresented(presenterView, *window, shownView, controller->presentationStyle_);
     const bool presenterShown = presenter->appearance_ == Appearance::appeared;
     if (covers && presenterShown)
         presenter->beginAppearanceTransition(false, animated);
@@ -98,11 +135,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         if (!shown->window() && presenter->isViewLoaded()) {
             const auto view = presenter->view();
             if (const auto window = view->window()) {
-                shown->setFrame(presentationFrame(controller->presentationStyle_, window->bounds()));
-                if (view->superview() == window)
-                    window->insertSubviewAbove(shown, view);
-                else
-                    window->addSubview(shown);
+                showPresented(view, *window, shown, controller->presentationStyle_);
                 controller->beginAppearanceTransition(true, false);
             }
         }
@@ -169,7 +202,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     RunLoop::main().post([presenter, chain, top, completion = std::move(completion)] {
         for (const auto& c : chain) {
             if (c->isViewLoaded())
-                c->view()->removeFromSuperview();
+                removePresented(*c->view());
         }
         for (const auto& c : chain) {
             c->presenting_.reset();

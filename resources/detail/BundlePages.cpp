@@ -153,7 +153,8 @@ body.ipad .row img { width: 88px; height: 88px; }
 
 void footerPage(std::vector<BundleFile>& out, bool, bool)
 {
-    static const char kStyle[] = R"(body { margin: 0; padding: 6px; font-family: sans-serif; font-size: 12px; color: #ffffff;
+    // Dark ink: the page lies transparent on the about screen's cream paper.
+    static const char kStyle[] = R"(body { margin: 0; padding: 6px; font-family: sans-serif; font-size: 12px; color: #4a2c12;
        background: transparent; text-align: center; }
 img { width: 24px; height: 24px; vertical-align: middle; border-radius: 5px; margin-right: 6px; }
 )";

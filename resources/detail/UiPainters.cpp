@@ -99,6 +99,22 @@ void paintButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
                     Align::Centre, &kBottoms[spec.param], h * 0.06);
 }
 
+void paintPackButton(Canvas& canvas, const ImageSpec&, SizePt size, Device device)
+{
+    const bool tablet = device == Device::Tablet;
+    const double w = size.w, h = size.h;
+    canvas.fillRoundedRect(1, 1, w - 2, h - 2, h * 0.12, Colour::hex(0x1B2A3C));
+    canvas.roundedRect(1, 1, w - 2, h - 2, h * 0.12);
+    canvas.setColour(Colour::hex(0x6E8BA8));
+    cairo_set_line_width(canvas.cr(), tablet ? 3 : 1.5);
+    cairo_stroke(canvas.cr());
+    // The price is white on the navy; the pack's amount, name and "+ NO ADS" below it are drawn in
+    // the default black, so they stand on a cream plate from the price's left edge to the right.
+    const double left = tablet ? 415 : 160, top = tablet ? 122 : 55, bottom = tablet ? 232 : 110;
+    canvas.fillRoundedRect(left, top, w - (tablet ? 12 : 6) - left, bottom - top, tablet ? 18 : 8,
+                           Colour::hex(0xFFF8EC));
+}
+
 void paintBigAboutButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
 {
     double w = size.w, h = size.h;

@@ -13,6 +13,8 @@ void paintPanel(Canvas& canvas, const ImageSpec& spec, SizePt size, Device devic
 void paintShade(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // A glossy button with a caption: param = colour (0 green, 1 blue, 2 orange, 3 cream, 4 deep blue).
 void paintButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
+// The store's pack button: navy, with a cream plate under the pack's black texts.
+void paintPackButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // A big about-screen button: a panel with a symbol on its right (param = symbol).
 void paintBigAboutButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device device);
 // A round badge with a symbol (param = Symbol) or a short text.

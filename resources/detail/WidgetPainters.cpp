@@ -212,13 +212,17 @@ void paintMeter(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
 {
     cairo_t* cr = canvas.cr();
     double w = size.w, h = size.h;
-    if (spec.param == 0) { // 300 x 81 (600 x 162): clock window at (14, 10) 61 x 61, a track beside it
+    if (spec.param == 0) { // 300 x 81 (600 x 162): a round clock window around the time, a track beside it
         double u = w / 300;
         canvas.fillRoundedRect(u, u, w - 2 * u, h - 2 * u, 16 * u, Colour::hex(0x2B3A4C, 0.9));
-        cairo_arc(cr, (14 + 30.5) * u, (10 + 30.5) * u, 30.5 * u, 0, 2 * M_PI);
+        // The time's frame is 61 x 61 at (14, 10 or 14) (122 x 122 at (28, 22 or 30) on the tablet),
+        // its text shrunk to the frame's width: the window holds the text's corners wherever the
+        // frame drops.
+        const double cx = (14 + 30.5) * u, cy = 43.5 * u, r = 37 * u;
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
         canvas.setColour(Colour::hex(0x0B1A10));
         cairo_fill(cr);
-        cairo_arc(cr, (14 + 30.5) * u, (10 + 30.5) * u, 30.5 * u, 0, 2 * M_PI);
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
         canvas.setColour(Colour::hex(0x7FA38A));
         cairo_set_line_width(cr, 2 * u);
         cairo_stroke(cr);

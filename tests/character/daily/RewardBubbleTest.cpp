@@ -71,19 +71,21 @@ TEST_F(RewardBubbleTest, FreePacksShowThePlusAmountAndFree) {
     status->checkForPendingRewardsToShowInViewController(scene_);
     const auto bubble = shownBubble();
     ASSERT_TRUE(bubble);
-    EXPECT_EQ(bubble->frame(), Rect::make(40, 224, 240, 140)); // centred, 10 points below the middle
+    EXPECT_EQ(bubble->frame(), Rect::make(40, 209, 240, 170)); // centred, 10 points below the middle
     EXPECT_EQ(bubble->amountLabel()->text(), "+5");
     ASSERT_TRUE(bubble->freeLabel());
     EXPECT_EQ(bubble->freeLabel()->text(), "FREE");
     EXPECT_EQ(bubble->freeLabel()->frame(), Rect::make(0, 45, 240, 35));
     EXPECT_EQ(bubble->freeLabel()->textAlignment(), platform::TextAlignment::center);
-    EXPECT_EQ(bubble->amountLabel()->frame(), Rect::make(40, 67.5, 80, 40));
+    EXPECT_EQ(bubble->amountLabel()->frame(), Rect::make(40, 82.5, 80, 40));
+    EXPECT_FALSE(bubble->amountLabel()->frame().intersects(bubble->freeLabel()->frame()))
+        << "the lines collide";
     EXPECT_EQ(bubble->amountLabel()->textAlignment(), platform::TextAlignment::right);
     EXPECT_EQ(bubble->amountLabel()->font().name(), "GROBOLD");
     EXPECT_EQ(bubble->amountLabel()->textColor(), platform::Color::rgb255(17, 55, 73));
     EXPECT_EQ(bubble->amountLabel()->shadowColor(), platform::Color::white());
     EXPECT_EQ(bubble->amountLabel()->shadowOffset(), (platform::Size{0, 1}));
-    EXPECT_EQ(bubble->iconView()->frame(), Rect::make(135, 57, 50, 60));
+    EXPECT_EQ(bubble->iconView()->frame(), Rect::make(135, 72, 50, 60));
     EXPECT_EQ(registered(), 1u);
     // Shown once: the pending rewards are cleared and saved.
     EXPECT_FALSE(status->getPendingRewards());
@@ -122,10 +124,12 @@ TEST_F(RewardBubbleTest, OnATabletEverythingIsTwiceAsLargeAndTwentyPointsBelowTh
     ASSERT_EQ(host->view()->subviews().size(), 1u);
     auto bubble = std::dynamic_pointer_cast<TuftinRewardAchivementBubble>(host->view()->subviews().front());
     ASSERT_TRUE(bubble);
-    EXPECT_EQ(bubble->frame(), Rect::make(144, 392, 480, 280));
-    EXPECT_EQ(bubble->amountLabel()->frame(), Rect::make(80, 135, 160, 80));
+    EXPECT_EQ(bubble->frame(), Rect::make(144, 362, 480, 340));
+    EXPECT_EQ(bubble->amountLabel()->frame(), Rect::make(80, 165, 160, 80));
     EXPECT_EQ(bubble->freeLabel()->frame(), Rect::make(0, 90, 480, 70));
-    EXPECT_EQ(bubble->iconView()->frame(), Rect::make(270, 115, 100, 120));
+    EXPECT_FALSE(bubble->amountLabel()->frame().intersects(bubble->freeLabel()->frame()))
+        << "the lines collide";
+    EXPECT_EQ(bubble->iconView()->frame(), Rect::make(270, 145, 100, 120));
 }
 
 TEST_F(RewardBubbleTest, WhatTheAmountAndTheFreeLineShow) {

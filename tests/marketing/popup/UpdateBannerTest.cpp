@@ -23,14 +23,14 @@ TEST_F(UpdateBannerTest, SlidesInOncePerRunBelowTheOffsetAfterTheDelay) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->superview(), screen());
     auto drawnTop = [&] { return shown->presentation().center.y - shown->bounds().height() / 2; };
-    EXPECT_EQ(shown->frame().size, (platform::Size{320, 60}));
+    EXPECT_EQ(shown->frame().size, (platform::Size{320, 90}));
     runFor(0.19);
-    EXPECT_EQ(drawnTop(), -60) << "waits above the top edge for the delay";
+    EXPECT_EQ(drawnTop(), -90) << "waits above the top edge for the delay";
     runFor(0.2 + QZUpdateAppBanner::kSlideInDuration / 2);
-    EXPECT_GT(drawnTop(), -60);
+    EXPECT_GT(drawnTop(), -90);
     EXPECT_LT(drawnTop(), 50);
     runFor(QZUpdateAppBanner::kSlideInDuration / 2);
-    EXPECT_EQ(shown->frame(), Rect::make(0, 50, 320, 60));
+    EXPECT_EQ(shown->frame(), Rect::make(0, 50, 320, 90));
 
     // A second request shows nothing but brings the banner back to the front of its view.
     screen()->addSubview(platform::View::create(Rect::make(0, 0, 10, 10)));

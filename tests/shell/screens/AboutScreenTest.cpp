@@ -124,12 +124,12 @@ void checkColumn(AboutFixture& fixture, const QZAboutViewController& about, cons
 }
 
 TEST_F(AboutPhoneTest, BigButtonsStackFrom115AndDropHalfAButtonWhenAnAddressIsMissing) {
-    // The how-to-play image is 90 points high on a phone.
+    // The how-to-play image is 84 points high on a phone.
     const ColumnCase cases[] = {
-        {kBothAddresses, 115, 205, 295, 385},
-        {kToysOnly, 160, std::nullopt, 250, 340},
-        {kWebsiteOnly, std::nullopt, 160, 250, 340},
-        {kNoAddresses, std::nullopt, std::nullopt, 160, 250},
+        {kBothAddresses, 115, 199, 283, 367},
+        {kToysOnly, 157, std::nullopt, 241, 325},
+        {kWebsiteOnly, std::nullopt, 157, 241, 325},
+        {kNoAddresses, std::nullopt, std::nullopt, 157, 241},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
@@ -150,7 +150,7 @@ TEST_F(AboutPhoneTest, PhoneLayoutOfCloseButtonRowsScrollViewAndFooter) {
     EXPECT_EQ(about->childModeSwitch()->frame(), (platform::Rect{231, 9.5, 51, 31}));
     EXPECT_EQ(about->toysButton()->label()->text(), "Toys");
     EXPECT_EQ(about->websiteButton()->label()->text(), "My website");
-    EXPECT_EQ(about->htpButton()->label()->frame(), (platform::Rect{18, 15, 124, 60}));
+    EXPECT_EQ(about->htpButton()->label()->frame(), (platform::Rect{18, 12, 124, 60}));
     // The footer loads the packaged page from the bundle.
     runUntilIdle();
     EXPECT_THAT(about->footer()->loadedHTML(), testing::HasSubstr("<"));
@@ -160,8 +160,8 @@ TEST_F(AboutPhoneTest, PhoneLayoutOfCloseButtonRowsScrollViewAndFooter) {
 
 TEST_F(AboutFourInchTest, ColumnStartsAt160AndTheBackgroundFillsTheScreen) {
     const ColumnCase cases[] = {
-        {kBothAddresses, 160, 250, 340, 430},
-        {kNoAddresses, std::nullopt, std::nullopt, 205, 295},
+        {kBothAddresses, 160, 244, 328, 412},
+        {kNoAddresses, std::nullopt, std::nullopt, 202, 286},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
@@ -173,11 +173,11 @@ TEST_F(AboutFourInchTest, ColumnStartsAt160AndTheBackgroundFillsTheScreen) {
 }
 
 TEST_F(AboutTabletTest, ColumnStartsAt150InATabletFormSheet) {
-    // The how-to-play image is 140 points high on a tablet.
+    // The how-to-play image is 100 points high on a tablet.
     const ColumnCase cases[] = {
-        {kBothAddresses, 150, 290, 430, 570},
-        {kWebsiteOnly, std::nullopt, 220, 360, 500},
-        {kNoAddresses, std::nullopt, std::nullopt, 220, 360},
+        {kBothAddresses, 150, 250, 350, 450},
+        {kWebsiteOnly, std::nullopt, 200, 300, 400},
+        {kNoAddresses, std::nullopt, std::nullopt, 200, 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
