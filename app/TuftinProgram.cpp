@@ -19,6 +19,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/device/LocaleEnvironment.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
@@ -183,7 +184,9 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         script = std::move(loaded.script);
     }
     // The device first: the bundle check looks for that device's frames.
-    DeviceProfile::setCurrent(DeviceProfile(options_.deviceKind()));
+    DeviceProfile device(options_.deviceKind());
+    LocaleEnvironment::apply(device, LocaleEnvironment::processEnvironment());
+    DeviceProfile::setCurrent(device);
     if (const std::string problem = checkFiles(); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;
