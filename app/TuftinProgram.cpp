@@ -22,6 +22,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/device/LocaleEnvironment.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
@@ -197,7 +198,9 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         }
     }
     // The device first: the bundle check looks for that device's frames.
-    DeviceProfile::setCurrent(DeviceProfile(options_.deviceKind()));
+    DeviceProfile device(options_.deviceKind());
+    LocaleEnvironment::apply(device, LocaleEnvironment::processEnvironment());
+    DeviceProfile::setCurrent(device);
     if (const std::string problem = checkFiles(); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;

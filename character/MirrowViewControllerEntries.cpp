@@ -361,7 +361,8 @@ bool MirrowViewController::willInitViewsAndStartAnimations() {
 
 bool MirrowViewController::isDailyWheelDue() const {
     auto status = getTuftinCharacterStatus();
-    return status && status->isDailyWheelDue(false);
+    // A first launch never has a due wheel, whatever the grid brings meanwhile.
+    return status && !status->isNewThisRun() && status->isDailyWheelDue(false);
 }
 
 void MirrowViewController::touchWheelScene() {

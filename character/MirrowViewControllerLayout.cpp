@@ -151,6 +151,8 @@ void MirrowViewController::buildLayout() {
     const double corner = tablet ? 120 : 60;
     btnWheelScene_ = makeLightButton(root, Rect::make(width - corner, tablet ? 380 : 180, corner, corner));
     btnWheelScene_->setImage(familyImage("wheel_button.png"), platform::ControlState::normal);
+    // Shown by the controls' toggle, and only for a due wheel: not under the first start's popups.
+    btnWheelScene_->setHidden(true);
     btnGallery_ = QZPuzzleButton::create();
     btnGallery_->setFrame(Rect::make(0, tablet ? 880 : 420, corner, corner));
     root->addSubview(btnGallery_);
@@ -178,6 +180,8 @@ void MirrowViewController::initViews() {
         btnShower_->setType(2);
         btnToiletScene_->setType(3);
         updateCareLights();
+        // The scene's first picture offers the wheel only when it is due.
+        btnWheelScene_->setHidden(basicControlsHidden() || !isDailyWheelDue());
         wireControls();
         if (audioController_ && audioController_->player()) {
             for (const auto& button : {btnToothbrush_, btnToiletScene_, btnShower_, btnHaridryer_})

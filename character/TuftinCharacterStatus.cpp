@@ -69,6 +69,7 @@ std::shared_ptr<TuftinCharacterStatus> TuftinCharacterStatus::newStatus() {
 }
 
 void TuftinCharacterStatus::init() {
+    newThisRun_ = true;
     revealedPuzzleParts_ = kFreshPuzzleParts;
     toothpasteCount_ = kFreshToothpasteCount;
     checkAndSaveDailyNotificationStatus();

@@ -112,6 +112,10 @@ public:
     // The daily wheel's rule, now: more than 18 hours since the last spin (or a push launch), and
     // both prize lists hold entries.
     bool isDailyWheelDue(bool pushLaunch) const;
+    // Made fresh in this run (a first launch, or a status that could not be read): the wheel's
+    // rule runs only on a stored status at launch, so no wheel is due before the next start,
+    // even once the grid brings the prize lists.
+    bool isNewThisRun() const { return newThisRun_; }
     // At launch with a stored status: shouldGiveDailyReward when the wheel is due; then the
     // reminder.
     void recalculateTimeUse();
@@ -244,6 +248,7 @@ private:
     bool didTuftinUnrollPaper_ = false;
     int tuftinMode_ = 0;
     bool shouldGiveDailyReward_ = false;
+    bool newThisRun_ = false; // not archived
     double newsletterRewardDate_ = 0;
     bool newsletterDidReceiveReward_ = false;
     bool pushRegisterDidReceiveReward_ = false;

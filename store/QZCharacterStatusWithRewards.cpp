@@ -63,6 +63,11 @@ void QZCharacterStatusWithRewards::encodeWithCoder(platform::KeyedArchiver& code
     StatusCoding::encodeStrings(coder, kUsedOfferPacksKey, usedOfferPacks_);
     StatusCoding::encodeStrings(coder, kReceiptsKey, receipts_);
     coder.encodeObjects(kTransactionLogKey, transactionLog_);
+    platform::Array unspent;
+    for (const auto& ids : unspentRewards_)
+        unspent.push_back(platform::Array(ids.begin(), ids.end()));
+    coder.encodeValue(kUnspentRewardsKey, unspent);
+    StatusCoding::encodeStrings(coder, kRefusedRewardsKey, refusedRewards_);
 }
 
 bool QZCharacterStatusWithRewards::initWithCoder(platform::KeyedUnarchiver& coder) {
@@ -76,6 +81,29 @@ bool QZCharacterStatusWithRewards::initWithCoder(platform::KeyedUnarchiver& code
         for (auto& object : *entries)
             if (auto entry = std::dynamic_pointer_cast<QZPurchaseTransaction>(object))
                 transactionLog_.push_back(std::move(entry));
+    // Read strictly: a damaged record could credit a reward again, so the file counts as damaged.
+    if (const auto unspent = coder.decodeValueForKey(kUnspentRewardsKey)) {
+        if (!unspent->array())
+            return false;
+        for (const auto& list : *unspent->array()) {
+            if (!list.array())
+                return false;
+            std::vector<std::string> ids;
+            for (const auto& id : *list.array()) {
+                if (!id.string())
+                    return false;
+                ids.push_back(*id.string());
+            }
+            if (!ids.empty())
+                unspentRewards_.push_back(std::move(ids));
+        }
+    }
+    if (coder.decodeValueForKey(kRefusedRewardsKey)) {
+        auto refused = StatusCoding::decodeStrings(coder, kRefusedRewardsKey);
+        if (!refused)
+            return false;
+        rememberRefusedRewards(*refused);
+    }
     return true;
 }
 
@@ -91,7 +119,8 @@ void QZCharacterStatusWithRewards::getRewardsFromServer() {
     if (didCheckForRewards_ || !StoreGlobals::shared().host->shouldCheckForRewardsOnServer())
         return;
     didCheckForRewards_ = true;
-    const auto unspent = unspentRewards();
+    adoptUnspentRewardsFromDefaults();
+    const auto unspent = unspentRewards_;
     if (unspent.empty()) {
         sendGetRewardRequest();
         return;
@@ -104,7 +133,7 @@ void QZCharacterStatusWithRewards::getRewardsFromServer() {
     for (const auto& ids : unspent)
         sendSpend(ids, [self, left, allSettled](bool settled) {
             *allSettled = *allSettled && settled;
-            if (--*left == 0 && *allSettled && unspentRewards().empty())
+            if (--*left == 0 && *allSettled && self->unspentRewards().empty())
                 self->sendGetRewardRequest();
         });
 }
@@ -128,21 +157,37 @@ void QZCharacterStatusWithRewards::gotRewardsFromServer(QZAsyncHttpRequest& requ
     if (!request.isHTTPSuccess() || !text || text->size() < 2)
         return;
     std::vector<std::string> credited;
+    std::set<std::string> skipped;
     const auto packs = PurchasePacks::sharedPacks();
     std::size_t start = 0;
     while (true) {
         const auto comma = text->find(',', start);
         const std::string id = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (auto pack = packs ? packs->getPackWithId(id) : nullptr) {
+        auto pack = packs ? packs->getPackWithId(id) : nullptr;
+        if (pack && wasRewardRefused(id)) {
+            if (skipped.insert(id).second)
+                platform::Log::info("the server refused the spend of the reward " + id +
+                                    " before; not credited again");
+        } else if (pack) {
+            // The id goes into the record before the credit, so the credit's own save carries it:
+            // a run killed after that save spends the reward at the next start instead of
+            // crediting it again.
+            if (credited.empty())
+                unspentRewards_.push_back({});
+            unspentRewards_.back().push_back(id);
+            credited.push_back(id);
             pack->setFreeFlag(true);
             didPurchasePack(pack);
-            credited.push_back(id);
         }
         if (comma == std::string::npos)
             break;
         start = comma + 1;
     }
-    sendAwardedPacksToServer(credited);
+    if (!credited.empty()) {
+        // A pack that credits nothing saves nothing: the record is saved here in any case.
+        saveNewStatusNow();
+        sendSpend(credited, [](bool) {});
+    }
     checkForPendingRewardsToShowInTopViewController();
 }
 
@@ -150,10 +195,22 @@ void QZCharacterStatusWithRewards::sendAwardedPacksToServer(const std::vector<st
     if (packIds.empty())
         return;
     // Kept until the server confirms it, so a lost spend is sent again before the next check.
-    auto unspent = unspentRewards();
-    unspent.push_back(packIds);
-    setUnspentRewards(unspent);
+    unspentRewards_.push_back(packIds);
+    saveNewStatusNow();
     sendSpend(packIds, [](bool) {});
+}
+
+void QZCharacterStatusWithRewards::rememberRefusedRewards(const std::vector<std::string>& packIds) {
+    for (const auto& id : packIds)
+        if (!wasRewardRefused(id))
+            refusedRewards_.push_back(id);
+    if (refusedRewards_.size() > kMaximumRefusedRewards)
+        refusedRewards_.erase(refusedRewards_.begin(),
+                              refusedRewards_.end() - static_cast<std::ptrdiff_t>(kMaximumRefusedRewards));
+}
+
+bool QZCharacterStatusWithRewards::wasRewardRefused(const std::string& packId) const {
+    return std::find(refusedRewards_.begin(), refusedRewards_.end(), packId) != refusedRewards_.end();
 }
 
 void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& packIds,
@@ -171,18 +228,21 @@ void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& pac
     auto request = QZAsyncHttpRequest::create(
         QZURLUtils::urlStringWithParameters(primaryUrl(kSpendRewardPath), params), "GET", true);
     request->setIsContentTypeJSON(false);
-    request->setCallbackSelector(shared_from_this(), [packIds, joined, onAnswer](QZAsyncHttpRequest& reply) {
+    request->setCallbackSelector(shared_from_this(), [this, packIds, joined, onAnswer](QZAsyncHttpRequest& reply) {
         const int status = reply.httpStatus();
         // A refusal is the server's last word on this spend: sent again it would only be refused
         // again, and hold up every later reward check. Timeouts and rate limits are worth a retry.
         const bool refused = status >= 400 && status <= 499 && status != 408 && status != 429;
         const bool settled = reply.isHTTPSuccess() || refused;
         if (settled) {
-            auto unspent = unspentRewards();
-            if (const auto found = std::find(unspent.begin(), unspent.end(), packIds); found != unspent.end()) {
-                unspent.erase(found);
-                setUnspentRewards(unspent);
-            }
+            if (const auto found = std::find(unspentRewards_.begin(), unspentRewards_.end(), packIds);
+                found != unspentRewards_.end())
+                unspentRewards_.erase(found);
+            // A server that keeps offering a reward it will not let us spend would otherwise get
+            // it credited at every start.
+            if (refused)
+                rememberRefusedRewards(packIds);
+            saveNewStatusNow();
         }
         if (refused)
             platform::Log::warning(
@@ -194,34 +254,25 @@ void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& pac
         onAnswer(false);
 }
 
-std::vector<std::vector<std::string>> QZCharacterStatusWithRewards::unspentRewards() {
-    std::vector<std::vector<std::string>> lists;
-    const auto stored = platform::UserDefaults::standard().objectForKey(kUnspentRewardsKey);
-    if (!stored || !stored->array())
-        return lists;
-    for (const auto& list : *stored->array()) {
-        if (!list.array())
-            continue;
-        std::vector<std::string> ids;
-        for (const auto& id : *list.array())
-            if (id.string())
-                ids.push_back(*id.string());
-        if (!ids.empty())
-            lists.push_back(std::move(ids));
-    }
-    return lists;
-}
-
-void QZCharacterStatusWithRewards::setUnspentRewards(const std::vector<std::vector<std::string>>& lists) {
+void QZCharacterStatusWithRewards::adoptUnspentRewardsFromDefaults() {
     auto& defaults = platform::UserDefaults::standard();
-    if (lists.empty()) {
-        defaults.removeObject(kUnspentRewardsKey);
-    } else {
-        platform::Array stored;
-        for (const auto& ids : lists)
-            stored.push_back(platform::Array(ids.begin(), ids.end()));
-        defaults.setObject(kUnspentRewardsKey, stored);
-    }
+    const auto stored = defaults.objectForKey(kUnspentRewardsKey);
+    if (!stored)
+        return;
+    if (stored->array())
+        for (const auto& list : *stored->array()) {
+            if (!list.array())
+                continue;
+            std::vector<std::string> ids;
+            for (const auto& id : *list.array())
+                if (id.string())
+                    ids.push_back(*id.string());
+            if (!ids.empty() && std::find(unspentRewards_.begin(), unspentRewards_.end(), ids) == unspentRewards_.end())
+                unspentRewards_.push_back(std::move(ids));
+        }
+    // The status holds them before the defaults forget them.
+    saveNewStatusNow();
+    defaults.removeObject(kUnspentRewardsKey);
     defaults.synchronize();
 }
 

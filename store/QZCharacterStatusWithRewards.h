@@ -5,16 +5,21 @@
 // store receipts not yet reported, and the log of every change of the virtual currency, reported
 // in one signed request. The product status supplies the currency's item ids and balance
 // (getVCItemIds, getVCBalance). Writes the archive keys "uops", "recs" and "kTransactionLog" after
-// the base keys. Spends not yet confirmed are kept in the user default "qzUnspentRewards" and
-// sent again before the next reward request, so a reward is never credited twice; a spend the
-// server refuses (a 4xx other than 408 and 429) is final: dropped and logged once. Requests go
-// to the maker's primary host; other failures are silent. Main thread only.
+// the base keys, then "qzUnspentRewards" and "qzRefusedRewards". Spends not yet confirmed are
+// kept in the status itself, each reward's id saved with its credit, and sent again before the
+// next reward request, so a reward is never credited twice, even across a kill; a spend the
+// server refuses (a 4xx other than 408 and 429) is final: dropped, logged once, and its ids
+// remembered (the last kMaximumRefusedRewards), so a server that offers them again gets no
+// second credit. Lists an older version kept in the user default "qzUnspentRewards" are taken
+// over at the next check. Requests go to the maker's primary host; other failures are silent.
+// Main thread only.
 
 #include "store/CharacterStatus.h"
 #include "store/QZPurchaseTransaction.h"
 
 #include "platform/core/Value.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +45,10 @@ public:
     static constexpr const char* kGetRewardPath = "rest/parlane/v1/reward/qz/get-reward/";
     static constexpr const char* kSpendRewardPath = "rest/parlane/v1/reward/qz/spend-reward/";
     static constexpr const char* kReportPath = "rest/parlane/v1/vca/report-transactions/";
+    // The status's archive key of the unconfirmed spends, and the older user default.
     static constexpr const char* kUnspentRewardsKey = "qzUnspentRewards";
+    static constexpr const char* kRefusedRewardsKey = "qzRefusedRewards";
+    static constexpr std::size_t kMaximumRefusedRewards = 200;
 
     // {"uid", "app", "v"} of this installation.
     static platform::Dictionary getStdUrlParams();
@@ -50,11 +58,20 @@ public:
     // server for rewards.
     // The run's check counts as done once it was attempted.
     void getRewardsFromServer();
-    // The reward reply: each id of the table (taken exactly) is set free and credited; the
-    // credited ids are spent; pending rewards are shown in any case.
+    // The reward reply: each id of the table (taken exactly) that the server never refused is
+    // set free and credited, its id recorded as unspent in the credit's own save; the credited
+    // ids are spent; pending rewards are shown in any case.
     void gotRewardsFromServer(QZAsyncHttpRequest& request);
-    // The spend of credited rewards; nothing for no ids.
+    // The spend of credited rewards, recorded (and saved) as unspent until the server answers;
+    // nothing for no ids.
     void sendAwardedPacksToServer(const std::vector<std::string>& packIds);
+    // Credited rewards whose spend the server has not confirmed, one list per spend.
+    const std::vector<std::vector<std::string>>& unspentRewards() const { return unspentRewards_; }
+    // Reward ids whose spend the server refused, oldest first; never credited again.
+    const std::vector<std::string>& refusedRewards() const { return refusedRewards_; }
+    // Adds the ids (those not there yet), dropping the oldest beyond kMaximumRefusedRewards. No save.
+    void rememberRefusedRewards(const std::vector<std::string>& packIds);
+    bool wasRewardRefused(const std::string& packId) const;
     void setDidCheckForRewards(bool checked) { didCheckForRewards_ = checked; }
     bool didCheckForRewards() const { return didCheckForRewards_; }
     // Reports pending receipts and log entries, when there are any; a 2xx reply removes what was
@@ -96,8 +113,11 @@ private:
     void sendGetRewardRequest();
     // Sends the spend; onAnswer gets whether it is settled (confirmed, or refused for good).
     void sendSpend(const std::vector<std::string>& packIds, std::function<void(bool settled)> onAnswer);
-    static std::vector<std::vector<std::string>> unspentRewards();
-    static void setUnspentRewards(const std::vector<std::vector<std::string>>& lists);
+    // Takes over the lists an older version kept in the user defaults (saved, then removed there).
+    void adoptUnspentRewardsFromDefaults();
+
+    std::vector<std::vector<std::string>> unspentRewards_;
+    std::vector<std::string> refusedRewards_;
 
     std::optional<std::vector<std::string>> usedOfferPacks_;
     bool didCheckForRewards_ = false;

@@ -207,11 +207,7 @@ void QZPurchaseManager::completeTransaction(const PaymentTransaction& transactio
         return;
     }
     recordTransaction(transaction);
-    const std::string productId = getProductIdentifierFromTransaction(transaction);
-    platform::Dictionary args;
-    args.set("purchaseItem", productId);
-    QZAnalitics::event("InAppPurchaseCompleted", args);
-    provideContentForTransaction(transaction, productId);
+    provideContentForTransaction(transaction, getProductIdentifierFromTransaction(transaction), true);
 }
 
 void QZPurchaseManager::failedTransaction(const PaymentTransaction& transaction) {
@@ -226,14 +222,22 @@ void QZPurchaseManager::failedTransaction(const PaymentTransaction& transaction)
 }
 
 void QZPurchaseManager::provideContentForTransaction(const PaymentTransaction& transaction,
-                                                     const std::string& productIdentifier) {
+                                                     const std::string& productIdentifier, bool logCompleted) {
     // Marked before the credit, so that the credit's save carries the mark: a run killed before
     // the finish below cannot credit the transaction again when the store redelivers it.
     const auto status = creditedStatus();
     const std::string& transactionId = transaction.transactionIdentifier();
     if (status && !transactionId.empty())
         status->addCreditedTransaction(transactionId);
-    if (provideContentForProduct(productIdentifier)) {
+    const bool provided = provideContentForProduct(productIdentifier);
+    // Logged once the credit is saved: a run killed before that save logs it at the redelivery
+    // instead, never twice for one credit.
+    if (logCompleted) {
+        platform::Dictionary args;
+        args.set("purchaseItem", productIdentifier);
+        QZAnalitics::event("InAppPurchaseCompleted", args);
+    }
+    if (provided) {
         platform::PaymentQueue::defaultQueue().finishTransaction(transaction);
         Settings::logAdsRemovedWith(platform::format("inAppPurchase-%@", productIdentifier));
         if (!isRestoring_)

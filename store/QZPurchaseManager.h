@@ -82,9 +82,10 @@ public:
     // shows its alert too.
     void failedTransaction(const platform::PaymentTransaction& transaction);
     // Provided: finished, "AdsRemoved" reported, success posted unless restoring. Not provided:
-    // left unfinished for the next launch, failure posted unless restoring.
+    // left unfinished for the next launch, failure posted unless restoring. logCompleted: a
+    // purchase, whose "InAppPurchaseCompleted" is logged after the credit's save, either way.
     void provideContentForTransaction(const platform::PaymentTransaction& transaction,
-                                      const std::string& productIdentifier);
+                                      const std::string& productIdentifier, bool logCompleted = false);
     // Content for the product of the original purchase; counted whether or not provided.
     void restoreTransaction(const platform::PaymentTransaction& transaction);
 

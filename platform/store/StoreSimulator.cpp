@@ -4,6 +4,7 @@
 #include "platform/store/ProductsRequest.h"
 #include "platform/store/StoreErrors.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileSystem.h"
@@ -62,6 +63,10 @@ std::shared_ptr<StoreSimulator> StoreSimulator::create(const std::string& folder
 
 std::shared_ptr<StoreSimulator> StoreSimulator::create(const std::string& folder, StoreSimulatorConfig config) {
     auto store = std::make_shared<StoreSimulator>(folder, std::move(config));
+    // A new simulator is a new start: a save of the journal still under way is a killed run's.
+    if (!folder.empty() && FileSystem::isDirectory(folder))
+        if (const std::size_t removed = FileSystem::removeStaleTemporaryFiles(folder); removed > 0)
+            Log::info(format("store simulator: removed %zu temporary files of interrupted saves", removed));
     store->loadJournal();
     return store;
 }

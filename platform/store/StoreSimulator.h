@@ -14,7 +14,8 @@
 //    store folder keeps the unfinished transactions, with the outcome still due for a purchasing
 //    one, and the completed non-consumables. A relaunch is a new simulator over the same folder.
 //    An unreadable journal is set aside as "journal.json.bad" (the latest kept), logged, and the
-//    store starts empty.
+//    store starts empty. The temporary files of saves a killed run left in the folder are
+//    removed when a simulator is made over it.
 //  - It records the products requests, payments and finishes it was asked for. Receipts are
 //    deterministic bytes naming the product and the transaction.
 // Every observer and delegate call is posted to the main run loop. Main thread only, except

@@ -2,6 +2,9 @@
 
 // runCommand: runs a shell command line as a child process and collects what it printed, for
 // end-to-end tests of the programs. quoted() wraps a path in single quotes for that line.
+// The line runs without the user's language variables (LANG is C.UTF-8), so a program that follows
+// them answers in English (en_US) on every machine; a test sets them on its line to try others
+// ("LANGUAGE=de prog ...").
 
 #include <sys/wait.h>
 
@@ -17,7 +20,8 @@ struct RunResult {
 
 inline RunResult runCommand(const std::string& command) {
     RunResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    const std::string line = "unset LANGUAGE LC_ALL LC_MESSAGES LC_TIME; export LANG=C.UTF-8; " + command + " 2>&1";
+    FILE* pipe = ::popen(line.c_str(), "r");
     if (!pipe)
         return result;
     char buffer[512];

@@ -5,27 +5,16 @@
 #include "MainRoadSupport.h"
 
 #include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/MakerServer.h"
+#include "platform/testing/ProgramRuns.h"
 
 #include <optional>
 
 namespace mainroad {
 namespace {
 
-// The toothpaste count in the saved status archive.
-std::optional<std::int64_t> savedToothpaste(const std::string& home) {
-    const auto root = platform::PropertyList::readFile(home + "/Documents/characterStatus.plist");
-    const auto* dictionary = root ? root->dictionary() : nullptr;
-    const auto* objects = dictionary ? dictionary->find("$objects") : nullptr;
-    if (!objects || !objects->array())
-        return std::nullopt;
-    for (const auto& object : *objects->array())
-        if (const auto* count = object.dictionary() ? object.dictionary()->find("ToothpasteCount") : nullptr)
-            return count->asInt();
-    return std::nullopt;
-}
+using platform::testing::savedToothpaste;
 
 class StoreMainRoadTest : public ::testing::Test {
 protected:

@@ -55,6 +55,7 @@ protected:
     // Every control the scene can show at once: the wheel due, a rewarded video ready, and the
     // grid button with its picture (the grid's own picture needs a fetched grid).
     void showEverything() {
+        seedStatusFile(0); // a later start, where the wheel can be due
         showKitten();
         status->setWheelOrderNormal(std::vector<std::string>(12, "1"));
         status->setWheelOrderPush(std::vector<std::string>(12, "5"));

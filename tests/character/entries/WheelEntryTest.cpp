@@ -113,6 +113,7 @@ TEST_F(WheelEntryTest, TheWheelButtonShowsAndOpensOnlyADueWheelInNormalMode) {
         {"spun 17 h 59 min ago", 18 - 1 / 60.0, true, false},
         {"never spun, no prize lists", 1e6, false, false},
     };
+    seedStatusFile(0); // a later start: an earlier run stored the status
     launch();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +149,30 @@ TEST_F(WheelEntryTest, TheWheelButtonShowsAndOpensOnlyADueWheelInNormalMode) {
     runFor(0.5);
     EXPECT_EQ(nav->topViewController(), scene);
     EXPECT_TRUE(scene->btnWheelScene()->isHidden());
+}
+
+// A new home's first start runs no wheel rule: the button stays hidden from the scene's first
+// picture on, also once the grid has brought the prize lists, and a tap there opens nothing.
+TEST_F(WheelEntryTest, AFirstStartNeverOffersTheWheel) {
+    launch();
+    ASSERT_TRUE(status->isNewThisRun());
+    EXPECT_TRUE(scene->btnWheelScene()->isHidden()) << "hidden before the controls are first shown";
+    const std::vector<std::string> list(12, "2");
+    status->setWheelOrderNormal(list);
+    status->setWheelOrderPush(list);
+    status->setLastRewardTime(0);
+    EXPECT_TRUE(status->isDailyWheelDue(false)) << "due by the rule alone";
+    scene->toggleAllControls(true);
+    EXPECT_TRUE(scene->btnWheelScene()->isHidden());
+    scene->touchWheelScene();
+    runFor(0.5);
+    EXPECT_EQ(nav->topViewController(), scene);
+
+    // The next start decodes the stored status: there the wheel is due.
+    status->saveNewStatusNow();
+    const auto next = TuftinCharacterStatus::loadStatus();
+    EXPECT_FALSE(next->isNewThisRun());
+    EXPECT_TRUE(next->isDailyWheelDue(false));
 }
 
 } // namespace

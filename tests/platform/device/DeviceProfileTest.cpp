@@ -1,9 +1,15 @@
 #include "platform/device/DeviceProfile.h"
+#include "platform/device/LocaleEnvironment.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Locale.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -91,4 +97,54 @@ TEST_F(DeviceProfileTest, EmptyLanguageListMeansEnglish) {
     DeviceProfile p;
     p.setPreferredLanguages({});
     EXPECT_EQ(p.preferredLanguages(), std::vector<std::string>{"en"});
+}
+
+TEST_F(DeviceProfileTest, LanguagesAndLocaleFollowTheDesktopsVariablesInPosixOrder) {
+    using Env = std::map<std::string, std::string>;
+    struct Case {
+        const char* what;
+        Env env;
+        std::vector<std::string> languages;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {"nothing set", {}, {"en"}, "en_US"},
+        {"LANG alone", {{"LANG", "de_DE.UTF-8"}}, {"de"}, "de_DE"},
+        {"British English", {{"LANG", "en_GB.UTF-8"}}, {"en-GB"}, "en_GB"},
+        {"LANGUAGE lists in order, LANG keeps the formats",
+         {{"LANGUAGE", "fr:de_AT:fr_FR"}, {"LANG", "en_US.UTF-8"}},
+         {"fr", "de"},
+         "en_US"},
+        {"LANGUAGE alone", {{"LANGUAGE", "de"}}, {"de"}, "en_US"},
+        {"LC_ALL overrides every category",
+         {{"LC_ALL", "de_DE@euro"}, {"LC_MESSAGES", "fr_FR"}, {"LC_TIME", "en_US"}, {"LANG", "it_IT"}},
+         {"de"},
+         "de_DE"},
+        {"LC_MESSAGES for texts, LC_TIME for formats",
+         {{"LC_MESSAGES", "fr_FR.UTF-8"}, {"LC_TIME", "en_GB.UTF-8"}, {"LANG", "it_IT.UTF-8"}},
+         {"fr"},
+         "en_GB"},
+        {"empty counts as unset", {{"LC_ALL", ""}, {"LANGUAGE", ""}, {"LANG", "de_DE"}}, {"de"}, "de_DE"},
+        {"LANGUAGE is ignored in the C locale", {{"LANGUAGE", "de"}, {"LC_ALL", "C"}}, {"en"}, "en_US"},
+        {"C.UTF-8 keeps LANGUAGE", {{"LANGUAGE", "de"}, {"LANG", "C.UTF-8"}}, {"de"}, "en_US"},
+        {"POSIX", {{"LANG", "POSIX"}}, {"en"}, "en_US"},
+        {"Chinese by region", {{"LANGUAGE", "zh_TW:zh_CN:pt_PT:pt_BR"}}, {"zh-Hant", "zh-Hans", "pt-PT", "pt"}, "en_US"},
+        {"names that are not locales are skipped",
+         {{"LANGUAGE", "../../etc:x:de/../..:toolong_XX:es_1234:nl_NL"}, {"LC_TIME", "../x"}},
+         {"nl"},
+         "en_US"},
+        {"a language the bundle may lack stays listed", {{"LANG", "tlh_QO.UTF-8"}}, {"tlh"}, "tlh_QO"},
+        {"region of digits", {{"LANG", "es_419.UTF-8"}}, {"es"}, "es_419"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceProfile p(DeviceProfile::Kind::RetinaPad);
+        LocaleEnvironment::apply(p, [&c](const char* name) -> std::optional<std::string> {
+            const auto found = c.env.find(name);
+            return found == c.env.end() ? std::nullopt : std::optional<std::string>(found->second);
+        });
+        EXPECT_EQ(p.preferredLanguages(), c.languages);
+        EXPECT_EQ(p.localeIdentifier(), c.locale);
+        EXPECT_EQ(p.kind(), DeviceProfile::Kind::RetinaPad);
+    }
 }

@@ -1,5 +1,7 @@
 #include "PurchaseFixture.h"
 
+#include "character/CharacterConstants.h"
+
 #include "platform/foundation/PropertyList.h"
 
 #include <cstdlib>
@@ -68,6 +70,50 @@ TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
     relaunch();
     runUntilIdle();
     EXPECT_EQ(status_->toothpasteCount(), 13);
+}
+
+// Killed while the pack is being credited, before the credit is saved: the store delivers the
+// transaction again at the next start, where it is credited and logged as completed, once.
+TEST_F(RelaunchTest, AKillBeforeTheCreditIsSavedLogsThePurchaseOnce) {
+    const std::string style = ::testing::FLAGS_gtest_death_test_style;
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    loadGrid({{kSmall, 10}});
+    requestProducts();
+    constexpr int kKilled = 137;
+    EXPECT_EXIT(
+        {
+            // The status announces the credit just before it saves it.
+            platform::NotificationCenter::defaultCenter().addObserver(
+                kDidPurchasePackNotification, nullptr, [](const platform::Notification&) { std::_Exit(kKilled); });
+            manager_->purchaseProductForPack(pack(kSmall));
+            runFor(5);
+            std::_Exit(0); // not reached
+        },
+        ::testing::ExitedWithCode(kKilled), "");
+    ::testing::FLAGS_gtest_death_test_style = style;
+    EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 3) << "the credit was never saved";
+
+    relaunch();
+    runUntilIdle();
+    EXPECT_EQ(status_->toothpasteCount(), 13);
+    EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13);
+    EXPECT_EQ(events("InAppPurchaseCompleted").size(), 1u);
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+}
+
+// A killed run leaves the temporary files of its saves in the store folder too; the next start
+// sweeps them.
+TEST_F(RelaunchTest, TheStoreFoldersTemporaryFilesAreSweptAtTheNextStart) {
+    loadGrid({{kSmall, 10}});
+    const std::string stale = storeFolder() + "/.journal.json.tmp-a1B2c3";
+    ASSERT_TRUE(platform::FileSystem::createDirectories(storeFolder()));
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(stale, "{\"transactions\": [{"));
+    relaunch();
+    EXPECT_FALSE(platform::FileSystem::exists(stale));
+    requestProducts();
+    manager_->purchaseProductForPack(pack(kSmall));
+    runFor(2);
+    EXPECT_EQ(status_->toothpasteCount(), 13) << "the store works on";
 }
 
 TEST_F(RelaunchTest, PurchaseConfirmedAfterARestartCreditsThePackStoredThen) {

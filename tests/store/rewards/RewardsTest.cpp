@@ -117,8 +117,8 @@ TEST_F(RewardsTest, AnUnconfirmedSpendIsSentAgainBeforeTheNextCheck) {
     server.script(kSpendRoute, {.status = 500});
     auto first = askForRewards();
     EXPECT_EQ(first->toothpasteCount(), 3 + 7);
-    first->saveNewStatusNow();
-    EXPECT_TRUE(platform::UserDefaults::standard().objectForKey("qzUnspentRewards"));
+    EXPECT_EQ(status()->unspentRewards(), (std::vector<std::vector<std::string>>{{"daily", "push"}}))
+        << "saved with the credit";
 
     // The next run: the spend goes out again and fails again: no check this run.
     server.script(kSpendRoute, {.status = 500});
@@ -136,7 +136,7 @@ TEST_F(RewardsTest, AnUnconfirmedSpendIsSentAgainBeforeTheNextCheck) {
             order.push_back(r.route == kGetRoute ? "get" : "spend " + r.param("packIds").value_or(""));
     EXPECT_EQ(order, (std::vector<std::string>{"get", "spend daily,push", "spend daily,push", "spend daily,push", "get"}));
     EXPECT_EQ(third->toothpasteCount(), 3 + 7) << "credited once in all";
-    EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("qzUnspentRewards"));
+    EXPECT_TRUE(status()->unspentRewards().empty());
 }
 
 TEST_F(RewardsTest, ASpendRefusedWithAClientErrorIsDroppedOnceAndFailuresAreSentAgain) {
@@ -171,8 +171,7 @@ TEST_F(RewardsTest, ASpendRefusedWithAClientErrorIsDroppedOnceAndFailuresAreSent
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE(run);
             auto s = askForRewards();
-            EXPECT_EQ(platform::UserDefaults::standard().objectForKey("qzUnspentRewards").has_value(),
-                      !c.final);
+            EXPECT_EQ(status()->unspentRewards().empty(), c.final);
             if (c.status) {
                 EXPECT_EQ(failing.requests(kSpendRoute).size(), c.final ? 1u : static_cast<std::size_t>(run));
             }
@@ -184,6 +183,66 @@ TEST_F(RewardsTest, ASpendRefusedWithAClientErrorIsDroppedOnceAndFailuresAreSent
         failing.stop();
     }
     platform::Log::removeSink(sink);
+}
+
+TEST_F(RewardsTest, ARewardWhoseSpendWasRefusedIsNeverCreditedAgain) {
+    // The server offers the same reward at every check and refuses every spend of it.
+    MakerServer refusing{MakerServer::defaultFixtures()};
+    refusing.setOfferedRewards({"daily"});
+    refusing.setFailPrefix(kSpendRoute, 403);
+    ASSERT_TRUE(refusing.start());
+    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, refusing.base().substr(7));
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        askForRewards();
+        EXPECT_EQ(status()->toothpasteCount(), 3 + 2) << "credited once, at the first run";
+        EXPECT_EQ(refusing.requests(kGetRoute).size(), static_cast<std::size_t>(run));
+        EXPECT_EQ(refusing.requests(kSpendRoute).size(), 1u);
+        EXPECT_EQ(status()->refusedRewards(), std::vector<std::string>{"daily"});
+        EXPECT_TRUE(status()->unspentRewards().empty());
+    }
+    // Another reward in the same reply is still credited.
+    refusing.stop();
+    offer({"daily", "push"});
+    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, server.base().substr(7));
+    askForRewards();
+    EXPECT_EQ(status()->toothpasteCount(), 3 + 2 + 5);
+    EXPECT_EQ(ids(requests(kSpendRoute)), std::vector<std::string>{"push"});
+}
+
+TEST_F(RewardsTest, RefusedRewardsAreRememberedUpToTheLimitNewestKept) {
+    auto s = status();
+    std::vector<std::string> refused;
+    for (int i = 0; i < 250; ++i)
+        refused.push_back("pack" + std::to_string(i));
+    s->rememberRefusedRewards(refused);
+    s->rememberRefusedRewards({"pack249", "pack10"}); // one known, one forgotten
+    s->saveNewStatusNow();
+    const auto kept = status()->refusedRewards();
+    ASSERT_EQ(kept.size(), QZCharacterStatusWithRewards::kMaximumRefusedRewards);
+    EXPECT_EQ(kept.front(), "pack51");
+    EXPECT_EQ(kept.back(), "pack10");
+    EXPECT_TRUE(status()->wasRewardRefused("pack249"));
+    EXPECT_FALSE(status()->wasRewardRefused("pack50"));
+}
+
+TEST_F(RewardsTest, ARunKilledAfterTheCreditsSaveSpendsTheRewardInsteadOfCreditingItAgain) {
+    // The run is killed once the credit is saved: nothing written after it (the settings folder's
+    // files, the spend) reaches the disk or the server.
+    offer({"daily", "push"});
+    server.script(kSpendRoute, {.status = 500});
+    platform::FileSystem::setFaults({.failUnder = {platform::Sandbox::preferencesPath()}});
+    askForRewards();
+    platform::FileSystem::resetFaults();
+    EXPECT_EQ(status()->toothpasteCount(), 3 + 7);
+
+    // The next start, on what the disk holds.
+    platform::UserDefaults::resetStandard();
+    askForRewards();
+    EXPECT_EQ(status()->toothpasteCount(), 3 + 7) << "credited once";
+    EXPECT_EQ(ids(requests(kSpendRoute)), (std::vector<std::string>{"daily,push", "daily,push"}));
+    EXPECT_TRUE(status()->unspentRewards().empty());
+    EXPECT_EQ(requests(kGetRoute).size(), 2u) << "the check goes on once the spend is confirmed";
 }
 
 TEST_F(RewardsTest, TheReportIsSignedOverTheBodySentAndClearsWhatWasSent) {

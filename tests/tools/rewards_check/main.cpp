@@ -148,9 +148,7 @@ int main(int argc, char** argv) {
         line = "credited";
         for (const auto& id : credited)
             line += " " + id;
-        const bool unspent = platform::UserDefaults::standard().objectForKey(
-                                 QZCharacterStatusWithRewards::kUnspentRewardsKey)
-                                 .has_value();
+        const bool unspent = !status->unspentRewards().empty();
         line += unspent ? "; spend unconfirmed" : "; spend sent";
         if (host->pendingChecks > 0)
             line += "; pending check asked";
