@@ -262,7 +262,9 @@ Data PropertyList::serialize(const Value& value, Format format) {
 
 bool PropertyList::writeFile(const std::string& path, const Value& value, Format format) {
     const Data data = serialize(value, format);
-    if (data.empty())
+    // A list too long to read back would replace a good file with one that is set aside at the
+    // next start: keep the old one and say the write failed.
+    if (data.empty() || data.size() > kMaximumDocumentLength)
         return false;
     return FileSystem::writeFileAtomically(path, data);
 }

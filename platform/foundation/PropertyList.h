@@ -27,7 +27,8 @@ public:
     static std::optional<Value> readFile(const std::string& path);
 
     static Data serialize(const Value& value, Format format);
-    // Atomic write through FileSystem.
+    // Atomic write through FileSystem; false, with the file untouched, when the list would be
+    // longer than kMaximumDocumentLength (it could not be read back).
     static bool writeFile(const std::string& path, const Value& value, Format format);
 };
 

@@ -1,5 +1,6 @@
 // Property lists (binary and XML) as the app reads its own files: parsed to a Value, written back
-// in both formats, and the written bytes must read again (a file the app saves is one it can load).
+// in both formats, and the written bytes must read again (a file the app saves is one it can load;
+// a list longer than the reader takes is never saved, see PropertyList::writeFile).
 
 #include "FuzzSupport.h"
 
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (auto format : {PropertyList::Format::Binary, PropertyList::Format::Xml}) {
         const auto written = PropertyList::serialize(*value, format);
-        if (!written.empty() && !PropertyList::parse(written))
+        if (!written.empty() && written.size() <= PropertyList::kMaximumDocumentLength &&
+            !PropertyList::parse(written))
             std::abort();
     }
     return 0;

@@ -49,6 +49,20 @@ finding() { # finding TARGET... NAME BASE64: an input that once found a fault
 # aborted on it, at every start when it was the status or the preferences file.
 finding plist keyed_archive character_status crash-nul-key.bin \
   YnBsaXN0MDDRAQJiAGEAABABCAsQAAAAAAAAAQEAAAAAAAAAAwAAAAAAAAAAAAAAAAAAABI=
+# Arrays sharing their members: read within bounds, but expanded when written, past what the
+# reader takes, so the save could not be read back (such a list is now never saved).
+finding plist crash-shared-expands-on-write.bin "
+YnBsaXN0MDCiAAAAAQAAAAGiAAAAAgAAAAKiAAAAAwAAAAOiAAAABAAAAASiAAAABQAAAAWiAAAA
+BgAAAAaiAAAABwAAAAeiAAAACAAAAAiiAAAACQAAAAmiAAAACgAAAAqiAAAACwAAAAuiAAAADAAA
+AAyiAAAADQAAAA2iAAAADgAAAA6iAAAADwAAAA+iAAAAEAAAABCiAAAAEQAAABGiAAAAEgAAABKi
+AAAAEwAAABOiAAAAFAAAABSiAAAAFQAAABWiAAAAFgAAABaiAAAAFwAAABeiAAAAGAAAABiiAAAA
+GQAAABmiAAAAGgAAABqiAAAAGwAAABuiAAAAHAAAAByiAAAAHQAAAB2iAAAAHgAAAB6iAAAAHwAA
+AB+iAAAAIAAAACCiAAAAIQAAACGiAAAAIgAAACKiAAAAIwAAACOiAAAAJAAAACSiAAAAJQAAACWi
+AAAAJgAAACaiAAAAJwAAACeiAAAAKAAAAChTZW5kAAAACAAAABEAAAAaAAAAIwAAACwAAAA1AAAA
+PgAAAEcAAABQAAAAWQAAAGIAAABrAAAAdAAAAH0AAACGAAAAjwAAAAAAAJihAAAAqgAAALMAAAAv
+ZGljdLwAAADFAAAAzgAAANcAAADgAAAA6QAAAPIAAAD7AAABBAAAAQ0AAAEWAAABHwAAASgAAAEx
+AAABOgAAAUMAAAFMAAABVQAAAV4AAAFnAAABcAAAAGoAAAAEBAAAAAAAAAApAAAAAAAAAAAAAAAA
+AAABdA=="
 # A page whose pictures and boxes are a billion pixels high: summing the boxes' places for drawing
 # only what is in view overflowed.
 finding html crash-huge-boxes.html "

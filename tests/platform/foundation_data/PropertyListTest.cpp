@@ -108,3 +108,16 @@ TEST_F(PropertyListTest, FilesAreWrittenAtomically) {
     EXPECT_EQ(PropertyList::readFile(file), sample());
     EXPECT_FALSE(PropertyList::readFile(path("missing.plist")).has_value());
 }
+
+TEST_F(PropertyListTest, AListTooLongToReadBackIsNotWrittenAndTheOldFileStays) {
+    const std::string file = path("list.plist");
+    ASSERT_TRUE(PropertyList::writeFile(file, sample(), Format::Binary));
+    // Some 300,000 small strings: within what the reader takes as a value, past what it reads as XML.
+    Array many;
+    for (int i = 0; i < 300000; ++i)
+        many.push_back(std::string("entry"));
+    const Value big = Dictionary{{"many", many}};
+    ASSERT_GT(PropertyList::serialize(big, Format::Xml).size(), PropertyList::kMaximumDocumentLength);
+    EXPECT_FALSE(PropertyList::writeFile(file, big, Format::Xml));
+    EXPECT_EQ(PropertyList::readFile(file), sample());
+}
