@@ -23,13 +23,7 @@ ScriptRunner::ScriptRunner(std::shared_ptr<Window> window, AppScript script)
     : ScriptRunner(std::move(window), Source{}) {
     std::stable_sort(script.commands.begin(), script.commands.end(),
                      [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
-    auto commands = std::make_shared<std::vector<ScriptCommand>>(std::move(script.commands));
-    source_ = [commands, next = std::size_t{0}](ScriptCommand& command, std::string&) mutable {
-        if (next >= commands->size())
-            return false;
-        command = std::move((*commands)[next++]);
-        return true;
-    };
+    preloaded_ = std::move(script.commands);
 }
 
 ScriptRunner::~ScriptRunner() {
@@ -38,6 +32,12 @@ ScriptRunner::~ScriptRunner() {
 
 void ScriptRunner::start() {
     start_ = Clock::shared().monotonic();
+    if (!source_) {
+        // The runner outlives its performs (its destructor cancels them), so `this` stays valid.
+        for (const auto& command : preloaded_)
+            RunLoop::main().performAfterDelay(anchor_, command.time, [this, command] { run(command); });
+        return;
+    }
     scheduleNext();
 }
 

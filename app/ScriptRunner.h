@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Window;
@@ -52,6 +53,9 @@ private:
 
     std::weak_ptr<platform::Window> window_;
     Source source_;
+    // A script held in memory: every command is scheduled at the start, as the run loop then
+    // orders it among the app's own events by its time alone.
+    std::vector<ScriptCommand> preloaded_;
     // The clock's monotonic time at start().
     double start_ = 0;
     platform::TouchInjector fingers_;
