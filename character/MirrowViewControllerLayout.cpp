@@ -138,9 +138,10 @@ void MirrowViewController::buildLayout() {
     // The care buttons stand in a row along the bottom edge, right of the puzzle button and below
     // the kitten's feet: the work gauges show at the left edge, and a button under a gauge would be
     // hidden while its care runs.
-    const double side = tablet ? 120 : 56;
+    // On the tablet the row starts below the hair dryer's zone, which reaches down to 908.
+    const double side = tablet ? 112 : 56;
     const double left = tablet ? 136 : 64;
-    const double row = tablet ? 904 : 424;
+    const double row = tablet ? 912 : 424;
     btnToiletScene_ = makeLightButton(root, Rect::make(left, row, side, side));
     btnShower_ = makeLightButton(root, Rect::make(left + side, row, side, side));
     btnHaridryer_ = makeLightButton(root, Rect::make(left + 2 * side, row, side, side));

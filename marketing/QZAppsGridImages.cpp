@@ -63,9 +63,8 @@ std::shared_ptr<platform::Image> QZAppsGrid::getGridImage(const std::string& url
     const std::string path = imageCachePathForUrl(url);
     if (FileSystem::exists(path)) {
         sharedAppsGrid()->gridImageExistsOnDisk_ = true;
-        // The button is 60 points wide (120 on a tablet), at the display's scale.
-        const int tile = (isPadIdiom() ? 120 : 60) * (isRetinaDisplay() ? 2 : 1);
-        return readImageFromDisk ? marketing::detail::GridIconCache::load(path, tile) : nullptr;
+        // Checked like an icon, but kept at its own size: the retina button halves a large one.
+        return readImageFromDisk ? marketing::detail::GridIconCache::load(path, 0) : nullptr;
     }
     FileSystem::createDirectories(imageCacheFilePath());
     if (target) {

@@ -84,6 +84,12 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
     }
 }
 
+void ComposeSheetView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    if (bar_) // built
+        layoutSubviews();
+}
+
 void ComposeSheetView::layoutSubviews() {
     const double width = bounds().size.width;
     bar_->setFrame(Rect::make(0, 0, width, kBarHeight));

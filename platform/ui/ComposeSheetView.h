@@ -47,6 +47,8 @@ public:
     // Keeps Send at the right edge and the lines across the width the sheet is given: a sheet made
     // at the screen's width is narrowed when presented as a tablet's form sheet.
     void layoutSubviews() override;
+    // Lays out at once, so Send is where a tap finds it as soon as the sheet is presented.
+    void setFrame(const Rect& frame) override;
 
     struct Private;
     ComposeSheetView(const Private&, const Rect& frame);

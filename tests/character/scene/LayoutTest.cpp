@@ -109,8 +109,10 @@ TEST_P(LayoutTest, TheWorkGaugesLieClearOfTheCareButtonsAndTakeNoTouches) {
         ASSERT_TRUE(gauge);
         EXPECT_EQ(gauge->superview(), scene->view());
         EXPECT_GT(gauge->frame().size.height, 0);
-        for (const auto& button : {scene->btnToiletScene(), scene->btnShower(), scene->btnHaridryer(),
-                                   scene->btnToothbrush(), scene->btnGallery()}) {
+        const std::vector<std::shared_ptr<platform::View>> buttons{scene->btnToiletScene(), scene->btnShower(),
+                                                         scene->btnHaridryer(), scene->btnToothbrush(),
+                                                         scene->btnGallery()};
+        for (const auto& button : buttons) {
             EXPECT_FALSE(button->frame().intersects(gauge->frame()));
             EXPECT_EQ(scene->view()->hitTest(centre(button), nullptr), button) << "the button is in reach";
         }

@@ -32,6 +32,9 @@ const std::vector<std::string> kArchiveKeys = {
     "uops",
     "recs",
     "kTransactionLog",
+    // The server rewards' ids, saved with the credit they gave.
+    "qzUnspentRewards",
+    "qzRefusedRewards",
     "PendingToothpasteCount",
     "ToothpasteCount",
     "unlockAllPuzzles",
@@ -215,7 +218,7 @@ TEST_F(StatusArchiveTest, FreshStatusArchivesNilsAndDefaults) {
     const auto& objects = *(*top)["$objects"].array();
     const auto& record = objects.at(1);
     ASSERT_TRUE(record.isDictionary());
-    EXPECT_EQ(record.size(), 34u); // "$class" and the 33 keys
+    EXPECT_EQ(record.size(), 36u); // "$class" and the 35 keys
     auto loaded = TuftinCharacterStatus::loadStatus();
     EXPECT_EQ(loaded->toothpasteCount(), 3);
     EXPECT_EQ(loaded->wheelOrderNormal(), std::nullopt);

@@ -13,6 +13,7 @@
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/AudioAnalysis.h"
 #include "platform/testing/GalleryFake.h"
+#include "platform/testing/DemoSite.h"
 #include "platform/testing/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
@@ -76,10 +77,10 @@ const Place kGrid{R(260, 50, 60, 60), R(260, 50, 60, 60), R(648, 95, 120, 120)};
 const Place kStopwatch{R(270, 120, 50, 50), R(270, 120, 50, 50), R(668, 240, 100, 100)};
 const Place kWheel{R(260, 180, 60, 60), R(260, 180, 60, 60), R(648, 380, 120, 120)};
 const Place kStore{R(260, 346, 60, 60), R(260, 426, 60, 60), R(648, 750, 120, 120)};
-const Place kToilet{R(64, 424, 56, 56), R(64, 504, 56, 56), R(136, 904, 120, 120)};
-const Place kShower{R(120, 424, 56, 56), R(120, 504, 56, 56), R(256, 904, 120, 120)};
-const Place kDryer{R(176, 424, 56, 56), R(176, 504, 56, 56), R(376, 904, 120, 120)};
-const Place kToothbrush{R(232, 424, 56, 56), R(232, 504, 56, 56), R(496, 904, 120, 120)};
+const Place kToilet{R(64, 424, 56, 56), R(64, 504, 56, 56), R(136, 912, 112, 112)};
+const Place kShower{R(120, 424, 56, 56), R(120, 504, 56, 56), R(248, 912, 112, 112)};
+const Place kDryer{R(176, 424, 56, 56), R(176, 504, 56, 56), R(360, 912, 112, 112)};
+const Place kToothbrush{R(232, 424, 56, 56), R(232, 504, 56, 56), R(472, 912, 112, 112)};
 const Place kPuzzle{R(0, 420, 60, 60), R(0, 500, 60, 60), R(0, 880, 120, 120)};
 const Place kBanner{R(0, 0, 320, 50), R(0, 0, 320, 50), R(20, 0, 728, 90)};
 const Place kVideoAd{R(260, 286, 60, 50), R(260, 366, 60, 50), R(0, 750, 120, 100)};
@@ -93,7 +94,7 @@ const Place kToothbrushZone{R(59, 109, 245, 274), R(48, 156, 272, 304), R(182, 2
 // Where the kitten's animations show (the head and body zones), and the scene's care buttons, which
 // stand where they stood whenever the scene is back (a purchase moves the buttons above them).
 const Place kKitten{R(59, 121, 180, 299), R(48, 170, 200, 332), R(182, 306, 360, 598)};
-const Place kCareButtons{R(64, 424, 224, 56), R(64, 504, 224, 56), R(136, 904, 480, 120)};
+const Place kCareButtons{R(64, 424, 224, 56), R(64, 504, 224, 56), R(136, 912, 448, 112)};
 // The work gauge a shower, a drying or a brushing shows at the left edge.
 const Place kGauge{R(10, 120, 40, 200), R(10, 215, 40, 200), R(20, 250, 80, 400)};
 
@@ -119,11 +120,9 @@ const Place kChildModeSwitch{R(241, 49.5, 51, 31), R(241, 69.5, 51, 31), R(557, 
 const Place kAboutSettings{R(10, 95, 300, 50), R(10, 115, 300, 50), R(134, 377, 500, 90)};
 const Place kSettingsBack{R(0, 0, 58, 44), R(0, 0, 58, 44), R(114, 202, 58, 44)};
 const Place kAboutClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(574, 202, 80, 80)};
-const Place kAboutToys{R(10, 155, 300, 90), R(10, 220, 300, 90), R(134, 432, 500, 140)};
-const Place kAboutWebsite{R(10, 245, 300, 90), R(10, 310, 300, 90), R(134, 572, 500, 140)};
-// On the tablet the footer page, laid out after the column, covers the lower part of "How to
-// play": its part above the footer.
-const Place kAboutHowToPlay{R(10, 335, 300, 90), R(10, 400, 300, 90), R(134, 712, 500, 30)};
+const Place kAboutToys{R(10, 155, 300, 90), R(10, 220, 300, 90), R(134, 432, 500, 100)};
+const Place kAboutWebsite{R(10, 245, 300, 90), R(10, 310, 300, 90), R(134, 532, 500, 100)};
+const Place kAboutHowToPlay{R(10, 335, 300, 90), R(10, 400, 300, 90), R(134, 632, 500, 100)};
 const Place kPageClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
 const Place kStoreFirstPack{R(7, 54, 305, 120), R(7, 54, 305, 120), R(15, 112, 737, 274)};
 const Place kStoreClose{R(276, 0, 44, 44), R(276, 0, 44, 44), R(681, 0, 87, 87)};
@@ -542,6 +541,8 @@ protected:
     std::string home_;
     platform::testing::MakerServer server_{platform::testing::MakerServer::defaultFixtures()};
     platform::testing::GalleryFake gallery_{server_};
+    // The info screen's Toys and My website pages the demo grid points at.
+    platform::testing::DemoSite site_{server_, ""};
     int launches_ = 0;
     double end_ = 0;
     // The table being played, and the prefix of its screenshots.
