@@ -31,8 +31,8 @@ tuftin=$build/app/tuftin
 
 # Device points of the toilet button, the game's close button and the roll's top.
 case "$device" in
-iphone5) flags=(--device iphone5 --retina); toilet="28 218"; close="298 27"; roll="160 200"; width=320; ok="160 310" ;;
-ipad) flags=(--device ipad --retina); toilet="60 275"; close="718 50"; roll="384 420"; width=768; ok="384 538" ;;
+iphone5) flags=(--device iphone5 --retina); toilet="92 532"; close="298 27"; roll="160 200"; width=320; ok="160 310" ;;
+ipad) flags=(--device ipad --retina); toilet="192 968"; close="718 50"; roll="384 420"; width=768; ok="384 538" ;;
 *) echo "window_probe: device iphone5 or ipad" >&2; exit 2 ;;
 esac
 
