@@ -224,14 +224,6 @@ long colspanOf(const GumboElement& element) {
     return attribute ? spanValue(attribute->value, HtmlDocument::kMaxColspan) : 1;
 }
 
-const GumboVector* childrenOf(const GumboNode* node) {
-    if (node->type == GUMBO_NODE_DOCUMENT)
-        return &node->v.document.children;
-    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
-        return &node->v.element.children;
-    return nullptr;
-}
-
 // What litehtml would make of an element's children laid out as a table: any element may be
 // made one by a style sheet, its children rows and their children cells, and its grid holds
 // rows x the widest row's columns. Counted as elements are written, so a page stops at the
