@@ -17,68 +17,54 @@ expect() {
     fi
 }
 
-# tree FILE INCLUDE ALLOW-LINES...: a fresh tree where FILE includes INCLUDE, with the allow-list.
-tree() {
-    rm -rf "$work/t"
-    mkdir -p "$work/t/$(dirname "$1")"
-    printf '#include "%s"\n' "$2" >"$work/t/$1"
-    shift 2
-    printf '# reasons\n' >"$work/allow"
-    for line in "$@"; do printf '%s\n' "$line" >>"$work/allow"; done
-}
-
 run() {
     bash "$check" --root "$work/t" --allow "$work/allow" >"$work/out" 2>&1
     status=$?
 }
 
-tree shell/QZLabel.cpp ads/QZAdView.h
-run
-expect "shell reaches ads" 1 'shell/QZLabel.cpp:1: #include "ads/QZAdView.h": shell (subsystem 1) includes the later ads'
+# One include line in a fresh tree, then the exit code and a line the check must print:
+# CASE | FILE | INCLUDE LINE | ALLOW-LIST ENTRY (or none) | CODE | TEXT
+cases='
+shell reaches ads|shell/QZLabel.cpp|#include "ads/QZAdView.h"||1|shell/QZLabel.cpp:1: #include "ads/QZAdView.h": shell (layer 1) includes the later ads (layer 3)
+an angle-bracket include counts|scene/QZScene.cpp|#include <store/Upgrade.h>||1|scene/QZScene.cpp:1: #include <store/Upgrade.h>: scene (layer 4) includes the later store
+a relative include counts|scene/anim/Frames.cpp|#include "../../store/Upgrade.h"||1|scene/anim/Frames.cpp:1: #include "../../store/Upgrade.h" (store/Upgrade.h): scene (layer 4) includes the later store
+spaces and a comment|store/Upgrade.cpp|#  include   <character/TuftinCharacterStatus.h>  // why||1|store (layer 6) includes the later character (layer 8)
+a later layer reaches an earlier one|marketing/QZNews.cpp|#include "shell/QZLabel.h"||0|0 include lines against the order
+allowed by header|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/QZAdView.h  # the label shows an ad|0|1 include lines against the order (upward or into a detail/), 1 allow-list entries
+a folder entry is refused|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/  # the label shows an ad|1|'"'"'ads/'"'"' is a folder: an entry names one header
+another header is not allowed|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/QZBanner.h  # another header|1|includes the later ads
+stale entry|ads/QZAdView.cpp|#include "shell/QZLabel.h"|shell/QZLabel.cpp -> ads/QZAdView.h  # no longer included|1|'"'"'shell/QZLabel.cpp -> ads/QZAdView.h'"'"' matches no include any more: remove it
+entry without a reason|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/QZAdView.h|1|expected '"'"'FILE -> HEADER  # reason'"'"'
+platform reaches a subsystem|platform/ui/View.cpp|#include "shell/QZLabel.h"||1|the platform includes a subsystem
+the generator reaches a subsystem|resources/Generator.cpp|#include "scene/SoundAnimation.h"||1|resources includes a subsystem
+the generator reaches the platform|resources/Generator.cpp|#include "platform/graphics/Image.h"||0|0 include lines against the order
+a library reaches the program|scene/VessioViewController.cpp|#include "app/TuftinAppDelegate.h"||1|scene includes the program (app/)
+the program reaches every library|app/TuftinProgram.cpp|#include "ads/QZAdView.h"||0|0 include lines against the order
+another library'"'"'s detail|marketing/QZExtractZip.cpp|#include "shell/detail/ZipEntryCopy.h"||1|marketing includes the detail/ of shell
+another platform library'"'"'s detail|platform/net/Http.cpp|#include "platform/ui/detail/UiGlobals.h"||1|platform/net includes the detail/ of platform/ui
+own detail|scene/SoundAnimation.cpp|#include "scene/detail/SceneState.h"||0|0 include lines against the order
+'
+while IFS='|' read -r name file line entry code text; do
+    [ -n "$name" ] || continue
+    rm -rf "$work/t"
+    mkdir -p "$work/t/$(dirname "$file")"
+    printf '%s\n' "$line" >"$work/t/$file"
+    printf '# reasons\n' >"$work/allow"
+    [ -z "$entry" ] || printf '%s\n' "$entry" >>"$work/allow"
+    run
+    expect "$name" "$code" "$text"
+done <<<"$cases"
 
-tree shell/QZLabel.cpp ads/QZAdView.h 'shell/QZLabel.cpp -> ads/  # the label shows an ad'
+# A list longer than the ceiling fails even when every entry is used.
+rm -rf "$work/t"
+mkdir -p "$work/t/shell"
+printf '# reasons\n' >"$work/allow"
+for n in $(seq 1 100); do
+    printf '#include "ads/QZAd%d.h"\n' "$n" >>"$work/t/shell/QZLabel.cpp"
+    printf 'shell/QZLabel.cpp -> ads/QZAd%d.h  # the label shows ads\n' "$n" >>"$work/allow"
+done
 run
-expect "allowed by folder" 0 "check-layering: 1 allow-list entries"
-
-tree shell/QZLabel.cpp ads/QZAdView.h 'shell/QZLabel.cpp -> ads/QZAdView.h  # the label shows an ad'
-run
-expect "allowed by header" 0 "check-layering: 1 allow-list entries"
-
-tree shell/QZLabel.cpp ads/QZAdView.h 'shell/QZLabel.cpp -> ads/QZBanner.h  # another header'
-run
-expect "another header is not allowed" 1 'includes the later ads'
-
-tree ads/QZAdView.cpp shell/QZLabel.h 'shell/QZLabel.cpp -> ads/  # no longer included'
-run
-expect "stale entry" 1 "'shell/QZLabel.cpp -> ads/' matches no include any more: remove it"
-
-tree platform/ui/View.cpp shell/QZLabel.h
-run
-expect "platform reaches a subsystem" 1 "the platform includes a subsystem"
-
-tree scene/VessioViewController.cpp app/TuftinAppDelegate.h
-run
-expect "a library reaches the program" 1 "scene includes the program (app/)"
-
-tree app/TuftinProgram.cpp ads/QZAdView.h
-run
-expect "the program reaches every library" 0 "check-layering: 0 allow-list entries"
-
-tree marketing/QZExtractZip.cpp shell/detail/ZipEntryCopy.h
-run
-expect "another library's detail" 1 "marketing includes the detail/ of shell"
-
-tree platform/net/Http.cpp platform/ui/detail/UiGlobals.h
-run
-expect "another platform library's detail" 1 "platform/net includes the detail/ of platform/ui"
-
-tree scene/SoundAnimation.cpp scene/detail/SceneState.h
-run
-expect "own detail" 0 "check-layering: 0 allow-list entries"
-
-tree shell/QZLabel.cpp ads/QZAdView.h 'shell/QZLabel.cpp -> ads/'
-run
-expect "entry without a reason" 1 "expected 'FILE -> HEADER-or-FOLDER/  # reason'"
+expect "the list only shrinks" 1 "100 entries, more than the ceiling"
 
 # This tree passes with its own list.
 bash "$check" --root "$root" >"$work/out" 2>&1
