@@ -1,11 +1,11 @@
 #include "ads/QZPremiumAdManager.h"
 
 #include "ads/AdsGlobals.h"
+#include "ads/AdsHost.h"
 #include "ads/QZPremiumAdHooks.h"
 #include "ads/QZPremiumAdsController.h"
 #include "marketing/QZAnalitics.h"
 #include "marketing/RiduZoviRido.h"
-#include "sharing/recording/AnimRecording.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/foundation/Clock.h"
@@ -159,7 +159,7 @@ bool QZPremiumAdManager::displayRichMediaAdForPosition(const std::string& positi
                                                        const std::shared_ptr<platform::ViewController>& rootController) {
     if (!canShowRichMediaAd())
         return false;
-    if (AnimRecording::sharedRecording()->isRecording())
+    if (AdsHost::shared().isRecording())
         return false;
     logInContextAdRequestEvent(position);
     if (!canShowRichMediaAdForPosition(position) || !controller_->isAdReady()) {

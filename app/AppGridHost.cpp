@@ -84,4 +84,12 @@ void AppGridHost::logAdsRemovedWith(const std::string& method) {
     Settings::logAdsRemovedWith(method);
 }
 
+void AppGridHost::newsletterSubscriptionConfirmed() {
+    auto app = VessioAppDelegate::getDelegate();
+    if (auto status = std::dynamic_pointer_cast<TuftinCharacterStatus>(app ? app->characterStatus() : nullptr)) {
+        status->giveNewsletterSubscriptionPack();
+        status->checkForPendingRewardsToShowInTopViewController();
+    }
+}
+
 } // namespace app

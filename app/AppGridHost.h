@@ -23,6 +23,7 @@ public:
     void gridLoadDidSucceed(bool firstLoad, bool firstInstall) override;
     void gridLoadDidFail(bool firstLoad) override;
     void logAdsRemovedWith(const std::string& method) override;
+    void newsletterSubscriptionConfirmed() override;
 };
 
 } // namespace app

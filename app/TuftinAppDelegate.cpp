@@ -1,7 +1,9 @@
 #include "app/TuftinAppDelegate.h"
 
+#include "app/AppAdsHost.h"
 #include "app/AppDelegateStoreHost.h"
 #include "app/AppGridHost.h"
+#include "app/AppShellHost.h"
 #include "app/TuftinSceneHost.h"
 
 #include "marketing/RiduZoviRido.h"
@@ -15,6 +17,8 @@ std::shared_ptr<TuftinAppDelegate> TuftinAppDelegate::create() {
 
 void TuftinAppDelegate::install(const std::shared_ptr<TuftinAppDelegate>& delegate) {
     VessioAppDelegate::install(delegate);
+    ShellHost::install(std::make_shared<app::AppShellHost>());
+    AdsHost::install(std::make_shared<app::AppAdsHost>());
     StoreGlobals::shared().host = std::make_shared<app::AppDelegateStoreHost>(delegate);
     RiduZoviRido::setHost(std::make_shared<app::AppGridHost>());
     TuftinSceneHost::install();

@@ -39,7 +39,7 @@ public:
     // Makes the delegate the shared Application's delegate and the store's host (the store asks
     // it for the settings record and the push flag, and the grid and newsletter through it), and
     // installs the grid's host (the packs, the status and the media list take the grid's values)
-    // and the scene's host and recorder, before any scene is built.
+    // and the shell's, the ads' and the scene's hosts and the recorder, before any scene is built.
     static void install(const std::shared_ptr<TuftinAppDelegate>& delegate);
 
     // ---- launch

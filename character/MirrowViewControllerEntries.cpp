@@ -7,7 +7,6 @@
 
 #include "ads/QZPremiumAdManager.h"
 #include "character/QZButtonWithLight.h"
-#include "character/QZVideoInstructionsControl.h"
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/PelmoraNews.h"
 #include "minigames/puzzles/QZPuzzleButton.h"
@@ -33,6 +32,7 @@
 #include "sharing/flows/QZTextSharingFlowsFactory.h"
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"
 #include "shell/ImageExtras.h"
+#include "shell/QZVideoInstructionsControl.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Random.h"

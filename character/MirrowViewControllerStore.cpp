@@ -6,10 +6,10 @@
 
 #include "ads/QZPremiumAdManager.h"
 #include "character/QZButtonWithLight.h"
-#include "character/QZChildModeInstructionsControl.h"
 #include "character/TuftinCharacterStatus.h"
 #include "scene/SoundAnimation.h"
 #include "shell/ImageExtras.h"
+#include "shell/QZChildModeInstructionsControl.h"
 #include "shell/QZReachabilityObserver.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"

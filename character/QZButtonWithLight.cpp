@@ -1,6 +1,6 @@
 #include "character/QZButtonWithLight.h"
 
-#include "character/detail/WidgetArt.h"
+#include "shell/WidgetArt.h"
 
 #include "scene/AQPlayer.h"
 #include "scene/AQPlayerFile.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using character::detail::familyName;
+using shell::art::familyName;
 
 constexpr std::array<std::string_view, 4> kTypeNames = {"toothbrush", "hairdryer", "shower", "toiletpaper"};
 constexpr std::array<int, 7> kBlinkFrames = {1, 2, 3, 3, 3, 2, 1};

@@ -1,7 +1,6 @@
 #include "character/QZTuftinMeterProgressBar.h"
 
-#include "character/detail/DeviceFamily.h"
-#include "character/detail/WidgetArt.h"
+#include "shell/WidgetArt.h"
 
 #include "shell/ImageExtras.h"
 #include "shell/QZUtils.h"
@@ -22,7 +21,7 @@
 
 namespace {
 
-using namespace character::detail;
+using namespace shell::art;
 using platform::Rect;
 
 // Spinner frames: the picture turned by these angles, shown one a second.

@@ -1,6 +1,6 @@
 #include "character/QZTuftinWorkProgressBar.h"
 
-#include "character/detail/WidgetArt.h"
+#include "shell/WidgetArt.h"
 
 #include "shell/QZUtils.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace character::detail;
+using namespace shell::art;
 using platform::Rect;
 
 struct GaugeArt {

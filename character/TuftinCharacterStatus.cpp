@@ -109,6 +109,10 @@ void TuftinCharacterStatus::saveStatus(const std::shared_ptr<TuftinCharacterStat
             platform::format("character status not saved: %s", error.localizedDescription()));
 }
 
+void TuftinCharacterStatus::writeStatus() {
+    saveStatus(sharedAs<TuftinCharacterStatus>());
+}
+
 void TuftinCharacterStatus::saveNewStatusNow() {
     cancelDelayedSave();
     saveStatus(sharedAs<TuftinCharacterStatus>());

@@ -12,9 +12,7 @@
 //   status->didPurchasePack(pack);                       // credits, logs, posts, saves
 //   status->saveNewStatusWithDelay();                    // one save a second after the last call
 
-#include "store/QZCharacterStatusWithRewards.h"
-
-#include "minigames/QZPuzzleData.h"
+#include "minigames/MinigameStatus.h"
 
 #include "platform/core/Value.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,7 +24,7 @@
 
 class QZPuzzleManager;
 
-class TuftinCharacterStatus : public QZCharacterStatusWithRewards, public QZPuzzleData {
+class TuftinCharacterStatus : public MinigameStatus {
 public:
     // A bare status (every field 0, NO or nothing), as the unarchiver makes it before decoding.
     TuftinCharacterStatus() = default;
@@ -47,6 +45,8 @@ public:
     static std::shared_ptr<TuftinCharacterStatus> loadStatus();
     // Writes the archive atomically: a failed write leaves the old file whole (and is logged).
     static void saveStatus(const std::shared_ptr<TuftinCharacterStatus>& status);
+    // saveStatus of this status.
+    void writeStatus() override;
     static std::string statusFilePath();
 
     // Cancels a pending delayed save, then writes the archive.
@@ -64,16 +64,16 @@ public:
     void saveData() override { saveNewStatusNow(); }
 
     // The wallet. Above 999998 toothpastes the wallet is unlimited. Sums saturate at the int range.
-    bool hasInfinityPack() const { return toothpasteCount_ > kUnlimitedAbove; }
+    bool hasInfinityPack() const override { return toothpasteCount_ > kUnlimitedAbove; }
     // Adds n (may be negative) unless unlimited; always adds n to the pending count; posts
     // "balanceChanged". No save.
     void addToothpastes(int n);
     // One toothpaste for a finished toothbrushing: unless unlimited, -1, save, post.
     void useToothpaste();
     // Unless unlimited: -n, save, post.
-    void payToothpastesForPuzzleUnlock(int n);
+    void payToothpastesForPuzzleUnlock(int n) override;
     // A wheel prize: unless unlimited, +n (not pending), logged as a "daily" pack, post, save.
-    void didWonToothPaste(int n);
+    void didWonToothPaste(int n) override;
     // Clears the four care flags and saves.
     void resetGameIndicators();
 
@@ -90,7 +90,7 @@ public:
     void awardReinstallPack() override {}
 
     void clearLastRewardTime(bool save);
-    void resetLastRewardTime(bool save);
+    void resetLastRewardTime(bool save) override;
     platform::Date dateWithMinutesFromNow(int minutes) const;
     platform::Date dateWithMinutesBeforeNow(int minutes) const;
 
@@ -175,15 +175,15 @@ public:
     std::vector<std::string> getVCItemIds() const override;
     int getVCBalance(const std::string& itemId) const override;
 
-    int toothpasteCount() const { return toothpasteCount_; }
+    int toothpasteCount() const override { return toothpasteCount_; }
     double lastRewardTime() const { return lastRewardTime_; }
     void setLastRewardTime(double time) { lastRewardTime_ = time; }
     double lastDailyReminderRewardTime() const { return lastDailyReminderRewardTime_; }
     void setLastDailyReminderRewardTime(double time) { lastDailyReminderRewardTime_ = time; }
-    const std::optional<std::string>& toiletPaperUrl() const { return toiletPaperUrl_; }
+    const std::optional<std::string>& toiletPaperUrl() const override { return toiletPaperUrl_; }
     void setToiletPaperUrl(std::optional<std::string> url) { toiletPaperUrl_ = std::move(url); }
-    const std::optional<std::string>& toiletPaperLastUrl() const { return toiletPaperLastUrl_; }
-    void setToiletPaperLastUrl(std::optional<std::string> url) { toiletPaperLastUrl_ = std::move(url); }
+    const std::optional<std::string>& toiletPaperLastUrl() const override { return toiletPaperLastUrl_; }
+    void setToiletPaperLastUrl(std::optional<std::string> url) override { toiletPaperLastUrl_ = std::move(url); }
     bool didTuftinWashTeeth() const { return didTuftinWashTeeth_; }
     void setDidTuftinWashTeeth(bool done) { didTuftinWashTeeth_ = done; }
     bool didTuftinShower() const { return didTuftinShower_; }
@@ -191,12 +191,12 @@ public:
     bool didTuftinDriedHair() const { return didTuftinDriedHair_; }
     void setDidTuftinDriedHair(bool done) { didTuftinDriedHair_ = done; }
     bool didTuftinUnrollPaper() const { return didTuftinUnrollPaper_; }
-    void setDidTuftinUnrollPaper(bool done) { didTuftinUnrollPaper_ = done; }
-    const std::optional<std::vector<std::string>>& wheelOrderNormal() const { return wheelOrderNormal_; }
+    void setDidTuftinUnrollPaper(bool done) override { didTuftinUnrollPaper_ = done; }
+    const std::optional<std::vector<std::string>>& wheelOrderNormal() const override { return wheelOrderNormal_; }
     void setWheelOrderNormal(std::optional<std::vector<std::string>> order) {
         wheelOrderNormal_ = std::move(order);
     }
-    const std::optional<std::vector<std::string>>& wheelOrderPush() const { return wheelOrderPush_; }
+    const std::optional<std::vector<std::string>>& wheelOrderPush() const override { return wheelOrderPush_; }
     void setWheelOrderPush(std::optional<std::vector<std::string>> order) {
         wheelOrderPush_ = std::move(order);
     }
@@ -210,7 +210,7 @@ public:
     void setPushRegisterDidReceiveReward(bool given) { pushRegisterDidReceiveReward_ = given; }
     bool fbLikeRewarded() const { return fbLikeRewarded_; }
     void setFbLikeRewarded(bool given) { fbLikeRewarded_ = given; }
-    const std::shared_ptr<QZPuzzleManager>& puzzleManager() const { return puzzleManager_; }
+    const std::shared_ptr<QZPuzzleManager>& puzzleManager() const override { return puzzleManager_; }
     void setPuzzleManager(std::shared_ptr<QZPuzzleManager> manager) { puzzleManager_ = std::move(manager); }
     bool hasUnlockAllPuzzles() const override { return hasUnlockAllPuzzles_; }
     void setHasUnlockAllPuzzles(bool has) { hasUnlockAllPuzzles_ = has; }

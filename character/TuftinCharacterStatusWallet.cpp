@@ -4,7 +4,7 @@
 
 #include "character/CharacterConstants.h"
 #include "character/TuftinRewardAchivementBubble.h"
-#include "character/detail/DeviceFamily.h"
+#include "shell/WidgetArt.h"
 
 #include "minigames/QZPuzzleManager.h"
 #include "store/PurchasePack.h"
@@ -138,7 +138,7 @@ void TuftinCharacterStatus::showRewardsBubble(const std::vector<AppCircleReward>
     // Centred across, a little below the middle.
     bubble->setFrame(
         platform::Rect::make(std::trunc(room.width - size.width) / 2,
-                             std::trunc(room.height - size.height) / 2 + character::detail::byFamily(20, 10),
+                             std::trunc(room.height - size.height) / 2 + shell::art::byFamily(20, 10),
                              size.width, size.height));
     view->addSubview(bubble);
     bubble->setShowFreeLabel(!pendingRewardsContainsPaidItem() && pendingToothpasteCount_ > 0);

@@ -1,6 +1,6 @@
 #include "character/TuftinRewardAchivementBubble.h"
 
-#include "character/detail/DeviceFamily.h"
+#include "shell/WidgetArt.h"
 
 #include "shell/ImageExtras.h"
 #include "shell/QZLabel.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using character::detail::byFamily;
+using shell::art::byFamily;
 
 constexpr platform::Color kTextColor = platform::Color::rgb255(17, 55, 73);
 constexpr char kBubbleFont[] = "GROBOLD";

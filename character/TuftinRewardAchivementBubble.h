@@ -10,8 +10,8 @@
 //   bubble->setShowFreeLabel(true);
 //   bubble->showRewards({{"toothpaste", 5}});
 
+#include "scene/RewardsBubbleHost.h"
 #include "store/CharacterStatus.h"
-#include "store/RewardsBubbleHost.h"
 
 #include "platform/ui/Button.h"
 

@@ -53,4 +53,8 @@ public:
     // A 2-for-1 offer completed: the settings record tells whether this removed the ads, which
     // is logged once.
     virtual void logAdsRemovedWith(const std::string& /*method*/) {}
+
+    // The newsletter's server confirmed the subscription: the character status gives its
+    // newsletter pack and shows the rewards waiting.
+    virtual void newsletterSubscriptionConfirmed() {}
 };

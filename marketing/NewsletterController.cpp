@@ -5,13 +5,11 @@
 #include "marketing/RiduZoviRido.h"
 #include "marketing/detail/MarketingState.h"
 
-#include "character/TuftinCharacterStatus.h"
 #include "shell/QZAsyncHttpRequest.h"
 #include "shell/QZFileLib.h"
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZURLUtils.h"
 #include "shell/QZUtils.h"
-#include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
@@ -331,12 +329,7 @@ void NewsletterController::gotNewsletterSubscriptionStatus(QZAsyncHttpRequest& r
     if (subscribed == true) {
         platform::Log::info("newsletter: status yes; checks end");
         stopCheckingForNewsletterSubscriptionStatus();
-        auto app = VessioAppDelegate::getDelegate();
-        if (auto status =
-                std::dynamic_pointer_cast<TuftinCharacterStatus>(app ? app->characterStatus() : nullptr)) {
-            status->giveNewsletterSubscriptionPack();
-            status->checkForPendingRewardsToShowInTopViewController();
-        }
+        RiduZoviRido::host().newsletterSubscriptionConfirmed();
         return;
     }
     const std::string answer = subscribed ? "no" : "no answer";

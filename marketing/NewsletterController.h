@@ -13,6 +13,8 @@
 //   auto newsletter = NewsletterController::sharedNewsletter();
 //   if (!newsletter->checkIfUserHasSubscribedToNewsletter(scene)) pauseUntilTheFlowCloses();
 
+#include "shell/NewsletterControllerDelegate.h"
+
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
@@ -30,15 +32,6 @@ class QZAsyncHttpRequest;
 namespace platform {
 class ViewController;
 }
-
-// Both operations are optional (false: not implemented). The opening screen is asked for
-// didCloseNewsletterSubscription, the controller's delegate for newsletterSubscriptionMailSent.
-class NewsletterControllerDelegate {
-public:
-    virtual ~NewsletterControllerDelegate() = default;
-    virtual bool didCloseNewsletterSubscription() { return false; }
-    virtual bool newsletterSubscriptionMailSent() { return false; }
-};
 
 class NewsletterController : public platform::Object,
                              public platform::AlertViewDelegate,

@@ -4,7 +4,7 @@
 #include "marketing/QZAppsGridViewController.h"
 #include "marketing/QZHTMLAppsGridViewController.h"
 
-#include "character/QZChildModeInstructionsControl.h"
+#include "shell/QZChildModeInstructionsControl.h"
 
 #include "shell/ImageExtras.h"
 #include "shell/QZReachabilityObserver.h"

@@ -4,8 +4,8 @@
 // grid screen shown over a controller and the child-mode confirmation before a grid link opens.
 // Main thread only.
 //
-// The confirmation is the kitten's own grown-up gate (character/QZChildModeInstructionsControl):
-// marketing comes after character in the library order, so it calls it directly.
+// The confirmation is the shell's grown-up gate (shell/QZChildModeInstructionsControl), the one
+// the upgrade screen and the kitten's scene show too.
 
 #include <functional>
 #include <memory>

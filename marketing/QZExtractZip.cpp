@@ -1,8 +1,8 @@
 #include "marketing/QZExtractZip.h"
 
+#include "shell/ArchiveEntryName.h"
 #include "shell/QZUtils.h"
-#include "shell/detail/ArchiveEntryName.h"
-#include "shell/detail/ZipEntryCopy.h"
+#include "shell/ZipEntryCopy.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -23,11 +23,11 @@ using platform::NotificationCenter;
 using platform::RunLoop;
 using platform::ZipArchive;
 
-using shell::detail::copyZipEntry;
-using shell::detail::goToNextZipEntry;
-using shell::detail::kFileWriteException;
-using shell::detail::kZipException;
-using shell::detail::raiseNamed;
+using shell::zip::copyZipEntry;
+using shell::zip::goToNextZipEntry;
+using shell::zip::kFileWriteException;
+using shell::zip::kZipException;
+using shell::zip::raiseNamed;
 
 QZExtractZip::QZExtractZip(std::string inPath, std::string outPath, Completion completion,
                            std::shared_ptr<platform::Object> item)
@@ -120,7 +120,7 @@ void QZExtractZip::extractEntries(const std::string& target) {
     if (!zip->goToFirstEntry())
         raiseNamed(kZipException, "cannot go to the first entry");
     std::vector<std::uint8_t> chunk(kChunkSize);
-    shell::detail::ZipBudget budget;
+    shell::zip::ZipBudget budget;
     for (std::size_t i = 0; i < count; ++i) {
         if (isDone_ || cancelAndLock_)
             return;

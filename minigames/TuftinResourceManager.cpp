@@ -1,7 +1,7 @@
 #include "minigames/TuftinResourceManager.h"
 
-#include "character/TuftinCharacterStatus.h"
 #include "minigames/MinigamesGlobals.h"
+#include "minigames/MinigameStatus.h"
 #include "minigames/toilet/ResumableDownload.h"
 #include "shell/QZUtils.h"
 #include "shell/VessioAppDelegate.h"
@@ -19,9 +19,9 @@ std::shared_ptr<TuftinResourceManager> TuftinResourceManager::sharedInstance() {
     return shared;
 }
 
-std::shared_ptr<TuftinCharacterStatus> TuftinResourceManager::status() {
+std::shared_ptr<MinigameStatus> TuftinResourceManager::status() {
     auto app = VessioAppDelegate::getDelegate();
-    return app ? std::dynamic_pointer_cast<TuftinCharacterStatus>(app->characterStatus()) : nullptr;
+    return app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
 }
 
 void TuftinResourceManager::startDownloading() {
@@ -80,7 +80,7 @@ void TuftinResourceManager::deleteToiletPaper() {
     platform::FileSystem::removeItem(ResumableDownload::partPathFor(path));
     if (auto current = status()) {
         current->setToiletPaperLastUrl(std::nullopt);
-        TuftinCharacterStatus::saveStatus(current);
+        current->writeStatus();
     }
 }
 
@@ -93,7 +93,7 @@ void TuftinResourceManager::stopObserving() {
 void TuftinResourceManager::downloadDone() {
     if (auto current = status()) {
         current->setToiletPaperLastUrl(current->toiletPaperUrl());
-        TuftinCharacterStatus::saveStatus(current);
+        current->writeStatus();
     }
     stopObserving();
     downloadInProgress_ = false;

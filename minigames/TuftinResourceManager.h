@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-class TuftinCharacterStatus;
+class MinigameStatus;
 
 class TuftinResourceManager : public platform::Object {
 public:
@@ -51,7 +51,7 @@ public:
     void downloadFailed();
 
 private:
-    static std::shared_ptr<TuftinCharacterStatus> status();
+    static std::shared_ptr<MinigameStatus> status();
     void stopObserving();
 
     int downloadProcessCount_ = 0;

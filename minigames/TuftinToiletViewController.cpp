@@ -1,7 +1,7 @@
 #include "minigames/TuftinToiletViewController.h"
 
-#include "character/TuftinCharacterStatus.h"
 #include "marketing/QZAnalitics.h"
+#include "minigames/MinigameStatus.h"
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/ScreenActivity.h"
 #include "minigames/toilet/MusicBox.h"
@@ -380,7 +380,7 @@ void TuftinToiletViewController::updateCounter() {
 
 void TuftinToiletViewController::markPaperUnrolled() {
     auto app = VessioAppDelegate::getDelegate();
-    auto status = app ? std::dynamic_pointer_cast<TuftinCharacterStatus>(app->characterStatus()) : nullptr;
+    auto status = app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
     if (!status)
         return;
     // The paper flag is a care task towards the next puzzle picture: none is left to earn once

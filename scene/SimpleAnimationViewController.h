@@ -13,9 +13,9 @@
 // Main thread only, except playbackQueueStarted, which the player posts on its own thread and
 // which hands the start time to the main loop.
 
+#include "scene/RewardsBubbleHost.h"
 #include "scene/SoundAnimationDelegate.h"
 #include "shell/QZViewController.h"
-#include "store/RewardsBubbleHost.h"
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Responder.h"

@@ -24,18 +24,18 @@
 #include "marketing/QZAppsGridViewController.h"
 #include "marketing/QZNewsDelegate.h"
 #include "marketing/QZRateApp.h"
+#include "scene/MediaPreviewViewControllerDelegate.h"
 #include "scene/QZMicInstructionWebView.h"
 #include "scene/QZMicWarningPopup.h"
 #include "scene/QZVorlixDetection.h"
+#include "scene/RewardsBubbleHost.h"
 #include "scene/SoundAnimationDelegate.h"
 #include "scene/SpeakHereController.h"
-#include "sharing/gallery/MediaPreviewViewController.h"
+#include "scene/UpgradeDelegate.h"
 #include "shell/QZAboutViewController.h"
 #include "shell/QZAppUrlUtils.h"
 #include "shell/QZChildModeBubble.h"
 #include "shell/QZViewController.h"
-#include "store/RewardsBubbleHost.h"
-#include "store/Upgrade.h"
 
 #include "platform/core/Random.h"
 #include "platform/foundation/Notification.h"
@@ -63,6 +63,7 @@ class AQPlayerBuffer;
 class AQPlayerFile;
 class QZAGWindowView;
 class QZAdView;
+class MediaPreviewViewController;
 class QZNewsItem;
 class RecordingAnimation;
 class SoundAnimation;

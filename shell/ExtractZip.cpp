@@ -1,8 +1,8 @@
 #include "shell/ExtractZip.h"
 
+#include "shell/ArchiveEntryName.h"
 #include "shell/LZMAExtractor.h"
-#include "shell/detail/ArchiveEntryName.h"
-#include "shell/detail/ZipEntryCopy.h"
+#include "shell/ZipEntryCopy.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -23,15 +23,15 @@ using platform::NotificationCenter;
 using platform::RunLoop;
 using platform::ZipArchive;
 
-using shell::detail::goToNextZipEntry;
-using shell::detail::kFileReadException;
-using shell::detail::kFileWriteException;
-using shell::detail::kZipException;
+using shell::zip::goToNextZipEntry;
+using shell::zip::kFileReadException;
+using shell::zip::kFileWriteException;
+using shell::zip::kZipException;
 
 // Failures of the zip reader, and of reading an entry, end the work as "other": the archive is
 // damaged and is removed. Failures of the output are "no free space", and the archive is kept.
 [[noreturn]] static void raise(const char* name, const std::string& reason) {
-    shell::detail::raiseNamed(name, reason);
+    shell::zip::raiseNamed(name, reason);
 }
 
 ExtractZip::ExtractZip(std::string zipPath, std::string destPath, std::shared_ptr<platform::Object> item)
@@ -123,7 +123,7 @@ void ExtractZip::extractZipEntries(const std::string& inPath, const std::string&
         raise(kZipException, "cannot go to the first entry");
     auto self = sharedAs<ExtractZip>();
     std::vector<std::uint8_t> piece(kPieceSize);
-    shell::detail::ZipBudget budget;
+    shell::zip::ZipBudget budget;
     bool more = true;
     for (std::size_t i = 0; i < count && more; ++i) {
         if (cancelAndLock_)
@@ -137,7 +137,7 @@ void ExtractZip::extractZipEntries(const std::string& inPath, const std::string&
         }
         if (!isContainedEntryName(*name) || isTargetFolderName(*name))
             raise(kZipException, "entry name leads out of the target folder: " + *name);
-        shell::detail::copyZipEntry(*zip, outPath + "/" + *name, piece, kFileReadException, budget);
+        shell::zip::copyZipEntry(*zip, outPath + "/" + *name, piece, kFileReadException, budget);
         const float progress = static_cast<float>(i) / static_cast<float>(count);
         RunLoop::main().post([self, progress] { self->updateProgress(progress); });
         more = goToNextZipEntry(*zip);

@@ -2,15 +2,12 @@
 
 #include "shell/QZHttpProxyHelper.h"
 #include "shell/QZLabel.h"
+#include "shell/ShellHost.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AboutSupport.h"
 #include "shell/detail/AlertSupport.h"
 #include "shell/detail/ScreenImages.h"
 #include "shell/detail/WidgetSupport.h"
-
-#include "marketing/QZAnalitics.h"
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZNews.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -30,7 +27,7 @@ namespace {
 constexpr const char* kNoLink = "0";
 
 void logClick(const char* button) {
-    QZAnalitics::event("AboutScreen", platform::Dictionary{{"clicked", button}});
+    ShellHost::shared().event("AboutScreen", platform::Dictionary{{"clicked", button}});
 }
 
 } // namespace
@@ -106,7 +103,7 @@ void QZAboutSettingsViewController::loadView() {
 }
 
 double QZAboutSettingsViewController::buildSocialRow(platform::View& background, double width) {
-    auto grid = QZAppsGrid::sharedAppsGrid();
+    auto* grid = &ShellHost::shared();
     const double top = byFamily(20.0, 10.0);
     const double spacing = byFamily(22.0, 7.0);
     using Action = void (QZAboutSettingsViewController::*)();
@@ -226,29 +223,30 @@ void QZAboutSettingsViewController::openLinkIfOnline(const std::string& link) {
 
 void QZAboutSettingsViewController::touchFacebook() {
     logClick("facebookIcon");
-    openLinkIfOnline(fillSocialPageLink(QZAppsGrid::sharedAppsGrid()->aboutFBLink(), kSocialPageId));
+    openLinkIfOnline(fillSocialPageLink(ShellHost::shared().aboutFBLink(), kSocialPageId));
 }
 
 void QZAboutSettingsViewController::touchTwitter() {
     logClick("twitterIcon");
-    openLinkIfOnline(QZAppsGrid::sharedAppsGrid()->aboutTWLink());
+    openLinkIfOnline(ShellHost::shared().aboutTWLink());
 }
 
 void QZAboutSettingsViewController::touchNewsletter() {
     logClick("subscribeToNewsletterIcon");
-    NewsletterController::sharedNewsletter()->showNewsletterSubscribeDialog(sharedAs<platform::ViewController>(), -1);
+    ShellHost::shared().showNewsletterSubscribeDialog(sharedAs<platform::ViewController>(), -1);
 }
 
 void QZAboutSettingsViewController::touchMovie() {
     logClick("promoVideoIcon");
-    if (auto url = QZAppsGrid::sharedAppsGrid()->inAppNewsAlertURL())
+    if (auto url = ShellHost::shared().inAppNewsAlertURL())
         QZHttpProxyHelper::openUrl(*url);
 }
 
 void QZAboutSettingsViewController::touchSms() {
-    QZNews::showSmsWithMSg(QZAppsGrid::sharedAppsGrid()->promoText().value_or(""),
-                           sharedAs<platform::ViewController>(),
-                           weakAs<platform::MessageComposeViewControllerDelegate>(), "about", std::nullopt);
+    ShellHost::shared().showSmsWithMSg(ShellHost::shared().promoText().value_or(""),
+                                       sharedAs<platform::ViewController>(),
+                                       weakAs<platform::MessageComposeViewControllerDelegate>(), "about",
+                                       std::nullopt);
 }
 
 void QZAboutSettingsViewController::setHTML(const std::string& html, const std::string& baseURL) {
@@ -260,7 +258,7 @@ void QZAboutSettingsViewController::messageComposeViewControllerDidFinish(
     platform::MessageComposeViewController& controller, platform::MessageComposeResult result) {
     auto self = shared_from_this();
     if (result == platform::MessageComposeResult::sent)
-        QZAnalitics::event("smsSend", platform::Dictionary{{"source", "about"}});
+        ShellHost::shared().event("smsSend", platform::Dictionary{{"source", "about"}});
     controller.dismissViewControllerAnimated(true);
 }
 

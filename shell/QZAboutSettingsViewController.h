@@ -7,7 +7,7 @@
 
 #include "shell/QZAboutViewController.h"
 
-#include "marketing/NewsletterController.h"
+#include "shell/NewsletterControllerDelegate.h"
 
 #include "platform/messageui/MessageComposeViewController.h"
 #include "platform/ui/WebView.h"

@@ -3,10 +3,9 @@
 #include "shell/QZAboutViewController.h"
 #include "shell/QZChildModeBubble.h"
 #include "shell/QZUINavigationController.h"
+#include "shell/ShellHost.h"
 #include "shell/detail/AlertSupport.h"
 #include "shell/detail/WidgetSupport.h"
-
-#include "marketing/QZAppsGridUtils.h"
 
 #include "platform/ui/Button.h"
 
@@ -66,5 +65,5 @@ QZAboutUtils::showAboutChildModeBubbleOnController(const std::shared_ptr<platfor
 }
 
 void QZAboutUtils::showInfoInstructionAlertOnView(const std::shared_ptr<platform::View>& view) {
-    QZAppsGridUtils::showAppGridTapAlertView(shell::detail::localized(kChildModeInstruction), view);
+    ShellHost::shared().showAppGridTapAlertView(shell::detail::localized(kChildModeInstruction), view);
 }

@@ -3,13 +3,12 @@
 #include "shell/QZAboutWebViewController.h"
 #include "shell/QZBigAboutButton.h"
 #include "shell/QZLabel.h"
+#include "shell/ShellHost.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AboutSupport.h"
 #include "shell/detail/AlertSupport.h"
 #include "shell/detail/ScreenImages.h"
 #include "shell/detail/WidgetSupport.h"
-
-#include "marketing/QZAppsGrid.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -154,7 +153,7 @@ void QZAboutViewController::buildRows(platform::View& content) {
 double QZAboutViewController::buildBigButtons(platform::View& content) {
     const double left = byFamily(20.0, 10.0);
     double y = shell::detail::isTablet() ? 150 : (isFourInchPhone() ? 160 : 115);
-    auto grid = QZAppsGrid::sharedAppsGrid();
+    auto* grid = &ShellHost::shared();
     toysUrl_ = grid->infoShopUrl();
     websiteUrl_ = grid->infoWebsiteUrl();
 

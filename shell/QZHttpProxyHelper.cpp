@@ -2,10 +2,8 @@
 
 #include "shell/QZAsyncHttpRequest.h"
 #include "shell/QZURLUtils.h"
+#include "shell/ShellHost.h"
 #include "shell/detail/NetworkState.h"
-
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZNews.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/PropertyList.h"
@@ -154,11 +152,11 @@ void QZHttpProxyHelper::checkIfPrimaryAddressReachable() {
     if (!state.isActive)
         return;
     double now = platform::Clock::shared().now();
-    if (!(now - state.lastCheck > QZAppsGrid::sharedAppsGrid()->appsGridRefreshInterval()))
+    if (!(now - state.lastCheck > ShellHost::shared().appsGridRefreshInterval()))
         return;
-    const char* path = QZNews::sharedNews()->debugMode() ? kTestPingPath : kPingPath;
+    const char* path = ShellHost::shared().newsDebugMode() ? kTestPingPath : kPingPath;
     std::string url = QZURLUtils::urlStringWithParameters("http://" + host(Host::Primary) + path,
-                                                          QZAppsGrid::genericProxyPingParams());
+                                                          ShellHost::shared().genericProxyPingParams());
     auto request = QZAsyncHttpRequest::create(url, "GET", false);
     request->setIsContentTypeJSON(false);
     request->setTimeoutInterval(60);
@@ -193,7 +191,7 @@ void QZHttpProxyHelper::enableDevelGAE(bool enable) {
 bool QZHttpProxyHelper::isDevelGAEUsed() {
     if (proxy().develSwitchOff)
         return false;
-    return QZNews::sharedNews()->debugMode();
+    return ShellHost::shared().newsDebugMode();
 }
 
 void QZHttpProxyHelper::saveProxyState() {

@@ -6,13 +6,9 @@
 #include "shell/QZUINavigationController.h"
 #include "shell/QZUtils.h"
 #include "shell/ShellConstants.h"
+#include "shell/ShellHost.h"
 #include "shell/detail/ShellState.h"
 #include "shell/detail/WidgetSupport.h"
-
-#include "marketing/QZRateApp.h"
-#include "marketing/RiduZoviRido.h"
-#include "store/Settings.h"
-#include "store/UpgradePacket.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -117,22 +113,22 @@ std::optional<std::string> VessioAppDelegate::getVendorId() const {
 }
 
 bool VessioAppDelegate::canShowPopUpAlert() {
-    return QZRateApp::canShowPopUpAlert();
+    return ShellHost::shared().canShowPopUpAlert();
 }
 
 void VessioAppDelegate::resetPopUpAlertTime() {
-    QZRateApp::resetPopUpAlertTime();
+    ShellHost::shared().resetPopUpAlertTime();
 }
 
 bool VessioAppDelegate::didBuyAnything() {
     const auto& settings = getDelegate()->settings();
-    return settings && settings->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier());
+    return settings && ShellHost::shared().isUpgradePacketActive(*settings);
 }
 
 bool VessioAppDelegate::canShowInterstitialAd() {
     if (didBuyAnything() || getDelegate()->isChildModeActive())
         return false;
-    const auto timespan = RiduZoviRido::sharedRiduZoviRido()->fullScreenAdsTimespan();
+    const auto timespan = ShellHost::shared().fullScreenAdsTimespan();
     if (timespan <= kMinimumFullScreenAdTimespan)
         return false;
     const double lastShown = platform::UserDefaults::standard().doubleForKey(kDefaultsFullScreenAdTime);

@@ -6,7 +6,7 @@
 #include "store/PurchasePack.h"
 #include "store/PurchasePacks.h"
 #include "store/PurchaseWithOffers.h"
-#include "store/RewardsBubbleHost.h"
+#include "scene/RewardsBubbleHost.h"
 #include "store/StatusCoding.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"

@@ -9,9 +9,9 @@
 // balance. Set removeAdsMode, the close block and the prepared pack before the view loads.
 // Main thread only.
 
+#include "scene/RewardsBubbleHost.h"
 #include "shell/QZViewController.h"
 #include "store/PurchaseWithOffersDelegate.h"
-#include "store/RewardsBubbleHost.h"
 
 #include "platform/ui/AlertView.h"
 

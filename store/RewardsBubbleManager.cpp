@@ -1,6 +1,6 @@
 #include "store/RewardsBubbleManager.h"
 
-#include "store/RewardsBubbleHost.h"
+#include "scene/RewardsBubbleHost.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>

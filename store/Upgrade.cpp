@@ -1,10 +1,10 @@
 #include "store/Upgrade.h"
 
-#include "character/QZChildModeInstructionsControl.h"
 #include "marketing/QZAnalitics.h"
 #include "scene/SimpleAnimationViewController.h"
 #include "scene/SoundAnimation.h"
 #include "shell/ImageExtras.h"
+#include "shell/QZChildModeInstructionsControl.h"
 #include "shell/QZNiceButton.h"
 #include "shell/QZReachabilityObserver.h"
 #include "shell/QZShadowLabel.h"

@@ -16,6 +16,8 @@
 
 #include "store/Purchase.h"
 
+#include "scene/UpgradeDelegate.h"
+
 #include "shell/QZViewController.h"
 
 #include "platform/ui/AlertView.h"
@@ -34,16 +36,6 @@ class View;
 class QZChildModeInstructionsControl;
 class SimpleAnimationViewController;
 class Upgrade;
-
-class UpgradeDelegate {
-public:
-    virtual ~UpgradeDelegate() = default;
-    virtual void upgradeVannicCharacterClose(const std::shared_ptr<Upgrade>& upgrade) { (void)upgrade; }
-    // Optional: the defaults answer false, "not implemented".
-    virtual bool upgradeUserInterface() { return false; }
-    // Called on a background thread.
-    virtual bool convertCompressedSoundsToWAVE() { return false; }
-};
 
 class Upgrade : public QZViewController, public PurchaseDelegate, public platform::AlertViewDelegate {
 public:

@@ -1,6 +1,5 @@
 #include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 
-#include "character/QZVideoInstructionsControl.h"
 #include "marketing/QZRateApp.h"
 #include "minigames/QZPuzzleData.h"
 #include "minigames/QZPuzzleManager.h"
@@ -10,6 +9,7 @@
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZBiggerButton.h"
+#include "shell/QZVideoInstructionsControl.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/SoundEffects.h"

@@ -1,6 +1,6 @@
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 
-#include "character/TuftinCharacterStatus.h"
+#include "minigames/MinigameStatus.h"
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockPopup.h"
 #include "shell/QZViewController.h"
@@ -13,7 +13,7 @@
 #include "platform/device/DeviceProfile.h"
 
 std::shared_ptr<QZTuftinPuzzleUnlockHelper>
-QZTuftinPuzzleUnlockHelper::initWithCharacterStatus(std::shared_ptr<TuftinCharacterStatus> status) {
+QZTuftinPuzzleUnlockHelper::initWithCharacterStatus(std::shared_ptr<MinigameStatus> status) {
     auto helper = std::make_shared<QZTuftinPuzzleUnlockHelper>();
     if (status && status->puzzleManager())
         helper->puzzleData_ = status->puzzleManager()->data();

@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
-class TuftinCharacterStatus;
+class MinigameStatus;
 
 class QZTuftinPuzzleUnlockHelper : public QZPuzzleUnlockHelper {
 public:
     static constexpr const char* kUnlockAllProductPhone = "com.pelmora.mirrow.unlockallpuzzles";
     static constexpr const char* kUnlockAllProductTablet = "com.pelmora.mirrowipad.unlockallpuzzles";
 
-    static std::shared_ptr<QZTuftinPuzzleUnlockHelper> initWithCharacterStatus(std::shared_ptr<TuftinCharacterStatus> status);
+    static std::shared_ptr<QZTuftinPuzzleUnlockHelper> initWithCharacterStatus(std::shared_ptr<MinigameStatus> status);
     std::string className() const override { return "QZTuftinPuzzleUnlockHelper"; }
 
     std::shared_ptr<QZPuzzleUnlockPopup> createPopupWithDelegate(const std::shared_ptr<QZViewController>& delegate,
@@ -34,11 +34,11 @@ public:
     bool hasEnoughToothpastesForPuzzleUnlock() const;
     unsigned calculateToothpastesForPuzzleUnlock() const { return 2 * countHiddenParts(); }
 
-    const std::shared_ptr<TuftinCharacterStatus>& characterStatus() const { return status_; }
+    const std::shared_ptr<MinigameStatus>& characterStatus() const { return status_; }
 
     // The device's unlock-all product id.
     static std::string unlockAllProductId();
 
 private:
-    std::shared_ptr<TuftinCharacterStatus> status_;
+    std::shared_ptr<MinigameStatus> status_;
 };

@@ -1,6 +1,6 @@
 #include "minigames/puzzles/QZTuftinPuzzleUnlockPopup.h"
 
-#include "character/TuftinCharacterStatus.h"
+#include "minigames/MinigameStatus.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 #include "shell/QZReachabilityObserver.h"
 #include "shell/QZViewController.h"

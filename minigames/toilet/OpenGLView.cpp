@@ -1,6 +1,6 @@
 #include "minigames/toilet/OpenGLView.h"
 
-#include "character/TuftinCharacterStatus.h"
+#include "minigames/MinigameStatus.h"
 #include "minigames/TuftinResourceManager.h"
 #include "shell/QZUtils.h"
 #include "shell/VessioAppDelegate.h"
@@ -232,7 +232,7 @@ std::shared_ptr<platform::Image> OpenGLView::loadDownloadedPicture(const std::st
 void OpenGLView::setPaperTexture() {
     unsigned unlocked = 0, mask = 0;
     if (auto app = VessioAppDelegate::getDelegate())
-        if (auto status = std::dynamic_pointer_cast<TuftinCharacterStatus>(app->characterStatus())) {
+        if (auto status = std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus())) {
             unlocked = status->unlockedPuzzles();
             mask = status->revealedPuzzleParts();
         }

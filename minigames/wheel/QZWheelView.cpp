@@ -1,6 +1,6 @@
 #include "minigames/wheel/QZWheelView.h"
 
-#include "character/TuftinCharacterStatus.h"
+#include "minigames/MinigameStatus.h"
 #include "scene/SoundAnimation.h"
 #include "shell/ImageExtras.h"
 #include "shell/VessioAppDelegate.h"
@@ -79,9 +79,9 @@ int intValue(const std::string& text) {
     return static_cast<int>(v);
 }
 
-std::shared_ptr<TuftinCharacterStatus> characterStatus() {
+std::shared_ptr<MinigameStatus> characterStatus() {
     auto app = VessioAppDelegate::getDelegate();
-    return app ? std::dynamic_pointer_cast<TuftinCharacterStatus>(app->characterStatus()) : nullptr;
+    return app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
 }
 
 std::shared_ptr<platform::ImageView> pictureView(const std::string& name, platform::Point anchor,

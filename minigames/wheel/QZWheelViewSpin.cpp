@@ -2,8 +2,8 @@
 
 #include "minigames/wheel/QZWheelView.h"
 
-#include "character/TuftinCharacterStatus.h"
 #include "marketing/QZAnalitics.h"
+#include "minigames/MinigameStatus.h"
 #include "minigames/wheel/QZTuftinBadPopUpView.h"
 #include "minigames/wheel/QZTuftinGoodPopUpView.h"
 #include "shell/VessioAppDelegate.h"
@@ -23,9 +23,9 @@
 
 namespace {
 
-std::shared_ptr<TuftinCharacterStatus> characterStatus() {
+std::shared_ptr<MinigameStatus> characterStatus() {
     auto app = VessioAppDelegate::getDelegate();
-    return app ? std::dynamic_pointer_cast<TuftinCharacterStatus>(app->characterStatus()) : nullptr;
+    return app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
 }
 
 bool isSpinningState(int state) {

@@ -12,6 +12,8 @@
 
 #include "sharing/gallery/MediaList.h"
 
+#include "scene/MediaPreviewViewControllerDelegate.h"
+
 #include "shell/QZViewController.h"
 
 #include <memory>
@@ -26,12 +28,6 @@ struct Notification;
 
 class MediaListTableView;
 class QZMediaSegmentedControl;
-
-class MediaPreviewViewControllerDelegate {
-public:
-    virtual ~MediaPreviewViewControllerDelegate() = default;
-    virtual void closeMediaView() {}
-};
 
 class MediaPreviewViewController : public QZViewController {
 public:

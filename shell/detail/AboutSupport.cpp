@@ -3,10 +3,9 @@
 #include "shell/QZAboutViewController.h"
 #include "shell/QZReachabilityObserver.h"
 #include "shell/QZSettingsViewController.h"
+#include "shell/ShellHost.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AlertSupport.h"
-
-#include "marketing/QZAnalitics.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
@@ -37,7 +36,7 @@ void showNoInternetDialog() {
 }
 
 void closeAboutScreen(const std::shared_ptr<QZAboutViewControllerDelegate>& delegate) {
-    QZAnalitics::event("AboutScreen", platform::Dictionary{{"clicked", "close"}});
+    ShellHost::shared().event("AboutScreen", platform::Dictionary{{"clicked", "close"}});
     if (VessioAppDelegate::getDelegate()->childMode() && delegate)
         delegate->showInfoInstructionAlert();
     if (delegate)

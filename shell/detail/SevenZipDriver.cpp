@@ -1,7 +1,7 @@
 #include "shell/detail/SevenZipDriver.h"
 
+#include "shell/ArchiveEntryName.h"
 #include "shell/LZMAExtractor.h"
-#include "shell/detail/ArchiveEntryName.h"
 
 #include "platform/foundation/Archive7z.h"
 

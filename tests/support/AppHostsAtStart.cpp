@@ -1,8 +1,11 @@
 // Every test program, tool and benchmark that links the subsystems starts with the hosts the
 // program installs before anything runs, so a grid load reaches the packs, the status and the
-// media list there as it does in the app. A test that wants another host installs its own.
+// media list there, the shell reaches the grid, analytics and prompts, and the ads reach the
+// recorder, as they do in the app. A test that wants another host installs its own.
 
+#include "app/AppAdsHost.h"
 #include "app/AppGridHost.h"
+#include "app/AppShellHost.h"
 #include "marketing/RiduZoviRido.h"
 
 #include <memory>
@@ -11,6 +14,8 @@ namespace {
 
 const bool installed = [] {
     RiduZoviRido::setHost(std::make_shared<app::AppGridHost>());
+    ShellHost::install(std::make_shared<app::AppShellHost>());
+    AdsHost::install(std::make_shared<app::AppAdsHost>());
     return true;
 }();
 

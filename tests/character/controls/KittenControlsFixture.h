@@ -8,8 +8,8 @@
 #include "tests/store/RewardedVideoTesting.h"
 
 #include "ads/AdsGlobals.h"
-#include "character/QZChildModeInstructionsControl.h"
 #include "shell/NetworkStateTesting.h"
+#include "shell/QZChildModeInstructionsControl.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"
 #include "shell/QZSmallStatusView.h"

@@ -6,7 +6,7 @@
 #include "character/TuftinRewardAchivementBubble.h"
 #include "shell/QZLabel.h"
 #include "app/TuftinAppDelegate.h"
-#include "store/RewardsBubbleHost.h"
+#include "scene/RewardsBubbleHost.h"
 #include "store/RewardsBubbleManager.h"
 
 #include "platform/testing/TouchTesting.h"

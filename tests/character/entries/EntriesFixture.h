@@ -6,7 +6,7 @@
 
 #include "../scene/KittenFixture.h"
 
-#include "character/QZVideoInstructionsControl.h"
+#include "shell/QZVideoInstructionsControl.h"
 #include "minigames/QZPuzzleData.h"
 #include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 #include "minigames/wheel/QZWheelViewController.h"

@@ -3,7 +3,7 @@
 
 #include "OverlayFixture.h"
 
-#include "character/QZChildModeInstructionsControl.h"
+#include "shell/QZChildModeInstructionsControl.h"
 
 #include "shell/ImageExtras.h"
 #include "shell/QZLabel.h"

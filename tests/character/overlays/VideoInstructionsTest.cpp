@@ -4,7 +4,7 @@
 
 #include "OverlayFixture.h"
 
-#include "character/QZVideoInstructionsControl.h"
+#include "shell/QZVideoInstructionsControl.h"
 
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/Application.h"

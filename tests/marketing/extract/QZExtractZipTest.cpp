@@ -4,7 +4,7 @@
 #include "../../shell/extract/ExtractFixture.h"
 
 #include "marketing/QZExtractZip.h"
-#include "shell/detail/ZipEntryCopy.h"
+#include "shell/ZipEntryCopy.h"
 
 #include "platform/foundation/BackgroundActivity.h"
 #include "platform/foundation/Executor.h"
@@ -141,8 +141,8 @@ TEST_F(QZExtractZipTest, ArchivesEndAsTheyShould) {
 // What an archive may unpack to is counted while copying, per entry and in all: on each side of
 // each limit.
 TEST_F(QZExtractZipTest, UnpackedBytesAreLimitedPerEntryAndPerArchive) {
-    constexpr std::uint64_t kEntry = shell::detail::ZipBudget::kMaximumEntryLength;
-    static_assert(4 * kEntry == shell::detail::ZipBudget::kMaximumArchiveLength);
+    constexpr std::uint64_t kEntry = shell::zip::ZipBudget::kMaximumEntryLength;
+    static_assert(4 * kEntry == shell::zip::ZipBudget::kMaximumArchiveLength);
     struct Case {
         const char* name;
         std::vector<ZipBombEntry> entries;

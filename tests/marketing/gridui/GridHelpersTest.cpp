@@ -1,7 +1,7 @@
 #include "GridUiFixture.h"
 
-#include "character/QZChildModeInstructionsControl.h"
 #include "marketing/QZHTMLAppsGridViewController.h"
+#include "shell/QZChildModeInstructionsControl.h"
 
 #include "shell/QZTapAlertView.h"
 

@@ -3,10 +3,10 @@
 
 #include "GalleryFixture.h"
 
-#include "character/QZVideoInstructionsControl.h"
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
 #include "scene/SoundAnimation.h"
+#include "shell/QZVideoInstructionsControl.h"
 
 #include "platform/foundation/UserDefaults.h"
 

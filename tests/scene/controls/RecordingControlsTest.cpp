@@ -4,6 +4,7 @@
 #include "scene/AudioEngineSettings.h"
 #include "scene/SoundAnimation.h"
 #include "scene/SoundProcessing.h"
+#include "sharing/gallery/MediaPreviewViewController.h"
 #include "shell/ImageExtras.h"
 #include "shell/QZSettingsController.h"
 #include "shell/QZSettingsItemBool.h"

@@ -3,7 +3,7 @@
 #include "ads/AdsTesting.h"
 
 #include "marketing/QZNewsViewController.h"
-#include "store/RewardsBubbleHost.h"
+#include "scene/RewardsBubbleHost.h"
 #include "store/RewardsBubbleManager.h"
 #include "store/StoreGlobals.h"
 

@@ -1,6 +1,5 @@
 #include "PeripheryTestSupport.h"
 
-#include "character/QZChildModeInstructionsControl.h"
 #include "marketing/MarketingConstants.h"
 #include "marketing/NewsletterController.h"
 #include "marketing/QZAppsGridViewController.h"
@@ -8,6 +7,7 @@
 #include "marketing/QZRateApp.h"
 #include "marketing/QZRateThisAppView.h"
 #include "marketing/RiduZoviRido.h"
+#include "shell/QZChildModeInstructionsControl.h"
 #include "shell/QZTapAlertView.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"

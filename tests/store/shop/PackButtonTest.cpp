@@ -1,7 +1,7 @@
 #include "ShopFixture.h"
 
+#include "scene/RewardsBubbleHost.h"
 #include "store/PurchaseButtonItem.h"
-#include "store/RewardsBubbleHost.h"
 #include "store/RewardsBubbleManager.h"
 
 #include "shell/BubblePickerNumbers.h"

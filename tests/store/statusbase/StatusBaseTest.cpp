@@ -15,7 +15,7 @@
 #include "store/AppCircleOffers.h"
 #include "store/PurchaseWithOffers.h"
 #include "store/QZAdRewardsProviderBase.h"
-#include "store/RewardsBubbleHost.h"
+#include "scene/RewardsBubbleHost.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
 #include "store/StoreHost.h"

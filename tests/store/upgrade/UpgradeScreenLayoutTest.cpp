@@ -3,7 +3,7 @@
 
 #include "UpgradeScreenFixture.h"
 
-#include "character/QZChildModeInstructionsControl.h"
+#include "shell/QZChildModeInstructionsControl.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/device/DeviceProfile.h"

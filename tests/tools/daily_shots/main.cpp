@@ -8,8 +8,8 @@
 
 #include "character/TuftinCharacterStatus.h"
 #include "character/TuftinRewardAchivementBubble.h"
+#include "scene/RewardsBubbleHost.h"
 #include "store/PurchasePack.h"
-#include "store/RewardsBubbleHost.h"
 #include "store/StoreGlobals.h"
 #include "store/TuftinPurchasePacks.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace shell::detail {
+namespace shell::zip {
 
 inline constexpr const char* kZipException = "ZipException";
 inline constexpr const char* kFileReadException = "FileReadException";
@@ -43,4 +43,4 @@ bool goToNextZipEntry(platform::ZipArchive& zip);
 void copyZipEntry(platform::ZipArchive& zip, const std::string& path, std::vector<std::uint8_t>& buffer,
                   const char* openFailureName, ZipBudget& budget);
 
-} // namespace shell::detail
+} // namespace shell::zip

@@ -1,4 +1,4 @@
-#include "shell/detail/ZipEntryCopy.h"
+#include "shell/ZipEntryCopy.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/Format.h"
@@ -9,7 +9,7 @@
 
 using platform::FileSystem;
 
-namespace shell::detail {
+namespace shell::zip {
 
 void raiseNamed(const char* name, const std::string& reason) {
     throw platform::NamedException(name, reason);
@@ -62,4 +62,4 @@ void copyZipEntry(platform::ZipArchive& zip, const std::string& path, std::vecto
     }
 }
 
-} // namespace shell::detail
+} // namespace shell::zip

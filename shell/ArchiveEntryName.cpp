@@ -1,4 +1,4 @@
-#include "shell/detail/ArchiveEntryName.h"
+#include "shell/ArchiveEntryName.h"
 
 bool isContainedEntryName(std::string_view name) {
     if (!name.empty() && name.front() == '/')

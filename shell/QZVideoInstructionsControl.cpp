@@ -1,6 +1,6 @@
-#include "character/QZVideoInstructionsControl.h"
+#include "shell/QZVideoInstructionsControl.h"
 
-#include "character/detail/WidgetArt.h"
+#include "shell/WidgetArt.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-using character::detail::fullScreenSize;
+using shell::art::fullScreenSize;
 using platform::Rect;
 
 constexpr platform::Size kPhoneMovie{204, 268};
@@ -57,7 +57,7 @@ void QZVideoInstructionsControl::setUp(const std::string& path, bool shouldClose
     player.setControlStyle(platform::MovieControlStyle::none);
     player.setShouldAutoplay(true);
     player.setRepeatMode(platform::MovieRepeatMode::none);
-    const platform::Size movie = character::detail::isTablet() ? kTabletMovie : kPhoneMovie;
+    const platform::Size movie = shell::art::isTablet() ? kTabletMovie : kPhoneMovie;
     auto movieView = player.view();
     movieView->setBackgroundColor(platform::Color::clear());
     movieView->setFrame(Rect::make((screen.width - movie.width) / 2, (screen.height - movie.height) / 2,

@@ -1,9 +1,7 @@
-#include "character/QZChildModeInstructionsControl.h"
-
-#include "character/detail/DeviceFamily.h"
-#include "character/detail/WidgetArt.h"
+#include "shell/QZChildModeInstructionsControl.h"
 
 #include "shell/QZLabel.h"
+#include "shell/WidgetArt.h"
 
 #include "platform/core/Format.h"
 #include "platform/foundation/Bundle.h"
@@ -16,9 +14,9 @@
 
 namespace {
 
-using character::detail::byFamily;
-using character::detail::familyImage;
-using character::detail::sizeOf;
+using shell::art::byFamily;
+using shell::art::familyImage;
+using shell::art::sizeOf;
 using platform::Rect;
 
 Rect truncated(double x, double y, double width, double height) {
@@ -42,7 +40,7 @@ std::shared_ptr<QZChildModeInstructionsControl> QZChildModeInstructionsControl::
 std::shared_ptr<QZChildModeInstructionsControl>
 QZChildModeInstructionsControl::initWithCornerImage(std::shared_ptr<platform::Image> image,
                                                     std::string text) {
-    const platform::Size screen = character::detail::fullScreenSize();
+    const platform::Size screen = shell::art::fullScreenSize();
     return initWithCornerImage(std::move(image), std::move(text),
                                Rect::make(0, 0, screen.width, screen.height));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The care widgets' art: bundle images by their phone name, the "_ipad" form on tablets, and the
-// sizes the layouts derive from them (0 for a missing image, so a view without its picture
-// collapses instead of failing).
+// The widgets' art (the care widgets, the overlays): bundle images by their phone name, the
+// "_ipad" form on tablets, the sizes the layouts derive from them (0 for a missing image, so a
+// view without its picture collapses instead of failing), and values by device family.
 
+#include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Geometry.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ namespace platform {
 class Image;
 }
 
-namespace character::detail {
+namespace shell::art {
 
 bool isTablet();
 // A phone whose screen bounds are 568 points tall.
@@ -28,4 +29,11 @@ std::string familyName(std::string_view phoneName);
 std::shared_ptr<platform::Image> familyImage(std::string_view phoneName);
 platform::Size sizeOf(const std::shared_ptr<platform::Image>& image);
 
-} // namespace character::detail
+// On a tablet (the pad idiom) the first value, else the second.
+template <class T> T byFamily(T tablet, T phone) {
+    return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad
+               ? tablet
+               : phone;
+}
+
+} // namespace shell::art

@@ -1,4 +1,4 @@
-#include "character/detail/WidgetArt.h"
+#include "shell/WidgetArt.h"
 
 #include "shell/ImageExtras.h"
 
@@ -7,7 +7,7 @@
 #include "platform/graphics/ImageName.h"
 #include "platform/ui/Screen.h"
 
-namespace character::detail {
+namespace shell::art {
 
 bool isTablet() {
     return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
@@ -35,4 +35,4 @@ platform::Size sizeOf(const std::shared_ptr<platform::Image>& image) {
     return image ? image->size() : platform::Size{};
 }
 
-} // namespace character::detail
+} // namespace shell::art

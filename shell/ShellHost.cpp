@@ -1,0 +1,7 @@
+#include "shell/ShellHost.h"
+
+#include <limits>
+
+double ShellHost::appsGridRefreshInterval() {
+    return std::numeric_limits<double>::infinity();
+}
