@@ -34,38 +34,30 @@ function(tuftin_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# tuftin_subsystem(NAME [EARLIER ...] [DEPS ...] [PRIVATE_DEPS ...]): one of the eight subsystem
-# libraries, every .cpp of the calling folder (target_sources on NAME_objects adds feature folders).
+# The subsystems depend one way, in the order TUFTIN_SUBSYSTEMS names them (the root CMakeLists.txt):
+# each may call the platform and the subsystems before it, never a later one. Where a subsystem
+# must reach a later one it declares the interface it calls out through and the program installs
+# it (app/). scripts/check-layering holds the same order for the includes, and the layering.link
+# test (tests/layering) for the symbols: an object that calls a later subsystem fails it.
 #
-# The subsystems depend one way, 1 to 8, but a few calls still run upward (the allow-list of
-# scripts/check-layering), so eight static archives would form a cycle that only a repeated link
-# line resolves. Instead each subsystem compiles as its own OBJECT library, NAME_objects, that
-# links only the earlier subsystems it names under EARLIER (which must already exist: the folders
-# are added in order) and the platform and outside libraries under DEPS / PRIVATE_DEPS. All
-# subsystem objects then go into one archive, tuftin_subsystems: the linker rescans a single
-# archive until nothing new resolves, so the remaining upward calls link with no group or
-# repetition, and a program still takes only the members it needs. NAME itself is what programs
-# and tests link: the one archive, with the usage requirements of every subsystem.
+# tuftin_subsystem(NAME [DEPS ...] [PRIVATE_DEPS ...]): one subsystem's static library, every .cpp
+# of the calling folder (target_sources on NAME adds feature folders). It links the subsystems
+# made before it (the folders are added in order) and the platform and outside libraries under
+# DEPS / PRIVATE_DEPS; a program or test links the subsystems it calls and gets the earlier ones
+# with them.
 function(tuftin_subsystem name)
-  cmake_parse_arguments(ARG "" "" "EARLIER;DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
-  add_library(${name}_objects OBJECT ${sources})
-  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name}_objects PRIVATE ${TUFTIN_WARNINGS})
-  foreach(earlier IN LISTS ARG_EARLIER)
-    if(NOT TARGET ${earlier}_objects)
-      message(FATAL_ERROR "${name} names ${earlier}, which is not an earlier subsystem")
-    endif()
-    target_link_libraries(${name}_objects PUBLIC ${earlier}_objects)
-  endforeach()
-  target_link_libraries(${name}_objects PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-
-  if(NOT TARGET tuftin_subsystems)
-    add_library(tuftin_subsystems STATIC)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  string(REGEX REPLACE "^tuftin_" "" folder ${name})
+  if(NOT folder IN_LIST TUFTIN_SUBSYSTEMS)
+    message(FATAL_ERROR "${name} is not one of the subsystems ${TUFTIN_SUBSYSTEMS}")
   endif()
-  target_link_libraries(tuftin_subsystems PUBLIC ${name}_objects)
-  add_library(${name} INTERFACE)
-  target_link_libraries(${name} INTERFACE tuftin_subsystems)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})
+  get_property(earlier GLOBAL PROPERTY TUFTIN_SUBSYSTEM_LIBRARIES)
+  target_link_libraries(${name} PUBLIC ${earlier} ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TUFTIN_SUBSYSTEM_LIBRARIES ${name})
 endfunction()
 
 # A test program, tool or benchmark that links a subsystem starts with the hosts the program

@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
-# check_layering_test.sh CHECK ROOT: runs the layering check on made-up trees, each case with the
-# exit code and the line it must print, then on the tree at ROOT with its own allow-list.
+# check_layering_test.sh CHECK ROOT LINK-CHECK CXX NM AR [--base ARCHIVE]... -- NAME=ARCHIVE...:
+# runs the include check on made-up trees, each case with the exit code and the line it must
+# print, on a copy of the tree at ROOT with an include that reaches up, and on that tree with its
+# own allow-list; then the link check on a copy of a subsystem library given an object that calls
+# a later subsystem through a hand-declared function.
 set -u
 check=$1
 root=$2
+link_check=$3
+cxx=$4
+nm=$5
+ar=$6
+shift 6
+base=()
+while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
+    base+=("$1")
+    shift
+done
+shift
+libraries=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -17,8 +32,9 @@ expect() {
     fi
 }
 
+# Made-up trees allow a few entries; this tree's own ceiling is the check's.
 run() {
-    bash "$check" --root "$work/t" --allow "$work/allow" >"$work/out" 2>&1
+    bash "$check" --root "$work/t" --allow "$work/allow" --ceiling 10 >"$work/out" 2>&1
     status=$?
 }
 
@@ -64,12 +80,54 @@ for n in $(seq 1 100); do
     printf 'shell/QZLabel.cpp -> ads/QZAd%d.h  # the label shows ads\n' "$n" >>"$work/allow"
 done
 run
-expect "the list only shrinks" 1 "100 entries, more than the ceiling"
+expect "the list only shrinks" 1 "100 entries, more than the ceiling 10"
+
+# A copy of this tree: each form of an include from the scene up to the store fails the check.
+mkdir -p "$work/copy/scripts"
+for top in platform resources shell marketing ads scene sharing store minigames character app; do
+    cp -r "$root/$top" "$work/copy/$top"
+done
+cp "$root/scripts/layering-allow.txt" "$work/copy/scripts/"
+victim="$work/copy/scene/SoundAnimation.cpp"
+cp "$victim" "$work/original.cpp"
+lines=$(($(wc -l <"$work/original.cpp") + 1))
+for form in '"store/Upgrade.h"' '<store/Upgrade.h>' '"../store/Upgrade.h"'; do
+    cp "$work/original.cpp" "$victim"
+    printf '#include %s\n' "$form" >>"$victim"
+    bash "$check" --root "$work/copy" --allow "$work/copy/scripts/layering-allow.txt" >"$work/out" 2>&1
+    status=$?
+    expect "a copy of this tree with #include $form" 1 \
+        "scene/SoundAnimation.cpp:$lines: #include $form"
+    expect "a copy of this tree with #include $form" 1 "scene (layer 4) includes the later store (layer 6)"
+done
 
 # This tree passes with its own list.
 bash "$check" --root "$root" >"$work/out" 2>&1
 status=$?
 expect "this tree" 0 "allow-list entries"
+
+# The subsystem libraries as built pass the link check; a copy of the scene's library with an
+# object that declares the recorder's shared object by hand and calls it fails.
+bash "$link_check" --nm "$nm" "${base[@]}" "${libraries[@]}" >"$work/out" 2>&1
+status=$?
+expect "the libraries as built" 0 ", 0 to later ones"
+
+printf '%s\n' 'class AnimRecording {' 'public:' '    static void* sharedRecording();' '};' \
+    'void layeringProbe() { AnimRecording::sharedRecording(); }' >"$work/probe.cpp"
+"$cxx" -c "$work/probe.cpp" -o "$work/probe.o"
+probed=()
+for pair in "${libraries[@]}"; do
+    if [ "${pair%%=*}" = scene ]; then
+        cp "${pair#*=}" "$work/scene.a"
+        "$ar" q "$work/scene.a" "$work/probe.o"
+        pair="scene=$work/scene.a"
+    fi
+    probed+=("$pair")
+done
+bash "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}" >"$work/out" 2>&1
+status=$?
+expect "a hand-declared call up" 1 \
+    "scene: probe.o calls AnimRecording::sharedRecording(), which only the later sharing defines"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"
