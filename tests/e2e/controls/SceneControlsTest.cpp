@@ -112,6 +112,14 @@ const Place kGalleryTopTab{R(6, 6, 84, 60), R(6, 6, 84, 60), R(12, 12, 190, 120)
 const Place kGalleryNewTab{R(90, 6, 84, 60), R(90, 6, 84, 60), R(202, 12, 190, 120)};
 const Place kGalleryMyTab{R(174, 6, 60, 60), R(174, 6, 60, 60), R(392, 12, 130, 120)};
 const Place kGalleryClose{R(255, 5, 60, 40), R(255, 5, 60, 40), R(643, 5, 120, 80)};
+// The top list's first row, and its thumbnail, where the row's player shows once played.
+const Place kGalleryFirstRow{R(0, 72, 320, 120), R(0, 72, 320, 120), R(0, 145, 768, 320)};
+const Place kGalleryFirstThumb{R(10, 82, 100, 100), R(10, 82, 100, 100), R(10, 155, 300, 300)};
+const Place kNewsMoreInfo{R(61, 384, 198, 42), R(61, 428, 198, 42), R(235, 673, 298, 78)};
+const Place kPuzzleGalleryClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
+// The rate dialog's panel and its close.
+const Place kRatePanel{R(11, 91, 298, 298), R(11, 135, 298, 298), R(86, 213, 596, 597)};
+const Place kRateClose{R(271, 94, 38, 38), R(271, 138, 38, 38), R(601, 231, 80, 80)};
 const Place kGridNext{R(247, 378, 60, 60), R(247, 422, 60, 60), R(544, 682, 120, 120)};
 const Place kGridSecondTile{R(131, 103, 57, 57), R(131, 147, 57, 57), R(348, 318, 72, 72)};
 const Place kGridSend{P(93, 106), P(93, 150), P(258, 334)};
@@ -129,6 +137,10 @@ const Place kStoreClose{R(276, 0, 44, 44), R(276, 0, 44, 44), R(681, 0, 87, 87)}
 const Place kRewardBubble{R(40, 180, 240, 140), R(40, 224, 240, 140), R(144, 392, 480, 280)};
 const Place kToiletRestart{R(2, 2, 40, 40), R(2, 2, 40, 40), R(16, 5, 80, 80)};
 const Place kToiletClose{R(278, 7, 40, 40), R(278, 7, 40, 40), R(678, 10, 80, 80)};
+// The toilet game's board: the paper left to pull (its left half) and the seconds left, which run
+// only once the paper moves.
+const Place kToiletBoard{R(61, 1, 198, 39), R(61, 1, 198, 39), R(185, 0, 398, 78)};
+const Place kToiletDistance{R(61, 1, 99, 39), R(61, 1, 99, 39), R(185, 0, 199, 78)};
 const Place kTimerClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
 // The toilet game's paper, pulled from the roll's top to the floor.
 const Place kRollTop{P(160, 200), P(160, 240), P(384, 420)};
@@ -145,6 +157,7 @@ enum class Gesture { tap, drag, hold, title, none };
 enum class Sees {
     newScreen, // another screen or overlay covers the scene: most of the picture changes
     change,    // the area given (or the whole picture) changes
+    reset,     // the area given changes back to how it showed when its screen opened
     animation, // the kitten moves and its sound plays
     held,      // a sound plays on as long as the finger stays
     scene,     // the scene is back with its care buttons as they stood (and the area given changed since
@@ -197,8 +210,11 @@ const Row kRows[] = {
     {"heart tab", "video gallery", kGalleryMyTab, "shows the user's liked videos", Sees::change, kGalleryMyTab, 1.0,
      2.0},
     {"Top tab", "video gallery", kGalleryTopTab, "shows the top videos", Sees::change, kGalleryTopTab, 1.0, 2.0},
+    {"first video", "video gallery", kGalleryFirstRow, "plays in its row: the player covers the thumbnail",
+     Sees::change, kGalleryFirstThumb, 1.5, 2.5},
+    // (the gallery counts the videos viewed when it closes)
     {"save (close)", "video gallery", kGalleryClose, "closes the gallery", Sees::scene, {}, 1.5, 4.5,
-     "VideoGallery"},
+     "VideoGallery views=1-5"},
     // the cross-promotion grid
     {"grid button", "scene", kGrid, "opens the grid", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
     {"next page arrow", "grid", kGridNext, "shows the next page", Sees::change, {}, 1.0, 2.0,
@@ -239,11 +255,12 @@ const Row kRows[] = {
     {"close", "how-to-play page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
     // the toilet game; closing it brings the news alert the grid offers
     {"toilet button", "scene", kToilet, "opens the toilet game", Sees::newScreen, {}, 1.5, 2.5},
-    {"paper roll", "toilet game", kRollTop, "a pull unrolls paper", Sees::change, {}, 0.8, 2.0, nullptr, nullptr,
-     Gesture::drag, kRollBottom},
-    {"restart", "toilet game", kToiletRestart, "starts the game again with a full roll", Sees::change, {}, 1.0,
-     2.0},
-    {"close", "toilet game", kToiletClose, "closes the game; the news alert follows", Sees::change, {}, 1.5, 2.5},
+    {"paper roll", "toilet game", kRollTop, "a pull unrolls paper: less is left", Sees::change, kToiletDistance,
+     0.8, 2.0, nullptr, nullptr, Gesture::drag, kRollBottom},
+    {"restart", "toilet game", kToiletRestart, "starts the game again with a full roll and the whole time",
+     Sees::reset, kToiletBoard, 1.0, 2.0},
+    {"close", "toilet game", kToiletClose, "closes the game; the news alert follows", Sees::change, kToiletClose,
+     1.5, 2.5},
     {"NO", "news alert", {}, "closes the alert", Sees::scene, {}, 1.5, 4.5, nullptr, nullptr, Gesture::title},
     // the daily wheel from its button: a spin uses the day's reward, and the button goes
     {"wheel button", "scene", kWheel, "opens the daily wheel", Sees::newScreen, {}, 1.5, 2.5},
@@ -273,8 +290,8 @@ const Row kRows[] = {
     {"body zone", "scene", kBody, "ends the brushing; the poke plays", Sees::animation, {}, 0.6, 4.5},
     // the store: a bought pack closes it and the reward bubble shows the toothpaste
     {"store button", "scene", kStore, "opens the store", Sees::newScreen, {}, 1.5, 2.5},
-    {"first pack", "store", kStoreFirstPack, "buys the pack; the store closes", Sees::change, {}, 2.5, 3.0,
-     "InAppPurchaseCompleted"},
+    {"first pack", "store", kStoreFirstPack, "buys the pack; the store closes under the reward bubble",
+     Sees::change, kRewardBubble, 2.5, 3.0, "InAppPurchaseCompleted"},
     {"reward bubble", "scene", kRewardBubble, "closes the bubble", Sees::scene, {}, 1.0, 4.5},
     {"store button", "scene", kStore, "opens the store again", Sees::newScreen, {}, 1.5, 2.5},
     {"close", "store", kStoreClose, "closes the store", Sees::scene, {}, 1.5, 4.5},
@@ -313,6 +330,23 @@ const Row kAdRows[] = {
     // (the video closes itself at its end and pays: the reward bubble shows the toothpaste)
     {"reward bubble", "scene", kRewardBubble, "closes the bubble; the count shows the pay", Sees::scene, kStoreCount,
      1.0, 4.5},
+};
+// clang-format on
+
+// The same day of a user who has finished a puzzle (so the puzzle button opens the gallery), who
+// follows the news instead of closing it.
+// clang-format off
+const Row kNewsRows[] = {
+    {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
+     kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+    {"More info", "news (at launch)", kNewsMoreInfo, "opens the news' app in the store and closes the news",
+     Sees::scene, {}, 1.5, 4.5, "NewsScreen selected=download qzpuppy", "/store/app?ID=101"},
+    {"puzzle button", "scene", kPuzzle, "opens the puzzle gallery", Sees::newScreen, {}, 2.5, 3.5},
+    // (a user who has revealed parts and not rated yet is asked on leaving the gallery)
+    {"close", "puzzle gallery", kPuzzleGalleryClose, "asks to rate the app: the rate dialog shows", Sees::change,
+     kRatePanel, 1.5, 2.5},
+    {"close", "rate dialog", kRateClose, "closes the dialog and the gallery", Sees::scene, {}, 1.5, 4.5,
+     "Rate2RatingScr action=close"},
 };
 // clang-format on
 
@@ -458,6 +492,14 @@ protected:
         return nullptr;
     }
 
+    // The screen of the row as it opened: the picture after the last touch that opened a screen.
+    std::shared_ptr<platform::Image> screenOpened(std::size_t i) const {
+        while (i-- > 0)
+            if (!rows_[i].coveredBy && rows_[i].sees == Sees::newScreen)
+                return platform::Image::fromFile(shot(i, "after"));
+        return nullptr;
+    }
+
     void expectRow(std::size_t i) {
         const Row& row = rows_[i];
         SCOPED_TRACE(platform::format("row %d: %s on the %s, which %s", static_cast<int>(i), row.control,
@@ -474,6 +516,13 @@ protected:
             EXPECT_GT(changedIn(*before, *after, row.area.empty() ? screen() : at(row.area)), 0.03)
                 << "nothing changes where it should";
             break;
+        case Sees::reset: {
+            const auto opened = screenOpened(i);
+            ASSERT_TRUE(opened) << "no row before opened the screen";
+            EXPECT_GT(changedIn(*before, *after, at(row.area), 1), 0.01) << "nothing changes where it should";
+            EXPECT_LT(changedIn(*opened, *after, at(row.area), 1), 0.01) << "it does not show as it opened";
+            break;
+        }
         case Sees::animation:
             EXPECT_GT(changedIn(*before, *after, at(kKitten)), 0.005) << "the kitten does not move";
             EXPECT_GT(loudest(t, t + row.settle + 0.5), kHeard) << "no sound plays";
@@ -587,17 +636,40 @@ void expectEventsInOrder(const std::string& home, std::span<const Row> rows) {
     }
 }
 
+// Marks the first puzzle of the home's saved status done, with all its parts revealed, as a user
+// leaves it who finished it.
+bool finishFirstPuzzle(const std::string& home) {
+    const std::string path = home + "/Documents/characterStatus.plist";
+    auto archive = platform::PropertyList::readFile(path);
+    auto* top = archive ? archive->dictionary() : nullptr;
+    auto* objects = top ? top->find("$objects") : nullptr;
+    if (!objects || !objects->array())
+        return false;
+    for (auto& object : *objects->array())
+        if (auto* fields = object.dictionary(); fields && fields->find("kOpenedPuzzlesCount")) {
+            fields->set("kOpenedPuzzlesCount", 1);
+            fields->set("kOpenedPuzzleParts", 511);
+            return platform::PropertyList::writeFile(path, *archive, platform::PropertyList::Format::Binary);
+        }
+    return false;
+}
+
 TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesByItsOwnControl) {
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
     // The same new user's day again, with the ad networks filling.
     const std::string adsHome = dir_ + "/home-ads";
     std::filesystem::remove_all(adsHome);
     std::filesystem::copy(home_, adsHome, std::filesystem::copy_options::recursive);
+    const std::string newsHome = dir_ + "/home-news";
+    std::filesystem::remove_all(newsHome);
+    std::filesystem::copy(home_, newsHome, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(finishFirstPuzzle(newsHome));
 
     playTable(kRows, "", home_, {});
     const std::string adSim = dir_ + "/ads.json";
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(adSim, kAdSim));
     playTable(kAdRows, "ads-", adsHome, " --ad-sim " + q(adSim));
+    playTable(kNewsRows, "news-", newsHome, {});
 }
 
 // ---- the care buttons while a work gauge shows
