@@ -305,7 +305,7 @@ const Row kRows[] = {
     {"other packs", "store", {}, "buy their packs", Sees::change, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
      "shop, productshop: every entry of the store"},
     {"Gift", "grid", {}, "gifts a priced app", Sees::newScreen, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
-     "gridui: the gift page (the demo grid's own app is free: its tile offers Send)"},
+     "the news day's table below (the demo grid's own app is free: its tile offers Send)"},
     // shown only with a rewarded video ready, or without action
     {"video ad button", "scene", kVideoAd, "plays a rewarded video", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "controls-e2e, tests/e2e/fullscreen: shown only with a video ready (--ad-sim)"},
@@ -334,7 +334,8 @@ const Row kAdRows[] = {
 // clang-format on
 
 // The same day of a user who has finished a puzzle (so the puzzle button opens the gallery), who
-// follows the news instead of closing it.
+// follows the news instead of closing it, and whose grid puts a price on this app (its own tile
+// offers Gift).
 // clang-format off
 const Row kNewsRows[] = {
     {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
@@ -347,6 +348,10 @@ const Row kNewsRows[] = {
      kRatePanel, 1.5, 2.5},
     {"close", "rate dialog", kRateClose, "closes the dialog and the gallery", Sees::scene, {}, 1.5, 4.5,
      "Rate2RatingScr action=close"},
+    {"grid button", "scene", kGrid, "opens the grid", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
+    {"Gift", "grid", kGridSend, "opens this app's gift page in the store; the grid stays", Sees::nothing, {}, 1.5,
+     2.5, "GridIconClicked GridGiftAnApp=qztuftin", "/gift"},
+    {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
 };
 // clang-format on
 
@@ -654,6 +659,19 @@ bool finishFirstPuzzle(const std::string& home) {
     return false;
 }
 
+// Puts a price on this app's tile of the grid the home keeps (fresh, so the launch shows it).
+bool priceThisApp(const std::string& home) {
+    const std::string path = home + "/Documents/Grid2.json";
+    auto grid = platform::FileSystem::readText(path).value_or("");
+    const auto tile = grid.find(R"("friendId": "qztuftin")");
+    const std::string free = R"("price": "0")";
+    const auto price = tile == std::string::npos ? tile : grid.find(free, tile);
+    if (price == std::string::npos)
+        return false;
+    grid.replace(price, free.size(), R"("price": "0.99")");
+    return platform::FileSystem::writeTextAtomically(path, grid);
+}
+
 TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesByItsOwnControl) {
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
     // The same new user's day again, with the ad networks filling.
@@ -664,6 +682,7 @@ TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesB
     std::filesystem::remove_all(newsHome);
     std::filesystem::copy(home_, newsHome, std::filesystem::copy_options::recursive);
     ASSERT_TRUE(finishFirstPuzzle(newsHome));
+    ASSERT_TRUE(priceThisApp(newsHome));
 
     playTable(kRows, "", home_, {});
     const std::string adSim = dir_ + "/ads.json";
