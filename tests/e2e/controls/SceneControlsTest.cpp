@@ -14,6 +14,7 @@
 #include "platform/testing/AudioAnalysis.h"
 #include "platform/testing/GalleryFake.h"
 #include "platform/testing/DemoSite.h"
+#include "platform/testing/FakeServices.h"
 #include "platform/testing/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
@@ -145,18 +146,26 @@ const Place kTimerClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)}
 // The toilet game's paper, pulled from the roll's top to the floor.
 const Place kRollTop{P(160, 200), P(160, 240), P(384, 420)};
 const Place kRollBottom{P(160, 420), P(160, 500), P(384, 950)};
+// The age question's wheel over the share screen's panel, where the panel's buttons, a network's
+// editor and its "posted" page show too; the middle of the wheel's chosen row (empty while no age
+// is chosen) and the row under it.
+const Place kAgeWheel{R(106, 132, 108, 160), R(106, 205, 108, 190), R(280, 385, 208, 253)};
+const Place kAgeChosenRow{R(140, 196, 40, 32), R(140, 284, 40, 32), R(364, 496, 40, 32)};
+const Place kAgeRowBelow{P(160, 244), P(160, 332), P(384, 544)};
 
 // ---- the table
 
 // A tap at the centre of the place, a drag from it, a finger held on it (for the row's hold), a tap
 // at the centre of the visible button with the row's title (an alert's buttons, whose place is the
-// alert's), or no touch.
-enum class Gesture { tap, drag, hold, title, none };
+// alert's), the same tap followed by a wait for the background work it starts (a conversion, an
+// upload: the clock stands still meanwhile), or no touch.
+enum class Gesture { tap, drag, hold, title, titleAndWait, none };
 
 // What the screenshots must show once the control was touched.
 enum class Sees {
     newScreen, // another screen or overlay covers the scene: most of the picture changes
     change,    // the area given (or the whole picture) changes
+    text,      // the text in the area given changes, point by point (a digit's strokes are thin)
     reset,     // the area given changes back to how it showed when its screen opened
     animation, // the kitten moves and its sound plays
     held,      // a sound plays on as long as the finger stays
@@ -355,6 +364,65 @@ const Row kNewsRows[] = {
 };
 // clang-format on
 
+// The same day of a new user whose device holds a Twitter and a Facebook account, so the share
+// screen offers both; the fake services take the uploads. Twitter asks the age and the video
+// host's terms first; both are remembered for the second tweet, whose sheet is cancelled.
+constexpr const char* kSocialSim =
+    R"({"accounts": {"twitter": [{"userName": "kit", "token": "tk", "secret": "ts"}],
+        "facebook": [{"userName": "kit", "token": "fbt"}]}, "twitterConsumer": {"key": "ck", "secret": "cs"}})";
+// clang-format off
+const Row kSocialRows[] = {
+    {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
+     kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+    {"close", "news (at launch)", kNewsClose, "closes the news", Sees::scene, {}, 1.0, 3.0,
+     "NewsScreen selected=close qzpuppy"},
+    {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 6.0},
+    {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
+     2.0, 3.0, "VideoRecording"},
+    {"Twitter", "share screen", {}, "asks the age: the wheel of ages shows", Sees::change, kAgeWheel, 1.0, 1.5,
+     "ShareMenuClicked video=twitterTwitVid", nullptr, Gesture::title},
+    {"the age wheel", "age question", kAgeChosenRow, "turns to 99 in its chosen row", Sees::text, kAgeChosenRow,
+     0.8, 1.2, nullptr, nullptr, Gesture::drag, kAgeRowBelow, nullptr, 0.3},
+    // (the video is converted meanwhile; the next row taps the question's I Agree)
+    {"OK", "age question", {}, "takes the age: the video host's terms are asked", Sees::change, kAgeWheel, 1.0,
+     1.5, nullptr, nullptr, Gesture::titleAndWait},
+    {"I Agree", "terms question", {}, "uploads the video; the tweet sheet shows", Sees::newScreen, {}, 1.2, 1.8,
+     nullptr, nullptr, Gesture::titleAndWait},
+    {"Send", "tweet sheet", {}, "tweets; the share screen says so", Sees::newScreen, {}, 1.2, 2.0,
+     "ShareMenuCompleted video=twitterTwitVid", nullptr, Gesture::title},
+    {"close", "tweeted page", kShareClose, "asks to rate the app: the rate dialog shows", Sees::change, kRatePanel,
+     1.2, 2.0},
+    {"close", "rate dialog", kRateClose, "closes the dialog: the share screen's buttons are back", Sees::change,
+     kRatePanel, 1.2, 2.0, "Rate2RatingScr action=close"},
+    // (the age is remembered: the editor comes at once)
+    {"Facebook", "share screen", {}, "opens the Facebook editor over the buttons", Sees::change, kAgeWheel, 1.2,
+     2.0, "ShareMenuClicked video=facebookIos6", nullptr, Gesture::titleAndWait},
+    {"Upload to Facebook", "Facebook editor", {}, "posts the video; the share screen says so", Sees::change,
+     kAgeWheel, 1.2, 2.0, "ShareMenuCompleted video=facebookIos6", nullptr, Gesture::titleAndWait},
+    {"close", "posted page", kShareClose, "the share screen's buttons are back", Sees::change, kAgeWheel, 1.2,
+     2.0},
+    // (the terms are remembered too)
+    {"Twitter", "share screen", {}, "uploads the video again; the tweet sheet shows", Sees::newScreen, {}, 1.2, 2.0,
+     "ShareMenuClicked video=twitterTwitVid", nullptr, Gesture::titleAndWait},
+    {"Cancel", "tweet sheet", {}, "closes the sheet without a tweet: the share screen is back", Sees::newScreen,
+     {}, 1.2, 2.0, nullptr, nullptr, Gesture::title},
+    {"close", "share screen", kShareClose, "closes the share screen", Sees::scene, {}, 1.5, 4.5,
+     "ShareMenuClicked video=close"},
+};
+// clang-format on
+
+// The news item of a grid whose action is a text message: More info opens the text-message sheet
+// with the message, and the sheet's Send or Cancel closes it with the news.
+struct MessageAnswer {
+    const char* button;
+    const char* must;
+    const char* event; // nullptr: no message is sent
+};
+const MessageAnswer kMessageAnswers[] = {
+    {"Send", "sends the message and closes the news", "smsSend source=news"},
+    {"Cancel", "closes the sheet and the news without a message", nullptr},
+};
+
 // ---- screenshots
 
 struct Sample {
@@ -420,10 +488,11 @@ protected:
     }
 
     // The first launch: the microphone popup and the child-mode question, the grid fetched.
-    void firstLaunch() {
-        const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8);
+    void firstLaunch(const std::string& home = {}) {
+        const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8, {}, home);
         ASSERT_EQ(first.status, 0) << first.output;
-        ASSERT_TRUE(platform::FileSystem::exists(home_ + "/Documents/Grid2.json")) << "no grid came";
+        ASSERT_TRUE(platform::FileSystem::exists((home.empty() ? home_ : home) + "/Documents/Grid2.json"))
+            << "no grid came";
     }
 
     Rect at(const Place& place) const { return place.on[GetParam().index]; }
@@ -464,8 +533,12 @@ protected:
             else if (row.gesture == Gesture::hold)
                 line(t, "drag " + point(row.where) + " " + point(row.where, 1) +
                             platform::format(" %.2f", row.hold));
-            else if (row.gesture == Gesture::title)
+            else if (row.gesture == Gesture::title || row.gesture == Gesture::titleAndWait)
                 line(t, std::string("tap-title ") + row.control);
+            if (row.gesture == Gesture::titleAndWait) {
+                line(t + 0.2, "wait-idle");
+                line(t + 0.6, "wait-idle");
+            }
             line(t + row.settle, "screenshot " + shot(i, "after"));
             if (row.sees == Sees::scene) {
                 line(t + row.settle + 0.2, "tap " + point(kBody));
@@ -520,6 +593,9 @@ protected:
         case Sees::change:
             EXPECT_GT(changedIn(*before, *after, row.area.empty() ? screen() : at(row.area)), 0.03)
                 << "nothing changes where it should";
+            break;
+        case Sees::text:
+            EXPECT_GT(changedIn(*before, *after, at(row.area), 1), 0.03) << "the text does not change";
             break;
         case Sees::reset: {
             const auto opened = screenOpened(i);
@@ -689,6 +765,72 @@ TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesB
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(adSim, kAdSim));
     playTable(kAdRows, "ads-", adsHome, " --ad-sim " + q(adSim));
     playTable(kNewsRows, "news-", newsHome, {});
+}
+
+// The share screen's Twitter and Facebook, and the text-message sheet of a news item, each answered
+// by its own buttons: the fake services received what was sent, and the analytics log says what
+// the user did.
+TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButtons) {
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    platform::testing::FakeServices fakes;
+    fakes.setTwitterSecrets("ck", "cs", {{"tk", "ts"}});
+    fakes.setFacebookToken("fbt");
+    ASSERT_TRUE(fakes.start());
+    const std::string sim = dir_ + "/social.json";
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(sim, kSocialSim));
+    playTable(kSocialRows, "social-", home_, " --simulators " + q(sim) + fakes.programServiceOptions());
+
+    // Two uploads to the video host, each signed with the account's secrets, and one to Facebook, all
+    // of the same video.
+    const auto uploads = fakes.log("twitvid.upload");
+    const auto posts = fakes.log("facebook.graph");
+    ASSERT_EQ(uploads.size(), 2u);
+    ASSERT_EQ(posts.size(), 1u);
+    for (const auto& upload : uploads) {
+        EXPECT_EQ(upload.status, 200);
+        EXPECT_EQ(upload.checks, (std::vector<std::string>{"fields ok", "echo ok", "media ok"}));
+        ASSERT_EQ(upload.fileSha1s.size(), 1u);
+        EXPECT_EQ(upload.fileSha1s[0].substr(upload.fileSha1s[0].find(':')),
+                  posts[0].fileSha1s.at(0).substr(posts[0].fileSha1s[0].find(':')));
+    }
+    EXPECT_EQ(posts[0].path, "/me/videos");
+    EXPECT_EQ(posts[0].status, 200);
+    EXPECT_EQ(posts[0].checks.back(), "token ok");
+    const auto shares = platform::testing::shareMenuEvents(home_, "video");
+    EXPECT_EQ(std::count(shares.begin(), shares.end(), "ShareMenuCompleted twitterTwitVid"), 1)
+        << "the cancelled sheet tweeted";
+    fakes.stop();
+
+    // The grid's news item sends a text message.
+    auto grid = platform::FileSystem::readText(DEMO_GRID).value_or("");
+    const std::string store = R"("url": "{base}/store/app?ID=101")";
+    const auto news = grid.find(store);
+    ASSERT_NE(news, std::string::npos);
+    grid.replace(news, store.size(), R"("url": "qzmsg://Come%20and%20meet%20the%20puppy")");
+    server_.setGridDocument(grid);
+    const std::string messageHome = dir_ + "/home-message";
+    ASSERT_NO_FATAL_FAILURE(firstLaunch(messageHome));
+    for (const MessageAnswer& answer : kMessageAnswers) {
+        SCOPED_TRACE(std::string("the sheet's ") + answer.button);
+        const std::string home = messageHome + "-" + answer.button;
+        std::filesystem::remove_all(home);
+        std::filesystem::copy(messageHome, home, std::filesystem::copy_options::recursive);
+        // clang-format off
+        const Row rows[] = {
+            {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows",
+             Sees::change, kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+            {"More info", "news (at launch)", kNewsMoreInfo, "opens the text-message sheet", Sees::newScreen, {}, 1.5,
+             2.5, "smsOpened source=news"},
+            {answer.button, "text-message sheet", {}, answer.must, Sees::scene, {}, 1.5, 4.5, answer.event, nullptr,
+             Gesture::title},
+        };
+        // clang-format on
+        playTable(rows, std::string("message-") + answer.button + "-", home, {});
+        int sent = 0;
+        for (const auto& event : platform::testing::loggedEvents(home))
+            sent += event.name == "smsSend";
+        EXPECT_EQ(sent, answer.event ? 1 : 0);
+    }
 }
 
 // ---- the care buttons while a work gauge shows
