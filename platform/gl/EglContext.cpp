@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <malloc.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <optional>
@@ -44,6 +45,11 @@ std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
             *whyNot = why;
         return nullptr;
     };
+    // The software rasteriser's drawing threads (one a core by default). A frame redraws a small part
+    // of the roll, and waking a thread a core and sharing the work out costs more than it saves:
+    // measured in the window, the untouched game takes about a quarter less CPU with two. A value
+    // set outside stays.
+    ::setenv("LP_NUM_THREADS", "2", 0);
     std::optional<MappedFiles> before;
     if (!driverFiles)
         before = MappedFiles::current();

@@ -6,7 +6,8 @@
 //
 // Made and used on the main thread only; one per roll view, destroyed with it. The last one
 // destroyed ends the display: the driver's threads end, its memory goes back to the system, and
-// the next create() initialises it again. create() answers
+// the next create() initialises it again. Mesa's software rasteriser draws with two threads unless
+// LP_NUM_THREADS says otherwise. create() answers
 // nothing, with the reason, when EGL cannot be initialised or the context cannot be made.
 //
 //   std::string why;
