@@ -24,11 +24,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelBuffer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +77,12 @@ TuftinToiletViewController::~TuftinToiletViewController() {
         glView_->stop();
     if (musicBox_)
         musicBox_->stopMusixBox();
+    // Once the screen's views are gone too: the pooled canvases of the roll's frames fit no other
+    // screen, and the heap they and the kitten's frames grew is handed back.
+    platform::RunLoop::main().post([] {
+        platform::PixelBuffer::drainPool();
+        malloc_trim(0);
+    });
 }
 
 std::shared_ptr<TuftinToiletViewController> TuftinToiletViewController::self() {

@@ -2,7 +2,8 @@
 # The toilet game in a window, as a user opens it: prints what the untouched game costs (a fraction
 # of one core, from the process's CPU ticks), whether the roll shows 0.25 and 0.5 s after the tap
 # that opens it, and the resident memory before the first game and after each of N games closed by
-# their close button. Needs a display (for example `Xvfb :94 &` and DISPLAY=:94).
+# their close button (and its private and file-backed parts before the first and after the last).
+# Needs a display (for example `Xvfb :94 &` and DISPLAY=:94).
 #
 #   bench/roll_bench/window_probe.sh [--build DIR] [--device iphone5|ipad] [--games N] [--idle S]
 #
@@ -45,7 +46,9 @@ printf '0.5 tap-title OK\n1.0 tap-title NO\n' >"$work/prepare.script"
 rest=3           # the scene at rest from here
 open0=8          # the first game opens
 close0=$((open0 + 2 + idle))
-period=6         # each further game: opened, closed 4 s later
+settle=3         # from a close to the next open; memory is read 0.5 s before that open, when the
+                 # closed screen is gone even where a loaded machine runs the script late
+period=$((4 + settle)) # each further game: opened, closed 4 s later
 {
     # Where the window has no microphone, the scene's alert says so: its OK.
     echo "$((open0 - 2)) tap $ok"
@@ -55,15 +58,17 @@ period=6         # each further game: opened, closed 4 s later
     echo "$((open0 + 2)) screenshot $work/open-2.png"
     echo "$close0 tap $close"
     for ((g = 1; g < games; g++)); do
-        t=$((close0 + 2 + (g - 1) * period))
+        t=$((close0 + settle + (g - 1) * period))
         echo "$t tap $toilet"
         echo "$((t + 4)) tap $close"
     done
 } >"$work/window.script"
-end=$((close0 + 2 + (games - 1) * period + 2))
+end=$((close0 + settle + (games - 1) * period + 2))
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss() { awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$1/status"; }
+# Private (anonymous) and file-backed resident MB: a library's code pages are the file's.
+split() { awk '/RssAnon/ {a = int($2 / 1024)} /RssFile/ {f = int($2 / 1024)} END {print "anon " a ", file " f}' "/proc/$1/status"; }
 hz=$(getconf CLK_TCK)
 core() { awk -v a="$1" -v b="$2" -v s="$3" -v hz="$hz" 'BEGIN {printf "%.3f", (b - a) / hz / s}'; }
 
@@ -77,18 +82,20 @@ at() { # sleeps until $1 seconds after the launch
 }
 
 at $rest; a=$(ticks $pid)
-at $((open0 - 1)); b=$(ticks $pid); before=$(rss $pid)
+at $((open0 - 1)); b=$(ticks $pid); before=$(rss $pid); beforeSplit=$(split $pid)
 echo "scene at rest: $(core "$a" "$b" $((open0 - 1 - rest))) of a core"
 at $((open0 + 2)); a=$(ticks $pid)
 at $((close0 - 1)); b=$(ticks $pid)
 echo "untouched game: $(core "$a" "$b" $((close0 - 1 - open0 - 2))) of a core over $((close0 - 3 - open0)) s"
-at "$((close0 + 1)).5"; after=$(rss $pid)
+at "$((close0 + settle - 1)).5"; after=$(rss $pid)
 line="rss MB: before $before, after game 1 $after"
 for ((g = 1; g < games; g++)); do
-    at "$((close0 + 1 + g * period)).5"
+    at "$((close0 + settle - 1 + g * period)).5"
     line="$line, $((g + 1)) $(rss $pid)"
 done
+lastSplit=$(split $pid)
 echo "$line"
+echo "rss MB before the first game: $beforeSplit; after the last: $lastSplit"
 wait $pid || true
 
 # The roll's top against the same place 2 s in: mean difference of its 40-point square (0: as

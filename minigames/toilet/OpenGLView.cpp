@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <malloc.h>
 #include <turbojpeg.h>
 
 namespace {
@@ -93,9 +92,6 @@ OpenGLView::~OpenGLView() {
     if (displayLink_)
         displayLink_->invalidate();
     renderer_.reset();
-    // The driver's framebuffers and scene bins were heap blocks: hand the freed ones back to the
-    // system, so leaving the game gives back what it took.
-    malloc_trim(0);
 }
 
 void OpenGLView::setUpDisplayLink() {

@@ -217,6 +217,40 @@ plist_t toPlist(const Value& v, int depth) {
     return nullptr;
 }
 
+// Fewer bytes than serializing `v` can take, counted until it passes `limit`: a binary list spends at
+// least a reference on each value (equal values are written once), an XML one its text and a tag on
+// a line indented by its depth.
+// Lets a value too big to read back (one a hostile file multiplied through shared references, a
+// deep one whose XML grows with the square of its depth) be refused before libplist writes it.
+std::size_t leastSerializedLength(const Value& v, PropertyList::Format format, std::size_t depth, std::size_t limit) {
+    const bool xml = format == PropertyList::Format::Xml;
+    std::size_t length = xml ? depth + 8 : 1;
+    const auto payload = [&](std::size_t bytes) { length += xml ? bytes : 0; };
+    switch (v.type()) {
+    case Value::Type::Null: return 0;
+    case Value::Type::String: payload(v.string()->size()); break;
+    case Value::Type::Url: payload(v.url()->text.size()); break;
+    case Value::Type::Data: payload(v.data()->size()); break;
+    case Value::Type::Array:
+        for (const Value& item : *v.array()) {
+            if (length > limit || depth > static_cast<std::size_t>(kMaxDepth))
+                break;
+            length += leastSerializedLength(item, format, depth + 1, limit - std::min(length, limit));
+        }
+        break;
+    case Value::Type::Dictionary:
+        for (const auto& [key, item] : *v.dictionary()) {
+            if (length > limit || depth > static_cast<std::size_t>(kMaxDepth))
+                break;
+            length += xml ? depth + 12 + key.size() : 1;
+            length += leastSerializedLength(item, format, depth + 1, limit - std::min(length, limit));
+        }
+        break;
+    default: break;
+    }
+    return length;
+}
+
 } // namespace
 
 std::optional<Value> PropertyList::parse(const Data& bytes) {
@@ -240,6 +274,8 @@ std::optional<Value> PropertyList::readFile(const std::string& path) {
 }
 
 Data PropertyList::serialize(const Value& value, Format format) {
+    if (leastSerializedLength(value, format, 0, kMaximumDocumentLength) > kMaximumDocumentLength)
+        return {};
     PlistPtr root(toPlist(value, 0));
     if (!root)
         return {};

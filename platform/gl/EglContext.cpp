@@ -1,10 +1,16 @@
 #include "platform/gl/EglContext.h"
 
+#include "platform/core/MappedFiles.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
+#include <malloc.h>
+#include <stdlib.h>
+
 #include <atomic>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -12,6 +18,20 @@ namespace platform {
 namespace {
 
 std::atomic<int> live{0};
+
+// The files the driver brought in, found when the display is first initialised.
+std::optional<MappedFiles> driverFiles;
+
+// With the last context gone: the display's driver ends its worker threads and is unloaded, and
+// what it took is handed back. Its compiler library stays loaded, so its pages are dropped.
+void releaseDriver(void* display) {
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglTerminate(display);
+    eglReleaseThread();
+    malloc_trim(0);
+    if (driverFiles)
+        driverFiles->dropCleanPages();
+}
 
 } // namespace
 
@@ -25,6 +45,14 @@ std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
             *whyNot = why;
         return nullptr;
     };
+    // The software rasteriser's drawing threads (one a core by default). A frame redraws a small part
+    // of the roll, and waking a thread a core and sharing the work out costs more than it saves:
+    // measured in the window, the untouched game takes about a quarter less CPU with two. A value
+    // set outside stays.
+    ::setenv("LP_NUM_THREADS", "2", 0);
+    std::optional<MappedFiles> before;
+    if (!driverFiles)
+        before = MappedFiles::current();
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
         return fail("no surfaceless EGL display");
@@ -41,8 +69,13 @@ std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
         config = nullptr; // surfaceless contexts need no config
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-    if (context == EGL_NO_CONTEXT)
+    if (context == EGL_NO_CONTEXT) {
+        if (live == 0)
+            eglTerminate(display);
         return fail("Failed to initialize OpenGLES 2.0 context");
+    }
+    if (before)
+        driverFiles = MappedFiles::current().since(*before);
     std::unique_ptr<EglContext> made(new EglContext());
     made->display_ = display;
     made->context_ = context;
@@ -55,7 +88,8 @@ EglContext::~EglContext() {
         if (eglGetCurrentContext() == context_)
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
-        --live;
+        if (--live == 0)
+            releaseDriver(display_);
     }
 }
 

@@ -4,7 +4,10 @@
 // goes into framebuffer objects and is read back. Asked for client version 2; Mesa answers with
 // the newest ES it has (3.x on llvmpipe), whose blit and invalidate calls the roll's resolve uses.
 //
-// Made and used on the main thread only; one per roll view, destroyed with it. create() answers
+// Made and used on the main thread only; one per roll view, destroyed with it. The last one
+// destroyed ends the display: the driver's threads end, its memory goes back to the system, and
+// the next create() initialises it again. Mesa's software rasteriser draws with two threads unless
+// LP_NUM_THREADS says otherwise. create() answers
 // nothing, with the reason, when EGL cannot be initialised or the context cannot be made.
 //
 //   std::string why;
@@ -29,7 +32,8 @@ public:
     // The extension names, space separated, as GL lists them.
     std::string extensions() const;
     bool extensionSupported(const std::string& name) const;
-    // Contexts made and not yet destroyed, in the whole process (each holds the driver's buffers).
+    // Contexts made and not yet destroyed, in the whole process (each holds the driver's buffers;
+    // with none, no driver is loaded).
     static int liveCount();
 
 private:

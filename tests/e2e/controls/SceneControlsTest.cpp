@@ -14,6 +14,7 @@
 #include "platform/testing/AudioAnalysis.h"
 #include "platform/testing/GalleryFake.h"
 #include "platform/testing/DemoSite.h"
+#include "platform/testing/FakeServices.h"
 #include "platform/testing/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
@@ -112,6 +113,14 @@ const Place kGalleryTopTab{R(6, 6, 84, 60), R(6, 6, 84, 60), R(12, 12, 190, 120)
 const Place kGalleryNewTab{R(90, 6, 84, 60), R(90, 6, 84, 60), R(202, 12, 190, 120)};
 const Place kGalleryMyTab{R(174, 6, 60, 60), R(174, 6, 60, 60), R(392, 12, 130, 120)};
 const Place kGalleryClose{R(255, 5, 60, 40), R(255, 5, 60, 40), R(643, 5, 120, 80)};
+// The top list's first row, and its thumbnail, where the row's player shows once played.
+const Place kGalleryFirstRow{R(0, 72, 320, 120), R(0, 72, 320, 120), R(0, 145, 768, 320)};
+const Place kGalleryFirstThumb{R(10, 82, 100, 100), R(10, 82, 100, 100), R(10, 155, 300, 300)};
+const Place kNewsMoreInfo{R(61, 384, 198, 42), R(61, 428, 198, 42), R(235, 673, 298, 78)};
+const Place kPuzzleGalleryClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
+// The rate dialog's panel and its close.
+const Place kRatePanel{R(11, 91, 298, 298), R(11, 135, 298, 298), R(86, 213, 596, 597)};
+const Place kRateClose{R(271, 94, 38, 38), R(271, 138, 38, 38), R(601, 231, 80, 80)};
 const Place kGridNext{R(247, 378, 60, 60), R(247, 422, 60, 60), R(544, 682, 120, 120)};
 const Place kGridSecondTile{R(131, 103, 57, 57), R(131, 147, 57, 57), R(348, 318, 72, 72)};
 const Place kGridSend{P(93, 106), P(93, 150), P(258, 334)};
@@ -129,22 +138,35 @@ const Place kStoreClose{R(276, 0, 44, 44), R(276, 0, 44, 44), R(681, 0, 87, 87)}
 const Place kRewardBubble{R(40, 180, 240, 140), R(40, 224, 240, 140), R(144, 392, 480, 280)};
 const Place kToiletRestart{R(2, 2, 40, 40), R(2, 2, 40, 40), R(16, 5, 80, 80)};
 const Place kToiletClose{R(278, 7, 40, 40), R(278, 7, 40, 40), R(678, 10, 80, 80)};
+// The toilet game's board: the paper left to pull (its left half) and the seconds left, which run
+// only once the paper moves.
+const Place kToiletBoard{R(61, 1, 198, 39), R(61, 1, 198, 39), R(185, 0, 398, 78)};
+const Place kToiletDistance{R(61, 1, 99, 39), R(61, 1, 99, 39), R(185, 0, 199, 78)};
 const Place kTimerClose{R(280, 0, 40, 40), R(280, 0, 40, 40), R(688, 0, 80, 80)};
 // The toilet game's paper, pulled from the roll's top to the floor.
 const Place kRollTop{P(160, 200), P(160, 240), P(384, 420)};
 const Place kRollBottom{P(160, 420), P(160, 500), P(384, 950)};
+// The age question's wheel over the share screen's panel, where the panel's buttons, a network's
+// editor and its "posted" page show too; the middle of the wheel's chosen row (empty while no age
+// is chosen) and the row under it.
+const Place kAgeWheel{R(106, 132, 108, 160), R(106, 205, 108, 190), R(280, 385, 208, 253)};
+const Place kAgeChosenRow{R(140, 196, 40, 32), R(140, 284, 40, 32), R(364, 496, 40, 32)};
+const Place kAgeRowBelow{P(160, 244), P(160, 332), P(384, 544)};
 
 // ---- the table
 
 // A tap at the centre of the place, a drag from it, a finger held on it (for the row's hold), a tap
 // at the centre of the visible button with the row's title (an alert's buttons, whose place is the
-// alert's), or no touch.
-enum class Gesture { tap, drag, hold, title, none };
+// alert's), the same tap followed by a wait for the background work it starts (a conversion, an
+// upload: the clock stands still meanwhile), or no touch.
+enum class Gesture { tap, drag, hold, title, titleAndWait, none };
 
 // What the screenshots must show once the control was touched.
 enum class Sees {
     newScreen, // another screen or overlay covers the scene: most of the picture changes
     change,    // the area given (or the whole picture) changes
+    text,      // the text in the area given changes, point by point (a digit's strokes are thin)
+    reset,     // the area given changes back to how it showed when its screen opened
     animation, // the kitten moves and its sound plays
     held,      // a sound plays on as long as the finger stays
     scene,     // the scene is back with its care buttons as they stood (and the area given changed since
@@ -197,8 +219,11 @@ const Row kRows[] = {
     {"heart tab", "video gallery", kGalleryMyTab, "shows the user's liked videos", Sees::change, kGalleryMyTab, 1.0,
      2.0},
     {"Top tab", "video gallery", kGalleryTopTab, "shows the top videos", Sees::change, kGalleryTopTab, 1.0, 2.0},
+    {"first video", "video gallery", kGalleryFirstRow, "plays in its row: the player covers the thumbnail",
+     Sees::change, kGalleryFirstThumb, 1.5, 2.5},
+    // (the gallery counts the videos viewed when it closes)
     {"save (close)", "video gallery", kGalleryClose, "closes the gallery", Sees::scene, {}, 1.5, 4.5,
-     "VideoGallery"},
+     "VideoGallery views=1-5"},
     // the cross-promotion grid
     {"grid button", "scene", kGrid, "opens the grid", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
     {"next page arrow", "grid", kGridNext, "shows the next page", Sees::change, {}, 1.0, 2.0,
@@ -239,11 +264,12 @@ const Row kRows[] = {
     {"close", "how-to-play page", kPageClose, "closes the page and the info screen", Sees::scene, {}, 1.5, 4.5},
     // the toilet game; closing it brings the news alert the grid offers
     {"toilet button", "scene", kToilet, "opens the toilet game", Sees::newScreen, {}, 1.5, 2.5},
-    {"paper roll", "toilet game", kRollTop, "a pull unrolls paper", Sees::change, {}, 0.8, 2.0, nullptr, nullptr,
-     Gesture::drag, kRollBottom},
-    {"restart", "toilet game", kToiletRestart, "starts the game again with a full roll", Sees::change, {}, 1.0,
-     2.0},
-    {"close", "toilet game", kToiletClose, "closes the game; the news alert follows", Sees::change, {}, 1.5, 2.5},
+    {"paper roll", "toilet game", kRollTop, "a pull unrolls paper: less is left", Sees::change, kToiletDistance,
+     0.8, 2.0, nullptr, nullptr, Gesture::drag, kRollBottom},
+    {"restart", "toilet game", kToiletRestart, "starts the game again with a full roll and the whole time",
+     Sees::reset, kToiletBoard, 1.0, 2.0},
+    {"close", "toilet game", kToiletClose, "closes the game; the news alert follows", Sees::change, kToiletClose,
+     1.5, 2.5},
     {"NO", "news alert", {}, "closes the alert", Sees::scene, {}, 1.5, 4.5, nullptr, nullptr, Gesture::title},
     // the daily wheel from its button: a spin uses the day's reward, and the button goes
     {"wheel button", "scene", kWheel, "opens the daily wheel", Sees::newScreen, {}, 1.5, 2.5},
@@ -273,8 +299,8 @@ const Row kRows[] = {
     {"body zone", "scene", kBody, "ends the brushing; the poke plays", Sees::animation, {}, 0.6, 4.5},
     // the store: a bought pack closes it and the reward bubble shows the toothpaste
     {"store button", "scene", kStore, "opens the store", Sees::newScreen, {}, 1.5, 2.5},
-    {"first pack", "store", kStoreFirstPack, "buys the pack; the store closes", Sees::change, {}, 2.5, 3.0,
-     "InAppPurchaseCompleted"},
+    {"first pack", "store", kStoreFirstPack, "buys the pack; the store closes under the reward bubble",
+     Sees::change, kRewardBubble, 2.5, 3.0, "InAppPurchaseCompleted"},
     {"reward bubble", "scene", kRewardBubble, "closes the bubble", Sees::scene, {}, 1.0, 4.5},
     {"store button", "scene", kStore, "opens the store again", Sees::newScreen, {}, 1.5, 2.5},
     {"close", "store", kStoreClose, "closes the store", Sees::scene, {}, 1.5, 4.5},
@@ -288,7 +314,7 @@ const Row kRows[] = {
     {"other packs", "store", {}, "buy their packs", Sees::change, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
      "shop, productshop: every entry of the store"},
     {"Gift", "grid", {}, "gifts a priced app", Sees::newScreen, {}, 0, 0, nullptr, nullptr, Gesture::none, {},
-     "gridui: the gift page (the demo grid's own app is free: its tile offers Send)"},
+     "the news day's table below (the demo grid's own app is free: its tile offers Send)"},
     // shown only with a rewarded video ready, or without action
     {"video ad button", "scene", kVideoAd, "plays a rewarded video", Sees::newScreen, {}, 0, 0, nullptr, nullptr,
      Gesture::none, {}, "controls-e2e, tests/e2e/fullscreen: shown only with a video ready (--ad-sim)"},
@@ -315,6 +341,87 @@ const Row kAdRows[] = {
      1.0, 4.5},
 };
 // clang-format on
+
+// The same day of a user who has finished a puzzle (so the puzzle button opens the gallery), who
+// follows the news instead of closing it, and whose grid puts a price on this app (its own tile
+// offers Gift).
+// clang-format off
+const Row kNewsRows[] = {
+    {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
+     kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+    {"More info", "news (at launch)", kNewsMoreInfo, "opens the news' app in the store and closes the news",
+     Sees::scene, {}, 1.5, 4.5, "NewsScreen selected=download qzpuppy", "/store/app?ID=101"},
+    {"puzzle button", "scene", kPuzzle, "opens the puzzle gallery", Sees::newScreen, {}, 2.5, 3.5},
+    // (a user who has revealed parts and not rated yet is asked on leaving the gallery)
+    {"close", "puzzle gallery", kPuzzleGalleryClose, "asks to rate the app: the rate dialog shows", Sees::change,
+     kRatePanel, 1.5, 2.5},
+    {"close", "rate dialog", kRateClose, "closes the dialog and the gallery", Sees::scene, {}, 1.5, 4.5,
+     "Rate2RatingScr action=close"},
+    {"grid button", "scene", kGrid, "opens the grid", Sees::newScreen, {}, 1.5, 2.5, "GridShow"},
+    {"Gift", "grid", kGridSend, "opens this app's gift page in the store; the grid stays", Sees::nothing, {}, 1.5,
+     2.5, "GridIconClicked GridGiftAnApp=qztuftin", "/gift"},
+    {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
+};
+// clang-format on
+
+// The same day of a new user whose device holds a Twitter and a Facebook account, so the share
+// screen offers both; the fake services take the uploads. Twitter asks the age and the video
+// host's terms first; both are remembered for the second tweet, whose sheet is cancelled.
+constexpr const char* kSocialSim =
+    R"({"accounts": {"twitter": [{"userName": "kit", "token": "tk", "secret": "ts"}],
+        "facebook": [{"userName": "kit", "token": "fbt"}]}, "twitterConsumer": {"key": "ck", "secret": "cs"}})";
+// clang-format off
+const Row kSocialRows[] = {
+    {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
+     kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+    {"close", "news (at launch)", kNewsClose, "closes the news", Sees::scene, {}, 1.0, 3.0,
+     "NewsScreen selected=close qzpuppy"},
+    {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 6.0},
+    {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
+     2.0, 3.0, "VideoRecording"},
+    {"Twitter", "share screen", {}, "asks the age: the wheel of ages shows", Sees::change, kAgeWheel, 1.0, 1.5,
+     "ShareMenuClicked video=twitterTwitVid", nullptr, Gesture::title},
+    {"the age wheel", "age question", kAgeChosenRow, "turns to 99 in its chosen row", Sees::text, kAgeChosenRow,
+     0.8, 1.2, nullptr, nullptr, Gesture::drag, kAgeRowBelow, nullptr, 0.3},
+    // (the video is converted meanwhile; the next row taps the question's I Agree)
+    {"OK", "age question", {}, "takes the age: the video host's terms are asked", Sees::change, kAgeWheel, 1.0,
+     1.5, nullptr, nullptr, Gesture::titleAndWait},
+    {"I Agree", "terms question", {}, "uploads the video; the tweet sheet shows", Sees::newScreen, {}, 1.2, 1.8,
+     nullptr, nullptr, Gesture::titleAndWait},
+    {"Send", "tweet sheet", {}, "tweets; the share screen says so", Sees::newScreen, {}, 1.2, 2.0,
+     "ShareMenuCompleted video=twitterTwitVid", nullptr, Gesture::title},
+    {"close", "tweeted page", kShareClose, "asks to rate the app: the rate dialog shows", Sees::change, kRatePanel,
+     1.2, 2.0},
+    {"close", "rate dialog", kRateClose, "closes the dialog: the share screen's buttons are back", Sees::change,
+     kRatePanel, 1.2, 2.0, "Rate2RatingScr action=close"},
+    // (the age is remembered: the editor comes at once)
+    {"Facebook", "share screen", {}, "opens the Facebook editor over the buttons", Sees::change, kAgeWheel, 1.2,
+     2.0, "ShareMenuClicked video=facebookIos6", nullptr, Gesture::titleAndWait},
+    {"Upload to Facebook", "Facebook editor", {}, "posts the video; the share screen says so", Sees::change,
+     kAgeWheel, 1.2, 2.0, "ShareMenuCompleted video=facebookIos6", nullptr, Gesture::titleAndWait},
+    {"close", "posted page", kShareClose, "the share screen's buttons are back", Sees::change, kAgeWheel, 1.2,
+     2.0},
+    // (the terms are remembered too)
+    {"Twitter", "share screen", {}, "uploads the video again; the tweet sheet shows", Sees::newScreen, {}, 1.2, 2.0,
+     "ShareMenuClicked video=twitterTwitVid", nullptr, Gesture::titleAndWait},
+    {"Cancel", "tweet sheet", {}, "closes the sheet without a tweet: the share screen is back", Sees::newScreen,
+     {}, 1.2, 2.0, nullptr, nullptr, Gesture::title},
+    {"close", "share screen", kShareClose, "closes the share screen", Sees::scene, {}, 1.5, 4.5,
+     "ShareMenuClicked video=close"},
+};
+// clang-format on
+
+// The news item of a grid whose action is a text message: More info opens the text-message sheet
+// with the message, and the sheet's Send or Cancel closes it with the news.
+struct MessageAnswer {
+    const char* button;
+    const char* must;
+    const char* event; // nullptr: no message is sent
+};
+const MessageAnswer kMessageAnswers[] = {
+    {"Send", "sends the message and closes the news", "smsSend source=news"},
+    {"Cancel", "closes the sheet and the news without a message", nullptr},
+};
 
 // ---- screenshots
 
@@ -381,10 +488,11 @@ protected:
     }
 
     // The first launch: the microphone popup and the child-mode question, the grid fetched.
-    void firstLaunch() {
-        const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8);
+    void firstLaunch(const std::string& home = {}) {
+        const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8, {}, home);
         ASSERT_EQ(first.status, 0) << first.output;
-        ASSERT_TRUE(platform::FileSystem::exists(home_ + "/Documents/Grid2.json")) << "no grid came";
+        ASSERT_TRUE(platform::FileSystem::exists((home.empty() ? home_ : home) + "/Documents/Grid2.json"))
+            << "no grid came";
     }
 
     Rect at(const Place& place) const { return place.on[GetParam().index]; }
@@ -425,8 +533,12 @@ protected:
             else if (row.gesture == Gesture::hold)
                 line(t, "drag " + point(row.where) + " " + point(row.where, 1) +
                             platform::format(" %.2f", row.hold));
-            else if (row.gesture == Gesture::title)
+            else if (row.gesture == Gesture::title || row.gesture == Gesture::titleAndWait)
                 line(t, std::string("tap-title ") + row.control);
+            if (row.gesture == Gesture::titleAndWait) {
+                line(t + 0.2, "wait-idle");
+                line(t + 0.6, "wait-idle");
+            }
             line(t + row.settle, "screenshot " + shot(i, "after"));
             if (row.sees == Sees::scene) {
                 line(t + row.settle + 0.2, "tap " + point(kBody));
@@ -458,6 +570,14 @@ protected:
         return nullptr;
     }
 
+    // The screen of the row as it opened: the picture after the last touch that opened a screen.
+    std::shared_ptr<platform::Image> screenOpened(std::size_t i) const {
+        while (i-- > 0)
+            if (!rows_[i].coveredBy && rows_[i].sees == Sees::newScreen)
+                return platform::Image::fromFile(shot(i, "after"));
+        return nullptr;
+    }
+
     void expectRow(std::size_t i) {
         const Row& row = rows_[i];
         SCOPED_TRACE(platform::format("row %d: %s on the %s, which %s", static_cast<int>(i), row.control,
@@ -474,6 +594,16 @@ protected:
             EXPECT_GT(changedIn(*before, *after, row.area.empty() ? screen() : at(row.area)), 0.03)
                 << "nothing changes where it should";
             break;
+        case Sees::text:
+            EXPECT_GT(changedIn(*before, *after, at(row.area), 1), 0.03) << "the text does not change";
+            break;
+        case Sees::reset: {
+            const auto opened = screenOpened(i);
+            ASSERT_TRUE(opened) << "no row before opened the screen";
+            EXPECT_GT(changedIn(*before, *after, at(row.area), 1), 0.01) << "nothing changes where it should";
+            EXPECT_LT(changedIn(*opened, *after, at(row.area), 1), 0.01) << "it does not show as it opened";
+            break;
+        }
         case Sees::animation:
             EXPECT_GT(changedIn(*before, *after, at(kKitten)), 0.005) << "the kitten does not move";
             EXPECT_GT(loudest(t, t + row.settle + 0.5), kHeard) << "no sound plays";
@@ -587,17 +717,120 @@ void expectEventsInOrder(const std::string& home, std::span<const Row> rows) {
     }
 }
 
+// Marks the first puzzle of the home's saved status done, with all its parts revealed, as a user
+// leaves it who finished it.
+bool finishFirstPuzzle(const std::string& home) {
+    const std::string path = home + "/Documents/characterStatus.plist";
+    auto archive = platform::PropertyList::readFile(path);
+    auto* top = archive ? archive->dictionary() : nullptr;
+    auto* objects = top ? top->find("$objects") : nullptr;
+    if (!objects || !objects->array())
+        return false;
+    for (auto& object : *objects->array())
+        if (auto* fields = object.dictionary(); fields && fields->find("kOpenedPuzzlesCount")) {
+            fields->set("kOpenedPuzzlesCount", 1);
+            fields->set("kOpenedPuzzleParts", 511);
+            return platform::PropertyList::writeFile(path, *archive, platform::PropertyList::Format::Binary);
+        }
+    return false;
+}
+
+// Puts a price on this app's tile of the grid the home keeps (fresh, so the launch shows it).
+bool priceThisApp(const std::string& home) {
+    const std::string path = home + "/Documents/Grid2.json";
+    auto grid = platform::FileSystem::readText(path).value_or("");
+    const auto tile = grid.find(R"("friendId": "qztuftin")");
+    const std::string free = R"("price": "0")";
+    const auto price = tile == std::string::npos ? tile : grid.find(free, tile);
+    if (price == std::string::npos)
+        return false;
+    grid.replace(price, free.size(), R"("price": "0.99")");
+    return platform::FileSystem::writeTextAtomically(path, grid);
+}
+
 TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesByItsOwnControl) {
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
     // The same new user's day again, with the ad networks filling.
     const std::string adsHome = dir_ + "/home-ads";
     std::filesystem::remove_all(adsHome);
     std::filesystem::copy(home_, adsHome, std::filesystem::copy_options::recursive);
+    const std::string newsHome = dir_ + "/home-news";
+    std::filesystem::remove_all(newsHome);
+    std::filesystem::copy(home_, newsHome, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(finishFirstPuzzle(newsHome));
+    ASSERT_TRUE(priceThisApp(newsHome));
 
     playTable(kRows, "", home_, {});
     const std::string adSim = dir_ + "/ads.json";
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(adSim, kAdSim));
     playTable(kAdRows, "ads-", adsHome, " --ad-sim " + q(adSim));
+    playTable(kNewsRows, "news-", newsHome, {});
+}
+
+// The share screen's Twitter and Facebook, and the text-message sheet of a news item, each answered
+// by its own buttons: the fake services received what was sent, and the analytics log says what
+// the user did.
+TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButtons) {
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    platform::testing::FakeServices fakes;
+    fakes.setTwitterSecrets("ck", "cs", {{"tk", "ts"}});
+    fakes.setFacebookToken("fbt");
+    ASSERT_TRUE(fakes.start());
+    const std::string sim = dir_ + "/social.json";
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(sim, kSocialSim));
+    playTable(kSocialRows, "social-", home_, " --simulators " + q(sim) + fakes.programServiceOptions());
+
+    // Two uploads to the video host, each signed with the account's secrets, and one to Facebook, all
+    // of the same video.
+    const auto uploads = fakes.log("twitvid.upload");
+    const auto posts = fakes.log("facebook.graph");
+    ASSERT_EQ(uploads.size(), 2u);
+    ASSERT_EQ(posts.size(), 1u);
+    for (const auto& upload : uploads) {
+        EXPECT_EQ(upload.status, 200);
+        EXPECT_EQ(upload.checks, (std::vector<std::string>{"fields ok", "echo ok", "media ok"}));
+        ASSERT_EQ(upload.fileSha1s.size(), 1u);
+        EXPECT_EQ(upload.fileSha1s[0].substr(upload.fileSha1s[0].find(':')),
+                  posts[0].fileSha1s.at(0).substr(posts[0].fileSha1s[0].find(':')));
+    }
+    EXPECT_EQ(posts[0].path, "/me/videos");
+    EXPECT_EQ(posts[0].status, 200);
+    EXPECT_EQ(posts[0].checks.back(), "token ok");
+    const auto shares = platform::testing::shareMenuEvents(home_, "video");
+    EXPECT_EQ(std::count(shares.begin(), shares.end(), "ShareMenuCompleted twitterTwitVid"), 1)
+        << "the cancelled sheet tweeted";
+    fakes.stop();
+
+    // The grid's news item sends a text message.
+    auto grid = platform::FileSystem::readText(DEMO_GRID).value_or("");
+    const std::string store = R"("url": "{base}/store/app?ID=101")";
+    const auto news = grid.find(store);
+    ASSERT_NE(news, std::string::npos);
+    grid.replace(news, store.size(), R"("url": "qzmsg://Come%20and%20meet%20the%20puppy")");
+    server_.setGridDocument(grid);
+    const std::string messageHome = dir_ + "/home-message";
+    ASSERT_NO_FATAL_FAILURE(firstLaunch(messageHome));
+    for (const MessageAnswer& answer : kMessageAnswers) {
+        SCOPED_TRACE(std::string("the sheet's ") + answer.button);
+        const std::string home = messageHome + "-" + answer.button;
+        std::filesystem::remove_all(home);
+        std::filesystem::copy(messageHome, home, std::filesystem::copy_options::recursive);
+        // clang-format off
+        const Row rows[] = {
+            {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows",
+             Sees::change, kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+            {"More info", "news (at launch)", kNewsMoreInfo, "opens the text-message sheet", Sees::newScreen, {}, 1.5,
+             2.5, "smsOpened source=news"},
+            {answer.button, "text-message sheet", {}, answer.must, Sees::scene, {}, 1.5, 4.5, answer.event, nullptr,
+             Gesture::title},
+        };
+        // clang-format on
+        playTable(rows, std::string("message-") + answer.button + "-", home, {});
+        int sent = 0;
+        for (const auto& event : platform::testing::loggedEvents(home))
+            sent += event.name == "smsSend";
+        EXPECT_EQ(sent, answer.event ? 1 : 0);
+    }
 }
 
 // ---- the care buttons while a work gauge shows

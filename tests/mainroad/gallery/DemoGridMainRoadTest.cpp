@@ -2,7 +2,8 @@
 // program driven through taps. Every feature the grid offers leads somewhere: a video gallery row
 // plays and takes a vote (reported, signed, to the server), the info screen's "Toys" and "My
 // website" show their pages, and a completed puzzle picture's share screen offers its services,
-// of which Photos saves the picture. Each screen is left by its own close control.
+// of which Photos saves the picture. Each screen is left by its own close control, on the phone
+// and on the tablet.
 
 #include "MainRoadSupport.h"
 #include "PuzzleHome.h"
@@ -77,51 +78,90 @@ private:
     int port_ = 0;
 };
 
+// A point of the screen (points).
+struct Point {
+    double x, y;
+};
+
+// Where the demo's taps land, and what its checks look at, on one device.
+struct Device {
+    const char* name;
+    const char* options;
+    double width; // points
+    Point galleryButton, firstRow, thumbsUp, info, toys, website, pageClose, puzzle, nextPicture, share, rateClose,
+        shareClose, galleryClose, recordButton;
+    double pageTop, pageBottom; // where the info pages' own ground shows
+};
+
+void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name;
+}
+
+const Device kDevices[] = {
+    {"iphone", "--device iphone --retina", 320, {80, 82}, {160, 132}, {141, 142}, {240, 82}, {160, 200}, {160, 290},
+     {300, 20}, {30, 450}, {291, 455}, {30, 30}, {290, 113}, {300, 22}, {300, 20}, {30, 70}, 60, 400},
+    {"ipad", "--device ipad --retina", 768, {170, 158}, {384, 305}, {390, 305}, {598, 158}, {384, 482}, {384, 582},
+     {728, 40}, {60, 940}, {712, 985}, {41, 30}, {641, 271}, {654, 172}, {728, 40}, {60, 155}, 120, 900},
+};
+
+// A point of a screenshot of the device.
+Rgb colourAt(const platform::Image& image, const Device& device, double x, double y) {
+    return rgbAt(image, x * 320 / device.width, y * 320 / device.width);
+}
+
 // The page colour of the server's small pages (#fff6e8).
 bool isPage(Rgb c) { return c.r > 245 && c.g > 236 && c.g < 250 && c.b > 222 && c.b < 240; }
 
-int pagePoints(const platform::Image& image, double y0, double y1) {
-    int found = 0;
-    for (double y = y0; y < y1; y += 8)
-        for (double x = 8; x < 312; x += 8)
-            found += isPage(rgbAt(image, x, y));
-    return found;
+// The share of the points (every eighth) between the heights that show the page's ground.
+double pageShare(const platform::Image& image, const Device& device) {
+    int found = 0, points = 0;
+    for (double y = device.pageTop; y < device.pageBottom; y += 8)
+        for (double x = 8; x < device.width - 8; x += 8, ++points)
+            found += isPage(colourAt(image, device, x, y));
+    return points ? static_cast<double>(found) / points : 0;
 }
 
-std::string demoScript(const std::string& dir) {
+std::string tap(Point p) {
+    return platform::format("tap %.0f %.0f\n", p.x, p.y);
+}
+
+std::string demoScript(const std::string& dir, const Device& d) {
     return "0.5 tap-title OK\n"
            "1.0 tap-title NO\n"
            // the video gallery: the first Top row plays, a thumbs up, then "save" closes it
-           "3.0 tap 80 82\n"
-           "5.0 tap 160 132\n"
+           "3.0 " + tap(d.galleryButton) +
+           "5.0 " + tap(d.firstRow) +
            "7.0 screenshot " + dir + "/playing.png\n"
-           "7.5 tap 141 142\n"
+           "7.5 " + tap(d.thumbsUp) +
            "9.0 tap-title save\n"
            // the info screen's Toys page, closed by its close, which also closes the info screen
-           "13.0 tap 240 82\n"
-           "15.0 tap 160 200\n"
+           "13.0 " + tap(d.info) +
+           "15.0 " + tap(d.toys) +
            "18.0 screenshot " + dir + "/toys.png\n"
-           "18.5 tap 300 20\n"
+           "18.5 " + tap(d.pageClose) +
            // and its My website page
-           "22.0 tap 240 82\n"
-           "24.0 tap 160 290\n"
+           "22.0 " + tap(d.info) +
+           "24.0 " + tap(d.website) +
            "27.0 screenshot " + dir + "/website.png\n"
-           "27.5 tap 300 20\n"
+           "27.5 " + tap(d.pageClose) +
            // the puzzle gallery on the second completed picture: its share screen and Photos
-           "31.0 tap 30 450\n"
-           "33.0 tap 291 455\n"
-           "34.5 tap 30 30\n"
+           "31.0 " + tap(d.puzzle) +
+           "33.0 " + tap(d.nextPicture) +
+           "34.5 " + tap(d.share) +
            "37.0 screenshot " + dir + "/share.png\n"
            "37.5 tap-title Photos\n"
            "40.0 screenshot " + dir + "/saved.png\n"
            // the share done asks for a rating a moment later: the dialog's close
-           "43.0 tap 290 113\n"
-           "44.5 tap 300 22\n"
+           "43.0 " + tap(d.rateClose) +
+           "44.5 " + tap(d.shareClose) +
            // the gallery's close (the rating was asked already)
-           "46.5 tap 300 20\n";
+           "46.5 " + tap(d.galleryClose);
 }
 
-TEST(DemoGridMainRoadTest, EveryFeatureOfTheDemoGridLeadsSomewhere) {
+class DemoGridMainRoadTest : public ::testing::TestWithParam<Device> {};
+
+TEST_P(DemoGridMainRoadTest, EveryFeatureOfTheDemoGridLeadsSomewhere) {
+    const Device& device = GetParam();
     platform::testing::ScratchFolder scratch;
     DemoServer server(scratch.path().string());
     ASSERT_GT(server.port(), 0) << "the maker_server tool did not start";
@@ -140,12 +180,13 @@ TEST(DemoGridMainRoadTest, EveryFeatureOfTheDemoGridLeadsSomewhere) {
 
     // DEMO_GRID_KEEP=DIR keeps the run's screenshots there for a look.
     const char* keep = std::getenv("DEMO_GRID_KEEP");
-    const std::string home = scratch.file("home"), dir = keep ? std::string(keep) : scratch.file("shots");
+    const std::string home = scratch.file("home"),
+                      dir = keep ? std::string(keep) + "/" + device.name : scratch.file("shots");
     prepareThreePictureHome(home);
     ASSERT_TRUE(platform::FileSystem::createDirectories(dir));
-    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("demo.txt"), demoScript(dir)));
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("demo.txt"), demoScript(dir, device)));
     const auto run = runCommand("XDG_STATE_HOME=" + quoted(scratch.file("state")) + " " + quoted(TUFTIN_PROGRAM) +
-                                " --headless --device iphone --retina --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
+                                " --headless " + device.options + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
                                 " --home " + quoted(home) + " --store-dir " + quoted(scratch.file("store")) +
                                 " --server " + server.base() + " --script " + quoted(scratch.file("demo.txt")) +
                                 " --seconds 49 --screenshot " + quoted(dir + "/end.png"));
@@ -173,7 +214,7 @@ TEST(DemoGridMainRoadTest, EveryFeatureOfTheDemoGridLeadsSomewhere) {
     for (const char* page : {"toys.png", "website.png"}) {
         const auto shot = platform::Image::fromFile(dir + "/" + page);
         ASSERT_TRUE(shot) << page;
-        EXPECT_GT(pagePoints(*shot, 60, 400), 400) << page << ": the page's own ground";
+        EXPECT_GT(pageShare(*shot, device), 0.24) << page << ": the page's own ground";
     }
 
     // The picture's share screen offered Photos, which saved the picture.
@@ -186,8 +227,12 @@ TEST(DemoGridMainRoadTest, EveryFeatureOfTheDemoGridLeadsSomewhere) {
     // Every screen closed by its own control: the scene is back.
     const auto end = platform::Image::fromFile(dir + "/end.png");
     ASSERT_TRUE(end);
-    EXPECT_TRUE(isRed(rgbAt(*end, 30, 70))) << "the scene's record button";
+    EXPECT_TRUE(isRed(colourAt(*end, device, device.recordButton.x, device.recordButton.y)))
+        << "the scene's record button";
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, DemoGridMainRoadTest, ::testing::ValuesIn(kDevices),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mainroad

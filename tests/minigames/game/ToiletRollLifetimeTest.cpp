@@ -10,10 +10,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gl/EglContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelBuffer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace minigames_test {
 namespace {
@@ -35,6 +39,17 @@ protected:
         navigation_->pushViewController(toilet, true);
         return toilet;
     }
+    // Threads of the software rasteriser ("llvmpipe-0" ...).
+    static int driverThreads() {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name.starts_with("llvmpipe"))
+                ++count;
+        }
+        return count;
+    }
     void tapClose(const std::shared_ptr<TuftinToiletViewController>& toilet) {
         const auto button = toilet->closeButton();
         const platform::Rect frame = button->convertRectToView(button->bounds(), nullptr);
@@ -53,6 +68,8 @@ TEST_F(ToiletRollLifetimeTest, TenGamesEachShowTheRollAtOnceAndLeaveNoneBehind) 
         ASSERT_TRUE(roll) << "the roll is drawn within 0.5 s of the screen";
         EXPECT_EQ(roll->pixelWidth(), 480) << "the 240-point roll view at the phone's scale 2";
         EXPECT_EQ(platform::EglContext::liveCount(), contextsBefore + 1);
+        if (!::getenv("LP_NUM_THREADS") || std::string(::getenv("LP_NUM_THREADS")) == "2")
+            EXPECT_LE(driverThreads(), 2) << "two drawing threads, not one a core";
         if (game % 2)
             runFor(3); // a game that ran a while, its strip swaying
         std::weak_ptr<TuftinToiletViewController> screen = toilet;
@@ -64,6 +81,8 @@ TEST_F(ToiletRollLifetimeTest, TenGamesEachShowTheRollAtOnceAndLeaveNoneBehind) 
         EXPECT_TRUE(screen.expired()) << "the closed screen is freed";
         EXPECT_TRUE(view.expired()) << "its roll view is freed";
         EXPECT_EQ(platform::EglContext::liveCount(), contextsBefore) << "with its context and its buffers";
+        EXPECT_EQ(driverThreads(), 0) << "the driver's drawing threads end with the game";
+        EXPECT_EQ(platform::PixelBuffer::pooledBytes(), 0u) << "the canvases of its frames are handed back";
     }
 }
 

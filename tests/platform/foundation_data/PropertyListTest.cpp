@@ -117,7 +117,30 @@ TEST_F(PropertyListTest, AListTooLongToReadBackIsNotWrittenAndTheOldFileStays) {
     for (int i = 0; i < 300000; ++i)
         many.push_back(std::string("entry"));
     const Value big = Dictionary{{"many", many}};
-    ASSERT_GT(PropertyList::serialize(big, Format::Xml).size(), PropertyList::kMaximumDocumentLength);
+    EXPECT_TRUE(PropertyList::serialize(big, Format::Xml).empty());
     EXPECT_FALSE(PropertyList::writeFile(file, big, Format::Xml));
     EXPECT_EQ(PropertyList::readFile(file), sample());
+}
+
+// Values a small hostile file can expand to (shared references doubling at each level; a deep list
+// wide at every level) have XML forms of megabytes to hundreds of megabytes, which took seconds to
+// write only to be refused as too long. They are refused before writing; their binary forms, where
+// equal values are written once, still fit and read back.
+TEST_F(PropertyListTest, ValuesWhoseXmlCannotBeReadBackAreRefusedBeforeWriting) {
+    Value doubling = 1;
+    for (int level = 0; level < 17; ++level) // 131,071 values, 17 deep
+        doubling = Array{doubling, doubling};
+    Value deepAndWide = 1;
+    for (int level = 0; level < 500; ++level) { // 500 deep, 200 numbers at each level
+        Array items;
+        items.push_back(std::move(deepAndWide));
+        items.resize(201, Value(level % 100));
+        deepAndWide = std::move(items);
+    }
+    for (const Value* value : {&doubling, &deepAndWide}) {
+        EXPECT_TRUE(PropertyList::serialize(*value, Format::Xml).empty());
+        const Data binary = PropertyList::serialize(*value, Format::Binary);
+        ASSERT_FALSE(binary.empty());
+        EXPECT_EQ(PropertyList::parse(binary), *value);
+    }
 }
