@@ -14,6 +14,9 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 # Room for the four builds (plain, two sanitized, fuzz), so one does not evict another.
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
+# Programs the build runs (the art generator) check for leaks; the system libraries' own
+# process-long caches are listed in this file.
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/sanitizers/lsan.supp"
 jobs=${JOBS:-$(nproc)}
 test_jobs=${TEST_JOBS:-$jobs}
 runs=("$@")
