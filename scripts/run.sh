@@ -5,6 +5,10 @@
 # here on a loopback port with the demo grid and stopped when the program ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache keys on paths relative to this checkout, so a clone at any path hits what
+# another checkout compiled.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
 bash scripts/setup.sh
 # BUILD_DIR and JOBS (parallel build jobs, all cores by default) may be set from outside.
 BUILD_DIR=${BUILD_DIR:-build}

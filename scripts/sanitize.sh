@@ -1,31 +1,41 @@
 #!/usr/bin/env bash
 # Runs the suites under the sanitizers: every test in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan), then the suites whose code runs on worker threads in a
-# build with ThreadSanitizer (build-tsan). Both builds reuse the compiler cache.
+# build with ThreadSanitizer (build-tsan). Both builds reuse the compiler cache. With both runs,
+# the ThreadSanitizer build compiles while the first run's tests run (its output goes to
+# build-tsan/build-output.txt and is shown only when it fails).
 #
 #   bash scripts/sanitize.sh [asan|tsan]...      (both by default)
 #
-# JOBS sets the compile and test jobs (default: the cores). A report fails its test.
+# JOBS sets the compile jobs (default: the cores), TEST_JOBS the tests run at once (default: JOBS).
+# A report fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 # Room for the four builds (plain, two sanitized, fuzz), so one does not evict another.
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
+# Programs the build runs (the art generator) check for leaks; the system libraries' own
+# process-long caches are listed in this file.
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/sanitizers/lsan.supp"
 jobs=${JOBS:-$(nproc)}
+test_jobs=${TEST_JOBS:-$jobs}
 runs=("$@")
 [ ${#runs[@]} -gt 0 ] || runs=(asan tsan)
+for run in "${runs[@]}"; do
+  case $run in
+    asan|tsan) ;;
+    *) echo "sanitize: unknown run '$run' (asan or tsan)" >&2; exit 2 ;;
+  esac
+done
 
 # The labels whose code hands work to other threads: the run loop and the foundation's queues,
 # audio queues and the engine, downloads and uploads, extraction, the jigsaw's cutting, the
 # recorder and both exports, and the ad networks' simulator.
 THREADED='^(foundation|http|audio-platform|audio-engine|voice|paper-download|unzip|jigsaw|recorder|video-avi|video-mp4|video-flows|youtube|twitter-accounts|ads-fullscreen|rewardvideo|startup)$'
 
-build() {
-  local dir=$1 sanitizers=$2
-  shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUFTIN_SANITIZE="$sanitizers" \
+configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUFTIN_SANITIZE="$2" \
     -DTUFTIN_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$dir" -j "$jobs" "$@"
 }
 
 # The build targets of the threaded labels (tuftin_label_NAME, see cmake/TuftinTargets.cmake), and
@@ -38,22 +48,53 @@ threaded_targets() {
   for label in ${labels//|/ }; do printf -- '--target\ntuftin_label_%s\n' "$label"; done
 }
 
+build_asan() {
+  configure build-asan address,undefined
+  cmake --build build-asan -j "$jobs"
+}
+
+build_tsan() {
+  local targets
+  mapfile -t targets < <(threaded_targets)
+  configure build-tsan thread
+  cmake --build build-tsan -j "$jobs" "${targets[@]}"
+}
+
+test_asan() {
+  echo "sanitize: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+  ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0:allocator_may_return_null=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 1200
+}
+
+test_tsan() {
+  echo "sanitize: the threaded suites under ThreadSanitizer"
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" --timeout 1200 -L "$THREADED"
+}
+
+if [ "${runs[*]}" = "asan tsan" ]; then
+  build_asan
+  mkdir -p build-tsan
+  build_tsan >build-tsan/build-output.txt 2>&1 &
+  tsan_build=$!
+  asan_status=0
+  test_asan || asan_status=$?
+  tsan_status=0
+  wait "$tsan_build" || tsan_status=$?
+  if [ "$tsan_status" -ne 0 ]; then
+    tail -n 100 build-tsan/build-output.txt
+    echo "sanitize: the ThreadSanitizer build failed" >&2
+    exit "$tsan_status"
+  fi
+  # The threaded suites run even after a failure above, so one CI run shows every report.
+  tsan_status=0
+  test_tsan || tsan_status=$?
+  [ "$asan_status" -eq 0 ] || exit "$asan_status"
+  exit "$tsan_status"
+fi
+
 for run in "${runs[@]}"; do
-  case $run in
-    asan)
-      build build-asan address,undefined
-      echo "sanitize: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-      ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0:allocator_may_return_null=1" \
-      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1200
-      ;;
-    tsan)
-      mapfile -t targets < <(threaded_targets)
-      build build-tsan thread "${targets[@]}"
-      echo "sanitize: the threaded suites under ThreadSanitizer"
-      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-        ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 1200 -L "$THREADED"
-      ;;
-    *) echo "sanitize: unknown run '$run' (asan or tsan)" >&2; exit 2 ;;
-  esac
+  "build_$run"
+  "test_$run"
 done

@@ -16,6 +16,10 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) {
 bool Dictionary::contains(std::string_view key) const { return find(key) != nullptr; }
 
 const Value* Dictionary::find(std::string_view key) const {
+    if (!index_.empty()) {
+        const auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
     for (const auto& e : entries_)
         if (e.first == key)
             return &e.second;
@@ -23,10 +27,16 @@ const Value* Dictionary::find(std::string_view key) const {
 }
 
 Value* Dictionary::find(std::string_view key) {
-    for (auto& e : entries_)
-        if (e.first == key)
-            return &e.second;
-    return nullptr;
+    return const_cast<Value*>(static_cast<const Dictionary&>(*this).find(key));
+}
+
+void Dictionary::indexAll() {
+    index_.clear();
+    if (entries_.size() < kIndexedSize)
+        return;
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        index_.emplace(entries_[i].first, i);
 }
 
 const Value& Dictionary::get(std::string_view key) const {
@@ -38,6 +48,10 @@ Value& Dictionary::operator[](std::string_view key) {
     if (Value* v = find(key))
         return *v;
     entries_.emplace_back(std::string(key), Value());
+    if (!index_.empty())
+        index_.emplace(entries_.back().first, entries_.size() - 1);
+    else if (entries_.size() >= kIndexedSize)
+        indexAll();
     return entries_.back().second;
 }
 
@@ -47,6 +61,8 @@ bool Dictionary::erase(std::string_view key) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->first == key) {
             entries_.erase(it);
+            // Positions after it moved down; erasing is rare enough to index again.
+            indexAll();
             return true;
         }
     }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,7 +42,10 @@ struct UrlString {
     friend bool operator==(const UrlString&, const UrlString&) = default;
 };
 
-// Insertion-ordered string-keyed map. Setting an existing key keeps its position.
+// Insertion-ordered string-keyed map. Setting an existing key keeps its position. A wide
+// dictionary (a server's answer, a saved file) also keeps a hash index of its keys, so building
+// and reading one stays linear; keys must not be changed through the mutable iterators.
+// Const lookups never write, so a const Dictionary may be read from several threads.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
@@ -73,7 +77,17 @@ public:
     friend bool operator==(const Dictionary& a, const Dictionary& b);
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    // Below this many entries a scan is as fast as hashing.
+    static constexpr std::size_t kIndexedSize = 16;
+    void indexAll();
+
     std::vector<Entry> entries_;
+    // Key -> position in entries_; empty while the dictionary is small.
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 class Value {
@@ -163,7 +177,10 @@ private:
 
 std::string_view typeName(Value::Type t);
 
-inline void Dictionary::clear() { entries_.clear(); }
+inline void Dictionary::clear() {
+    entries_.clear();
+    index_.clear();
+}
 inline std::size_t Dictionary::size() const { return entries_.size(); }
 inline bool Dictionary::empty() const { return entries_.empty(); }
 

@@ -130,6 +130,20 @@ Context::Context(const Image& initial)
 
 Context::~Context() = default;
 
+void Context::keepScaledPictures() {
+    if (!impl_->shrunk)
+        impl_->shrunk = std::make_unique<ScaledPictureCache>();
+}
+
+void Context::sweepScaledPictures(bool unasked) {
+    if (impl_->shrunk)
+        impl_->shrunk->sweep(unasked);
+}
+
+std::size_t Context::scaledPictureBytes() const {
+    return impl_->shrunk ? impl_->shrunk->bytes() : 0;
+}
+
 int Context::pixelWidth() const { return impl_->width; }
 int Context::pixelHeight() const { return impl_->height; }
 double Context::scale() const { return impl_->scale; }

@@ -27,6 +27,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -137,6 +138,14 @@ public:
     void drawImage(const Image& image, const Rect& rect);
     // At the image's own size in points.
     void drawImage(const Image& image, Point origin);
+    // For a canvas drawn again and again: each picture drawn smaller than its pixels onto whole
+    // pixels is kept at that size (ScaledPictureCache), so the next time it is copied rather than
+    // resampled, with the same pixels. Copies end with their pictures, and at a sweep with
+    // unasked set (after a frame that drew everything shown) when that frame did not draw them.
+    void keepScaledPictures();
+    void sweepScaledPictures(bool unasked);
+    // The bytes the kept copies take.
+    std::size_t scaledPictureBytes() const;
     // Laid out by TextLayout with the standard measurer from the rectangle's top, each line
     // aligned in the rectangle's width. Returns the layout drawn.
     TextLayout drawText(std::string_view text, const Rect& rect, const TextStyle& style);

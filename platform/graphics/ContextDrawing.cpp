@@ -228,12 +228,33 @@ void Context::Impl::drawImageSlice(cairo_t* target, const Image& image, const Re
     cairo_restore(target);
 }
 
+std::shared_ptr<Image> Context::Impl::shrunkCopy(cairo_t* target, const Image& image,
+                                                 const Rect& dest) const {
+    if (!shrunk)
+        return nullptr;
+    cairo_matrix_t m;
+    cairo_get_matrix(target, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0))
+        return nullptr;
+    // Only where the picture fills whole pixels: there the copy's pixels are the ones drawing it
+    // would sample, and the copy is drawn one to one.
+    const double edges[] = {m.xx * dest.minX() + m.x0, m.yy * dest.minY() + m.y0, m.xx * dest.width(),
+                            m.yy * dest.height()};
+    for (const double edge : edges)
+        if (std::abs(edge - std::round(edge)) > 1e-6)
+            return nullptr;
+    return shrunk->copy(image, static_cast<int>(std::lround(edges[2])),
+                        static_cast<int>(std::lround(edges[3])), states.back().interpolation);
+}
+
 void Context::Impl::drawImageOp(cairo_t* target, const Image& image, const Rect& rect) const {
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty())
         return;
     const Rect dest = rect.standardized();
     if (!image.isStretchable()) {
-        drawImageSlice(target, image, Rect::make(0, 0, image.pixelWidth(), image.pixelHeight()), dest, false);
+        const auto copy = shrunkCopy(target, image, dest);
+        const Image& shown = copy ? *copy : image;
+        drawImageSlice(target, shown, Rect::make(0, 0, shown.pixelWidth(), shown.pixelHeight()), dest, false);
         return;
     }
     const EdgeInsets caps = image.capInsets();

@@ -154,6 +154,8 @@ const std::uint32_t* Compositor::draw(double scale, bool changesOnly) {
         changed = window->changedSince(generation_);
     if (!fits) {
         context_ = std::make_unique<Context>(size, scale);
+        // The window's pictures are shrunk once to its scale rather than every frame.
+        context_->keepScaledPictures();
         canvasSize_ = size;
     }
     Context& cg = *context_;
@@ -189,6 +191,8 @@ const std::uint32_t* Compositor::draw(double scale, bool changesOnly) {
         }
         cg.restore();
     }
+    // A whole frame drew every picture shown: the copies it did not ask for are no longer shown.
+    cg.sweepScaledPictures(!changed);
     generation_ = window->displayGeneration();
     renderedAt_ = Clock::shared().monotonic();
     return cg.pixels();
@@ -196,6 +200,10 @@ const std::uint32_t* Compositor::draw(double scale, bool changesOnly) {
 
 int Compositor::pixelWidth() const {
     return context_ ? context_->pixelWidth() : 0;
+}
+
+std::size_t Compositor::keptPictureBytes() const {
+    return context_ ? context_->scaledPictureBytes() : 0;
 }
 
 int Compositor::pixelHeight() const {

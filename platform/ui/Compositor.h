@@ -24,6 +24,7 @@
 #include "platform/core/Value.h"
 #include "platform/graphics/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,9 @@ public:
     // The pixels the last frame drew anew: the whole canvas, or the part that changed (empty when
     // nothing did). Whole pixels, within the canvas.
     Rect lastDrawnPixels() const { return lastDrawn_; }
+    // The bytes of the pictures kept at the window's size (Context::keepScaledPictures): what
+    // the pictures shown take once more, a quarter of a 2x picture in a 1x window.
+    std::size_t keptPictureBytes() const;
 
     // The window as an image at the scale (0: the screen's): the kept frame when it is current,
     // else a new rendering.

@@ -131,6 +131,7 @@ void paintWheelPointer(Canvas& canvas, const ImageSpec& spec, SizePt size, Devic
         cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.85, 0.2, 0);
         canvas.ellipse(cx, cy, size.w / 2, size.w / 2);
         cairo_set_source(cr, glow);
+        cairo_pattern_destroy(glow);
         cairo_fill(cr);
         cairo_new_path(cr);
         cairo_move_to(cr, cx, 0);
@@ -157,6 +158,7 @@ void paintWheelPointer(Canvas& canvas, const ImageSpec& spec, SizePt size, Devic
     cairo_pattern_add_color_stop_rgba(knob, 0, 1, 0.55, 0.5, 1);
     cairo_pattern_add_color_stop_rgba(knob, 1, 0.7, 0.08, 0.08, 1);
     cairo_set_source(cr, knob);
+    cairo_pattern_destroy(knob);
     cairo_fill(cr);
     canvas.text("SPIN", "GROBOLD", hub * 0.55, cx - hub, cy - hub * 0.35, hub * 2, hub * 0.7, Colour::hex(0xffffff));
 }

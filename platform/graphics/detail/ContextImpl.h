@@ -3,6 +3,7 @@
 // Context's private state, shared by its source files; never included from outside the library.
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/ScaledPictureCache.h"
 #include "platform/graphics/detail/CairoSupport.h"
 
 #include <cmath>
@@ -69,6 +70,7 @@ struct Context::Impl {
     double scale = 1;
     std::vector<ContextState> states{ContextState{}};
     detail::SurfacePtr flattened; // what pixels() shows while mask clips are open
+    std::unique_ptr<ScaledPictureCache> shrunk; // set by keepScaledPictures()
 
     Impl(int pixelWidth, int pixelHeight, double scale);
     // A canvas starting as a copy of the words (rows of pixelWidth words) rather than transparent.
@@ -94,6 +96,8 @@ struct Context::Impl {
     void fillCurrentPath(cairo_t* target, cairo_fill_rule_t rule) const;
 
     void drawImageOp(cairo_t* target, const Image& image, const Rect& rect) const;
+    // The kept copy of the image at the whole pixels dest covers on target, when it has one.
+    std::shared_ptr<Image> shrunkCopy(cairo_t* target, const Image& image, const Rect& dest) const;
     void drawImageSlice(cairo_t* target, const Image& image, const Rect& source, const Rect& dest,
                         bool snapEdges) const;
 

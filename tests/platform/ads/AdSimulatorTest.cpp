@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -18,12 +19,18 @@ protected:
         platform::Services::reset();
         ManualClockTest::TearDown();
     }
-    std::optional<AdSimulator::LoadResult> loadAndWait(AdKind kind, double wait) {
-        std::optional<AdSimulator::LoadResult> answer;
-        ads->load(kind, "p", [&answer](const auto& result) { answer = result; });
-        EXPECT_FALSE(answer) << "never answered inline";
-        runFor(wait);
+    // The answer outlives the caller's frame: a load still pending when the caller moves on
+    // answers later.
+    std::shared_ptr<std::optional<AdSimulator::LoadResult>> load(AdKind kind) {
+        auto answer = std::make_shared<std::optional<AdSimulator::LoadResult>>();
+        ads->load(kind, "p", [answer](const auto& result) { *answer = result; });
+        EXPECT_FALSE(*answer) << "never answered inline";
         return answer;
+    }
+    std::optional<AdSimulator::LoadResult> loadAndWait(AdKind kind, double wait) {
+        auto answer = load(kind);
+        runFor(wait);
+        return *answer;
     }
     std::shared_ptr<AdSimulator> ads = std::make_shared<AdSimulator>();
 };
@@ -65,8 +72,13 @@ TEST_F(AdSimulatorTest, LoadsAnswerAfterTheDelayWithFillOrTheFailure) {
         ads->setFill(AdKind::interstitial, c.fill);
         ads->setFailure(AdKind::interstitial, c.failure);
         ads->setDelay(AdKind::interstitial, 2.0);
-        EXPECT_FALSE(loadAndWait(AdKind::interstitial, 1.99)) << "not before the delay";
+        auto answer = load(AdKind::interstitial);
+        runFor(1.99);
+        EXPECT_FALSE(*answer) << "not before the delay";
         runFor(0.02);
+        ASSERT_TRUE(*answer);
+        EXPECT_EQ((*answer)->filled, c.filled);
+        EXPECT_EQ((*answer)->error, c.error);
         EXPECT_EQ(ads->isReady(AdKind::interstitial, "p"), c.readyAfter);
         EXPECT_FALSE(ads->isReady(AdKind::banner, "p")) << "readiness is per kind";
     }

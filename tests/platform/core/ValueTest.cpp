@@ -12,6 +12,35 @@ TEST(ValueTest, DictionaryKeepsInsertionOrderAndPosition) {
     EXPECT_TRUE(d.get("missing").isNull());
 }
 
+// Wide dictionaries look keys up through an index; whatever the width, lookups, overwrites,
+// erases (which move later entries down) and copies must answer as a plain scan would.
+TEST(ValueTest, WideDictionariesAnswerLikeNarrowOnes) {
+    for (const int width : {3, 15, 16, 17, 200}) {
+        SCOPED_TRACE(width);
+        Dictionary d;
+        for (int i = 0; i < width; ++i)
+            d.set("k" + std::to_string(i), i);
+        d.set("k1", 100);                           // overwrite keeps the position
+        ASSERT_TRUE(d.erase("k0"));                 // everything after moves down
+        EXPECT_FALSE(d.erase("k0"));
+        d["late"] = Value("x");
+        const Dictionary copy = d;
+        d.clear();
+        EXPECT_TRUE(d.get("k1").isNull());
+        d.set("again", 1);
+        EXPECT_EQ(d.get("again").asInt(), 1);
+
+        ASSERT_EQ(copy.size(), static_cast<std::size_t>(width));
+        EXPECT_EQ(copy.keys().front(), "k1");
+        EXPECT_EQ(copy.keys().back(), "late");
+        EXPECT_EQ(copy.get("k1").asInt(), 100);
+        for (int i = 2; i < width; ++i)
+            EXPECT_EQ(copy.get("k" + std::to_string(i)).asInt(), i);
+        EXPECT_FALSE(copy.contains("k0"));
+        EXPECT_EQ(copy.get("late").asString(), "x");
+    }
+}
+
 TEST(ValueTest, CopiesAreDeep) {
     Value v = Dictionary{{"list", Array{1, 2}}};
     Value copy = v;

@@ -317,3 +317,70 @@ TEST_F(CompositorTest, ContentsChangedInAPartRedrawOnlyThatPartAndMatchAWholeFra
 }
 
 } // namespace
+
+namespace {
+
+// The largest difference in any channel between two frames of the same size.
+int largestDifference(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
+    int largest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        for (int shift : {24, 16, 8, 0})
+            largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 0xff) -
+                                                 static_cast<int>((b[i] >> shift) & 0xff)));
+    return largest;
+}
+
+// A 1x window shows 2x pictures: the presenter keeps them shrunk to the window's size instead of
+// shrinking them every frame, and its frames, whole or in parts, stay those of drawing the pictures
+// directly, to the rounding of one step a channel. Pictures on fractional points, turned, or
+// translucent are drawn as before; the kept copies end with the pictures shown.
+TEST_F(CompositorTest, PicturesShownSmallerAreKeptAtTheWindowsSizeWithTheSamePixels) {
+    auto wall = ImageView::createWithImage(pattern(640, 960, 2, 3));
+    wall->setFrame(window()->bounds());
+    auto kitten = ImageView::createWithImage(pattern(300, 200, 2, 7));
+    kitten->setFrame(Rect::make(30, 200, 150, 100));
+    kitten->setAlpha(0.6);
+    auto halfPoint = View::create(Rect::make(40.5, 60.25, 100, 80));
+    halfPoint->setLayerContents(pattern(200, 160, 2, 11));
+    auto turned = View::create(Rect::make(180, 300, 100, 100));
+    turned->setLayerContents(pattern(200, 200, 2, 13));
+    turned->setTransform(AffineTransform::rotation(0.2));
+    auto roll = View::create(Rect::make(100, 100, 120, 200));
+    roll->setLayerContents(pattern(120, 200, 1, 17));
+    roll->setAlpha(0.5); // shows the pictures beneath it in every changed part
+    for (const std::shared_ptr<View>& v :
+         {std::shared_ptr<View>(wall), std::shared_ptr<View>(kitten), halfPoint, turned, roll})
+        window()->addSubview(v);
+
+    Compositor kept(window());
+    const auto count = [&] { return static_cast<std::size_t>(kept.pixelWidth()) * kept.pixelHeight(); };
+    const auto direct = [&] { return Compositor::renderView(*window(), 1); };
+    const std::uint32_t* pixels = kept.updateFrame(1);
+    EXPECT_EQ(largestDifference(pixels, direct()->pixels(), count()), 0) << "the first frame draws directly";
+    // The roll changes in parts over everything else, frame after frame.
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        std::vector<std::uint32_t> changed(roll->layerContents()->pixels(),
+                                           roll->layerContents()->pixels() + 120 * 200);
+        for (int y = 20 * frame; y < 20 * frame + 60; ++y)
+            for (int x = 0; x < 120; ++x)
+                changed[static_cast<std::size_t>(y) * 120 + x] ^= 0x00ff00ffu;
+        roll->setLayerContents(Image::create(120, 200, std::move(changed), 1),
+                               Rect::make(0, 20 * frame, 120, 60));
+        pixels = kept.updateFrame(1);
+        EXPECT_LE(largestDifference(pixels, direct()->pixels(), count()), 1);
+    }
+    EXPECT_GT(kept.keptPictureBytes(), 0u) << "the pictures under the roll are kept";
+    EXPECT_LE(kept.keptPictureBytes(), (320u * 480 + 150 * 100) * 4) << "at the window's size, not theirs";
+    EXPECT_LE(largestDifference(kept.renderFrame(1), direct()->pixels(), count()), 1) << "a whole frame";
+
+    for (const std::shared_ptr<View>& v :
+         {std::shared_ptr<View>(wall), std::shared_ptr<View>(kitten), halfPoint, turned, roll})
+        v->removeFromSuperview();
+    wall.reset();
+    kitten.reset();
+    kept.updateFrame(1);
+    EXPECT_EQ(kept.keptPictureBytes(), 0u) << "the copies end with the pictures";
+}
+
+} // namespace
