@@ -116,6 +116,14 @@ void report(const char* name, const std::string& html) {
                 firstTiled, share(firstTiled), scrolled, share(scrolled));
 }
 
+// The screen of the page whose top is at `top`, drawn through the tiles as the web view draws it.
+void drawScreenAt(HtmlDocument& page, Context& context, double top) {
+    context.save();
+    context.translateBy(0, -top);
+    page.drawTiled(context, Rect::make(0, top, kScreen.width, kScreen.height));
+    context.restore();
+}
+
 // Pictures arriving on the article while its middle screen is shown, kPicturesPerFrame each frame:
 // the milliseconds of each frame's work (pictures handed in, layout when needed, the screen drawn
 // through the tiles), as the median over the frames.
@@ -127,12 +135,7 @@ double picturesArriving(Pictures pictures, bool relayoutPerPicture) {
     page.layout(kScreen.width, kScreen.height);
     Context context(kScreen, kScale);
     const double middle = std::max(0.0, page.size().height / 2 - kScreen.height / 2);
-    auto drawScreen = [&] {
-        context.save();
-        context.translateBy(0, -middle);
-        page.drawTiled(context, Rect::make(0, middle, kScreen.width, kScreen.height));
-        context.restore();
-    };
+    auto drawScreen = [&] { drawScreenAt(page, context, middle); };
     drawScreen();
     const auto picture = Image::filled(96, 64, Color::rgba(0.2, 0.5, 0.9));
     const auto& urls = page.imageUrls();
@@ -192,12 +195,7 @@ ScrollFigures scrollWhilePicturesArrive(bool paced) {
     page.layout(kScreen.width, kScreen.height);
     Context context(kScreen, kScale);
     double top = 0;
-    auto drawScreen = [&] {
-        context.save();
-        context.translateBy(0, -top);
-        page.drawTiled(context, Rect::make(0, top, kScreen.width, kScreen.height));
-        context.restore();
-    };
+    auto drawScreen = [&] { drawScreenAt(page, context, top); };
     drawScreen();
     const auto picture = Image::filled(96, 64, Color::rgba(0.2, 0.5, 0.9));
     const std::vector<std::string> urls = page.imageUrls();

@@ -217,38 +217,83 @@ plist_t toPlist(const Value& v, int depth) {
     return nullptr;
 }
 
-// Fewer bytes than serializing `v` can take, counted until it passes `limit`: a binary list spends at
-// least a reference on each value (equal values are written once), an XML one its text and a tag on
-// a line indented by its depth.
-// Lets a value too big to read back (one a hostile file multiplied through shared references, a
-// deep one whose XML grows with the square of its depth) be refused before libplist writes it.
-std::size_t leastSerializedLength(const Value& v, PropertyList::Format format, std::size_t depth, std::size_t limit) {
-    const bool xml = format == PropertyList::Format::Xml;
-    std::size_t length = xml ? depth + 8 : 1;
-    const auto payload = [&](std::size_t bytes) { length += xml ? bytes : 0; };
+// Fewer bytes than the XML form of `v` can take, counted until it passes `limit`: its text and a tag
+// on a line indented by its depth. Lets a value too big to read back (one a hostile file multiplied
+// through shared references, a deep one whose XML grows with the square of its depth) be refused
+// before libplist writes it.
+std::size_t leastXmlLength(const Value& v, std::size_t depth, std::size_t limit) {
+    std::size_t length = depth + 8;
     switch (v.type()) {
     case Value::Type::Null: return 0;
-    case Value::Type::String: payload(v.string()->size()); break;
-    case Value::Type::Url: payload(v.url()->text.size()); break;
-    case Value::Type::Data: payload(v.data()->size()); break;
+    case Value::Type::String: length += v.string()->size(); break;
+    case Value::Type::Url: length += v.url()->text.size(); break;
+    case Value::Type::Data: length += v.data()->size(); break;
     case Value::Type::Array:
         for (const Value& item : *v.array()) {
             if (length > limit || depth > static_cast<std::size_t>(kMaxDepth))
                 break;
-            length += leastSerializedLength(item, format, depth + 1, limit - std::min(length, limit));
+            length += leastXmlLength(item, depth + 1, limit - std::min(length, limit));
         }
         break;
     case Value::Type::Dictionary:
         for (const auto& [key, item] : *v.dictionary()) {
             if (length > limit || depth > static_cast<std::size_t>(kMaxDepth))
                 break;
-            length += xml ? depth + 12 + key.size() : 1;
-            length += leastSerializedLength(item, format, depth + 1, limit - std::min(length, limit));
+            length += depth + 12 + key.size();
+            length += leastXmlLength(item, depth + 1, limit - std::min(length, limit));
         }
         break;
     default: break;
     }
     return length;
+}
+
+// The binary form writes equal leaves once, but every array and dictionary is an object of its own
+// with a marker and an offset as wide as the objects before it need, and every item a reference as
+// wide as the object count needs.
+struct BinaryCensus {
+    std::size_t containers = 0;
+    std::size_t references = 0;
+    std::size_t widest = 0; // the most references one container holds
+};
+
+void countBinary(const Value& v, std::size_t depth, std::size_t limit, BinaryCensus& census) {
+    if (census.references > limit || depth > static_cast<std::size_t>(kMaxDepth))
+        return;
+    if (const Array* array = v.array()) {
+        ++census.containers;
+        census.widest = std::max(census.widest, array->size());
+        for (const Value& item : *array) {
+            if (!item.isNull()) {
+                ++census.references;
+                countBinary(item, depth + 1, limit, census);
+            }
+        }
+    } else if (const Dictionary* dictionary = v.dictionary()) {
+        ++census.containers;
+        census.widest = std::max(census.widest, 2 * dictionary->size());
+        for (const auto& [key, item] : *dictionary) {
+            if (!item.isNull()) {
+                census.references += 2; // the key and the value
+                countBinary(item, depth + 1, limit, census);
+            }
+        }
+    }
+}
+
+std::size_t leastBinaryLength(const Value& v, std::size_t limit) {
+    BinaryCensus census;
+    countBinary(v, 0, limit, census);
+    const auto bytesFor = [](std::size_t n) -> std::size_t { return n > 0xFFFF ? 3 : n > 0xFF ? 2 : 1; };
+    const std::size_t referenceBytes = bytesFor(census.containers);
+    const std::size_t objects = census.containers + census.references * referenceBytes;
+    // The last object starts after all the others: at least all but the widest container.
+    const std::size_t lastOffset = objects - std::min(objects, 1 + census.widest * referenceBytes);
+    return objects + census.containers * bytesFor(lastOffset);
+}
+
+std::size_t leastSerializedLength(const Value& v, PropertyList::Format format, std::size_t limit) {
+    return format == PropertyList::Format::Xml ? leastXmlLength(v, 0, limit) : leastBinaryLength(v, limit);
 }
 
 } // namespace
@@ -274,7 +319,7 @@ std::optional<Value> PropertyList::readFile(const std::string& path) {
 }
 
 Data PropertyList::serialize(const Value& value, Format format) {
-    if (leastSerializedLength(value, format, 0, kMaximumDocumentLength) > kMaximumDocumentLength)
+    if (leastSerializedLength(value, format, kMaximumDocumentLength) > kMaximumDocumentLength)
         return {};
     PlistPtr root(toPlist(value, 0));
     if (!root)

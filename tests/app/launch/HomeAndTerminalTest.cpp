@@ -119,6 +119,9 @@ TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown)
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "root writes anywhere, and setpriv is not installed to run as another user";
         prefix = std::string("setpriv --reuid=") + kNobody + " --regid=" + kNobody + " --clear-groups ";
+        // A checkout under a folder only root may enter (mktemp -d makes one) hides the program.
+        if (std::system((prefix + "test -x " + quoted(TUFTIN_PROGRAM) + " -a -r " + quoted(TUFTIN_BUNDLE_DIR)).c_str()) != 0)
+            GTEST_SKIP() << "the program's folder is closed to the unprivileged user";
     }
     std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
     const std::string state = scratch.file("state"), store = scratch.file("store"), shots = scratch.file("shots");

@@ -128,7 +128,7 @@ TEST_F(PropertyListTest, AListTooLongToReadBackIsNotWrittenAndTheOldFileStays) {
 // equal values are written once, still fit and read back.
 TEST_F(PropertyListTest, ValuesWhoseXmlCannotBeReadBackAreRefusedBeforeWriting) {
     Value doubling = 1;
-    for (int level = 0; level < 17; ++level) // 131,071 values, 17 deep
+    for (int level = 0; level < 17; ++level) // 262,143 values, 17 deep
         doubling = Array{doubling, doubling};
     Value deepAndWide = 1;
     for (int level = 0; level < 500; ++level) { // 500 deep, 200 numbers at each level
@@ -143,4 +143,8 @@ TEST_F(PropertyListTest, ValuesWhoseXmlCannotBeReadBackAreRefusedBeforeWriting) 
         ASSERT_FALSE(binary.empty());
         EXPECT_EQ(PropertyList::parse(binary), *value);
     }
+    // One level more (524,287 values) and even the binary form, 2.6 MB of arrays with three-byte
+    // references and offsets, is past what the reader takes.
+    doubling = Array{doubling, doubling};
+    EXPECT_TRUE(PropertyList::serialize(doubling, Format::Binary).empty());
 }
