@@ -16,17 +16,30 @@
 namespace {
 thread_local bool counting = false;
 thread_local long allocations = 0;
-} // namespace
 
-// Only the allocating side is replaced: the library's own operator delete frees with free().
-void* operator new(std::size_t size) {
+void* countedMalloc(std::size_t size) {
     if (counting)
         ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+} // namespace
+
+// Every form that frees is replaced with those that allocate: a block must go back the way it came,
+// which AddressSanitizer checks (libraries' static objects are made and destroyed through these too).
+void* operator new(std::size_t size) {
+    if (void* p = countedMalloc(size))
         return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedMalloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedMalloc(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 TEST(SoundProcessingAllocationTest, ProcessingBuffersAllocatesNothing) {
     SceneGlobals::resetForTesting();
