@@ -15,5 +15,10 @@ if(TUFTIN_SANITIZE)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
   add_link_options(-fsanitize=${TUFTIN_SANITIZE})
+  if(TUFTIN_SANITIZE MATCHES "address")
+    # A position-independent program carries millions of relocations for these sanitizers'
+    # metadata, applied at every start: half a second for each of the suites' short test processes.
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  endif()
   add_compile_definitions(TUFTIN_SANITIZED=1)
 endif()

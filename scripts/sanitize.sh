@@ -48,6 +48,14 @@ threaded_targets() {
   for label in ${labels//|/ }; do printf -- '--target\ntuftin_label_%s\n' "$label"; done
 }
 
+# Each step says how long it took, so CI's log shows which one grew.
+timed() {
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  echo "sanitize: $1 took $((SECONDS - start)) s"
+  return "$status"
+}
+
 build_asan() {
   configure build-asan address,undefined
   cmake --build build-asan -j "$jobs"
@@ -74,14 +82,15 @@ test_tsan() {
 }
 
 if [ "${runs[*]}" = "asan tsan" ]; then
-  build_asan
+  timed build_asan
   mkdir -p build-tsan
-  build_tsan >build-tsan/build-output.txt 2>&1 &
+  timed build_tsan >build-tsan/build-output.txt 2>&1 &
   tsan_build=$!
   asan_status=0
-  test_asan || asan_status=$?
+  timed test_asan || asan_status=$?
   tsan_status=0
   wait "$tsan_build" || tsan_status=$?
+  tail -n 1 build-tsan/build-output.txt
   if [ "$tsan_status" -ne 0 ]; then
     tail -n 100 build-tsan/build-output.txt
     echo "sanitize: the ThreadSanitizer build failed" >&2
@@ -89,12 +98,12 @@ if [ "${runs[*]}" = "asan tsan" ]; then
   fi
   # The threaded suites run even after a failure above, so one CI run shows every report.
   tsan_status=0
-  test_tsan || tsan_status=$?
+  timed test_tsan || tsan_status=$?
   [ "$asan_status" -eq 0 ] || exit "$asan_status"
   exit "$tsan_status"
 fi
 
 for run in "${runs[@]}"; do
-  "build_$run"
-  "test_$run"
+  timed "build_$run"
+  timed "test_$run"
 done
