@@ -379,6 +379,10 @@ TEST(TuftinScriptFileTest, AMillionLineScriptCostsAboutWhatAShortOneDoes) {
             std::fprintf(out, "%d.%03d key return\n", 100 + i / 1000, i % 1000);
         std::fclose(out);
     }
+    // AddressSanitizer holds freed blocks back (up to 256 MB) to catch their later use; the runs
+    // here reuse them at once, so the peaks compare what the program itself keeps.
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asanOptions ? asanOptions : "") + ":quarantine_size_mb=0").c_str(), 1);
     const long shortPeak =
         peakKilobytesOfRun({"--home", folder.file("home1"), "--script", shortScript, "--seconds", "3"});
     const long longPeak =
