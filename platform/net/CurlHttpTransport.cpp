@@ -1,7 +1,7 @@
 #include "platform/net/CurlHttpTransport.h"
 
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/net/UrlError.h"
 
 #include <curl/curl.h>

@@ -3,12 +3,12 @@
 #include "sharing/recording/AnimRecordingDelegate.h"
 #include "sharing/recording/QZVideoConverter.h"
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "shell/VessioAppDelegate.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <algorithm>
 #include <cmath>

@@ -28,7 +28,7 @@
 //   rec->addImage(path, 1, {10, 20}, 1.0, -0.05);      // overlay, 50 ms earlier
 //   rec->stopRecording();                              // rec->imagePaths(): the output frames
 
-#include "scene/SceneRecorder.h"
+#include "scene/voice/SceneRecorder.h"
 #include "sharing/recording/AnimLayeredImage.h"
 #include "sharing/recording/AnimRecordingImage.h"
 #include "sharing/recording/AviWriter.h"

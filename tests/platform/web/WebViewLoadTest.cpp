@@ -1,19 +1,19 @@
 // The web view as a user sees it: pages from files, strings and a loopback server drawn into the
 // window, their pictures and style sheets, failures, limits and taps on links.
 
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/WebView.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpTransport.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
