@@ -223,7 +223,13 @@ void WebView::layoutSubviews() {
     if (!document_)
         return;
     if (bounds().size.width != laidOutWidth_) {
-        layoutDocument();
+        if (layoutWorker_ && laidOutWidth_ > 0) {
+            // A long page keeps its layout on screen until the one for the new width is in.
+            laidOutWidth_ = bounds().size.width;
+            relayoutDocument();
+        } else {
+            layoutDocument();
+        }
         return;
     }
     if (!document_->needsLayout())

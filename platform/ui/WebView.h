@@ -26,7 +26,7 @@
 // once more. A page of kWorkerLayoutBytes or more is laid out again for its pictures on a worker
 // thread, against a second copy of the document: the copy shown keeps drawing and answering taps
 // until the new layout is in, and the two change places between frames (the scroll offset stays).
-// Its first layout, and one for a new width, are made at once.
+// So is a layout for a new width; only its first layout is made at once.
 //
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.

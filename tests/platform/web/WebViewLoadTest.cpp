@@ -357,6 +357,16 @@ TEST_F(WebViewServerTest, ALongPageKeepsItsLayoutShownAndTappedWhileTheWorkerLay
     EXPECT_NEAR(linkTop(), top - 20 + moved, 1);
     EXPECT_TRUE(tapsLink(top - 20 + moved + 20));
     EXPECT_FALSE(tapsLink(top - 20 + 10)) << "the old place of the link is not a link any more";
+
+    // A narrower view: the page keeps its width until the layout for the new one is in.
+    const double wide = web->documentSize().height;
+    web->setFrame(Rect::make(0, 0, 200, 480));
+    web->layoutIfNeeded();
+    EXPECT_EQ(web->documentSize(), (Size{320, wide}));
+    ASSERT_TRUE(runMainLoopUntil([&] { return web->documentSize().width == 200; }));
+    EXPECT_GT(web->documentSize().height, wide);
+    web->setFrame(Rect::make(0, 0, 320, 480));
+    ASSERT_TRUE(runMainLoopUntil([&] { return heightAfterLayout() == wide; }));
     web->scrollView()->setContentOffset({0, 0});
     const auto paced = shot();
     const double finished = web->documentSize().height;
