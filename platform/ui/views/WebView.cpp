@@ -3,6 +3,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/detail/HtmlLayoutWorker.h"
 
 #include "platform/foundation/time/Clock.h"
 #include "platform/foundation/files/FileSystem.h"
@@ -222,7 +223,13 @@ void WebView::layoutSubviews() {
     if (!document_)
         return;
     if (bounds().size.width != laidOutWidth_) {
-        layoutDocument();
+        if (layoutWorker_ && laidOutWidth_ > 0) {
+            // A long page keeps its layout on screen until the one for the new width is in.
+            laidOutWidth_ = bounds().size.width;
+            relayoutDocument();
+        } else {
+            layoutDocument();
+        }
         return;
     }
     if (!document_->needsLayout())
@@ -231,7 +238,7 @@ void WebView::layoutSubviews() {
     // coming at most once per interval; the kept layout draws them in between.
     const double wait = pacer_.delayAt(Clock::shared().monotonic());
     if (wait <= 0) {
-        layoutDocument();
+        relayoutDocument();
         return;
     }
     if (pacedLayout_)
@@ -247,6 +254,7 @@ void WebView::layoutSubviews() {
 WebView::~WebView() {
     if (pacedLayout_)
         pacedLayout_->invalidate();
+    layoutWorker_.reset(); // waits for a layout in progress; its answer is never told
 }
 
 void WebView::loadRequest(const std::string& url) {
@@ -408,6 +416,8 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
 }
 
 void WebView::buildDocument() {
+    layoutWorker_.reset();
+    wantedLayout_ = 0;
     document_ = std::make_shared<detail::HtmlDocument>(
         html_, documentUrl_, [this](const std::string& url) -> std::optional<std::string> {
             const auto it = styleSheets_.find(url);
@@ -421,6 +431,15 @@ void WebView::buildDocument() {
     title_ = document_->title().empty() ? url_ : document_->title();
     if (pageView_)
         pageView_->setDocument(document_);
+    if (html_.size() >= kWorkerLayoutBytes)
+        layoutWorker_ = std::make_unique<detail::HtmlLayoutWorker>(
+            html_, documentUrl_, styleSheets_, [weak = weakAs<WebView>()] {
+                // On the worker: only posted, so the view is never released there.
+                RunLoop::main().post([weak] {
+                    if (auto self = weak.lock())
+                        self->layoutArrived();
+                });
+            });
     scrollView(); // the page is the scroll view's content
     layoutDocument();
 }
@@ -430,7 +449,41 @@ void WebView::layoutDocument() {
         return;
     pacer_.laidOut(Clock::shared().monotonic());
     laidOutWidth_ = bounds().size.width;
-    const Size size = document_->layout(laidOutWidth_, bounds().size.height);
+    wantedLayout_ = 0; // a layout still on the worker is for sizes older than this one
+    showSize(document_->layout(laidOutWidth_, bounds().size.height));
+}
+
+void WebView::relayoutDocument() {
+    if (!layoutWorker_) {
+        layoutDocument();
+        return;
+    }
+    pacer_.laidOut(Clock::shared().monotonic());
+    wantedLayout_ = layoutWorker_->request({images_, laidOutWidth_, bounds().size.height});
+}
+
+void WebView::layoutArrived() {
+    auto done = layoutWorker_ ? layoutWorker_->take() : std::nullopt;
+    if (done && done->serial == wantedLayout_) {
+        wantedLayout_ = 0;
+        // Pictures that came in while it was laid out join it before it is shown.
+        for (const auto& [url, image] : images_)
+            done->document->setImage(url, image);
+        auto shown = std::exchange(document_, std::move(done->document));
+        if (pageView_)
+            pageView_->setDocument(document_);
+        layoutWorker_->recycle(std::move(shown));
+        showSize(document_->size());
+        if (document_->needsLayout())
+            setNeedsLayout();
+    } else if (done) {
+        layoutWorker_->recycle(std::move(done->document));
+    }
+    if (loading_)
+        pump(); // the finished page may have waited for this layout
+}
+
+void WebView::showSize(Size size) {
     if (pageView_)
         pageView_->setFrame(Rect{{0, 0}, size});
     if (scrollView_)
@@ -480,6 +533,11 @@ void WebView::pump() {
         pictureArrived(); // pictures read from files are in at once
     if (waiting || !fetches_.empty() || generation != generation_)
         return;
+    if (layoutWorker_ && (document_->needsLayout() || layoutWorker_->busy())) {
+        if (!layoutWorker_->busy())
+            relayoutDocument();
+        return; // the finished page's layout comes back here
+    }
     if (document_->needsLayout())
         layoutDocument(); // the finished page has its final size
     if (!pendingFragment_.empty()) {

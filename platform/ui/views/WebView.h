@@ -23,11 +23,14 @@
 // page's picture budget (HtmlDocument::kMaxPictureBytes in all); a page past its budget of boxes shows
 // what fits and says so at its end. Pictures that change the page's sizes while it loads are laid out
 // at most once per LayoutPacer::kInterval (drawn in the kept layout meanwhile), and the finished page
-// once more.
+// once more. A page of kWorkerLayoutBytes or more is laid out again for its pictures on a worker
+// thread, against a second copy of the document: the copy shown keeps drawing and answering taps
+// until the new layout is in, and the two change places between frames (the scroll offset stays).
+// So is a layout for a new width; only its first layout is made at once.
 //
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
-// Main thread only.
+// Main thread only (the worker's copy never reaches the view before it is handed over).
 
 #include "platform/core/Error.h"
 #include "platform/ui/View.h"
@@ -47,6 +50,7 @@ class Timer;
 class WebView;
 namespace detail {
 class HtmlDocument;
+class HtmlLayoutWorker;
 }
 
 enum class WebViewNavigationType {
@@ -78,6 +82,8 @@ public:
     static constexpr int kMaxParallelFetches = 8;
     // How far a finger may move between touch down and up for a tap on a link.
     static constexpr double kTapSlop = 8;
+    // Pages this long are laid out again on a worker; shorter ones lay out within a frame.
+    static constexpr std::size_t kWorkerLayoutBytes = 64 * 1024;
 
     explicit WebView(const Rect& frame = {});
     ~WebView() override;
@@ -146,6 +152,10 @@ private:
     void commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory);
     void buildDocument();
     void layoutDocument();
+    // A layout for the pictures in: on the worker for a long page, else at once.
+    void relayoutDocument();
+    void layoutArrived();
+    void showSize(Size size);
     void pictureArrived();
     void pump();
     void fetch(const std::string& url, Resource kind);
@@ -180,6 +190,8 @@ private:
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
     double laidOutWidth_ = -1;
     detail::LayoutPacer pacer_;
+    std::unique_ptr<detail::HtmlLayoutWorker> layoutWorker_; // for a long page
+    std::uint64_t wantedLayout_ = 0; // the worker's answer to take; 0 after a layout made at once
     std::shared_ptr<Timer> pacedLayout_; // asks for the layout a picture's change waits for
     std::shared_ptr<PageView> pageView_;
     std::vector<Page> history_;
