@@ -57,6 +57,12 @@ add_library(tuftin::kissfft ALIAS PkgConfig::KISSFFT)
 add_library(tuftin::box2d ALIAS PkgConfig::BOX2D)
 add_library(tuftin::egl ALIAS PkgConfig::EGL)
 add_library(tuftin::glesv2 ALIAS PkgConfig::GLES2)
+# The toilet game opens EGL and GLES on first use (platform/gl/GlesLibrary): its code sees the
+# headers and links only the loader.
+add_library(tuftin_gles_headers INTERFACE)
+target_include_directories(tuftin_gles_headers SYSTEM INTERFACE ${EGL_INCLUDE_DIRS} ${GLES2_INCLUDE_DIRS})
+target_link_libraries(tuftin_gles_headers INTERFACE ${CMAKE_DL_LIBS})
+add_library(tuftin::gles_headers ALIAS tuftin_gles_headers)
 add_library(tuftin::httplib ALIAS PkgConfig::CPP_HTTPLIB)
 add_library(tuftin::gumbo ALIAS PkgConfig::GUMBO)
 add_library(tuftin::gmime ALIAS PkgConfig::GMIME)
