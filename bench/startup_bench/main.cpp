@@ -1,7 +1,7 @@
 // The program's start as a user waits for it, each round a fresh process:
 //  - cold start: `tuftin --headless --home HOME --seconds 0.05` on a home a first run prepared (the
 //    page cache is warm: the same files were just read), from spawn to exit, so to its first
-//    frames and its end;
+//    frames and its end (wall time, and the processor time a busy machine moves less);
 //  - first launch: the same on an empty home, which extracts and converts the bundle first,
 //    against `bsdtar -xf` of the bundle's animation archive alone (the goal is 1.2 or less);
 //  - the shared objects a cold start loads (LD_DEBUG's initialised objects, dlopened ones too).
@@ -13,6 +13,8 @@
 #include "bench/common/PairedRounds.h"
 
 #include "platform/testing/ChildProcess.h"
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -36,14 +38,27 @@ std::string freshFolder() {
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
+// The processor time (user and system) of the children that have ended, in milliseconds.
+double childrenCpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Runs the command with its output dropped and `env` added: wall milliseconds, or -1 when it
-// could not start or did not exit with 0.
-double timedRun(const std::vector<std::string>& command, const std::vector<std::string>& env = {}) {
+// could not start or did not exit with 0. `cpuMs`, when given, receives its processor time, which
+// a busy machine moves less than the wall time.
+double timedRun(const std::vector<std::string>& command, const std::vector<std::string>& env = {},
+                std::vector<double>* cpuMs = nullptr) {
+    const double cpuBefore = childrenCpuMs();
     const auto start = std::chrono::steady_clock::now();
     platform::testing::ChildProcess child(command, env);
     const int status = child.wait();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (cpuMs)
+        cpuMs->push_back(childrenCpuMs() - cpuBefore);
     return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
@@ -96,15 +111,22 @@ int main(int argc, char** argv) {
 
     std::printf("shared objects at a cold start: %d\n", sharedObjects(home));
 
+    std::vector<double> cpu[2];
     bench::PairedRounds cold(
-        "cold start", [&] { return timedRun(coldStart(kProgram, home)); },
+        "cold start", [&] { return timedRun(coldStart(kProgram, home), {}, &cpu[0]); },
         otherIsProgram ? "other build" : "/bin/true",
         [&] {
-            return timedRun(otherIsProgram ? coldStart(other, otherHome) : std::vector<std::string>{other});
+            return timedRun(otherIsProgram ? coldStart(other, otherHome) : std::vector<std::string>{other},
+                            {}, &cpu[1]);
         });
     cold.run(rounds);
     cold.print("ms");
     std::printf("cold start median: %.2f x 50 ms\n", bench::PairedRounds::median(cold.times(0)) / 50);
+    std::printf(
+        "processor time, median: cold start %.2f ms, %s %.2f ms, ratio %.2f\n",
+        bench::PairedRounds::median(cpu[0]), otherIsProgram ? "other build" : "/bin/true",
+        bench::PairedRounds::median(cpu[1]),
+        bench::PairedRounds::ratio(bench::PairedRounds::median(cpu[0]), bench::PairedRounds::median(cpu[1])));
 
     if (kBsdtar.empty() || !fs::exists(kArchive)) {
         std::printf("first launch: no bsdtar or no archive at %s\n", kArchive.c_str());

@@ -1,6 +1,7 @@
 #!/bin/sh
 # A cold start on a prepared home (a first run prepares it) loads none of the libraries the
-# program opens on first use: FFmpeg, EGL/GLES and libcurl. Prints the objects a cold start loaded.
+# program opens on first use: FFmpeg, EGL/GLES, libcurl and libarchive. Prints the count of objects
+# a cold start loaded.
 # cold_start_libraries.sh PROGRAM
 set -eu
 program=$1
@@ -15,7 +16,7 @@ echo "shared objects at a cold start: $count"
 # The loader's log must name the objects it set up, or the check below proves nothing.
 [ "$count" -gt 10 ] || { echo "no loader log"; exit 1; }
 status=0
-for name in libavcodec libavformat libavutil libswscale libswresample libEGL libGLESv2 libGLdispatch libcurl; do
+for name in libavcodec libavformat libavutil libswscale libswresample libEGL libGLESv2 libGLdispatch libcurl libarchive; do
   if printf '%s\n' "$loaded" | grep -q "/$name\.so"; then
     echo "loaded at a cold start: $name"
     status=1
