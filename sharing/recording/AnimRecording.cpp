@@ -139,7 +139,8 @@ AnimRecording::AnimRecording() : startTime_(clockTime()) {
     countDownStartTime_ = max - 9;
     state().maxRecordingSeconds = max;
     state().recordingCountDownSeconds = max - 9;
-    audioBuffer_.assign(std::size_t(max + kAudioSpareSeconds) * kAudioRate, 0);
+    // Silence until written; zeroing it here would touch megabytes at every start.
+    audioBuffer_.resize(std::size_t(max + kAudioSpareSeconds) * kAudioRate);
     imagePaths_.reserve(std::size_t(11 * max + 33));
 }
 

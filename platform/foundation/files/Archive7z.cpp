@@ -1,11 +1,9 @@
 #include "platform/foundation/files/Archive7z.h"
 
 #include "platform/core/Error.h"
+#include "platform/foundation/ArchiveLibrary.h"
 #include "platform/foundation/files/FileWriter.h"
 #include "platform/foundation/detail/SevenZipHeaderCheck.h"
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,14 +20,15 @@ namespace {
 constexpr std::size_t kReadBlockSize = 128 * 1024;
 
 struct ReaderDeleter {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { libarchive().archive_read_free(a); }
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
 // libarchive reports failures as an errno and a text; the decoder's codes are told apart by them.
 Archive7z::Status statusOf(archive* a) {
-    const int code = archive_errno(a);
-    const std::string_view text = archive_error_string(a) ? archive_error_string(a) : "";
+    const int code = libarchive().archive_errno(a);
+    const std::string_view text =
+        libarchive().archive_error_string(a) ? libarchive().archive_error_string(a) : "";
     const auto has = [&](std::string_view part) { return text.find(part) != std::string_view::npos; };
     if (code == ENOMEM || has("memory") || has("allocate"))
         return Archive7z::Status::OutOfMemory;
@@ -51,16 +50,23 @@ Reader openReader(const std::string& path, Archive7z::Status& status, std::strin
         message = "header refused: " + verdict.reason;
         return nullptr;
     }
-    Reader reader(archive_read_new());
+    if (!ArchiveLibrary::get()) {
+        status = Archive7z::Status::Unsupported;
+        message = "cannot read archives: " + ArchiveLibrary::loadError();
+        return nullptr;
+    }
+    Reader reader(libarchive().archive_read_new());
     if (!reader) {
         status = Archive7z::Status::OutOfMemory;
         message = "cannot allocate a reader";
         return nullptr;
     }
-    archive_read_support_format_7zip(reader.get());
-    if (archive_read_open_filename(reader.get(), path.c_str(), kReadBlockSize) != ARCHIVE_OK) {
+    libarchive().archive_read_support_format_7zip(reader.get());
+    if (libarchive().archive_read_open_filename(reader.get(), path.c_str(), kReadBlockSize) != ARCHIVE_OK) {
         status = statusOf(reader.get());
-        message = archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "cannot open";
+        message = libarchive().archive_error_string(reader.get())
+                      ? libarchive().archive_error_string(reader.get())
+                      : "cannot open";
         return nullptr;
     }
     return reader;
@@ -68,9 +74,9 @@ Reader openReader(const std::string& path, Archive7z::Status& status, std::strin
 
 Archive7z::Entry entryOf(archive_entry* e) {
     Archive7z::Entry entry;
-    if (const char* name = archive_entry_pathname_utf8(e))
+    if (const char* name = libarchive().archive_entry_pathname_utf8(e))
         entry.name = name;
-    switch (archive_entry_filetype(e)) {
+    switch (libarchive().archive_entry_filetype(e)) {
     case AE_IFREG:
         entry.kind = Archive7z::EntryKind::File;
         break;
@@ -81,7 +87,9 @@ Archive7z::Entry entryOf(archive_entry* e) {
         entry.kind = Archive7z::EntryKind::Other;
         break;
     }
-    entry.size = archive_entry_size_is_set(e) ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
+    entry.size = libarchive().archive_entry_size_is_set(e)
+                     ? static_cast<std::uint64_t>(libarchive().archive_entry_size(e))
+                     : 0;
     return entry;
 }
 
@@ -98,7 +106,7 @@ struct Archive7z::Impl {
 
     void fail(Status s, archive* a) {
         status = s;
-        message = a && archive_error_string(a) ? archive_error_string(a) : "";
+        message = a && libarchive().archive_error_string(a) ? libarchive().archive_error_string(a) : "";
     }
 };
 
@@ -128,7 +136,7 @@ Archive7z::Status Archive7z::list(std::vector<Entry>& entries) {
     // Data is never read, so the reader only steps over the headers: no block is decoded.
     archive_entry* e = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(reader.get(), &e);
+        const int r = libarchive().archive_read_next_header(reader.get(), &e);
         if (r == ARCHIVE_EOF)
             return Status::Ok;
         if (r < ARCHIVE_WARN) {
@@ -149,7 +157,7 @@ bool Archive7z::nextEntry(Entry& entry) {
     if (!impl_->walker)
         return false;
     archive_entry* e = nullptr;
-    const int r = archive_read_next_header(impl_->walker.get(), &e);
+    const int r = libarchive().archive_read_next_header(impl_->walker.get(), &e);
     impl_->atEntry = false;
     if (r == ARCHIVE_EOF)
         return false;
@@ -205,7 +213,7 @@ Archive7z::Status Archive7z::extractEntry(const std::string& outputPath) {
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
-        const int r = archive_read_data_block(a, &block, &size, &offset);
+        const int r = libarchive().archive_read_data_block(a, &block, &size, &offset);
         if (r == ARCHIVE_EOF)
             break;
         // A bad CRC comes as a warning with the entry's last block: the entry is lost all the same.
