@@ -288,6 +288,7 @@ void WebView::goBack() {
 
 void WebView::stopLoading() {
     ++generation_;
+    ++requestGeneration_;
     cancelFetches();
     const bool interrupted = loading_ && started_;
     loading_ = started_ = false;
@@ -302,15 +303,15 @@ void WebView::cancelFetches() {
 }
 
 void WebView::start(Page page, WebViewNavigationType type, bool addToHistory) {
-    const std::uint64_t generation = ++generation_;
+    const std::uint64_t request = ++requestGeneration_;
     // The view is kept until its load is decided, as a page keeps its view while loading.
-    RunLoop::main().post([self = sharedAs<WebView>(), page = std::move(page), type, generation, addToHistory] {
-        self->decide(page, type, generation, addToHistory);
+    RunLoop::main().post([self = sharedAs<WebView>(), page = std::move(page), type, request, addToHistory] {
+        self->decide(page, type, request, addToHistory);
     });
 }
 
-void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t generation, bool addToHistory) {
-    if (generation != generation_)
+void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t request, bool addToHistory) {
+    if (request != requestGeneration_)
         return; // replaced or stopped
     const auto parsed = Url::parse(page.url);
     // A page that came over the network never reaches into the machine's files.
@@ -319,10 +320,12 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
     auto self = sharedAs<WebView>();
     if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, page.url, type).value_or(true))
         return;
-    if (generation != generation_)
+    if (request != requestGeneration_)
         return; // the delegate started another load
     if (!page.isHtml && type == WebViewNavigationType::linkClicked && scrollToFragment(page.url))
         return;
+    // From here the page shown is replaced: what its fetches bring is dropped.
+    const std::uint64_t generation = ++generation_;
     cancelFetches();
     url_ = page.url;
     html_ = page.html;
@@ -333,7 +336,7 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
     remote_ = !page.isHtml && isRemote(parsed);
     if (auto d = delegate())
         d->webViewDidStartLoad(*this);
-    if (generation != generation_)
+    if (generation != generation_ || request != requestGeneration_)
         return;
     if (page.isHtml) {
         commit(page, page.html, page.baseURL.empty() ? page.url : page.baseURL, addToHistory);
@@ -373,14 +376,14 @@ void WebView::fail(const Error& error) {
 
 bool WebView::redirectAllowed(const std::string& url) {
     auto self = sharedAs<WebView>();
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = generation_, request = requestGeneration_;
     // The delegate sees every redirect, also one to an address the view will not fetch (an app's
     // own scheme carrying a result).
     if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, url, WebViewNavigationType::other).value_or(true))
         return false;
     if (!isRemote(Url::parse(url)))
         return false;
-    return generation == generation_;
+    return generation == generation_ && request == requestGeneration_;
 }
 
 std::optional<Data> WebView::readLocal(const std::string& url) const {

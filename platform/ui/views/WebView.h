@@ -147,7 +147,7 @@ private:
     enum class Resource { document, styleSheet, image };
 
     void start(Page page, WebViewNavigationType type, bool addToHistory);
-    void decide(const Page& page, WebViewNavigationType type, std::uint64_t generation, bool addToHistory);
+    void decide(const Page& page, WebViewNavigationType type, std::uint64_t request, bool addToHistory);
     void fail(const Error& error);
     void commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory);
     void buildDocument();
@@ -176,7 +176,11 @@ private:
     bool started_ = false;   // the delegate heard didStartLoad for the load in progress
     bool remote_ = false;    // the page shown (or loading) came over http(s)
     int httpStatus_ = 0;
+    // A load's fetches carry the generation of the load they serve; a new request bumps
+    // requestGeneration_ only, so fetches of the page shown keep coming while the delegate decides
+    // (and after it refuses). Stopping bumps both.
     std::uint64_t generation_ = 0;
+    std::uint64_t requestGeneration_ = 0;
     WebViewNavigationType loadType_ = WebViewNavigationType::other;
     std::string documentUrl_;  // the address sub-resources resolve against
     std::string pendingFragment_; // scrolled to once the page is in

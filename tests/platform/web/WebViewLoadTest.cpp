@@ -173,6 +173,12 @@ protected:
             server.gate().wait();
             res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png");
         });
+        server.get("/held-link.html", [](const auto&, auto& res) {
+            res.set_content("<body style='margin:0'><div style='height:20px;background:#00ff00'></div>"
+                            "<a href='/refused.html' style='display:block;height:40px'>No</a>"
+                            "<img src='held.png' style='width:30px;height:30px'></body>",
+                            "text/html");
+        });
         server.get("/grows.html", [](const auto&, auto& res) {
             res.set_content(
                 "<body style='margin:0'><img src='held-tall.png'><div style='height:560px'></div>"
@@ -248,6 +254,21 @@ TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreI
     ASSERT_TRUE(loadUntilEnded());
     EXPECT_EQ(pages->log.back(), "finish:" + server.url("/held.html"));
     EXPECT_TRUE(near(pixel(*shot(), 15, 35), 255, 0, 0));
+}
+
+TEST_F(WebViewServerTest, ALinkRefusedWhileThePageLoadsLeavesItsPicturesToArriveAndTheLoadToFinish) {
+    web->loadRequest(server.url("/held-link.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    // What a tap on the link does (a tap itself would wait for the held picture first).
+    ASSERT_EQ(web->linkAtPoint({100, 40}), server.url("/refused.html"));
+    web->followLink(web->linkAtPoint({100, 40}));
+    const std::string refused = server.url("/refused.html") + ":0";
+    ASSERT_TRUE(runMainLoopUntil([&] { return !pages->asked.empty() && pages->asked.back() == refused; }));
+    server.gate().release();
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:" + server.url("/held-link.html")}));
+    EXPECT_TRUE(near(pixel(*shot(), 15, 75), 255, 0, 0));
+    EXPECT_EQ(server.hits("/refused.html"), 0);
 }
 
 TEST_F(WebViewServerTest, APictureWithoutASizeAboveTheScreenMovesWhatIsOnIt) {
