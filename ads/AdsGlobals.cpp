@@ -1,10 +1,10 @@
 #include "ads/AdsGlobals.h"
 
-#include "ads/QZAdAdapterNexage.h"
-#include "ads/QZInterstitialAdsChartBoost.h"
-#include "ads/QZInterstitialAdsController.h"
-#include "ads/QZInterstitialAdsMMedia.h"
-#include "ads/QZPremiumAdManager.h"
+#include "ads/networks/QZAdAdapterNexage.h"
+#include "ads/networks/QZInterstitialAdsChartBoost.h"
+#include "ads/interstitial/QZInterstitialAdsController.h"
+#include "ads/networks/QZInterstitialAdsMMedia.h"
+#include "ads/premium/QZPremiumAdManager.h"
 
 #include "platform/ads/AdNetworkBanner.h"
 

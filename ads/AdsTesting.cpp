@@ -1,8 +1,8 @@
 #include "ads/AdsTesting.h"
 
-#include "ads/QZAdManager.h"
-#include "ads/QZInterstitialAdsController.h"
-#include "ads/QZPremiumAdManager.h"
+#include "ads/banner/QZAdManager.h"
+#include "ads/interstitial/QZInterstitialAdsController.h"
+#include "ads/premium/QZPremiumAdManager.h"
 #include "ads/QZVannicAdManager.h"
 
 #include "platform/ads/AdSimulator.h"

@@ -2,7 +2,7 @@
 
 #include "platform/ads/ConversionTracker.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Crypto.h"
+#include "platform/foundation/data/Crypto.h"
 
 std::optional<std::string> QZConvTracker::getInMobiAdTrackerId() {
     const bool tablet =

@@ -1,10 +1,10 @@
 #include "ads/QZVannicAdManager.h"
 
-#include "ads/QZAdManager.h"
-#include "shell/QZUtils.h"
+#include "ads/banner/QZAdManager.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Crypto.h"
+#include "platform/foundation/data/Crypto.h"
 
 using platform::Crypto;
 

@@ -1,6 +1,6 @@
 #include "app/AppOptions.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/ServiceEndpoints.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/HomeLock.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>

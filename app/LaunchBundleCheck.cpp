@@ -1,10 +1,10 @@
 #include "app/LaunchBundleCheck.h"
 
-#include "scene/SoundAnimation.h"
-#include "app/QZAnimationExtractOperation.h"
-#include "app/QZSoundsConvertOperation.h"
+#include "scene/animation/SoundAnimation.h"
+#include "app/convert/QZAnimationExtractOperation.h"
+#include "app/convert/QZSoundsConvertOperation.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 using platform::FileSystem;
 

@@ -1,6 +1,6 @@
 #include "app/ProgramLog.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <chrono>
 #include <cstdio>

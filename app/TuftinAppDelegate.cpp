@@ -1,15 +1,15 @@
 #include "app/TuftinAppDelegate.h"
 
-#include "app/AppAdsHost.h"
-#include "app/AppDelegateStoreHost.h"
-#include "app/AppGridHost.h"
-#include "app/AppShellHost.h"
-#include "app/TuftinSceneHost.h"
+#include "app/hosts/AppAdsHost.h"
+#include "app/hosts/AppDelegateStoreHost.h"
+#include "app/hosts/AppGridHost.h"
+#include "app/hosts/AppShellHost.h"
+#include "app/hosts/TuftinSceneHost.h"
 
 #include "marketing/RiduZoviRido.h"
 #include "store/StoreGlobals.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 std::shared_ptr<TuftinAppDelegate> TuftinAppDelegate::create() {
     return std::make_shared<TuftinAppDelegate>();

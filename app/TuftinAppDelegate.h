@@ -20,7 +20,7 @@
 
 #include "shell/VessioAppDelegate.h"
 
-#include "app/QZConvertOnStartViewController.h"
+#include "app/convert/QZConvertOnStartViewController.h"
 
 #include <memory>
 #include <optional>

@@ -2,18 +2,18 @@
 
 #include "app/TuftinAppDelegate.h"
 
-#include "shell/QZFileLib.h"
+#include "shell/foundation/QZFileLib.h"
 #include "shell/ShellConstants.h"
 
-#include "marketing/AppsGridOffers.h"
+#include "marketing/grid/AppsGridOffers.h"
 #include "store/Settings.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/files/Sandbox.h"
 
 std::string TuftinAppDelegate::settingsFilePath() {
     return platform::Sandbox::documentsPath() + "/" + kSettingsFileName;

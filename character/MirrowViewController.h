@@ -19,7 +19,7 @@
 #include "character/QZTuftinMeterProgressBar.h"
 #include "minigames/wheel/QZWheelViewController.h"
 #include "minigames/TuftinToiletViewController.h"
-#include "scene/VessioViewController.h"
+#include "scene/controller/VessioViewController.h"
 #include "sharing/core/QZSharingViewController.h"
 
 #include "platform/graphics/Geometry.h"

@@ -7,13 +7,13 @@
 #include "character/QZTuftinWorkProgressBar.h"
 #include "character/TuftinCharacterStatus.h"
 #include "minigames/puzzles/QZPuzzleButton.h"
-#include "scene/InfiniteRepeatedAnimation.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/InfiniteRepeatedAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
-#include "platform/ui/Button.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/Timer.h"
+#include "platform/ui/views/Button.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "character/QZTuftinMeterProgressBar.h"
 #include "character/TuftinCharacterStatus.h"
 #include "minigames/puzzles/QZPuzzleButton.h"
-#include "shell/ImageExtras.h"
-#include "shell/QZSmallStatusView.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZSmallStatusView.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageName.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 

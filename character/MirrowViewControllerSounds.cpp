@@ -3,19 +3,19 @@
 
 #include "character/MirrowViewController.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/CAXException.h"
-#include "scene/InfiniteRepeatedAnimation.h"
-#include "scene/PettingAnimation.h"
-#include "scene/SoundAnimation.h"
-#include "scene/SpeakHereController.h"
-#include "scene/TalkAnimation.h"
-#include "scene/ToothbrushAnimation.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/audio/CAXException.h"
+#include "scene/animation/InfiniteRepeatedAnimation.h"
+#include "scene/gestures/PettingAnimation.h"
+#include "scene/animation/SoundAnimation.h"
+#include "scene/voice/SpeakHereController.h"
+#include "scene/voice/TalkAnimation.h"
+#include "scene/gestures/ToothbrushAnimation.h"
 
 #include "platform/core/Random.h"
-#include "platform/foundation/Timer.h"
-#include "platform/ui/Button.h"
+#include "platform/foundation/threads/Timer.h"
+#include "platform/ui/views/Button.h"
 
 #include <array>
 #include <string_view>

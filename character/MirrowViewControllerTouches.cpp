@@ -4,16 +4,16 @@
 #include "character/MirrowViewController.h"
 
 #include "character/QZButtonWithLight.h"
-#include "scene/FaceStretchAnimation.h"
-#include "scene/InfiniteRepeatedAnimation.h"
-#include "scene/PettingAnimation.h"
-#include "scene/SoundAnimation.h"
-#include "scene/ToothbrushAnimation.h"
-#include "scene/TouchS.h"
+#include "scene/gestures/FaceStretchAnimation.h"
+#include "scene/animation/InfiniteRepeatedAnimation.h"
+#include "scene/gestures/PettingAnimation.h"
+#include "scene/animation/SoundAnimation.h"
+#include "scene/gestures/ToothbrushAnimation.h"
+#include "scene/gestures/TouchS.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Touch.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/input/Touch.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,18 +1,18 @@
 #include "character/QZButtonWithLight.h"
 
-#include "shell/WidgetArt.h"
+#include "shell/widgets/WidgetArt.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/CAXException.h"
-#include "scene/SoundAnimation.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/audio/CAXException.h"
+#include "scene/animation/SoundAnimation.h"
 #include "sharing/recording/AnimRecording.h"
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <array>
 #include <string_view>

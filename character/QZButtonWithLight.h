@@ -12,7 +12,7 @@
 //
 // The scene's other buttons of this class keep their own images and use none of the operations.
 
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 #include <memory>
 #include <string>

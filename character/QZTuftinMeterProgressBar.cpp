@@ -1,18 +1,18 @@
 #include "character/QZTuftinMeterProgressBar.h"
 
-#include "shell/WidgetArt.h"
+#include "shell/widgets/WidgetArt.h"
 
-#include "shell/ImageExtras.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 //   panel->setProgressAndTimeRemaining(25, 67.5);   // 25 %, "1:08"
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/views/Control.h"
 
 #include <memory>
 #include <string>

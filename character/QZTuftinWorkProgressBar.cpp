@@ -1,12 +1,12 @@
 #include "character/QZTuftinWorkProgressBar.h"
 
-#include "shell/WidgetArt.h"
+#include "shell/widgets/WidgetArt.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <array>
 #include <cmath>

@@ -3,17 +3,17 @@
 #include "character/CharacterConstants.h"
 
 #include "minigames/QZPuzzleManager.h"
-#include "shell/QZFileLib.h"
+#include "shell/foundation/QZFileLib.h"
 #include "shell/ShellConstants.h"
-#include "store/StatusCoding.h"
+#include "store/status/StatusCoding.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <mutex>
 

@@ -2,14 +2,14 @@
 
 #include "character/TuftinCharacterStatus.h"
 
-#include "store/PurchasePack.h"
-#include "store/PurchasePacks.h"
+#include "store/purchase/PurchasePack.h"
+#include "store/purchase/PurchasePacks.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
 #include "store/StoreHost.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
 
 namespace {
 

@@ -5,22 +5,22 @@
 
 #include "character/CharacterConstants.h"
 
-#include "marketing/QZAnalitics.h"
-#include "shell/QZDateLib.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
-#include "shell/QZSettingsItemTime.h"
+#include "marketing/analytics/QZAnalitics.h"
+#include "shell/foundation/QZDateLib.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
+#include "shell/settings/QZSettingsItemTime.h"
 #include "shell/ShellConstants.h"
-#include "store/PurchasePacks.h"
+#include "store/purchase/PurchasePacks.h"
 #include "store/StoreConstants.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Calendar.h"
-#include "platform/foundation/Clock.h"
-#include "platform/ui/Application.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Calendar.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/ui/app/Application.h"
 
 #include <array>
 

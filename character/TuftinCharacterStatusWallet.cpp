@@ -4,18 +4,18 @@
 
 #include "character/CharacterConstants.h"
 #include "character/TuftinRewardAchivementBubble.h"
-#include "shell/WidgetArt.h"
+#include "shell/widgets/WidgetArt.h"
 
 #include "minigames/QZPuzzleManager.h"
-#include "store/PurchasePack.h"
-#include "store/PurchasePacks.h"
-#include "store/StatusCoding.h"
+#include "store/purchase/PurchasePack.h"
+#include "store/purchase/PurchasePacks.h"
+#include "store/status/StatusCoding.h"
 #include "store/StoreConstants.h"
 
 #include "platform/core/ValueObject.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <cmath>
 #include <cstdint>

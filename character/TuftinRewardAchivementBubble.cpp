@@ -1,16 +1,16 @@
 #include "character/TuftinRewardAchivementBubble.h"
 
-#include "shell/WidgetArt.h"
+#include "shell/widgets/WidgetArt.h"
 
-#include "shell/ImageExtras.h"
-#include "shell/QZLabel.h"
-#include "store/RewardsBubbleManager.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZLabel.h"
+#include "store/rewards/RewardsBubbleManager.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <cmath>
 

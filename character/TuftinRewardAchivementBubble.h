@@ -11,9 +11,9 @@
 //   bubble->showRewards({{"toothpaste", 5}});
 
 #include "scene/RewardsBubbleHost.h"
-#include "store/CharacterStatus.h"
+#include "store/status/CharacterStatus.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 #include <memory>
 #include <string>

@@ -16,11 +16,22 @@ function(tuftin_strip_debug_unless_asked name)
   endif()
 endfunction()
 
-# tuftin_library(NAME [DEPS ...]): a static library of every .cpp in the calling folder.
-# Sources are globbed so that adding a class needs no edit here.
+# tuftin_folder_sources(OUT): every .cpp under the calling folder, its feature subfolders included,
+# but for the program or tool a folder may keep in program/ or tool/ (built on their own).
+# Globbed so that adding a class or a feature folder needs no edit here.
+function(tuftin_folder_sources out)
+  file(GLOB_RECURSE found RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER found EXCLUDE REGEX "^(program|tool)/")
+  list(TRANSFORM found PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# tuftin_library(NAME [DEPS ...]): a static library of every .cpp in the calling folder and its
+# feature subfolders.
 function(tuftin_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  tuftin_folder_sources(sources)
   if(NOT sources)
     # Headers only so far.
     add_library(${name} INTERFACE)
@@ -41,7 +52,7 @@ endfunction()
 # test (tests/layering) for the symbols: an object that calls a later subsystem fails it.
 #
 # tuftin_subsystem(NAME [DEPS ...] [PRIVATE_DEPS ...]): one subsystem's static library, every .cpp
-# of the calling folder (target_sources on NAME adds feature folders). It links the subsystems
+# of the calling folder and its feature subfolders. It links the subsystems
 # made before it (the folders are added in order) and the platform and outside libraries under
 # DEPS / PRIVATE_DEPS; a program or test links the subsystems it calls and gets the earlier ones
 # with them.
@@ -51,7 +62,7 @@ function(tuftin_subsystem name)
   if(NOT folder IN_LIST TUFTIN_SUBSYSTEMS)
     message(FATAL_ERROR "${name} is not one of the subsystems ${TUFTIN_SUBSYSTEMS}")
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  tuftin_folder_sources(sources)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TUFTIN_WARNINGS})

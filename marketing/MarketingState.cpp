@@ -1,12 +1,12 @@
 #include "marketing/MarketingState.h"
 
-#include "marketing/AppsGridOffers.h"
+#include "marketing/grid/AppsGridOffers.h"
 #include "marketing/NewsletterController.h"
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZNews.h"
-#include "marketing/QZRateApp.h"
-#include "marketing/QZTembrelInternal.h"
-#include "marketing/QZUpdateAppBanner.h"
+#include "marketing/grid/QZAppsGrid.h"
+#include "marketing/news/QZNews.h"
+#include "marketing/rate/QZRateApp.h"
+#include "marketing/tembrel/QZTembrelInternal.h"
+#include "marketing/news/QZUpdateAppBanner.h"
 #include "marketing/detail/MarketingState.h"
 
 #include "shell/QZBaseViewController.h"

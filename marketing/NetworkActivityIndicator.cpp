@@ -1,8 +1,8 @@
 #include "marketing/NetworkActivityIndicator.h"
 
-#include "shell/QZNetworkActivityIndicator.h"
+#include "shell/net/QZNetworkActivityIndicator.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <mutex>
 

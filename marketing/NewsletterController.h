@@ -19,7 +19,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 #include "platform/messageui/MailComposeViewController.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/views/AlertView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,18 +1,18 @@
 #include "marketing/QZExtractZip.h"
 
-#include "shell/ArchiveEntryName.h"
-#include "shell/QZUtils.h"
-#include "shell/ZipEntryCopy.h"
+#include "shell/extract/ArchiveEntryName.h"
+#include "shell/foundation/QZUtils.h"
+#include "shell/extract/ZipEntryCopy.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/FileWriter.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/FileWriter.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ZipArchive.h"
-#include "platform/ui/Application.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/ZipArchive.h"
+#include "platform/ui/app/Application.h"
 
 #include <filesystem>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "marketing/detail/GridValues.h"
 #include "marketing/detail/MarketingState.h"
 
-#include "shell/QZHttpProxyHelper.h"
-#include "shell/QZJSONArrayExt.h"
+#include "shell/net/QZHttpProxyHelper.h"
+#include "shell/foundation/QZJSONArrayExt.h"
 
 #include "platform/device/DeviceProfile.h"
 

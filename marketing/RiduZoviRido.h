@@ -9,8 +9,8 @@
 //
 //   const int seconds = RiduZoviRido::sharedRiduZoviRido()->fullScreenAdsTimespan();
 
-#include "marketing/GridHost.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/GridHost.h"
+#include "marketing/grid/QZAppsGrid.h"
 
 #include <map>
 #include <memory>

@@ -7,7 +7,7 @@
 // delegate's character status. Main thread only.
 
 #include "minigames/QZPuzzleData.h"
-#include "store/QZCharacterStatusWithRewards.h"
+#include "store/status/QZCharacterStatusWithRewards.h"
 
 #include <memory>
 #include <optional>

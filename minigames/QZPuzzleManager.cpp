@@ -1,15 +1,15 @@
 #include "minigames/QZPuzzleManager.h"
 
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 #include "minigames/MinigamesConstants.h"
 #include "minigames/QZPuzzleData.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
 
 namespace {
 

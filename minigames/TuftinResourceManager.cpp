@@ -3,14 +3,14 @@
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/MinigameStatus.h"
 #include "minigames/toilet/ResumableDownload.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 std::shared_ptr<TuftinResourceManager> TuftinResourceManager::sharedInstance() {
     auto& shared = MinigamesGlobals::shared().resourceManager;

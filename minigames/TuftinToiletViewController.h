@@ -19,12 +19,12 @@
 // coordinates move (updateFrame); their sounds play through the sound-effect engine.
 
 #include "minigames/toilet/QZScorePopup.h"
-#include "scene/SoundAnimationDelegate.h"
+#include "scene/animation/SoundAnimationDelegate.h"
 #include "shell/QZViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/input/Responder.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 #include "resources/ImageCodec.h"
 #include "resources/MediaCodec.h"
 #include "resources/ResourceTables.h"
-#include "resources/detail/PuzzlePainters.h"
+#include "resources/detail/painters/PuzzlePainters.h"
 
 #include <archive.h>
 #include <archive_entry.h>

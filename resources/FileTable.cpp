@@ -1,7 +1,7 @@
 #include "resources/ResourceTables.h"
 
 #include "resources/detail/BundlePages.h"
-#include "resources/detail/PuzzlePainters.h"
+#include "resources/detail/painters/PuzzlePainters.h"
 #include "resources/detail/RollShaders.h"
 
 namespace resgen {

@@ -4,11 +4,11 @@
 #include "resources/ResourceTables.h"
 #include "resources/detail/ArchiveWriter.h"
 #include "resources/detail/BundleOutput.h"
-#include "resources/detail/Canvas.h"
-#include "resources/detail/ContactSheet.h"
+#include "resources/detail/painters/Canvas.h"
+#include "resources/detail/painters/ContactSheet.h"
 #include "resources/detail/FrameList.h"
 #include "resources/detail/FrameRenderer.h"
-#include "resources/detail/SoundMaker.h"
+#include "resources/detail/sounds/SoundMaker.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "resources/ImageCodec.h"
 
-#include "resources/detail/Canvas.h"
+#include "resources/detail/painters/Canvas.h"
 
 #include <png.h>
 #include <turbojpeg.h>

@@ -1,15 +1,15 @@
 #include "resources/ResourceTables.h"
 
-#include "resources/detail/GalleryPainters.h"
-#include "resources/detail/KittenPictures.h"
-#include "resources/detail/PaperPainters.h"
-#include "resources/detail/RatePainters.h"
-#include "resources/detail/SharePainters.h"
-#include "resources/detail/PuzzlePainters.h"
-#include "resources/detail/ToiletPainters.h"
-#include "resources/detail/UiPainters.h"
-#include "resources/detail/UpgradePainters.h"
-#include "resources/detail/WheelPainters.h"
+#include "resources/detail/painters/GalleryPainters.h"
+#include "resources/detail/painters/KittenPictures.h"
+#include "resources/detail/painters/PaperPainters.h"
+#include "resources/detail/painters/RatePainters.h"
+#include "resources/detail/painters/SharePainters.h"
+#include "resources/detail/painters/PuzzlePainters.h"
+#include "resources/detail/painters/ToiletPainters.h"
+#include "resources/detail/painters/UiPainters.h"
+#include "resources/detail/painters/UpgradePainters.h"
+#include "resources/detail/painters/WheelPainters.h"
 
 namespace resgen {
 

@@ -1,9 +1,9 @@
 #include "resources/ResourceTables.h"
 
-#include "resources/detail/SoundSynth.h"
-#include "resources/detail/PuzzleSounds.h"
-#include "resources/detail/ToiletSynth.h"
-#include "resources/detail/WheelSounds.h"
+#include "resources/detail/sounds/SoundSynth.h"
+#include "resources/detail/sounds/PuzzleSounds.h"
+#include "resources/detail/sounds/ToiletSynth.h"
+#include "resources/detail/sounds/WheelSounds.h"
 
 namespace resgen {
 

@@ -1,6 +1,6 @@
 #include "scene/SceneGlobals.h"
 
-#include "scene/AudioSessionListener.h"
+#include "scene/audio/AudioSessionListener.h"
 #include "scene/detail/AnimationClassState.h"
 #include "scene/detail/AudioEngineState.h"
 #include "scene/detail/ToyState.h"

@@ -1,9 +1,9 @@
 #include "scene/SceneHost.h"
 
-#include "shell/QZAppUrlUtils.h"
+#include "shell/net/QZAppUrlUtils.h"
 #include "shell/VessioAppDelegate.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "sharing/QZRenrenSessionManager.h"
 
 #include "sharing/SharingGlobals.h"
-#include "sharing/services/QZRenrenHelper.h"
-#include "sharing/services/QZRenrenSessionData.h"
+#include "sharing/services/renren/QZRenrenHelper.h"
+#include "sharing/services/renren/QZRenrenSessionData.h"
 
-#include "shell/StringExtras.h"
+#include "shell/foundation/StringExtras.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/ServiceEndpoints.h"
 

@@ -1,21 +1,21 @@
 #include "sharing/QZSharingPlaybackViewController.h"
 
-#include "scene/AQPlayer.h"
+#include "scene/audio/AQPlayer.h"
 #include "scene/SceneConstants.h"
-#include "scene/SpeakHereController.h"
+#include "scene/voice/SpeakHereController.h"
 #include "sharing/RecordingAnimation.h"
 #include "sharing/recording/AnimRecording.h"
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/core/ValueObject.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 std::shared_ptr<QZSharingPlaybackViewController> QZSharingPlaybackViewController::create() {
     auto playback = std::make_shared<QZSharingPlaybackViewController>();

@@ -11,7 +11,7 @@
 // Main thread only, except playbackQueueStarted, which the player posts on its queue thread: the
 // start time is taken there and the animation is told on the main run loop.
 
-#include "scene/SoundAnimationDelegate.h"
+#include "scene/animation/SoundAnimationDelegate.h"
 #include "shell/QZViewController.h"
 
 #include <memory>

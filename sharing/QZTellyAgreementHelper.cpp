@@ -3,10 +3,10 @@
 #include "sharing/SharingGlobals.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/net/ServiceEndpoints.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // setting comes back. Main thread only.
 
 #include "platform/core/Object.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/views/AlertView.h"
 
 #include <functional>
 #include <memory>

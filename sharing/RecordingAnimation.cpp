@@ -1,12 +1,12 @@
 #include "sharing/RecordingAnimation.h"
 
 #include "sharing/recording/AnimRecording.h"
-#include "shell/QZUIDeviceHardware.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUIDeviceHardware.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <algorithm>
 

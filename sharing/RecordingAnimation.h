@@ -14,7 +14,7 @@
 //
 // Main thread only. The overlay views are owned by the animation and by the base view.
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "sharing/recording/AnimLayeredImage.h"
 
 #include "platform/graphics/Geometry.h"

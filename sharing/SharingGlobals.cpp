@@ -1,8 +1,8 @@
 #include "sharing/SharingGlobals.h"
 
 #include "sharing/recording/AnimRecording.h"
-#include "sharing/services/QZRenrenSessionData.h"
-#include "sharing/services/QZYouTubeSessionData.h"
+#include "sharing/services/renren/QZRenrenSessionData.h"
+#include "sharing/services/youtube/QZYouTubeSessionData.h"
 #include "sharing/gallery/MediaList.h"
 #include "sharing/gallery/MyMediaList.h"
 

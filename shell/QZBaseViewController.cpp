@@ -4,7 +4,7 @@
 #include "shell/detail/WidgetSupport.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>

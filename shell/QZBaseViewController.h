@@ -6,7 +6,7 @@
 // the scene, ad and reward code place views with them.
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 

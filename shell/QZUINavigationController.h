@@ -3,7 +3,7 @@
 // QZUINavigationController: the root container of the main scene and the about screen. It always
 // autorotates and answers the supported and preferred orientations of its top controller.
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 #include <memory>
 

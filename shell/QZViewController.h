@@ -5,7 +5,7 @@
 // platform's presentation: the completion comes on a later turn of the main run loop) and takes
 // its orientation answers from the application delegate.
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "shell/ShellGlobals.h"
 
-#include "shell/QZSettingsController.h"
+#include "shell/settings/QZSettingsController.h"
 
 ShellGlobals& ShellGlobals::shared() {
     static auto* globals = new ShellGlobals();

@@ -2,7 +2,7 @@
 
 // The shell's process-wide state, in one place so that tests can put it back.
 
-#include "shell/QZSettingsItemButton.h"
+#include "shell/settings/QZSettingsItemButton.h"
 
 #include <memory>
 

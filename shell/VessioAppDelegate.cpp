@@ -1,19 +1,19 @@
 #include "shell/VessioAppDelegate.h"
 
-#include "shell/QZReachabilityObserver.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
+#include "shell/net/QZReachabilityObserver.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
 #include "shell/QZUINavigationController.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 #include "shell/ShellConstants.h"
 #include "shell/ShellHost.h"
 #include "shell/detail/ShellState.h"
 #include "shell/detail/WidgetSupport.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/UserDefaults.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 using platform::InterfaceOrientation;

@@ -17,10 +17,10 @@
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 #include "platform/foundation/Notification.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/InterfaceOrientation.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <mutex>

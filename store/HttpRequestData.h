@@ -4,7 +4,7 @@
 // receipts and a copy of the currency log. The other fields are kept for the shape of the record
 // and unused. A plain value.
 
-#include "store/QZPurchaseTransaction.h"
+#include "store/purchase/QZPurchaseTransaction.h"
 
 #include <memory>
 #include <string>

@@ -1,14 +1,14 @@
 #include "store/Settings.h"
 
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 #include "marketing/RiduZoviRido.h"
 
 #include "store/StoreGlobals.h"
 #include "store/StoreHost.h"
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // Documents/"appSettings.plist" (a keyed archive, root key "settingsKey"). Ads are removed
 // exactly when a packet is stored under UpgradePacket::getUpgradeIdentifier().
 
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
 #include "platform/core/Object.h"
-#include "platform/foundation/Coding.h"
+#include "platform/foundation/data/Coding.h"
 
 #include <memory>
 #include <optional>

@@ -1,15 +1,15 @@
 #include "store/StoreGlobals.h"
 
-#include "store/AdRewardsNetworkState.h"
-#include "store/PurchasePacks.h"
-#include "store/QZAdRewardsController.h"
-#include "store/QZPurchaseManager.h"
-#include "store/QZPurchaseTransaction.h"
-#include "store/RewardsBubbleManager.h"
+#include "store/rewards/AdRewardsNetworkState.h"
+#include "store/purchase/PurchasePacks.h"
+#include "store/rewards/QZAdRewardsController.h"
+#include "store/purchase/QZPurchaseManager.h"
+#include "store/purchase/QZPurchaseTransaction.h"
+#include "store/rewards/RewardsBubbleManager.h"
 #include "store/StoreHost.h"
-#include "store/SubAnimationsStorage.h"
+#include "store/upgrade/SubAnimationsStorage.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 StoreGlobals::StoreGlobals() : host(std::make_shared<StoreHost>()) {}
 

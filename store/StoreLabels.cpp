@@ -2,7 +2,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 std::shared_ptr<platform::Label> StoreLabels::shadowedTitle(const platform::Rect& frame, double fontSize) {
     auto label = platform::Label::create(frame);

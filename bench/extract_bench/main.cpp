@@ -7,10 +7,10 @@
 
 #include "bench/common/PairedRounds.h"
 
-#include "shell/LZMAExtractor.h"
+#include "shell/extract/LZMAExtractor.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <chrono>
 #include <cstdio>

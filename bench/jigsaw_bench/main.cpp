@@ -15,7 +15,7 @@
 #include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
 
 #include "platform/core/Random.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 #include "platform/graphics/Image.h"
 
 #include <atomic>

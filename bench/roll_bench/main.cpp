@@ -11,7 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/gl/EglContext.h"
 #include "platform/ui/ScaledContents.h"
 #include "platform/ui/Window.h"

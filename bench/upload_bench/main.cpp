@@ -4,9 +4,9 @@
 // before the upload (goal: within 1.5 times curl's time, at most one copy of the file).
 
 #include "sharing/services/QZIos6AccountHelper.h"
-#include "sharing/services/QZTwitvidVideoPostHelper.h"
+#include "sharing/services/twitter/QZTwitvidVideoPostHelper.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/social/AccountStore.h"
 #include "platform/testing/MainLoopPump.h"

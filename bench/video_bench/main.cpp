@@ -20,8 +20,8 @@
 #include "sharing/recording/QZVideoConverter.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"

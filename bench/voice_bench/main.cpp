@@ -2,9 +2,9 @@
 // recorder's 2,206-sample buffers. Figures: seconds of audio processed per second (the
 // "x_realtime" counter) for each, and at the end their ratio. Prints, never fails.
 
-#include "platform/testing/TestSignals.h"
-#include "scene/AudioEngineSettings.h"
-#include "scene/SoundProcessing.h"
+#include "platform/testing/media/TestSignals.h"
+#include "scene/audio/AudioEngineSettings.h"
+#include "scene/audio/SoundProcessing.h"
 #include "scene/detail/VoiceSoundTouch.h"
 
 #include <benchmark/benchmark.h>

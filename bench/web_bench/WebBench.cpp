@@ -7,10 +7,12 @@
 // frames of a scroll that reuse the tiles. Then the frames of the article while its pictures arrive:
 // laid out again for each picture, once a frame, or only drawn when their sizes are in the page.
 // Printed as milliseconds and as a share (ratio) of the 1/60 s frame budget. Last, the article
-// scrolled while its pictures arrive, laid out once a frame or paced as the web view paces it: the
-// share of frames over 1/60 s (goal: at most 5 %).
+// scrolled while its pictures arrive, laid out once a frame, paced as the web view paces a short
+// page, or paced on the layout worker as it lays out a long one (frames on a real 60 Hz clock, so
+// the worker has the time it would have): the share of frames over 1/60 s (goal: at most 5 %).
 
 #include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/detail/HtmlLayoutWorker.h"
 #include "platform/ui/detail/LayoutPacer.h"
 
 #include "platform/graphics/Context.h"
@@ -22,12 +24,15 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
 using platform::detail::HtmlDocument;
+using platform::detail::HtmlLayoutWorker;
 
 namespace {
 
@@ -179,9 +184,13 @@ void reportPictures() {
 }
 
 // Scrolling the article 8 points a frame from its top while its pictures arrive, kPicturesPerFrame
-// a frame, on a 60 Hz clock of its own: each frame hands in that frame's pictures, lays out when
-// the policy says so (every frame a size changed, or as LayoutPacer allows) and draws the screen
-// through the tiles; once the pictures stop, one more frame lays out the finished page.
+// a frame, on a real 60 Hz clock (a frame that overruns delays the next): each frame hands in that
+// frame's pictures, lays out when the policy says so (every frame a size changed, as LayoutPacer
+// allows, or as LayoutPacer allows on the worker, whose answer is shown at the next frame that
+// finds it in) and draws the screen through the tiles; once the pictures stop, the finished page is
+// laid out once more.
+enum class Policy { eachFrame, paced, worker };
+
 struct ScrollFigures {
     int frames = 0;
     int over = 0; // frames over 1/60 s
@@ -189,34 +198,52 @@ struct ScrollFigures {
     double median = 0, worst = 0; // milliseconds
 };
 
-ScrollFigures scrollWhilePicturesArrive(bool paced) {
+ScrollFigures scrollWhilePicturesArrive(Policy policy) {
     constexpr double kFrameSeconds = 1.0 / 60;
-    HtmlDocument page(articlePage(Pictures::sizedByPicture), "file:///bundle/");
-    page.layout(kScreen.width, kScreen.height);
+    const std::string html = articlePage(Pictures::sizedByPicture);
+    auto page = std::make_shared<HtmlDocument>(html, "file:///bundle/");
+    page->layout(kScreen.width, kScreen.height);
+    HtmlLayoutWorker worker(html, "file:///bundle/", {}, [] {});
+    std::map<std::string, std::shared_ptr<Image>> given;
     Context context(kScreen, kScale);
     double top = 0;
-    auto drawScreen = [&] { drawScreenAt(page, context, top); };
+    auto drawScreen = [&] { drawScreenAt(*page, context, top); };
     drawScreen();
     const auto picture = Image::filled(96, 64, Color::rgba(0.2, 0.5, 0.9));
-    const std::vector<std::string> urls = page.imageUrls();
+    const std::vector<std::string> urls = page->imageUrls();
     platform::detail::LayoutPacer pacer;
     pacer.laidOut(0);
     ScrollFigures figures;
     std::vector<double> times;
     std::size_t next = 0;
-    for (int frame = 1; next < urls.size() || page.needsLayout(); ++frame) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 1; next < urls.size() || page->needsLayout() || worker.busy(); ++frame) {
         const double now = frame * kFrameSeconds;
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(now));
         const bool last = next >= urls.size();
         const double ms = millisecondsOf(
             [&] {
-                for (int i = 0; i < kPicturesPerFrame && next < urls.size(); ++i)
-                    page.setImage(urls[next++], picture);
-                if (page.needsLayout() && (last || !paced || pacer.delayAt(now) <= 0)) {
-                    page.layout(kScreen.width, kScreen.height);
+                for (int i = 0; i < kPicturesPerFrame && next < urls.size(); ++i, ++next) {
+                    page->setImage(urls[next], picture);
+                    given[urls[next]] = picture;
+                }
+                if (policy == Policy::worker) {
+                    if (auto done = worker.take()) {
+                        for (const auto& [url, image] : given)
+                            done->document->setImage(url, image);
+                        worker.recycle(std::exchange(page, done->document));
+                    }
+                    if (page->needsLayout() && (last ? !worker.busy() : pacer.delayAt(now) <= 0)) {
+                        worker.request({given, kScreen.width, kScreen.height});
+                        pacer.laidOut(now);
+                        ++figures.layouts;
+                    }
+                } else if (page->needsLayout() && (last || policy == Policy::eachFrame || pacer.delayAt(now) <= 0)) {
+                    page->layout(kScreen.width, kScreen.height);
                     pacer.laidOut(now);
                     ++figures.layouts;
                 }
-                top = std::min(top + 8, std::max(0.0, page.size().height - kScreen.height));
+                top = std::min(top + 8, std::max(0.0, page->size().height - kScreen.height));
                 drawScreen();
             },
             1);
@@ -234,13 +261,17 @@ void reportScrolling() {
     std::printf("web scrolling, article pictures arriving %d a frame (share of frames over 1/60 s; "
                 "two rounds each, interleaved):\n",
                 kPicturesPerFrame);
+    const std::pair<Policy, const char*> policies[] = {
+        {Policy::eachFrame, "a layout each frame a size changed"},
+        {Policy::paced, "paced (at most one layout per 0.2 s)"},
+        {Policy::worker, "paced, laid out on the worker"},
+    };
     for (int round = 0; round < 2; ++round)
-        for (const bool paced : {false, true}) {
-            const ScrollFigures f = scrollWhilePicturesArrive(paced);
+        for (const auto& [policy, name] : policies) {
+            const ScrollFigures f = scrollWhilePicturesArrive(policy);
             std::printf("  %-46s %3d frames, %2d layouts, median %6.2f ms, worst %6.2f ms, over budget %2d = "
                         "%4.1f %%\n",
-                        paced ? "paced (at most one layout per 0.2 s)" : "a layout each frame a size changed",
-                        f.frames, f.layouts, f.median, f.worst, f.over, 100.0 * f.over / std::max(1, f.frames));
+                        name, f.frames, f.layouts, f.median, f.worst, f.over, 100.0 * f.over / std::max(1, f.frames));
         }
 }
 

@@ -10,8 +10,8 @@
 // the timer's lateness (how late the ticks fired, mean and 99th percentile). Needs a display
 // (DISPLAY, Xvfb); exit 2 without one or on a bad option.
 
-#include "app/QZSoundsConvertOperation.h"
-#include "app/WindowFrontEnd.h"
+#include "app/convert/QZSoundsConvertOperation.h"
+#include "app/frontends/WindowFrontEnd.h"
 #include "minigames/wheel/QZWheelViewController.h"
 #include "tests/tools/common/DeviceOption.h"
 #include "tests/tools/common/WheelStage.h"
@@ -20,17 +20,17 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/Services.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/threads/Timer.h"
 #include "platform/graphics/Context.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/input/TouchInjector.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>

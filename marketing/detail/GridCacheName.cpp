@@ -2,9 +2,9 @@
 
 #include "marketing/detail/UrlComponents.h"
 
-#include "shell/QZURLUtils.h"
+#include "shell/net/QZURLUtils.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 
 #include <algorithm>
 #include <cctype>

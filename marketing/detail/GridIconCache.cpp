@@ -1,7 +1,7 @@
 #include "marketing/detail/GridIconCache.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PictureHeader.h"
 

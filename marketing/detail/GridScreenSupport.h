@@ -4,7 +4,7 @@
 // and the bundle folder of their pictures. Main thread only.
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/InterfaceOrientation.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "marketing/detail/GridValues.h"
 
-#include "shell/QZJSONArrayExt.h"
+#include "shell/foundation/QZJSONArrayExt.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "marketing/detail/NewsFiles.h"
 
-#include "shell/QZFileLib.h"
+#include "shell/foundation/QZFileLib.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/PropertyList.h"
 
 namespace marketing::detail {
 

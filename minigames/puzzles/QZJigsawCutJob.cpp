@@ -1,6 +1,6 @@
 #include "minigames/puzzles/QZJigsawCutJob.h"
 
-#include "platform/foundation/Executor.h"
+#include "platform/foundation/threads/Executor.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PixelBuffer.h"
 

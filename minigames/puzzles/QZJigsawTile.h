@@ -6,7 +6,7 @@
 // the tab size are atomic; frames and images are set on the main thread. Main thread only, like
 // every view.
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "minigames/puzzles/QZPageOfControl.h"
 
-#include "shell/QZShadowLabel.h"
+#include "shell/widgets/QZShadowLabel.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"

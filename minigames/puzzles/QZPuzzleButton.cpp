@@ -1,9 +1,9 @@
 #include "minigames/puzzles/QZPuzzleButton.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/core/Format.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // between them the animation. Each piece's image view covers the whole button; they are made on
 // the first setOpenedPuzzles. Main thread only.
 
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "minigames/puzzles/QZPuzzleGalleryButton.h"
 
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Font.h"

@@ -3,7 +3,7 @@
 // QZPuzzleGalleryButton: the look of a puzzle page's PLAY, UNLOCK and UNLOCK ALL buttons: a
 // stretchable picture with a centred dark title in a bold font. Main thread only.
 
-#include "shell/QZStretchableButton.h"
+#include "shell/widgets/QZStretchableButton.h"
 
 #include <memory>
 #include <string>

@@ -2,23 +2,23 @@
 
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/puzzles/QZPuzzleGalleryButton.h"
-#include "scene/SoundAnimation.h"
-#include "shell/ImageExtras.h"
-#include "shell/QZLabel.h"
-#include "shell/QZUtils.h"
+#include "scene/animation/SoundAnimation.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZLabel.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageRounding.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/ViewTransition.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/input/Touch.h"
+#include "platform/ui/controllers/ViewTransition.h"
 
 #include <cmath>
 

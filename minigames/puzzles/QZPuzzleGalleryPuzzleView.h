@@ -10,7 +10,7 @@
 
 #include "minigames/QZPuzzleManager.h"
 
-#include "platform/ui/Control.h"
+#include "platform/ui/views/Control.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "minigames/puzzles/QZPuzzleGallerySharingEventObserver.h"
 
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 
 std::shared_ptr<QZPuzzleGallerySharingEventObserver>
 QZPuzzleGallerySharingEventObserver::initWithPuzzleImagePath(std::string path) {

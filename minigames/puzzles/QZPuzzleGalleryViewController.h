@@ -16,13 +16,13 @@
 // opener dismisses the gallery. A launch back from a social sign-on reopens the share screen of
 // the page saved before leaving. Main thread only; blocks run on the main thread.
 
-#include "marketing/QZRateThisApp.h"
+#include "marketing/rate/QZRateThisApp.h"
 #include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
 #include "minigames/puzzles/QZPuzzleUnlockPopupDelegate.h"
 #include "minigames/puzzles/QZWardrobePageControl.h"
 #include "shell/QZViewController.h"
 
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,20 +6,20 @@
 #include "minigames/QZPuzzleManager.h"
 #include "minigames/puzzles/QZPuzzleGalleryButton.h"
 #include "minigames/puzzles/QZPuzzleGallerySharingFactory.h"
-#include "scene/SoundAnimation.h"
-#include "shell/QZJSONArrayExt.h"
-#include "shell/QZLocalizationLib.h"
+#include "scene/animation/SoundAnimation.h"
+#include "shell/foundation/QZJSONArrayExt.h"
+#include "shell/foundation/QZLocalizationLib.h"
 #include "shell/VessioAppDelegate.h"
 #include "sharing/core/QZSharingViewController.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 void QZPuzzleGalleryViewController::touchShare() {
     if (isScrollingInProgress_)

@@ -4,18 +4,18 @@
 
 #include "minigames/puzzles/QZJigsawCutJob.h"
 #include "minigames/puzzles/QZJigsawTile.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageRounding.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/input/GestureRecognizer.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 
 #include <algorithm>
 

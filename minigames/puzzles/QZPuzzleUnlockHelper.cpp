@@ -2,7 +2,7 @@
 
 #include "minigames/QZPuzzleData.h"
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
-#include "shell/QZReachabilityObserver.h"
+#include "shell/net/QZReachabilityObserver.h"
 #include "shell/QZViewController.h"
 #include "shell/VessioAppDelegate.h"
 

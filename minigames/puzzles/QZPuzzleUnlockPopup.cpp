@@ -1,17 +1,17 @@
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
 
 #include "minigames/puzzles/QZPuzzleUnlockPopupDelegate.h"
-#include "shell/ImageExtras.h"
-#include "shell/QZLabel.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZLabel.h"
 #include "shell/QZViewController.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 #include <cmath>
 

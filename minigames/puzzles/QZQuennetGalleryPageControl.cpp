@@ -1,11 +1,11 @@
 #include "minigames/puzzles/QZQuennetGalleryPageControl.h"
 
 #include "minigames/puzzles/QZPageOfControl.h"
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <cmath>
 

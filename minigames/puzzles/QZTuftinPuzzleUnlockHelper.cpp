@@ -5,10 +5,10 @@
 #include "minigames/puzzles/QZTuftinPuzzleUnlockPopup.h"
 #include "shell/QZViewController.h"
 #include "shell/VessioAppDelegate.h"
-#include "store/PurchasePacks.h"
-#include "store/QZTuftinPurchaseViewController.h"
+#include "store/purchase/PurchasePacks.h"
+#include "store/purchase/QZTuftinPurchaseViewController.h"
 #include "store/StoreConstants.h"
-#include "store/TuftinPurchaseWithOffers.h"
+#include "store/purchase/TuftinPurchaseWithOffers.h"
 
 #include "platform/device/DeviceProfile.h"
 

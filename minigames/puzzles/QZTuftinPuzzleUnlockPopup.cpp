@@ -2,16 +2,16 @@
 
 #include "minigames/MinigameStatus.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
-#include "shell/QZReachabilityObserver.h"
+#include "shell/net/QZReachabilityObserver.h"
 #include "shell/QZViewController.h"
 #include "shell/VessioAppDelegate.h"
-#include "store/QZTuftinPurchaseViewController.h"
-#include "store/TuftinPurchaseWithOffers.h"
+#include "store/purchase/QZTuftinPurchaseViewController.h"
+#include "store/purchase/TuftinPurchaseWithOffers.h"
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/core/Format.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/ui/AlertView.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/ui/views/AlertView.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "minigames/puzzles/QZWardrobePageControl.h"
 
 #include "minigames/puzzles/QZPageOfControl.h"
-#include "shell/ImageExtras.h"
-#include "shell/QZBiggerButton.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZBiggerButton.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Image.h"

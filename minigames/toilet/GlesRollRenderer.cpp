@@ -3,13 +3,13 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Terminate.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/gl/GlProgram.h"
+#include "platform/gl/GlesLibrary.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PixelBuffer.h"
 
-#include <GLES3/gl32.h>
 // After the core header, whose types it uses.
 #include <GLES2/gl2ext.h>
 
@@ -18,6 +18,8 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+
+using platform::gles;
 
 namespace {
 
@@ -57,12 +59,12 @@ std::vector<std::uint8_t> rgbaBytes(const platform::Image& image) {
 template <std::size_t V, std::size_t I>
 GlesRollRenderer::Buffers makeBuffers(const std::array<RollVertex, V>& vertices, const std::array<std::uint8_t, I>& indices) {
     GlesRollRenderer::Buffers buffers;
-    glGenBuffers(1, &buffers.vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(RollVertex) * V, vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &buffers.indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, I, indices.data(), GL_STATIC_DRAW);
+    gles().glGenBuffers(1, &buffers.vertexBuffer);
+    gles().glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    gles().glBufferData(GL_ARRAY_BUFFER, sizeof(RollVertex) * V, vertices.data(), GL_STATIC_DRAW);
+    gles().glGenBuffers(1, &buffers.indexBuffer);
+    gles().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffer);
+    gles().glBufferData(GL_ELEMENT_ARRAY_BUFFER, I, indices.data(), GL_STATIC_DRAW);
     return buffers;
 }
 
@@ -73,14 +75,14 @@ GlesRollRenderer::~GlesRollRenderer() {
         return;
     for (GLuint texture : {paperTexture_, paperTopTexture_})
         if (texture)
-            glDeleteTextures(1, &texture);
+            gles().glDeleteTextures(1, &texture);
     for (const Buffers* b : {&bufferRollTop_, &bufferRoll_, &bufferPaper_}) {
-        glDeleteBuffers(1, &b->vertexBuffer);
-        glDeleteBuffers(1, &b->indexBuffer);
+        gles().glDeleteBuffers(1, &b->vertexBuffer);
+        gles().glDeleteBuffers(1, &b->indexBuffer);
     }
     for (const ProgramParams* p : {&rollTop_, &roll_, &rollPaper_})
         if (p->program)
-            glDeleteProgram(p->program);
+            gles().glDeleteProgram(p->program);
     releaseSurface();
 }
 
@@ -96,7 +98,7 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
     modelScale_ = tallScreen ? 0.59f : 0.6f;
 
     GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    gles().glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = maxSamples >= 4 ? 4 : 1;
     if (samples_ == 1) {
         static bool logged = false;
@@ -105,8 +107,8 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
     }
     // The roll's own layer needs images copied between multisampled buffers (GLES 3.2).
     GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    gles().glGetIntegerv(GL_MAJOR_VERSION, &major);
+    gles().glGetIntegerv(GL_MINOR_VERSION, &minor);
     copiesImages_ = major > 3 || (major == 3 && minor >= 2);
 
     rollTop_ = buildProgram("RollTop");
@@ -120,11 +122,11 @@ void GlesRollRenderer::setUp(double width, double height, double scale, bool tal
     const auto aspect = static_cast<float>(width / height);
     projection_ = platform::Mat4::frustum(-aspect * kFrustum, aspect * kFrustum, -kFrustum, kFrustum, 1, 400);
     uploadedStrip_ = RollMeshes::paperVertices();
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
+    gles().glCullFace(GL_BACK);
+    gles().glEnable(GL_CULL_FACE);
+    gles().glEnable(GL_DEPTH_TEST);
     allocateSurface(scale);
-    lastError_ = glGetError();
+    lastError_ = gles().glGetError();
 }
 
 void GlesRollRenderer::setScale(double scale) {
@@ -138,36 +140,39 @@ void GlesRollRenderer::allocateSurface(double scale) {
     scale_ = scale;
     width_ = std::max(1, static_cast<int>(std::lround(pointWidth_ * scale)));
     height_ = std::max(1, static_cast<int>(std::lround(pointHeight_ * scale)));
-    glDisable(GL_SCISSOR_TEST);
+    gles().glDisable(GL_SCISSOR_TEST);
 
-    glGenRenderbuffers(1, &colorRenderBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRenderBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-    glGenFramebuffers(1, &frameBuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderBuffer_);
+    gles().glGenRenderbuffers(1, &colorRenderBuffer_);
+    gles().glBindRenderbuffer(GL_RENDERBUFFER, colorRenderBuffer_);
+    gles().glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    gles().glGenFramebuffers(1, &frameBuffer_);
+    gles().glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    gles().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                     colorRenderBuffer_);
     if (samples_ > 1) {
-        glGenRenderbuffers(1, &msaaColorBuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColorBuffer_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
-        glGenFramebuffers(1, &msaaFrameBuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFrameBuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColorBuffer_);
+        gles().glGenRenderbuffers(1, &msaaColorBuffer_);
+        gles().glBindRenderbuffer(GL_RENDERBUFFER, msaaColorBuffer_);
+        gles().glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+        gles().glGenFramebuffers(1, &msaaFrameBuffer_);
+        gles().glBindFramebuffer(GL_FRAMEBUFFER, msaaFrameBuffer_);
+        gles().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                         msaaColorBuffer_);
     }
     if (copiesImages_) {
-        glGenRenderbuffers(1, &rollColorBuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, rollColorBuffer_);
+        gles().glGenRenderbuffers(1, &rollColorBuffer_);
+        gles().glBindRenderbuffer(GL_RENDERBUFFER, rollColorBuffer_);
         if (samples_ > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+            gles().glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
         else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-        glGenFramebuffers(1, &rollFrameBuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rollColorBuffer_);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+            gles().glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+        gles().glGenFramebuffers(1, &rollFrameBuffer_);
+        gles().glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
+        gles().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                         rollColorBuffer_);
+        gles().glClearColor(0, 0, 0, 0);
+        gles().glClear(GL_COLOR_BUFFER_BIT);
     }
-    glViewport(0, 0, width_, height_);
+    gles().glViewport(0, 0, width_, height_);
     bounds_.emplace(width_, height_, projection_, modelScale_);
     hasLast_ = false;
     lastImage_.reset();
@@ -177,11 +182,11 @@ void GlesRollRenderer::allocateSurface(double scale) {
 
 void GlesRollRenderer::releaseSurface() {
     for (GLuint* framebuffer : {&frameBuffer_, &msaaFrameBuffer_, &rollFrameBuffer_}) {
-        glDeleteFramebuffers(1, framebuffer);
+        gles().glDeleteFramebuffers(1, framebuffer);
         *framebuffer = 0;
     }
     for (GLuint* renderbuffer : {&colorRenderBuffer_, &msaaColorBuffer_, &rollColorBuffer_}) {
-        glDeleteRenderbuffers(1, renderbuffer);
+        gles().glDeleteRenderbuffers(1, renderbuffer);
         *renderbuffer = 0;
     }
 }
@@ -192,33 +197,33 @@ GlesRollRenderer::ProgramParams GlesRollRenderer::buildProgram(const std::string
         fatal(platform::format("%@", platform::Value(built.log)));
     ProgramParams p;
     p.program = built.program;
-    glUseProgram(p.program);
-    p.positionSlot = glGetAttribLocation(p.program, "Position");
-    p.colorSlot = glGetAttribLocation(p.program, "SourceColor");
-    p.normalSlot = glGetAttribLocation(p.program, "Normal");
-    p.texCoordSlot = glGetAttribLocation(p.program, "TexCoordIn");
-    p.lightDirection = glGetUniformLocation(p.program, "LightDirection");
-    p.projectionModelViewUniform = glGetUniformLocation(p.program, "ProjectionModelview");
-    p.slideFactorUniform = glGetUniformLocation(p.program, "slide_factor");
-    p.size = glGetUniformLocation(p.program, "ObjectSize");
-    p.textureUniform = glGetUniformLocation(p.program, "Texture");
+    gles().glUseProgram(p.program);
+    p.positionSlot = gles().glGetAttribLocation(p.program, "Position");
+    p.colorSlot = gles().glGetAttribLocation(p.program, "SourceColor");
+    p.normalSlot = gles().glGetAttribLocation(p.program, "Normal");
+    p.texCoordSlot = gles().glGetAttribLocation(p.program, "TexCoordIn");
+    p.lightDirection = gles().glGetUniformLocation(p.program, "LightDirection");
+    p.projectionModelViewUniform = gles().glGetUniformLocation(p.program, "ProjectionModelview");
+    p.slideFactorUniform = gles().glGetUniformLocation(p.program, "slide_factor");
+    p.size = gles().glGetUniformLocation(p.program, "ObjectSize");
+    p.textureUniform = gles().glGetUniformLocation(p.program, "Texture");
     return p;
 }
 
 std::uint32_t GlesRollRenderer::makeTexture(const platform::Image& image, bool repeat) {
     GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gles().glGenTextures(1, &texture);
+    gles().glBindTexture(GL_TEXTURE_2D, texture);
+    gles().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gles().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gles().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gles().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (anisotropySupported_)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2);
+        gles().glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2);
     const auto bytes = rgbaBytes(image);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.pixelWidth(), image.pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bytes.data());
+    gles().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.pixelWidth(), image.pixelHeight(), 0, GL_RGBA,
+                        GL_UNSIGNED_BYTE, bytes.data());
     return texture;
 }
 
@@ -227,10 +232,10 @@ void GlesRollRenderer::setPictures(const std::shared_ptr<platform::Image>& paper
     if (!context_ || !context_->makeCurrent())
         return;
     if (paperTexture_)
-        glDeleteTextures(1, &paperTexture_);
+        gles().glDeleteTextures(1, &paperTexture_);
     paperTexture_ = makeTexture(*paper, true);
     if (paperTopTexture_)
-        glDeleteTextures(1, &paperTopTexture_);
+        gles().glDeleteTextures(1, &paperTopTexture_);
     paperTopTexture_ = makeTexture(*cap, false);
     hasLast_ = false;
     rollLayerValid_ = false;
@@ -239,17 +244,17 @@ void GlesRollRenderer::setPictures(const std::shared_ptr<platform::Image>& paper
 void GlesRollRenderer::draw(const ProgramParams& params, const Buffers& buffers, const platform::Mat4& model,
                             float slide, float size, const float light[3], std::uint32_t texture, int count,
                             bool strip) {
-    glUseProgram(params.program);
+    gles().glUseProgram(params.program);
     const platform::Mat4 matrix = projection_ * model;
-    glUniformMatrix4fv(params.projectionModelViewUniform, 1, GL_FALSE, matrix.data());
-    glUniform1f(params.slideFactorUniform, slide);
-    glUniform1f(params.size, size);
-    glUniform3f(params.lightDirection, light[0], light[1], light[2]);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(params.textureUniform, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffer);
+    gles().glUniformMatrix4fv(params.projectionModelViewUniform, 1, GL_FALSE, matrix.data());
+    gles().glUniform1f(params.slideFactorUniform, slide);
+    gles().glUniform1f(params.size, size);
+    gles().glUniform3f(params.lightDirection, light[0], light[1], light[2]);
+    gles().glActiveTexture(GL_TEXTURE0);
+    gles().glBindTexture(GL_TEXTURE_2D, texture);
+    gles().glUniform1i(params.textureUniform, 0);
+    gles().glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    gles().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffer);
     const struct {
         GLint slot;
         GLint components;
@@ -259,11 +264,11 @@ void GlesRollRenderer::draw(const ProgramParams& params, const Buffers& buffers,
     for (const auto& a : attributes) {
         if (a.slot < 0)
             continue;
-        glEnableVertexAttribArray(static_cast<GLuint>(a.slot));
-        glVertexAttribPointer(static_cast<GLuint>(a.slot), a.components, GL_FLOAT, GL_FALSE, sizeof(RollVertex),
-                              reinterpret_cast<const void*>(a.offset));
+        gles().glEnableVertexAttribArray(static_cast<GLuint>(a.slot));
+        gles().glVertexAttribPointer(static_cast<GLuint>(a.slot), a.components, GL_FLOAT, GL_FALSE,
+                                     sizeof(RollVertex), reinterpret_cast<const void*>(a.offset));
     }
-    glDrawElements(strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, count, GL_UNSIGNED_BYTE, nullptr);
+    gles().glDrawElements(strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, count, GL_UNSIGNED_BYTE, nullptr);
 }
 
 std::shared_ptr<platform::Image> GlesRollRenderer::drawFrame(const RollFrame& frame) {
@@ -285,22 +290,22 @@ std::shared_ptr<platform::Image> GlesRollRenderer::drawFrame(const RollFrame& fr
         return nullptr;
     const bool whole = rect == PixelRect{0, 0, width_, height_};
     if (whole)
-        glDisable(GL_SCISSOR_TEST);
+        gles().glDisable(GL_SCISSOR_TEST);
     else
-        glEnable(GL_SCISSOR_TEST);
-    glScissor(rect.x, rect.y, rect.width, rect.height);
+        gles().glEnable(GL_SCISSOR_TEST);
+    gles().glScissor(rect.x, rect.y, rect.width, rect.height);
     drawParts(now, uploadStrip, rect, rollChanged);
     if (samples_ > 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFrameBuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer_);
+        gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFrameBuffer_);
+        gles().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer_);
         const int right = rect.x + rect.width, top = rect.y + rect.height;
-        glBlitFramebuffer(rect.x, rect.y, right, top, rect.x, rect.y, right, top, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        gles().glBlitFramebuffer(rect.x, rect.y, right, top, rect.x, rect.y, right, top, GL_COLOR_BUFFER_BIT,
+                                 GL_NEAREST);
         const GLenum discard[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, discard);
+        gles().glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, discard);
     }
     auto image = readBack(rect);
-    lastError_ = glGetError();
+    lastError_ = gles().glGetError();
     lastImage_ = image;
     hasLast_ = true;
     return image;
@@ -344,32 +349,32 @@ void GlesRollRenderer::drawParts(const Drawn& now, bool uploadStrip, const Pixel
         draw(roll_, bufferRoll_, RollFrameBounds::rollModel(modelScale_), now.slide, now.height, kFrontLight,
              paperTexture_, 216, false);
     };
-    glClearColor(0, 0, 0, 0);
+    gles().glClearColor(0, 0, 0, 0);
     if (rollFrameBuffer_ && reusesRoll_) {
         if (rollChanged || !rollLayerValid_) {
             // Only the roll's own rectangle: the rest of the layer stays clear.
             const PixelRect roll = bounds_->roll();
-            glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(roll.x, roll.y, roll.width, roll.height);
-            glClear(GL_COLOR_BUFFER_BIT);
+            gles().glBindFramebuffer(GL_FRAMEBUFFER, rollFrameBuffer_);
+            gles().glEnable(GL_SCISSOR_TEST);
+            gles().glScissor(roll.x, roll.y, roll.width, roll.height);
+            gles().glClear(GL_COLOR_BUFFER_BIT);
             capAndRoll();
             rollLayerValid_ = true;
-            glScissor(rect.x, rect.y, rect.width, rect.height);
+            gles().glScissor(rect.x, rect.y, rect.width, rect.height);
         }
-        glCopyImageSubData(rollColorBuffer_, GL_RENDERBUFFER, 0, rect.x, rect.y, 0,
-                           samples_ > 1 ? msaaColorBuffer_ : colorRenderBuffer_, GL_RENDERBUFFER, 0, rect.x,
-                           rect.y, 0, rect.width, rect.height, 1);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        gles().glCopyImageSubData(rollColorBuffer_, GL_RENDERBUFFER, 0, rect.x, rect.y, 0,
+                                  samples_ > 1 ? msaaColorBuffer_ : colorRenderBuffer_, GL_RENDERBUFFER, 0,
+                                  rect.x, rect.y, 0, rect.width, rect.height, 1);
+        gles().glBindFramebuffer(GL_FRAMEBUFFER, target);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gles().glBindFramebuffer(GL_FRAMEBUFFER, target);
+        gles().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         capAndRoll();
     }
     if (uploadStrip) {
-        glBindBuffer(GL_ARRAY_BUFFER, bufferPaper_.vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(RollVertex) * now.strip.size(), nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(RollVertex) * now.strip.size(), now.strip.data());
+        gles().glBindBuffer(GL_ARRAY_BUFFER, bufferPaper_.vertexBuffer);
+        gles().glBufferData(GL_ARRAY_BUFFER, sizeof(RollVertex) * now.strip.size(), nullptr, GL_STATIC_DRAW);
+        gles().glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(RollVertex) * now.strip.size(), now.strip.data());
         uploadedStrip_ = now.strip;
     }
     draw(rollPaper_, bufferPaper_, RollFrameBounds::stripModel(now.fallDown, modelScale_), now.slide,
@@ -405,10 +410,11 @@ std::shared_ptr<platform::Image> GlesRollRenderer::readBack(const PixelRect& rec
             std::memset(argb.data(), 0, count * sizeof(std::uint32_t));
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    gles().glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     readBuffer_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, readBuffer_.data());
+    gles().glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gles().glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        readBuffer_.data());
     // GL's rows run bottom up; the image's top down, as premultiplied ARGB words.
     for (int row = 0; row < rect.height; ++row) {
         const std::uint8_t* in = readBuffer_.data() + static_cast<std::size_t>(row) * rect.width * 4;

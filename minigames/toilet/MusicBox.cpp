@@ -1,10 +1,10 @@
 #include "minigames/toilet/MusicBox.h"
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/audio/SoundEffects.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <algorithm>
 

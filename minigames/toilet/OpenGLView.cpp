@@ -2,17 +2,17 @@
 
 #include "minigames/MinigameStatus.h"
 #include "minigames/TuftinResourceManager.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Terminate.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Context.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "minigames/toilet/QZScorePopup.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 

@@ -1,11 +1,11 @@
 #include "minigames/toilet/QZToiletCounter.h"
 
 #include "minigames/toilet/RollGameState.h"
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Locale.h"
+#include "platform/foundation/time/Locale.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 

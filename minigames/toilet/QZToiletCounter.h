@@ -6,9 +6,9 @@
 //
 // Main thread only.
 
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/View.h"
 
 #include <memory>

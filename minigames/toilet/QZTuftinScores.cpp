@@ -1,14 +1,14 @@
 #include "minigames/toilet/QZTuftinScores.h"
 
 #include "minigames/MinigamesGlobals.h"
-#include "shell/QZFileLib.h"
+#include "shell/foundation/QZFileLib.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <algorithm>
 #include <mutex>

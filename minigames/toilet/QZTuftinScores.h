@@ -12,7 +12,7 @@
 //   int rank = scores->getRank(176), grade = scores->getFart(176);
 
 #include "platform/core/Object.h"
-#include "platform/foundation/Coding.h"
+#include "platform/foundation/data/Coding.h"
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 //
 // Main thread for playing; the three settings are atomic so the screen may set them any time.
 
-#include "scene/CoordinatedAnimation.h"
+#include "scene/animation/CoordinatedAnimation.h"
 
 #include <atomic>
 

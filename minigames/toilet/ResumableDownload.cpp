@@ -1,15 +1,15 @@
 #include "minigames/toilet/ResumableDownload.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/net/UrlError.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <filesystem>
 #include <map>

@@ -19,7 +19,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
-#include "platform/foundation/FileWriter.h"
+#include "platform/foundation/files/FileWriter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/UrlConnection.h"
 

@@ -1,9 +1,9 @@
 #include "minigames/wheel/QZTuftinBadPopUpView.h"
 
 #include "minigames/wheel/QZTuftinPopUpParts.h"
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <cmath>
 

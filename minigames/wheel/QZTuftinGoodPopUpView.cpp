@@ -1,10 +1,10 @@
 #include "minigames/wheel/QZTuftinGoodPopUpView.h"
 
 #include "minigames/wheel/QZTuftinPopUpParts.h"
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
 #include "platform/core/Format.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <array>
 

@@ -1,14 +1,14 @@
 #include "minigames/wheel/QZTuftinPopUpParts.h"
 
-#include "scene/SoundAnimation.h"
-#include "shell/QZLabel.h"
-#include "shell/ImageExtras.h"
+#include "scene/animation/SoundAnimation.h"
+#include "shell/widgets/QZLabel.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace wheel_popup {
 

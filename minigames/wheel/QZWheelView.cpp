@@ -1,18 +1,18 @@
 #include "minigames/wheel/QZWheelView.h"
 
 #include "minigames/MinigameStatus.h"
-#include "scene/SoundAnimation.h"
-#include "shell/ImageExtras.h"
+#include "scene/animation/SoundAnimation.h"
+#include "shell/foundation/ImageExtras.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/Timer.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <algorithm>
 #include <cassert>

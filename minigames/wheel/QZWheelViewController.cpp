@@ -1,17 +1,17 @@
 #include "minigames/wheel/QZWheelViewController.h"
 
 #include "minigames/ScreenActivity.h"
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "minigames/wheel/QZWheelView.h"
 
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 #include "minigames/MinigameStatus.h"
 #include "minigames/wheel/QZTuftinBadPopUpView.h"
 #include "minigames/wheel/QZTuftinGoodPopUpView.h"
@@ -11,12 +11,12 @@
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Random.h"
 #include "platform/core/Value.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Touch.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/Timer.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/input/Touch.h"
 
 #include <algorithm>
 #include <cmath>

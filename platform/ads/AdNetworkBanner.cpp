@@ -5,8 +5,8 @@
 #include "platform/core/Format.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/Window.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace platform {
 

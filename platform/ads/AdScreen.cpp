@@ -3,11 +3,11 @@
 #include "platform/ads/AdNetworkBanner.h"
 #include "platform/ads/AdSimulator.h"
 #include "platform/core/Format.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Font.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "platform/ads/AdNetworkBanner.h"
 #include "platform/core/Format.h"
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/Services.h"
 #include "platform/graphics/Image.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ads/ChartBoostClient.h"
 
 #include "platform/ads/AdScreen.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/Window.h"
 
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>

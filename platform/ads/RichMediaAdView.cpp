@@ -5,9 +5,9 @@
 #include "platform/core/Format.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>

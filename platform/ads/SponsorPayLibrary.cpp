@@ -2,8 +2,8 @@
 
 #include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/ViewController.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <utility>
 

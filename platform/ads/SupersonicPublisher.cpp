@@ -1,7 +1,7 @@
 #include "platform/ads/SupersonicPublisher.h"
 
 #include "platform/ads/AdScreen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "platform/ads/AdScreen.h"
 #include "platform/core/Format.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <utility>
 

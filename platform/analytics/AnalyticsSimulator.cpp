@@ -1,8 +1,8 @@
 #include "platform/analytics/AnalyticsSimulator.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
 
 namespace platform {

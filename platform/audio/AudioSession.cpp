@@ -3,8 +3,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 
 #include <mutex>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <mutex>
 

@@ -1,20 +1,14 @@
 #include "platform/audio/FfmpegLibrary.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/LazyFunctions.h"
+#include "platform/core/SharedLibraries.h"
 
-#include <dlfcn.h>
-
-#include <atomic>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 namespace platform {
 
 namespace {
-
-std::once_flag gOnce;
-std::atomic<const FfmpegLibrary*> gLibrary{nullptr};
-std::string gError;
 
 // The sonames the headers were built against, so a newer major version is never mixed in.
 std::vector<std::string> sonames() {
@@ -27,49 +21,30 @@ std::vector<std::string> sonames() {
 
 } // namespace
 
-const FfmpegLibrary* FfmpegLibrary::get() {
-    std::call_once(gOnce, [] {
-        std::vector<void*> handles;
-        for (const auto& soname : sonames()) {
-            void* handle = ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
-                const char* why = ::dlerror();
-                gError = "cannot open " + soname + ": " + (why ? why : "unknown error");
-                Log::error(gError);
-                return;
-            }
-            handles.push_back(handle);
-        }
-        auto find = [&](const char* name) -> void* {
-            for (void* handle : handles)
-                if (void* symbol = ::dlsym(handle, name))
-                    return symbol;
-            return nullptr;
-        };
-        // Kept for the life of the process, as a linked library would be.
-        auto* library = new FfmpegLibrary();
-#define TUFTIN_FFMPEG_RESOLVE(name)                                                                     \
-    library->name = reinterpret_cast<decltype(&::name)>(find(#name));                                    \
-    if (!library->name) {                                                                                 \
-        gError = std::string("FFmpeg lacks ") + #name;                                                  \
-        Log::error(gError);                                                                               \
-        delete library;                                                                                   \
-        return;                                                                                           \
-    }
-        TUFTIN_FFMPEG_FUNCTIONS(TUFTIN_FFMPEG_RESOLVE)
+FfmpegLibrary* FfmpegLibrary::make(const SharedLibraries& libraries, std::string& error) {
+    std::unique_ptr<FfmpegLibrary> library(new FfmpegLibrary());
+    bool resolved = true;
+#define TUFTIN_FFMPEG_RESOLVE(name) resolved = resolved && libraries.resolve(library->name, #name, error);
+    TUFTIN_FFMPEG_FUNCTIONS(TUFTIN_FFMPEG_RESOLVE)
 #undef TUFTIN_FFMPEG_RESOLVE
-        gLibrary.store(library, std::memory_order_release);
-    });
-    return gLibrary.load(std::memory_order_acquire);
+    return resolved ? library.release() : nullptr;
+}
+
+LazyFunctions<FfmpegLibrary>& FfmpegLibrary::lazy() {
+    static LazyFunctions<FfmpegLibrary> functions(sonames(), &FfmpegLibrary::make);
+    return functions;
+}
+
+const FfmpegLibrary* FfmpegLibrary::get() {
+    return lazy().get();
 }
 
 bool FfmpegLibrary::isLoaded() {
-    return gLibrary.load(std::memory_order_acquire) != nullptr;
+    return lazy().isLoaded();
 }
 
 std::string FfmpegLibrary::loadError() {
-    get();
-    return gError;
+    return lazy().loadError();
 }
 
 } // namespace platform

@@ -28,6 +28,10 @@ extern "C" {
 
 namespace platform {
 
+class SharedLibraries;
+template <class Table>
+class LazyFunctions;
+
 #define TUFTIN_FFMPEG_FUNCTIONS(X)                                                                          \
     X(av_audio_fifo_alloc) X(av_audio_fifo_free) X(av_audio_fifo_read) X(av_audio_fifo_size)                \
     X(av_audio_fifo_write) X(av_channel_layout_copy) X(av_channel_layout_default)                           \
@@ -62,6 +66,9 @@ public:
 
 private:
     FfmpegLibrary() = default;
+    // A table with every pointer resolved, or nullptr with the missing one in `error`.
+    static FfmpegLibrary* make(const SharedLibraries& libraries, std::string& error);
+    static LazyFunctions<FfmpegLibrary>& lazy();
 };
 
 // Shorthand for call sites that already know the libraries are open.

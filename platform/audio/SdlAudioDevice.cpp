@@ -5,7 +5,7 @@
 #include "platform/audio/detail/AudioQueueCore.h"
 #include "platform/audio/detail/SdlQueueStream.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <SDL2/SDL.h>
 

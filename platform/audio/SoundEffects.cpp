@@ -4,7 +4,7 @@
 #include "platform/audio/AudioStreamFormat.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ExtAudioFile.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "platform/audio/detail/AudioCodec.h"
 #include "platform/audio/detail/AudioQueueCore.h"
 #include "platform/audio/detail/SpeakerMix.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/device/DeviceProfile.h"
 
-#include "platform/foundation/Locale.h"
+#include "platform/foundation/time/Locale.h"
 
 #include <mutex>
 #include <optional>

@@ -14,7 +14,7 @@
 // Capabilities stand for every "when the platform offers X" branch; a capability never set is
 // offered.
 
-#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/time/TimeZone.h"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "platform/foundation/FrameWork.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 //   link_->addToRunLoop(RunLoop::main());
 
 #include "platform/core/Object.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/threads/Timer.h"
 
 #include <functional>
 #include <memory>

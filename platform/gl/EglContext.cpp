@@ -1,10 +1,7 @@
 #include "platform/gl/EglContext.h"
 
 #include "platform/core/MappedFiles.h"
-
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES3/gl3.h>
+#include "platform/gl/GlesLibrary.h"
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -25,9 +22,9 @@ std::optional<MappedFiles> driverFiles;
 // With the last context gone: the display's driver ends its worker threads and is unloaded, and
 // what it took is handed back. Its compiler library stays loaded, so its pages are dropped.
 void releaseDriver(void* display) {
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglTerminate(display);
-    eglReleaseThread();
+    gles().eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    gles().eglTerminate(display);
+    gles().eglReleaseThread();
     malloc_trim(0);
     if (driverFiles)
         driverFiles->dropCleanPages();
@@ -40,7 +37,7 @@ int EglContext::liveCount() {
 }
 
 std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
-    auto fail = [&](const char* why) -> std::unique_ptr<EglContext> {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<EglContext> {
         if (whyNot)
             *whyNot = why;
         return nullptr;
@@ -50,28 +47,31 @@ std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
     // measured in the window, the untouched game takes about a quarter less CPU with two. A value
     // set outside stays.
     ::setenv("LP_NUM_THREADS", "2", 0);
+    if (!GlesLibrary::get())
+        return fail(GlesLibrary::loadError());
     std::optional<MappedFiles> before;
     if (!driverFiles)
         before = MappedFiles::current();
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display =
+        gles().eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
         return fail("no surfaceless EGL display");
     EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor))
+    if (!gles().eglInitialize(display, &major, &minor))
         return fail("eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_ES_API))
+    if (!gles().eglBindAPI(EGL_OPENGL_ES_API))
         return fail("no OpenGL ES API");
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_NONE};
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
+    if (!gles().eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
         config = nullptr; // surfaceless contexts need no config
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    EGLContext context = gles().eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
         if (live == 0)
-            eglTerminate(display);
+            gles().eglTerminate(display);
         return fail("Failed to initialize OpenGLES 2.0 context");
     }
     if (before)
@@ -85,9 +85,9 @@ std::unique_ptr<EglContext> EglContext::create(std::string* whyNot) {
 
 EglContext::~EglContext() {
     if (context_) {
-        if (eglGetCurrentContext() == context_)
-            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(display_, context_);
+        if (gles().eglGetCurrentContext() == context_)
+            gles().eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        gles().eglDestroyContext(display_, context_);
         if (--live == 0)
             releaseDriver(display_);
     }
@@ -95,18 +95,18 @@ EglContext::~EglContext() {
 
 bool EglContext::makeCurrent() {
     // Called every frame: skip the driver call when nothing would change.
-    if (eglGetCurrentContext() == context_)
+    if (gles().eglGetCurrentContext() == context_)
         return true;
-    return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    return gles().eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
 }
 
 std::string EglContext::version() const {
-    const auto* text = glGetString(GL_VERSION);
+    const auto* text = gles().glGetString(GL_VERSION);
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 std::string EglContext::extensions() const {
-    const auto* text = glGetString(GL_EXTENSIONS);
+    const auto* text = gles().glGetString(GL_EXTENSIONS);
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 

@@ -1,6 +1,6 @@
 #include "platform/gl/GlProgram.h"
 
-#include <GLES2/gl2.h>
+#include "platform/gl/GlesLibrary.h"
 
 namespace platform {
 
@@ -9,18 +9,18 @@ namespace {
 constexpr int kLogBytes = 256;
 
 GLuint compile(GLenum type, const std::string& source, std::string& log) {
-    GLuint shader = glCreateShader(type);
+    GLuint shader = gles().glCreateShader(type);
     const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
+    gles().glShaderSource(shader, 1, &text, nullptr);
+    gles().glCompileShader(shader);
     GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    gles().glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == GL_TRUE)
         return shader;
     char buffer[kLogBytes] = {};
-    glGetShaderInfoLog(shader, kLogBytes, nullptr, buffer);
+    gles().glGetShaderInfoLog(shader, kLogBytes, nullptr, buffer);
     log = buffer;
-    glDeleteShader(shader);
+    gles().glDeleteShader(shader);
     return 0;
 }
 
@@ -33,22 +33,22 @@ GlProgram::Result GlProgram::build(const std::string& vertexSource, const std::s
         return result;
     GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, result.log);
     if (!fragment) {
-        glDeleteShader(vertex);
+        gles().glDeleteShader(vertex);
         return result;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    GLuint program = gles().glCreateProgram();
+    gles().glAttachShader(program, vertex);
+    gles().glAttachShader(program, fragment);
+    gles().glLinkProgram(program);
+    gles().glDeleteShader(vertex);
+    gles().glDeleteShader(fragment);
     GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    gles().glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
         char buffer[kLogBytes] = {};
-        glGetProgramInfoLog(program, kLogBytes, nullptr, buffer);
+        gles().glGetProgramInfoLog(program, kLogBytes, nullptr, buffer);
         result.log = buffer;
-        glDeleteProgram(program);
+        gles().glDeleteProgram(program);
         return result;
     }
     result.program = program;
@@ -56,7 +56,7 @@ GlProgram::Result GlProgram::build(const std::string& vertexSource, const std::s
 }
 
 std::uint32_t GlProgram::takeError() {
-    return glGetError();
+    return gles().glGetError();
 }
 
 } // namespace platform

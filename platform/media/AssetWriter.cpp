@@ -3,7 +3,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/FileOutputStream.h"
+#include "platform/foundation/files/FileOutputStream.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

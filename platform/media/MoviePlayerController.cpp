@@ -2,12 +2,12 @@
 
 #include "platform/media/detail/MovieFile.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/Timer.h"
 #include "platform/graphics/Color.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <algorithm>
 

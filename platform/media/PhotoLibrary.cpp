@@ -1,8 +1,8 @@
 #include "platform/media/PhotoLibrary.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
 
 #include <algorithm>

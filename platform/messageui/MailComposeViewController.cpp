@@ -1,7 +1,7 @@
 #include "platform/messageui/MailComposeViewController.h"
 
 #include "platform/messageui/MailComposerBackend.h"
-#include "platform/ui/ComposeSheetView.h"
+#include "platform/ui/views/ComposeSheetView.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {

@@ -15,7 +15,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Value.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <optional>

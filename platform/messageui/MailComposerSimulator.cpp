@@ -1,6 +1,6 @@
 #include "platform/messageui/MailComposerSimulator.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/messageui/MailMessageWriter.h"
 
 namespace platform {

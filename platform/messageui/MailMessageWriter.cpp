@@ -1,8 +1,8 @@
 #include "platform/messageui/MailMessageWriter.h"
 
-#include "platform/foundation/Crypto.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/data/Crypto.h"
+#include "platform/foundation/time/DateFormatter.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 // sheet's Send or Cancel (or Escape), or the message backend (Services) answers through finish().
 // The delegate dismisses it. Main thread only.
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/net/CookieStore.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 
 #include <algorithm>
 #include <cctype>

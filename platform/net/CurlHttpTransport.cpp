@@ -1,10 +1,9 @@
 #include "platform/net/CurlHttpTransport.h"
 
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/UrlError.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,16 +27,11 @@ struct UploadProgress {
 using Event = std::variant<HttpResponse, Data, UploadProgress, std::optional<Error>>;
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { libcurl().curl_easy_cleanup(easy); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl().curl_slist_free_all(list); }
 };
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -50,6 +44,11 @@ std::string_view trimmed(std::string_view text) {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(
         a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// The end of every transfer when libcurl cannot be opened.
+Error unavailable(const std::string& url) {
+    return UrlError::make(UrlError::Unknown, "cannot send requests: " + CurlLibrary::loadError(), url);
 }
 
 UrlError::Code urlErrorCode(CURLcode code) {
@@ -245,7 +244,7 @@ int onTransferInfo(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTota
     if (transfer.bodySize == 0 || uploadNow >= transfer.bodySize) {
         // curl's own clock, the one its idle rule runs on.
         curl_off_t elapsed = 0;
-        curl_easy_getinfo(transfer.easy.get(), CURLINFO_TOTAL_TIME_T, &elapsed);
+        libcurl().curl_easy_getinfo(transfer.easy.get(), CURLINFO_TOTAL_TIME_T, &elapsed);
         if (transfer.answerStart < 0) {
             transfer.answerStart = elapsed;
         } else if (elapsed - transfer.answerStart > transfer.deadlineMicroseconds) {
@@ -266,39 +265,41 @@ void configure(CurlTransfer& transfer, const UrlRequest& request, double minimum
                const CurlHttpTransport::Trust& trust) {
     CURL* easy = transfer.easy.get();
     if (!trust.extraCaFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, trust.extraCaFile.c_str());
+        libcurl().curl_easy_setopt(easy, CURLOPT_CAINFO, trust.extraCaFile.c_str());
     if (!trust.resolve.empty()) {
         curl_slist* resolve = nullptr;
         for (const auto& entry : trust.resolve)
-            resolve = curl_slist_append(resolve, entry.c_str());
+            resolve = libcurl().curl_slist_append(resolve, entry.c_str());
         transfer.resolveList.reset(resolve);
-        curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
+        libcurl().curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
     }
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onTransferInfo);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    libcurl().curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    libcurl().curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    libcurl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    libcurl().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    libcurl().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    libcurl().curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    libcurl().curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    libcurl().curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    libcurl().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
+    libcurl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    libcurl().curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onTransferInfo);
+    libcurl().curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    libcurl().curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     double timeout =
         request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000)));
+    libcurl().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000)));
     const double idle = std::max(timeout, minimumIdleTimeout);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(idle))));
+    libcurl().curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    libcurl().curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                               std::max(1L, static_cast<long>(std::ceil(idle))));
     transfer.deadlineMicroseconds = static_cast<curl_off_t>(std::ceil(idle * 1e6));
     transfer.maximumBodyLength = std::max<std::int64_t>(0, request.maximumBodyLength);
     // An announced length above the limit fails while the headers are read.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maximumBodyLength));
+    libcurl().curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                               static_cast<curl_off_t>(transfer.maximumBodyLength));
 
     const std::string& method = request.httpMethod.empty() ? std::string("GET") : request.httpMethod;
     const Data& body = transfer.sharedBody ? *transfer.sharedBody : transfer.body;
@@ -306,30 +307,30 @@ void configure(CurlTransfer& transfer, const UrlRequest& request, double minimum
     if (!body.empty() || (method != "GET" && method != "HEAD")) {
         // Even an empty body is sent with its length, which servers expect of a POST.
         static const char kEmpty[] = "";
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                         body.empty() ? kEmpty : reinterpret_cast<const char*>(body.data()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        libcurl().curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                                   body.empty() ? kEmpty : reinterpret_cast<const char*>(body.data()));
+        libcurl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            libcurl().curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        libcurl().curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        libcurl().curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     }
 
     // No "Expect: 100-continue" round trip before a large body.
-    curl_slist* list = curl_slist_append(nullptr, "Expect:");
+    curl_slist* list = libcurl().curl_slist_append(nullptr, "Expect:");
     for (const auto& [field, value] : request.headers) {
         if (equalsIgnoringCase(field, "Accept-Encoding")) {
             // curl sends the header itself and then decodes what comes back.
-            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, value.c_str());
+            libcurl().curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, value.c_str());
             continue;
         }
         std::string line = value.empty() ? field + ";" : field + ": " + value;
-        list = curl_slist_append(list, line.c_str());
+        list = libcurl().curl_slist_append(list, line.c_str());
     }
     transfer.headerList.reset(list);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    libcurl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 }
 
 } // namespace
@@ -343,10 +344,10 @@ void CurlHttpTransport::Impl::run() {
         }
         takeCommands();
         int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        libcurl().curl_multi_perform(multi, &stillRunning);
         readMessages();
         // Woken early by curl_multi_wakeup when a command arrives.
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        libcurl().curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 }
 
@@ -361,33 +362,33 @@ void CurlHttpTransport::Impl::takeCommands() {
         resumes.swap(toResume);
     }
     for (auto& transfer : adds) {
-        curl_multi_add_handle(multi, transfer->easy.get());
+        libcurl().curl_multi_add_handle(multi, transfer->easy.get());
         running.emplace(transfer->id, std::move(transfer));
     }
     for (TransferId id : removes) {
         auto it = running.find(id);
         if (it == running.end())
             continue;
-        curl_multi_remove_handle(multi, it->second->easy.get());
+        libcurl().curl_multi_remove_handle(multi, it->second->easy.get());
         it->second->activity.reset();
         running.erase(it);
     }
     for (TransferId id : resumes) {
         auto it = running.find(id);
         if (it != running.end() && it->second->paused.exchange(false))
-            curl_easy_pause(it->second->easy.get(), CURLPAUSE_CONT);
+            libcurl().curl_easy_pause(it->second->easy.get(), CURLPAUSE_CONT);
     }
 }
 
 void CurlHttpTransport::Impl::readMessages() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = libcurl().curl_multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         CurlTransfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        libcurl().curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         CURLcode result = message->data.result;
-        curl_multi_remove_handle(multi, message->easy_handle);
+        libcurl().curl_multi_remove_handle(multi, message->easy_handle);
         if (!transfer)
             continue;
         auto keep = running.find(transfer->id);
@@ -403,7 +404,7 @@ void CurlHttpTransport::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     if (result == CURLE_OK) {
         if (!transfer.responsePosted) {
             long code = 0;
-            curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
+            libcurl().curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
             transfer.status = static_cast<int>(code);
             transfer.postResponse();
         }
@@ -419,7 +420,8 @@ void CurlHttpTransport::Impl::finish(CurlTransfer& transfer, CURLcode result) {
             "the answer took longer than " + std::to_string(transfer.deadlineMicroseconds / 1000000) + " s",
             transfer.url)));
     } else {
-        std::string text = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
+        std::string text =
+            transfer.errorBuffer[0] ? transfer.errorBuffer : libcurl().curl_easy_strerror(result);
         transfer.post(std::optional<Error>(UrlError::make(urlErrorCode(result), text, transfer.url)));
     }
     transfer.activity.reset();
@@ -468,7 +470,7 @@ void CurlHttpTransport::Impl::cancel(TransferId id) {
         std::lock_guard lock(mutex);
         toRemove.push_back(id);
     }
-    curl_multi_wakeup(multi);
+    libcurl().curl_multi_wakeup(multi);
 }
 
 void CurlHttpTransport::Impl::resume(TransferId id) {
@@ -476,7 +478,7 @@ void CurlHttpTransport::Impl::resume(TransferId id) {
         std::lock_guard lock(mutex);
         toResume.push_back(id);
     }
-    curl_multi_wakeup(multi);
+    libcurl().curl_multi_wakeup(multi);
 }
 
 CurlHttpTransport::CurlHttpTransport(double minimumIdleTimeout) : CurlHttpTransport(minimumIdleTimeout, Trust{}) {}
@@ -484,25 +486,28 @@ CurlHttpTransport::CurlHttpTransport(double minimumIdleTimeout) : CurlHttpTransp
 CurlHttpTransport::CurlHttpTransport(double minimumIdleTimeout, Trust trust) : impl_(std::make_shared<Impl>()) {
     impl_->minimumIdleTimeout = minimumIdleTimeout;
     impl_->trust = std::move(trust);
-    initCurlOnce();
-    impl_->multi = curl_multi_init();
+    // Without libcurl there is no worker: every transfer fails at its start (see startOn).
+    if (!CurlLibrary::get() || !(impl_->multi = libcurl().curl_multi_init()))
+        return;
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
 CurlHttpTransport::~CurlHttpTransport() {
+    if (!impl_->multi)
+        return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
-    curl_multi_wakeup(impl_->multi);
+    libcurl().curl_multi_wakeup(impl_->multi);
     impl_->worker.join();
     for (auto& [id, transfer] : impl_->running)
-        curl_multi_remove_handle(impl_->multi, transfer->easy.get());
+        libcurl().curl_multi_remove_handle(impl_->multi, transfer->easy.get());
     impl_->running.clear();
     impl_->toAdd.clear();
     std::lock_guard lock(impl_->activeMutex);
     impl_->active.clear();
-    curl_multi_cleanup(impl_->multi);
+    libcurl().curl_multi_cleanup(impl_->multi);
 }
 
 HttpTransport::TransferId CurlHttpTransport::start(const UrlRequest& request, std::weak_ptr<Sink> sink) {
@@ -517,7 +522,17 @@ HttpTransport::TransferId CurlHttpTransport::startOn(RunLoop& loop, const UrlReq
     if (!transfer->onMainLoop)
         transfer->loop = loop.shared_from_this();
     transfer->sink = std::move(sink);
-    transfer->easy.reset(curl_easy_init());
+    if (!impl_->multi) {
+        // Delivered on the transfer's loop like any other end, after the caller has its id.
+        {
+            std::lock_guard lock(impl_->activeMutex);
+            transfer->id = impl_->nextId++;
+            impl_->active.emplace(transfer->id, transfer);
+        }
+        transfer->post(std::optional<Error>(unavailable(request.url)));
+        return transfer->id;
+    }
+    transfer->easy.reset(libcurl().curl_easy_init());
     transfer->body = request.body;
     transfer->sharedBody = request.sharedBody;
     transfer->url = request.url;
@@ -532,7 +547,7 @@ HttpTransport::TransferId CurlHttpTransport::startOn(RunLoop& loop, const UrlReq
         std::lock_guard lock(impl_->mutex);
         impl_->toAdd.push_back(transfer);
     }
-    curl_multi_wakeup(impl_->multi);
+    libcurl().curl_multi_wakeup(impl_->multi);
     return transfer->id;
 }
 
@@ -541,18 +556,24 @@ void CurlHttpTransport::cancel(TransferId transfer) {
 }
 
 HttpTransport::SynchronousReply CurlHttpTransport::sendSynchronously(const UrlRequest& request) {
+    if (!impl_->multi) {
+        SynchronousReply reply;
+        reply.error = unavailable(request.url);
+        return reply;
+    }
     std::vector<Event> events;
     CurlTransfer transfer;
     transfer.collected = &events;
-    transfer.easy.reset(curl_easy_init());
+    transfer.easy.reset(libcurl().curl_easy_init());
     transfer.body = request.body;
     transfer.sharedBody = request.sharedBody;
     transfer.url = request.url;
     configure(transfer, request, impl_->minimumIdleTimeout, impl_->trust);
     const double timeout = request.timeoutInterval > 0 ? request.timeoutInterval : UrlRequest::kDefaultTimeoutInterval;
-    curl_easy_setopt(transfer.easy.get(), CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(std::ceil(std::max(timeout, impl_->minimumIdleTimeout) * 1000)));
-    impl_->finish(transfer, curl_easy_perform(transfer.easy.get()));
+    libcurl().curl_easy_setopt(
+        transfer.easy.get(), CURLOPT_TIMEOUT_MS,
+        static_cast<long>(std::ceil(std::max(timeout, impl_->minimumIdleTimeout) * 1000)));
+    impl_->finish(transfer, libcurl().curl_easy_perform(transfer.easy.get()));
 
     SynchronousReply reply;
     for (auto& event : events) {

@@ -14,6 +14,8 @@
 // megabyte behind, the transfer is paused, so no answer piles up in memory. An
 // "Accept-Encoding" header asks for compressed answers and has them decoded (the limit counts
 // the decoded bytes). Redirects are never followed.
+// libcurl is opened by the first transport made (CurlLibrary); when it cannot be, every transfer
+// ends at once with an Unknown error that says why.
 
 #include "platform/net/HttpTransport.h"
 

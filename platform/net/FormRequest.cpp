@@ -1,8 +1,8 @@
 #include "platform/net/FormRequest.h"
 
 #include "platform/core/Random.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/net/UrlError.h"
 
 #include <filesystem>

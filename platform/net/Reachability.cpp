@@ -1,7 +1,7 @@
 #include "platform/net/Reachability.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/Services.h"
 #include "platform/net/NetServices.h"
 

@@ -1,6 +1,6 @@
 #include "platform/net/ServiceEndpoints.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/UrlError.h"
 
 #include <arpa/inet.h>

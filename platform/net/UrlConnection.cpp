@@ -1,6 +1,6 @@
 #include "platform/net/UrlConnection.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/UrlError.h"
 

@@ -4,7 +4,7 @@
 #include "platform/security/detail/SecurityState.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Uuid.h"
+#include "platform/foundation/data/Uuid.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include "platform/security/detail/SecurityState.h"
 
-#include "platform/foundation/Crypto.h"
+#include "platform/foundation/data/Crypto.h"
 
 #include <nlohmann/json.hpp>
 

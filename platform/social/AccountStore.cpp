@@ -1,6 +1,6 @@
 #include "platform/social/AccountStore.h"
 
-#include "platform/foundation/BackgroundActivity.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
 #include "platform/foundation/Services.h"
 
 namespace platform {

@@ -1,10 +1,10 @@
 #include "platform/social/ComposeViewController.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/ComposeSimulator.h"
-#include "platform/ui/ComposeSheetView.h"
+#include "platform/ui/views/ComposeSheetView.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 // itself before its completion handler runs; the others wait for their presenter to dismiss them.
 // The completion handler runs on the main loop, once. Main thread only.
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "platform/social/FacebookGraphRequest.h"
 
-#include "platform/foundation/Json.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/ServiceEndpoints.h"
 
 namespace platform {

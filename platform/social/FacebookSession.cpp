@@ -1,9 +1,9 @@
 #include "platform/social/FacebookSession.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/security/Keychain.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,13 +1,13 @@
 #include "platform/social/FacebookWebDialog.h"
 
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/net/UrlError.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/BarButtonItem.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/NavigationItem.h"
 #include "platform/ui/Window.h"
 
 namespace platform {

@@ -11,8 +11,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Value.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/WebView.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "platform/social/OAuthSigner.h"
 
 #include "platform/core/Random.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Crypto.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/data/Crypto.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/social/AccountStore.h"
 

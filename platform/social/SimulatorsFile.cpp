@@ -1,7 +1,7 @@
 #include "platform/social/SimulatorsFile.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 #include "platform/social/ComposeSimulator.h"
 
 #include <set>

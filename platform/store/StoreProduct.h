@@ -4,7 +4,7 @@
 // shown in. An immutable value handed out by products requests. Thread-safe to read.
 
 #include "platform/core/Object.h"
-#include "platform/foundation/Locale.h"
+#include "platform/foundation/time/Locale.h"
 
 #include <memory>
 #include <string>

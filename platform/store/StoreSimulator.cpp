@@ -6,10 +6,10 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/Services.h"
 #include "platform/security/Keychain.h"
 

@@ -1,7 +1,7 @@
 #include "platform/testing/MainLoopPump.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <atomic>
 #include <chrono>

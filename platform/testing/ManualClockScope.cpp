@@ -1,9 +1,9 @@
 #include "platform/testing/ManualClockScope.h"
 
-#include "platform/foundation/InlineExecutor.h"
-#include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/threads/InlineExecutor.h"
+#include "platform/foundation/threads/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace platform {
 

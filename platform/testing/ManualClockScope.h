@@ -9,7 +9,7 @@
 //   RunLoop::main().performAfterDelay(target, 1.0, [&] { fired = true; });
 //   RunLoop::main().runFor(1.0);
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "platform/testing/ManualClockTest.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace platform {
 

@@ -3,9 +3,9 @@
 // What the end-to-end tests of the tuftin program share: the fake maker server serving a grid
 // document from a file, and the toothpaste count a run left in its home's saved status.
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/testing/servers/MakerServer.h"
 
 #include <cstdint>
 #include <optional>

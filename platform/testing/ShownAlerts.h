@@ -7,8 +7,8 @@
 //   ASSERT_TRUE(answerAlert(window(), 766, 1));
 
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Window.h"
 
 #include <cstdint>

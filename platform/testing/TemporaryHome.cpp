@@ -1,8 +1,8 @@
 #include "platform/testing/TemporaryHome.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/foundation/files/UserDefaults.h"
 
 namespace platform::testing {
 

@@ -1,13 +1,13 @@
 #include "platform/testing/TouchTesting.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/input/TouchInjector.h"
 #include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "platform/testing/WallTime.h"
 
-#include "platform/foundation/Calendar.h"
+#include "platform/foundation/time/Calendar.h"
 
 namespace platform::testing {
 

@@ -5,8 +5,8 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Error.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 

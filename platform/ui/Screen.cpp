@@ -1,6 +1,6 @@
 #include "platform/ui/Screen.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include "platform/device/DeviceProfile.h"
 

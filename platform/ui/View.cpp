@@ -1,7 +1,7 @@
 #include "platform/ui/View.h"
 
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/input/GestureRecognizer.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/UiGlobals.h"
 #include "platform/ui/detail/ViewAnimations.h"

@@ -25,7 +25,7 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/input/Responder.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,9 +6,9 @@
 #include "platform/ui/detail/UiGlobals.h"
 #include "platform/ui/detail/ViewAnimations.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/Timer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/ui/ViewSearch.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Window.h"
 
 #include <vector>

@@ -1,13 +1,13 @@
 #include "platform/ui/Window.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Event.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/input/Event.h"
+#include "platform/ui/input/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/controllers/ViewController.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 // something changed. A change known to lie within a rectangle (new layer contents that differ
 // only there) keeps that rectangle, so a presenter may redraw just the part that changed.
 
-#include "platform/ui/Touch.h"
+#include "platform/ui/input/Touch.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>

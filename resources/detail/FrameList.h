@@ -3,7 +3,7 @@
 // FrameList: the poses of one animation folder, built by its pose script from key poses with
 // easing in between.
 
-#include "resources/detail/KittenPose.h"
+#include "resources/detail/painters/KittenPose.h"
 
 #include <vector>
 

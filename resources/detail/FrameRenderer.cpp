@@ -1,7 +1,7 @@
 #include "resources/detail/FrameRenderer.h"
 
-#include "resources/detail/KittenPainter.h"
-#include "resources/detail/RoomPainter.h"
+#include "resources/detail/painters/KittenPainter.h"
+#include "resources/detail/painters/RoomPainter.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // a renderer is used by one thread at a time (each worker has its own).
 
 #include "resources/ResourceTables.h"
-#include "resources/detail/Canvas.h"
-#include "resources/detail/KittenPose.h"
+#include "resources/detail/painters/Canvas.h"
+#include "resources/detail/painters/KittenPose.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "resources/detail/BundlePages.h"
 
 #include "resources/MediaCodec.h"
-#include "resources/detail/Canvas.h"
-#include "resources/detail/KittenPainter.h"
-#include "resources/detail/RoomPainter.h"
-#include "resources/detail/UiPainters.h"
+#include "resources/detail/painters/Canvas.h"
+#include "resources/detail/painters/KittenPainter.h"
+#include "resources/detail/painters/RoomPainter.h"
+#include "resources/detail/painters/UiPainters.h"
 
 #include <cmath>
 #include <cstring>

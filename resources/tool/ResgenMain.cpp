@@ -6,7 +6,7 @@
 #include "resources/BundleChecker.h"
 #include "resources/Generator.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 
 #include <cstdio>

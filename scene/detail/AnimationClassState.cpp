@@ -1,9 +1,9 @@
 #include "scene/detail/AnimationClassState.h"
 
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Image.h"
-#include "scene/MemImageCache.h"
-#include "scene/SubAnimFrameCoords.h"
+#include "scene/animation/MemImageCache.h"
+#include "scene/animation/SubAnimFrameCoords.h"
 
 AnimationClassState::AnimationClassState() = default;
 AnimationClassState::~AnimationClassState() = default;

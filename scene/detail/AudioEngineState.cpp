@@ -1,7 +1,7 @@
 #include "scene/detail/AudioEngineState.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AudioSessionListener.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AudioSessionListener.h"
 
 std::uint64_t LivePlayers::enter(AQPlayer* player) {
     std::lock_guard lock(mutex_);

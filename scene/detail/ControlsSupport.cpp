@@ -1,11 +1,11 @@
 #include "scene/detail/ControlsSupport.h"
 
-#include "shell/QZReachabilityObserver.h"
+#include "shell/net/QZReachabilityObserver.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/ui/AlertView.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/ui/views/AlertView.h"
 
 namespace scene::detail {
 

@@ -3,7 +3,7 @@
 // Coordinate files: ASCII text, one RectCoord per line, lines separated by a line feed (so a
 // final line feed adds one more, all-zero rectangle).
 
-#include "scene/RectCoord.h"
+#include "scene/animation/RectCoord.h"
 
 #include <string_view>
 #include <vector>

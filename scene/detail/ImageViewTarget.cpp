@@ -1,7 +1,7 @@
 #include "scene/detail/ImageViewTarget.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 void ImageViewTarget::setAnimationImage(std::shared_ptr<platform::Image> image) {
     if (auto view = view_.lock())

@@ -3,7 +3,7 @@
 // ImageViewTarget: lets an animation show its frames on an image view. It holds the view weakly:
 // an animation does not keep its view alive.
 
-#include "scene/AnimationImageTarget.h"
+#include "scene/animation/AnimationImageTarget.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "scene/detail/VoiceConversion.h"
 
-#include "scene/SoundProcessing.h"
+#include "scene/audio/SoundProcessing.h"
 #include "scene/detail/VoiceSoundTouch.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <algorithm>
 

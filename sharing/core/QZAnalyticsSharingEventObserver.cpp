@@ -1,6 +1,6 @@
 #include "sharing/core/QZAnalyticsSharingEventObserver.h"
 
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Error.h"

@@ -3,7 +3,7 @@
 #include "sharing/core/QZSharingViewController.h"
 #include "sharing/views/QZSharingView.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace {
 

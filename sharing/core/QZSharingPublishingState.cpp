@@ -5,7 +5,7 @@
 #include "sharing/core/QZSharingEventObserver.h"
 #include "sharing/views/QZSharingView.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 void QZSharingPublishingState::onAction(unsigned action, const std::shared_ptr<platform::Object>& object,
                                         const std::shared_ptr<QZUiState>& fromState) {

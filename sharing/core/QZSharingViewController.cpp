@@ -1,6 +1,6 @@
 #include "sharing/core/QZSharingViewController.h"
 
-#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
 #include "sharing/QZSharingPlaybackViewController.h"
 #include "sharing/core/QZAbstractSharingFlow.h"
 #include "sharing/core/QZAnalyticsSharingEventObserver.h"
@@ -15,13 +15,13 @@
 #include "sharing/recording/AnimRecording.h"
 #include "sharing/views/QZSharingMainView.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/ui/ImageView.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Screen.h"
 
 namespace {

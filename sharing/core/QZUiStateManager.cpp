@@ -1,6 +1,6 @@
 #include "sharing/core/QZUiStateManager.h"
 
-#include "shell/ThreadExtras.h"
+#include "shell/foundation/ThreadExtras.h"
 
 void QZUiStateManager::fireAction(unsigned action) { fireAction(action, currentState_, nullptr); }
 

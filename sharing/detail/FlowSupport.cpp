@@ -2,7 +2,7 @@
 
 #include "sharing/core/QZBlockProgressTaskFeedback.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace sharing::detail {
 

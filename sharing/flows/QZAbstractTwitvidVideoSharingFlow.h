@@ -13,8 +13,8 @@
 // "video file not encoded" error and nothing is sent. Main thread only.
 
 #include "sharing/flows/QZAbstractVideoSharingFlow.h"
-#include "sharing/services/QZTwitterOAuthData.h"
-#include "sharing/services/QZTwitvidVideoPostHelper.h"
+#include "sharing/services/twitter/QZTwitterOAuthData.h"
+#include "sharing/services/twitter/QZTwitvidVideoPostHelper.h"
 
 class QZAbstractTwitvidVideoSharingFlow : public QZAbstractVideoSharingFlow {
 public:

@@ -4,9 +4,9 @@
 #include "sharing/core/QZTaskFeedback.h"
 #include "sharing/recording/AnimRecording.h"
 
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 QZAbstractVideoSharingFlow::QZAbstractVideoSharingFlow()
     : shareFile_(AnimRecording::sharedRecording()->videoRecordingPath()) {}

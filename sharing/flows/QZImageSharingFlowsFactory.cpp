@@ -1,16 +1,16 @@
 #include "sharing/flows/QZImageSharingFlowsFactory.h"
 
 #include "sharing/core/QZSharingFlow.h"
-#include "sharing/flows/QZFacebookImageSharingFlow.h"
-#include "sharing/flows/QZFacebookIos6ImageSharingFlow.h"
-#include "sharing/flows/QZMailImageSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookImageSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookIos6ImageSharingFlow.h"
+#include "sharing/flows/mail/QZMailImageSharingFlow.h"
 #include "sharing/flows/QZPhotosImageSharingFlow.h"
 #include "sharing/flows/QZRenrenImageSharingFlow.h"
 #include "sharing/flows/QZSharingFlowClasses.h"
 #include "sharing/flows/QZSinaWeiboImageSharingFlow.h"
 #include "sharing/flows/QZTestSharingFlow.h"
-#include "sharing/flows/QZTwitterIos5ImageSharingFlow.h"
-#include "sharing/flows/QZTwitterIos6ImageSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitterIos5ImageSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitterIos6ImageSharingFlow.h"
 
 #include "marketing/RiduZoviRido.h"
 

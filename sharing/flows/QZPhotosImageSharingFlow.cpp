@@ -2,7 +2,7 @@
 
 #include "sharing/core/QZTaskFeedback.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/media/PhotoLibrary.h"
 
 #include <algorithm>

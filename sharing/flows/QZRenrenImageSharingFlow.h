@@ -5,8 +5,8 @@
 // before the sign-in reports its cancel or its success. Main thread only.
 
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
-#include "sharing/services/QZRenrenImageUploader.h"
-#include "sharing/services/QZRenrenWebViewController.h"
+#include "sharing/services/renren/QZRenrenImageUploader.h"
+#include "sharing/services/renren/QZRenrenWebViewController.h"
 
 class QZRenrenImageSharingFlow : public QZAbstractImageSharingFlow,
                                  public QZRenrenLoginDelegate,

@@ -9,8 +9,8 @@
 
 #include "sharing/QZRenrenSessionManager.h"
 #include "sharing/flows/QZAbstractVideoSharingFlow.h"
-#include "sharing/services/QZRenrenVideoUploader.h"
-#include "sharing/services/QZRenrenWebViewController.h"
+#include "sharing/services/renren/QZRenrenVideoUploader.h"
+#include "sharing/services/renren/QZRenrenWebViewController.h"
 
 class QZRenrenVideoSharingFlow : public QZAbstractVideoSharingFlow,
                                  public QZRenrenLoginDelegate,

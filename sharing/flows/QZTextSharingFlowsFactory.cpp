@@ -1,14 +1,14 @@
 #include "sharing/flows/QZTextSharingFlowsFactory.h"
 
 #include "sharing/core/QZSharingFlow.h"
-#include "sharing/flows/QZFacebookIos6TextSharingFlow.h"
-#include "sharing/flows/QZFacebookTextSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookIos6TextSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookTextSharingFlow.h"
 #include "sharing/flows/QZImageSharingFlowsFactory.h"
-#include "sharing/flows/QZMailTextSharingFlow.h"
+#include "sharing/flows/mail/QZMailTextSharingFlow.h"
 #include "sharing/flows/QZSharingFlowClasses.h"
 #include "sharing/flows/QZSinaWeiboTextSharingFlow.h"
-#include "sharing/flows/QZTwitterIos5TextSharingFlow.h"
-#include "sharing/flows/QZTwitterIos6TextSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitterIos5TextSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitterIos6TextSharingFlow.h"
 
 namespace {
 

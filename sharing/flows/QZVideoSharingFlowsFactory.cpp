@@ -1,19 +1,19 @@
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"
 
 #include "sharing/core/QZSharingFlow.h"
-#include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
-#include "sharing/flows/QZFacebookVideoSharingFlow.h"
-#include "sharing/flows/QZMailVideoSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookIos6VideoSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookVideoSharingFlow.h"
+#include "sharing/flows/mail/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/flows/QZRenrenVideoSharingFlow.h"
 #include "sharing/flows/QZSharingFlowClasses.h"
-#include "sharing/flows/QZTwitvidIos5VideoSharingFlow.h"
-#include "sharing/flows/QZTwitvidIos6VideoSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitvidIos5VideoSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitvidIos6VideoSharingFlow.h"
 #include "sharing/flows/QZYouTubeVideoSharingFlow.h"
-#include "sharing/services/QZYouTubeVideoGaeReporter.h"
+#include "sharing/services/youtube/QZYouTubeVideoGaeReporter.h"
 
 #include "marketing/RiduZoviRido.h"
-#include "shell/StringExtras.h"
+#include "shell/foundation/StringExtras.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "sharing/core/QZBlockTaskFeedback.h"
 #include "sharing/core/QZSharingErrors.h"
 #include "sharing/flows/QZFlowScreenPresenter.h"
-#include "sharing/services/QZYouTubeSessionData.h"
-#include "sharing/services/QZYouTubeSessionManager.h"
-#include "sharing/services/QZYouTubeUnlinkedAccountTester.h"
-#include "sharing/services/QZYouTubeVideoGaeReporter.h"
+#include "sharing/services/youtube/QZYouTubeSessionData.h"
+#include "sharing/services/youtube/QZYouTubeSessionManager.h"
+#include "sharing/services/youtube/QZYouTubeUnlinkedAccountTester.h"
+#include "sharing/services/youtube/QZYouTubeVideoGaeReporter.h"
 
 #include "shell/QZViewController.h"
 

@@ -13,8 +13,8 @@
 // "shareLink" and "videoThumbnailUrl" after the video flow's keys. Main thread only.
 
 #include "sharing/flows/QZAbstractVideoSharingFlow.h"
-#include "sharing/services/QZYouTubeUploader.h"
-#include "sharing/services/QZYouTubeWebViewController.h"
+#include "sharing/services/youtube/QZYouTubeUploader.h"
+#include "sharing/services/youtube/QZYouTubeWebViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "sharing/gallery/MediaButton.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Image.h"

@@ -4,7 +4,7 @@
 // "mediaOkButton" background with a black title. Main thread only.
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "sharing/gallery/MediaGalleryAlertView.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 std::shared_ptr<MediaGalleryAlertView>
 MediaGalleryAlertView::initWithTitle(const std::string& title, std::string url,

@@ -1,7 +1,7 @@
 #include "sharing/gallery/MediaInfo.h"
 
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 #include <cctype>
 #include <climits>

@@ -16,9 +16,9 @@
 // HTML-escaped, so a crafted address cannot put markup or script into the web view.
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/TableViewCell.h"
+#include "platform/ui/views/WebView.h"
 
 #include <cstdint>
 #include <functional>

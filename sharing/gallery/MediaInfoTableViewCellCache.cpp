@@ -6,17 +6,17 @@
 #include "sharing/gallery/MediaInfo.h"
 #include "sharing/gallery/MediaList.h"
 
-#include "shell/QZAsyncHttpRequest.h"
-#include "shell/QZFileLib.h"
-#include "shell/QZHttpProxyHelper.h"
-#include "shell/QZUtils.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/foundation/QZFileLib.h"
+#include "shell/net/QZHttpProxyHelper.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>

@@ -5,14 +5,14 @@
 #include "sharing/gallery/GalleryNames.h"
 #include "sharing/gallery/MediaInfo.h"
 
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
 
 #include <cstdlib>
 #include <typeinfo>

@@ -4,7 +4,7 @@
 #include "sharing/gallery/MyMediaList.h"
 #include "sharing/SharingGlobals.h"
 
-#include "shell/QZJSONArrayExt.h"
+#include "shell/foundation/QZJSONArrayExt.h"
 
 #include <algorithm>
 

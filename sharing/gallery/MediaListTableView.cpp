@@ -3,11 +3,11 @@
 #include "sharing/gallery/MediaInfo.h"
 #include "sharing/gallery/MediaInfoTableViewCell.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/ImageName.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 MediaListTableView::MediaListTableView(const platform::Rect& frame, platform::TableViewStyle style)
     : TableView(frame, style) {}

@@ -8,7 +8,7 @@
 
 #include "sharing/gallery/MediaArray.h"
 
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 #include <memory>
 #include <mutex>

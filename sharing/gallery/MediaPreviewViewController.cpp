@@ -6,21 +6,21 @@
 #include "sharing/gallery/MyMediaList.h"
 #include "sharing/gallery/QZMediaSegmentedControl.h"
 
-#include "marketing/AnalyticsVocabulary.h"
-#include "shell/ImageExtras.h"
+#include "marketing/analytics/AnalyticsVocabulary.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageName.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

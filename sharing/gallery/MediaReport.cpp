@@ -2,17 +2,17 @@
 
 #include "sharing/gallery/GalleryNames.h"
 
-#include "shell/QZAsyncHttpRequest.h"
-#include "shell/QZHttpProxyHelper.h"
-#include "shell/QZURLUtils.h"
-#include "shell/QZUtils.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/net/QZHttpProxyHelper.h"
+#include "shell/net/QZURLUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 #include <cmath>
 

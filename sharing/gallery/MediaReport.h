@@ -15,7 +15,7 @@
 #include "sharing/gallery/MediaReportRow.h"
 
 #include "platform/core/Object.h"
-#include "platform/foundation/Coding.h"
+#include "platform/foundation/data/Coding.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "sharing/gallery/MediaReportRow.h"
 
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 std::shared_ptr<MediaReportRow> MediaReportRow::initWithVideoId(std::string videoId) {
     auto row = std::make_shared<MediaReportRow>();

@@ -6,7 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
-#include "platform/foundation/Coding.h"
+#include "platform/foundation/data/Coding.h"
 
 #include <memory>
 #include <string>

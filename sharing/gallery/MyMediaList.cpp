@@ -4,16 +4,16 @@
 #include "sharing/gallery/MediaInfo.h"
 #include "sharing/SharingGlobals.h"
 
-#include "shell/QZFileLib.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZFileLib.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <algorithm>
 

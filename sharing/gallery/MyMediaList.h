@@ -10,7 +10,7 @@
 #include "sharing/gallery/MediaReport.h"
 
 #include "platform/core/Object.h"
-#include "platform/foundation/Coding.h"
+#include "platform/foundation/data/Coding.h"
 
 #include <memory>
 #include <string>

@@ -1,15 +1,15 @@
 #include "sharing/gallery/QZMediaSegmentedControl.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageName.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 std::shared_ptr<QZMediaSegmentedControl> QZMediaSegmentedControl::initWithFrame(const platform::Rect& frame) {
     auto control = std::make_shared<QZMediaSegmentedControl>();

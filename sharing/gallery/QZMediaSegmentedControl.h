@@ -5,7 +5,7 @@
 // wide as its three pictures and as high as the first. Main thread only.
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/views/Control.h"
 
 #include <array>
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include "sharing/recording/AnimLayeredImage.h"
 
-#include "platform/foundation/Operation.h"
+#include "platform/foundation/threads/Operation.h"
 #include "platform/graphics/Geometry.h"
 
 #include <optional>

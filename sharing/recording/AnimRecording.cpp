@@ -3,12 +3,12 @@
 #include "sharing/recording/AnimRecordingDelegate.h"
 #include "sharing/recording/QZVideoConverter.h"
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "shell/VessioAppDelegate.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +139,8 @@ AnimRecording::AnimRecording() : startTime_(clockTime()) {
     countDownStartTime_ = max - 9;
     state().maxRecordingSeconds = max;
     state().recordingCountDownSeconds = max - 9;
-    audioBuffer_.assign(std::size_t(max + kAudioSpareSeconds) * kAudioRate, 0);
+    // Silence until written; zeroing it here would touch megabytes at every start.
+    audioBuffer_.resize(std::size_t(max + kAudioSpareSeconds) * kAudioRate);
     imagePaths_.reserve(std::size_t(11 * max + 33));
 }
 

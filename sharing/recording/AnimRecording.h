@@ -28,7 +28,7 @@
 //   rec->addImage(path, 1, {10, 20}, 1.0, -0.05);      // overlay, 50 ms earlier
 //   rec->stopRecording();                              // rec->imagePaths(): the output frames
 
-#include "scene/SceneRecorder.h"
+#include "scene/voice/SceneRecorder.h"
 #include "sharing/recording/AnimLayeredImage.h"
 #include "sharing/recording/AnimRecordingImage.h"
 #include "sharing/recording/AviWriter.h"
@@ -36,6 +36,7 @@
 #include "platform/audio/AudioStreamFormat.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
+#include "platform/core/ZeroPagesAllocator.h"
 #include "platform/graphics/Geometry.h"
 
 #include <atomic>
@@ -342,7 +343,8 @@ private:
     double lastBaseFrameTime_ = 0;
     std::vector<AnimLayeredImage> imagePaths_;
 
-    std::vector<std::int16_t> audioBuffer_; // made once: the longest recording plus the spare seconds
+    // Made once: the longest recording plus the spare seconds, of zero pages a recording fills.
+    std::vector<std::int16_t, platform::ZeroPagesAllocator<std::int16_t>> audioBuffer_;
     int currentAudioFrame_ = 0;             // the write index: samples held
     bool didAddSoundWhileNotRecording_ = false;
     double preRecSoundStartTime_ = 0; // monotonic

@@ -6,15 +6,15 @@
 #include "sharing/recording/AnimRecordingDelegate.h"
 #include "sharing/recording/VideoFrameComposer.h"
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "shell/QZUtils.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "shell/foundation/QZUtils.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -3,15 +3,15 @@
 
 #include "sharing/recording/AnimRecording.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/CAXException.h"
-#include "scene/ConvertAudioUtils.h"
-#include "shell/QZUtils.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/CAXException.h"
+#include "scene/audio/ConvertAudioUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/FileOutputStream.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileOutputStream.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <sndfile.h>
 

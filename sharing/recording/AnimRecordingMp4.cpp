@@ -4,7 +4,7 @@
 
 #include "sharing/recording/QZVideoConverter.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <filesystem>
 

@@ -5,10 +5,10 @@
 
 #include "sharing/recording/VideoFrameComposer.h"
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 

@@ -3,8 +3,8 @@
 
 #include "sharing/recording/AnimRecording.h"
 
-#include "scene/AudioEngineSettings.h"
-#include "scene/SoundProcessing.h"
+#include "scene/audio/AudioEngineSettings.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include <algorithm>
 #include <vector>

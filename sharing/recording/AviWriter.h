@@ -16,7 +16,7 @@
 //   avi_add_video_frame(avi, jpeg.data(), int(jpeg.size()));
 //   bool whole = avi_close(avi);   // frees the writer
 
-#include "platform/foundation/FileOutputStream.h"
+#include "platform/foundation/files/FileOutputStream.h"
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,10 @@
 #include "sharing/recording/RenderAheadQueue.h"
 #include "sharing/recording/VideoFrameComposer.h"
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/AssetReader.h"

@@ -5,7 +5,7 @@
 // that the answer handler may be called from any thread.
 
 #include "sharing/core/QZTaskFeedback.h"
-#include "sharing/services/QZTwitterOAuthData.h"
+#include "sharing/services/twitter/QZTwitterOAuthData.h"
 
 #include "platform/social/AccountStore.h"
 

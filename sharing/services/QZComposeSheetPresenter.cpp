@@ -1,7 +1,7 @@
 #include "sharing/services/QZComposeSheetPresenter.h"
 
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/ui/app/Application.h"
 
 namespace QZComposeSheetPresenter {
 

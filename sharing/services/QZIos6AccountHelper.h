@@ -7,7 +7,7 @@
 // without an error fails with "QZIos6AccountAccessErrorDomain" 1. Main thread only.
 
 #include "sharing/core/QZTaskFeedback.h"
-#include "sharing/services/QZTwitterOAuthData.h"
+#include "sharing/services/twitter/QZTwitterOAuthData.h"
 
 #include "platform/core/Value.h"
 #include "platform/social/AccountStore.h"

@@ -2,11 +2,11 @@
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/BarButtonItem.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/NavigationItem.h"
 
 namespace {
 

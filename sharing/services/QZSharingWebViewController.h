@@ -9,7 +9,7 @@
 
 #include "shell/QZViewController.h"
 
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/WebView.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "sharing/services/QZUploadRequest.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/net/ServiceEndpoints.h"
 
 namespace QZUploadRequest {

@@ -3,12 +3,12 @@
 #include "sharing/views/QZSharingButtonFactory.h"
 #include "sharing/views/QZSharingCommonView.h"
 
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Screen.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 // The delegate (not retained) hears okButtonPressed, shareToPhotos and removeAgeScreenView; each
 // is optional and is sent only where the delegate implements it. Main thread only.
 
-#include "platform/ui/Picker.h"
+#include "platform/ui/views/Picker.h"
 #include "platform/ui/View.h"
 
 #include <atomic>

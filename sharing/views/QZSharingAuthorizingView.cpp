@@ -4,7 +4,7 @@
 #include "sharing/core/QZSharingFlow.h"
 
 #include "platform/net/ServiceEndpoints.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 namespace {
 

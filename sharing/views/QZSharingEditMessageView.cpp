@@ -6,10 +6,10 @@
 
 #include "platform/core/Error.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/views/TextView.h"
 
 #include <cmath>
 

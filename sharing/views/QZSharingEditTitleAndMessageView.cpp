@@ -4,13 +4,13 @@
 #include "sharing/flows/QZAbstractVideoSharingFlow.h"
 #include "sharing/views/QZSharingLabel.h"
 
-#include "shell/QZTextField.h"
-#include "shell/StringExtras.h"
+#include "shell/widgets/QZTextField.h"
+#include "shell/foundation/StringExtras.h"
 
 #include "platform/core/Utf16.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <cmath>
 

@@ -10,8 +10,8 @@
 
 #include "sharing/views/QZSharingEditMessageView.h"
 
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/TextView.h"
 
 #include <cstddef>
 #include <memory>

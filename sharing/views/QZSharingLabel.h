@@ -3,7 +3,7 @@
 // QZSharingLabel: the share views' message label: white, bold, centred, as many lines as needed,
 // wrapped by words, drawn over a soft black shadow. Main thread only.
 
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
 #include <memory>
 #include <string>

@@ -4,20 +4,20 @@
 #include "sharing/views/QZSharingButtonFactory.h"
 #include "sharing/views/QZSharingLabel.h"
 
-#include "marketing/QZRateApp.h"
+#include "marketing/rate/QZRateApp.h"
 #include "marketing/RiduZoviRido.h"
-#include "shell/QZBorderLabel.h"
-#include "shell/QZReachabilityObserver.h"
+#include "shell/widgets/QZBorderLabel.h"
+#include "shell/net/QZReachabilityObserver.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Error.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <algorithm>
 #include <cmath>

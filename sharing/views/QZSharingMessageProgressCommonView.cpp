@@ -3,14 +3,14 @@
 #include "sharing/core/QZSharingFlow.h"
 #include "sharing/views/QZSharingLabel.h"
 
-#include "shell/QZProgressBar.h"
+#include "shell/widgets/QZProgressBar.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/Format.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 
 #include "sharing/core/QZUiStateManager.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // panel with a label naming it. Main thread only.
 
 #include "platform/core/Error.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/views/AlertView.h"
 #include "platform/ui/View.h"
 
 #include <memory>

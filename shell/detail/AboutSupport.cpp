@@ -1,17 +1,17 @@
 #include "shell/detail/AboutSupport.h"
 
-#include "shell/QZAboutViewController.h"
-#include "shell/QZReachabilityObserver.h"
-#include "shell/QZSettingsViewController.h"
+#include "shell/about/QZAboutViewController.h"
+#include "shell/net/QZReachabilityObserver.h"
+#include "shell/settings/QZSettingsViewController.h"
 #include "shell/ShellHost.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/detail/AlertSupport.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Url.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Url.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace shell::detail {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/WebView.h"
 
 namespace platform {
 class NavigationController;

@@ -1,11 +1,11 @@
 #include "shell/detail/AlertSupport.h"
 
-#include "shell/QZSettingsItemButton.h"
+#include "shell/settings/QZSettingsItemButton.h"
 #include "shell/ShellGlobals.h"
 
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 
-#include "platform/ui/AlertView.h"
+#include "platform/ui/views/AlertView.h"
 #include <utility>
 
 namespace shell::detail {

@@ -1,14 +1,14 @@
 #include "shell/detail/BlockingHttp.h"
 
-#include <curl/curl.h>
-
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/UrlConnection.h"
 #include "platform/net/UrlRequest.h"
 
 #include <memory>
-#include <mutex>
 
 namespace shell::detail {
+
+using platform::libcurl;
 
 namespace {
 
@@ -18,10 +18,10 @@ constexpr std::int64_t kMaximumBodyLength = platform::UrlRequest::kDefaultMaximu
 constexpr int kMaximumRedirects = platform::UrlConnection::kMaximumRedirects;
 
 struct EasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { libcurl().curl_easy_cleanup(curl); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl().curl_slist_free_all(list); }
 };
 
 struct Sink {
@@ -39,23 +39,18 @@ size_t appendBody(char* bytes, size_t size, size_t count, void* user) {
     return n;
 }
 
-void initializeOnce() {
-    // curl_global_init is not thread-safe; the first easy handle would call it implicitly.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 } // namespace
 
 std::optional<HttpResponse> blockingGet(const std::string& url, const std::vector<std::string>& headers) {
-    initializeOnce();
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    if (!platform::CurlLibrary::get())
+        return std::nullopt;
+    std::unique_ptr<CURL, EasyDeleter> curl(libcurl().curl_easy_init());
     if (!curl)
         return std::nullopt;
     std::unique_ptr<curl_slist, ListDeleter> headerList;
     for (const auto& header : headers) {
         // On failure the list given stays intact (and owned by headerList).
-        curl_slist* grown = curl_slist_append(headerList.get(), header.c_str());
+        curl_slist* grown = libcurl().curl_slist_append(headerList.get(), header.c_str());
         if (!grown)
             return std::nullopt;
         (void)headerList.release();
@@ -64,21 +59,21 @@ std::optional<HttpResponse> blockingGet(const std::string& url, const std::vecto
     HttpResponse response;
     Sink sink{&response.body, static_cast<std::size_t>(kMaximumBodyLength)};
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaximumRedirects));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTimeoutSeconds);
+    libcurl().curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    libcurl().curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl().curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl().curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaximumRedirects));
+    libcurl().curl_easy_setopt(h, CURLOPT_TIMEOUT, kTimeoutSeconds);
     // An announced length past the limit fails before any of the body is read.
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyLength));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    if (curl_easy_perform(h) != CURLE_OK)
+    libcurl().curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyLength));
+    libcurl().curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    libcurl().curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+    libcurl().curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    libcurl().curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    if (libcurl().curl_easy_perform(h) != CURLE_OK)
         return std::nullopt;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    libcurl().curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The log's per-process state (see shell/QZLogSystem.h). The object is never destroyed, so its
+// The log's per-process state (see shell/foundation/QZLogSystem.h). The object is never destroyed, so its
 // lock outlives every thread that may still append during shutdown.
 
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/time/DateFormatter.h"
 
 #include <mutex>
 #include <optional>

@@ -3,7 +3,7 @@
 // The process-wide state of the shell's network classes, in one place (reset by
 // resetShellNetworkStateForTesting). Main thread only, except the activity count's lock.
 
-#include "shell/QZHttpProxyHelper.h"
+#include "shell/net/QZHttpProxyHelper.h"
 
 #include <array>
 #include <deque>

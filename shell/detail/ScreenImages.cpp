@@ -1,6 +1,6 @@
 #include "shell/detail/ScreenImages.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 #include "shell/detail/WidgetSupport.h"
 
 #include "platform/graphics/Image.h"

@@ -1,9 +1,9 @@
 #include "shell/detail/SevenZipDriver.h"
 
-#include "shell/ArchiveEntryName.h"
-#include "shell/LZMAExtractor.h"
+#include "shell/extract/ArchiveEntryName.h"
+#include "shell/extract/LZMAExtractor.h"
 
-#include "platform/foundation/Archive7z.h"
+#include "platform/foundation/files/Archive7z.h"
 
 #include <cassert>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "app/AppOptions.h"
-#include "app/AppScript.h"
-#include "app/AppScriptFile.h"
+#include "app/script/AppScript.h"
+#include "app/script/AppScriptFile.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/testing/ScratchFolder.h"
 

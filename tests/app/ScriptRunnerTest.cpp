@@ -1,10 +1,10 @@
-#include "app/AppScript.h"
-#include "app/ScriptRunner.h"
+#include "app/script/AppScript.h"
+#include "app/script/ScriptRunner.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

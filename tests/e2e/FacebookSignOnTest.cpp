@@ -3,10 +3,10 @@
 // the second, launched with the sign-on reply, resumes and publishes. The fake graph runs in this
 // process with the maker's server; the program is told their addresses.
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/FakeServices.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/FakeServices.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

@@ -4,7 +4,7 @@
 
 #include "tests/sharing/video/VideoProbe.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/RunCommand.h"

@@ -10,7 +10,7 @@
 #include "shell/ShellGlobals.h"
 #include "store/StoreGlobals.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockScope.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/testing/ScratchFolder.h"
 
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "marketing/MarketingState.h"
 #include "marketing/RiduZoviRido.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockScope.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/data/Json.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -6,9 +6,9 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Object.h"
-#include "platform/foundation/Coding.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/Coding.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 #include <cstdlib>
 

@@ -9,10 +9,10 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Object.h"
-#include "platform/foundation/Coding.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/Coding.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/data/PropertyList.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include "FuzzSupport.h"
 
 #include "app/TuftinAppDelegate.h"
-#include "sharing/services/QZFacebookSsoManager.h"
-#include "shell/QZAppUrlUtils.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
+#include "shell/net/QZAppUrlUtils.h"
 #include "shell/ShellGlobals.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/core/CoreState.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/ManualClockScope.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 
 #include <string>
 

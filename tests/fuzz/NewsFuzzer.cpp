@@ -5,11 +5,11 @@
 #include "FuzzSupport.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZNews.h"
-#include "marketing/QZNewsItem.h"
+#include "marketing/news/QZNews.h"
+#include "marketing/news/QZNewsItem.h"
 
-#include "platform/foundation/Json.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockScope.h"
 
 #include <string_view>

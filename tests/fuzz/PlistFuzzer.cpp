@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 
 #include "FuzzSupport.h"
 
-#include "shell/LZMAExtractor.h"
+#include "shell/extract/LZMAExtractor.h"
 
-#include "platform/foundation/Archive7z.h"
+#include "platform/foundation/files/Archive7z.h"
 #include "platform/testing/ManualClockScope.h"
 
 #include <cstdlib>

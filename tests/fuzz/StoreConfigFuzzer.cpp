@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/core/CoreState.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/Services.h"
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/ProductsRequest.h"

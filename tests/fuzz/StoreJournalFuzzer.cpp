@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "platform/core/CoreState.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/Services.h"
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/StoreSimulator.h"

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 
 #include <cstdlib>
 #include <string_view>

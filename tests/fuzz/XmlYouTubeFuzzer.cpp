@@ -3,10 +3,10 @@
 
 #include "FuzzSupport.h"
 
-#include "sharing/services/QZYouTubeUnlinkedAccountTester.h"
-#include "sharing/services/QZYouTubeUploader.h"
+#include "sharing/services/youtube/QZYouTubeUnlinkedAccountTester.h"
+#include "sharing/services/youtube/QZYouTubeUploader.h"
 
-#include "platform/foundation/XmlParser.h"
+#include "platform/foundation/data/XmlParser.h"
 
 namespace {
 

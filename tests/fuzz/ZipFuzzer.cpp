@@ -6,8 +6,8 @@
 
 #include "marketing/QZExtractZip.h"
 
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ZipArchive.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/ZipArchive.h"
 #include "platform/testing/ManualClockScope.h"
 
 #include <cstdlib>

@@ -41,24 +41,24 @@ run() {
 # One include line in a fresh tree, then the exit code and a line the check must print:
 # CASE | FILE | INCLUDE LINE | ALLOW-LIST ENTRY (or none) | CODE | TEXT
 cases='
-shell reaches ads|shell/QZLabel.cpp|#include "ads/QZAdView.h"||1|shell/QZLabel.cpp:1: #include "ads/QZAdView.h": shell (layer 1) includes the later ads (layer 3)
-an angle-bracket include counts|scene/QZScene.cpp|#include <store/Upgrade.h>||1|scene/QZScene.cpp:1: #include <store/Upgrade.h>: scene (layer 4) includes the later store
-a relative include counts|scene/anim/Frames.cpp|#include "../../store/Upgrade.h"||1|scene/anim/Frames.cpp:1: #include "../../store/Upgrade.h" (store/Upgrade.h): scene (layer 4) includes the later store
-spaces and a comment|store/Upgrade.cpp|#  include   <character/TuftinCharacterStatus.h>  // why||1|store (layer 6) includes the later character (layer 8)
-a later layer reaches an earlier one|marketing/QZNews.cpp|#include "shell/QZLabel.h"||0|0 include lines against the order
-allowed by header|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/QZAdView.h  # the label shows an ad|0|1 include lines against the order (upward or into a detail/), 1 allow-list entries
-a folder entry is refused|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/  # the label shows an ad|1|'"'"'ads/'"'"' is a folder: an entry names one header
-another header is not allowed|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/QZBanner.h  # another header|1|includes the later ads
-stale entry|ads/QZAdView.cpp|#include "shell/QZLabel.h"|shell/QZLabel.cpp -> ads/QZAdView.h  # no longer included|1|'"'"'shell/QZLabel.cpp -> ads/QZAdView.h'"'"' matches no include any more: remove it
-entry without a reason|shell/QZLabel.cpp|#include "ads/QZAdView.h"|shell/QZLabel.cpp -> ads/QZAdView.h|1|expected '"'"'FILE -> HEADER  # reason'"'"'
-platform reaches a subsystem|platform/ui/View.cpp|#include "shell/QZLabel.h"||1|the platform includes a subsystem
-the generator reaches a subsystem|resources/Generator.cpp|#include "scene/SoundAnimation.h"||1|resources includes a subsystem
+shell reaches ads|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"||1|shell/widgets/QZLabel.cpp:1: #include "ads/banner/QZAdView.h": shell (layer 1) includes the later ads (layer 3)
+an angle-bracket include counts|scene/QZScene.cpp|#include <store/upgrade/Upgrade.h>||1|scene/QZScene.cpp:1: #include <store/upgrade/Upgrade.h>: scene (layer 4) includes the later store
+a relative include counts|scene/anim/Frames.cpp|#include "../../store/upgrade/Upgrade.h"||1|scene/anim/Frames.cpp:1: #include "../../store/upgrade/Upgrade.h" (store/upgrade/Upgrade.h): scene (layer 4) includes the later store
+spaces and a comment|store/upgrade/Upgrade.cpp|#  include   <character/TuftinCharacterStatus.h>  // why||1|store (layer 6) includes the later character (layer 8)
+a later layer reaches an earlier one|marketing/news/QZNews.cpp|#include "shell/widgets/QZLabel.h"||0|0 include lines against the order
+allowed by header|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h  # the label shows an ad|0|1 include lines against the order (upward or into a detail/), 1 allow-list entries
+a folder entry is refused|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/  # the label shows an ad|1|'"'"'ads/'"'"' is a folder: an entry names one header
+another header is not allowed|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/QZBanner.h  # another header|1|includes the later ads
+stale entry|ads/banner/QZAdView.cpp|#include "shell/widgets/QZLabel.h"|shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h  # no longer included|1|'"'"'shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h'"'"' matches no include any more: remove it
+entry without a reason|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h|1|expected '"'"'FILE -> HEADER  # reason'"'"'
+platform reaches a subsystem|platform/ui/View.cpp|#include "shell/widgets/QZLabel.h"||1|the platform includes a subsystem
+the generator reaches a subsystem|resources/Generator.cpp|#include "scene/animation/SoundAnimation.h"||1|resources includes a subsystem
 the generator reaches the platform|resources/Generator.cpp|#include "platform/graphics/Image.h"||0|0 include lines against the order
-a library reaches the program|scene/VessioViewController.cpp|#include "app/TuftinAppDelegate.h"||1|scene includes the program (app/)
-the program reaches every library|app/TuftinProgram.cpp|#include "ads/QZAdView.h"||0|0 include lines against the order
+a library reaches the program|scene/controller/VessioViewController.cpp|#include "app/TuftinAppDelegate.h"||1|scene includes the program (app/)
+the program reaches every library|app/TuftinProgram.cpp|#include "ads/banner/QZAdView.h"||0|0 include lines against the order
 another library'"'"'s detail|marketing/QZExtractZip.cpp|#include "shell/detail/ZipEntryCopy.h"||1|marketing includes the detail/ of shell
 another platform library'"'"'s detail|platform/net/Http.cpp|#include "platform/ui/detail/UiGlobals.h"||1|platform/net includes the detail/ of platform/ui
-own detail|scene/SoundAnimation.cpp|#include "scene/detail/SceneState.h"||0|0 include lines against the order
+own detail|scene/animation/SoundAnimation.cpp|#include "scene/detail/SceneState.h"||0|0 include lines against the order
 '
 while IFS='|' read -r name file line entry code text; do
     [ -n "$name" ] || continue
@@ -73,11 +73,11 @@ done <<<"$cases"
 
 # A list longer than the ceiling fails even when every entry is used.
 rm -rf "$work/t"
-mkdir -p "$work/t/shell"
+mkdir -p "$work/t/shell/widgets"
 printf '# reasons\n' >"$work/allow"
 for n in $(seq 1 100); do
-    printf '#include "ads/QZAd%d.h"\n' "$n" >>"$work/t/shell/QZLabel.cpp"
-    printf 'shell/QZLabel.cpp -> ads/QZAd%d.h  # the label shows ads\n' "$n" >>"$work/allow"
+    printf '#include "ads/QZAd%d.h"\n' "$n" >>"$work/t/shell/widgets/QZLabel.cpp"
+    printf 'shell/widgets/QZLabel.cpp -> ads/QZAd%d.h  # the label shows ads\n' "$n" >>"$work/allow"
 done
 run
 expect "the list only shrinks" 1 "100 entries, more than the ceiling 10"
@@ -88,16 +88,16 @@ for top in platform resources shell marketing ads scene sharing store minigames 
     cp -r "$root/$top" "$work/copy/$top"
 done
 cp "$root/scripts/layering-allow.txt" "$work/copy/scripts/"
-victim="$work/copy/scene/SoundAnimation.cpp"
+victim="$work/copy/scene/animation/SoundAnimation.cpp"
 cp "$victim" "$work/original.cpp"
 lines=$(($(wc -l <"$work/original.cpp") + 1))
-for form in '"store/Upgrade.h"' '<store/Upgrade.h>' '"../store/Upgrade.h"'; do
+for form in '"store/upgrade/Upgrade.h"' '<store/upgrade/Upgrade.h>' '"../../store/upgrade/Upgrade.h"'; do
     cp "$work/original.cpp" "$victim"
     printf '#include %s\n' "$form" >>"$victim"
     bash "$check" --root "$work/copy" --allow "$work/copy/scripts/layering-allow.txt" >"$work/out" 2>&1
     status=$?
     expect "a copy of this tree with #include $form" 1 \
-        "scene/SoundAnimation.cpp:$lines: #include $form"
+        "scene/animation/SoundAnimation.cpp:$lines: #include $form"
     expect "a copy of this tree with #include $form" 1 "scene (layer 4) includes the later store (layer 6)"
 done
 

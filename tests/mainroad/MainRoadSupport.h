@@ -4,10 +4,10 @@
 // on sound files made here, and their output is measured.
 
 #include "platform/graphics/Image.h"
-#include "platform/testing/AudioAnalysis.h"
+#include "platform/testing/media/AudioAnalysis.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 

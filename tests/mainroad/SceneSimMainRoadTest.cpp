@@ -1,6 +1,6 @@
 #include "MainRoadSupport.h"
 
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 #include <algorithm>
 
 #include <cmath>

@@ -4,9 +4,9 @@
 
 #include "MainRoadSupport.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/ProgramRuns.h"
 
 #include <optional>

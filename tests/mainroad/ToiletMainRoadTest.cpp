@@ -4,7 +4,7 @@
 #include "MainRoadSupport.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 

@@ -6,12 +6,12 @@
 #include "MainRoadSupport.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 
 #include <fstream>
 #include <set>

@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 
 #include "minigames/wheel/QZWheelViewController.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/Window.h"
 

@@ -4,11 +4,11 @@
 // networks' simulator, loaded through the rewarded-video controller's real waterfall, the clock
 // run until it is ready.
 
-#include "store/QZAdRewardsController.h"
+#include "store/rewards/QZAdRewardsController.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/VungleLibrary.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace store_testing {
 

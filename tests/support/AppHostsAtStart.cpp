@@ -3,9 +3,9 @@
 // media list there, the shell reaches the grid, analytics and prompts, and the ads reach the
 // recorder, as they do in the app. A test that wants another host installs its own.
 
-#include "app/AppAdsHost.h"
-#include "app/AppGridHost.h"
-#include "app/AppShellHost.h"
+#include "app/hosts/AppAdsHost.h"
+#include "app/hosts/AppGridHost.h"
+#include "app/hosts/AppShellHost.h"
 #include "marketing/RiduZoviRido.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/audio/detail/QueueThread.h"
 
-#include "platform/foundation/BackgroundActivity.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
 
 #include <condition_variable>
 #include <deque>

@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/detail/AudioQueueCore.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <SDL2/SDL.h>
 

@@ -3,9 +3,9 @@
 // The process-wide settings foundation holds for the device: local zone, current locale,
 // preferred languages and the main bundle. One place, with one test reset per setting.
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Locale.h"
-#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Locale.h"
+#include "platform/foundation/time/TimeZone.h"
 
 #include <mutex>
 #include <optional>

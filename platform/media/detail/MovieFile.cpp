@@ -1,7 +1,7 @@
 #include "platform/media/detail/MovieFile.h"
 #include "platform/audio/FfmpegLibrary.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/MoviePlayerController.h"
 

@@ -3,7 +3,7 @@
 // What the composer simulators share: the requests they were shown, the latest composer (not
 // retained) and the answer they give by themselves, after a delay on the main run loop.
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/ui/detail/HtmlContainer.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 

@@ -466,6 +466,8 @@ bool HtmlDocument::setImage(const std::string& url, std::shared_ptr<Image> image
     auto sizeOf = [](const std::shared_ptr<Image>& picture) {
         return picture ? std::pair{picture->pixelWidth(), picture->pixelHeight()} : std::pair{0, 0};
     };
+    if (container_->hasImage(url) && container_->image(url) == image)
+        return needsLayout_; // the same picture again changes nothing
     const bool resized = sizeOf(container_->image(url)) != sizeOf(image);
     sizesChanged_ = sizesChanged_ || resized; // layout reads only the pictures' sizes
     container_->setImage(url, std::move(image));
@@ -644,6 +646,11 @@ Size HtmlDocument::layout(double width, double viewportHeight) {
     else if (again)
         dropChangedTiles(before, boxes());
     return size_;
+}
+
+void HtmlDocument::prepareDrawing() {
+    imageElements();
+    extents();
 }
 
 void HtmlDocument::draw(Context& context, const Rect& visible) {

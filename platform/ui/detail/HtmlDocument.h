@@ -16,7 +16,10 @@
 // short and says so at its end, a page whose tables nest deeper than kMaxTableDepth is laid out with
 // every box a block (and shown empty if its own rules insist on the tables), and pictures beyond
 // kMaxImageSide are refused. Scripts never run.
-// Main thread only (litehtml and the text measurer are not shared between threads here).
+// One thread at a time per document. Documents on different threads may be parsed, laid out and
+// drawn at once: what litehtml shares between them (its master style sheet, the forced-blocks
+// sheet, its static tables) is only read after it is made, each document has its own container and
+// fonts, and the text measurer and drawing serialise their calls into pango.
 
 #include "platform/core/Value.h"
 #include "platform/graphics/Geometry.h"
@@ -79,6 +82,7 @@ public:
     const std::vector<std::string>& imageUrls() const;
 
     // A picture for an address from imageUrls(); nullptr marks it failed (its box stays empty).
+    // The same picture handed in again changes nothing.
     // Answers whether the page must be laid out again for it (needsLayout() then holds until the
     // next layout()): only an <img> that takes its width or height from its picture moves anything,
     // and only when the picture's size differs from the one it had. Otherwise the picture is just
@@ -92,6 +96,10 @@ public:
     // does no work at all when no picture of another size came in since.
     Size layout(double width, double viewportHeight);
     Size size() const { return size_; }
+    // Builds now what the first draw() and setImage() after a layout would (the index of the boxes
+    // a draw may skip, the pictures' boxes), so a layout made on another thread leaves the drawing
+    // thread only the painting. Draws nothing.
+    void prepareDrawing();
     // Draws the part of the page inside visible (document coordinates = the context's user space).
     void draw(Context& context, const Rect& visible);
     // The same through a cache of page-wide tiles kTileHeight points tall at the context's scale,

@@ -6,19 +6,19 @@
 
 #include "AdsFixture.h"
 
-#include "ads/QZAdProvider.h"
-#include "ads/QZAdView.h"
-#include "ads/QZAdViewDelegate.h"
+#include "ads/banner/QZAdProvider.h"
+#include "ads/banner/QZAdView.h"
+#include "ads/banner/QZAdViewDelegate.h"
 #include "ads/QZVannicAdManager.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 #include "platform/core/SequenceRandom.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <string>

@@ -4,10 +4,10 @@
 #include "BannerFixture.h"
 
 #include "ads/AdsGlobals.h"
-#include "ads/QZAdManager.h"
-#include "ads/QZBaseAdAdapter.h"
+#include "ads/banner/QZAdManager.h"
+#include "ads/networks/QZBaseAdAdapter.h"
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace ads_test {
 namespace {

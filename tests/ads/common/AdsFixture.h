@@ -6,10 +6,10 @@
 // library's shared state put back afterwards.
 
 #include "ads/AdsGlobals.h"
-#include "marketing/AppsGridOffers.h"
+#include "marketing/grid/AppsGridOffers.h"
 #include "marketing/MarketingState.h"
-#include "marketing/QZAnalitics.h"
-#include "shell/NetworkStateTesting.h"
+#include "marketing/analytics/QZAnalitics.h"
+#include "shell/net/NetworkStateTesting.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellState.h"
 
@@ -18,16 +18,16 @@
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MessageComposerSimulator.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/UrlOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 
 #include "AdsFixture.h"
 
-#include "ads/QZAdManager.h"
-#include "ads/QZAdProvider.h"
+#include "ads/banner/QZAdManager.h"
+#include "ads/banner/QZAdProvider.h"
 #include "ads/QZConvTracker.h"
 #include "ads/QZVannicAdManager.h"
-#include "marketing/QZNews.h"
-#include "shell/ImageExtras.h"
-#include "shell/QZUtils.h"
+#include "marketing/news/QZNews.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/graphics/Image.h"
 

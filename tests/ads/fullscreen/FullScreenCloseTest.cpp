@@ -5,19 +5,19 @@
 
 #include "FullScreenFixture.h"
 
-#include "ads/QZAdManager.h"
-#include "ads/QZMoPubTransparentAdView.h"
-#include "ads/QZPremiumAdsController.h"
+#include "ads/banner/QZAdManager.h"
+#include "ads/networks/QZMoPubTransparentAdView.h"
+#include "ads/premium/QZPremiumAdsController.h"
 
 #include "platform/ads/AdNetworkBanner.h"
 #include "platform/ads/AdOutcome.h"
 #include "platform/ads/AdScreen.h"
 #include "platform/ads/RichMediaAdView.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/ViewSearch.h"
 

@@ -8,19 +8,19 @@
 
 #include "AdsFixture.h"
 
-#include "ads/QZInterstitialAdsController.h"
-#include "ads/QZInterstitialAdsControllerDelegate.h"
-#include "ads/QZPremiumAdHooks.h"
-#include "ads/QZPremiumAdManager.h"
+#include "ads/interstitial/QZInterstitialAdsController.h"
+#include "ads/interstitial/QZInterstitialAdsControllerDelegate.h"
+#include "ads/premium/QZPremiumAdHooks.h"
+#include "ads/premium/QZPremiumAdManager.h"
 #include "ads/QZVannicAdManager.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/core/Format.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <string>

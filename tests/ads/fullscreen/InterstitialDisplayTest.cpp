@@ -1,18 +1,18 @@
 #include "FullScreenFixture.h"
 
-#include "ads/QZInterstitialAdsChartBoost.h"
-#include "ads/QZInterstitialAdsDoMob.h"
-#include "ads/QZInterstitialAdsProviderBase.h"
+#include "ads/networks/QZInterstitialAdsChartBoost.h"
+#include "ads/networks/QZInterstitialAdsDoMob.h"
+#include "ads/interstitial/QZInterstitialAdsProviderBase.h"
 #include "shell/QZBaseViewController.h"
 
-#include "ads/QZAdManager.h"
+#include "ads/banner/QZAdManager.h"
 
 #include "platform/ads/AdNetworkBanner.h"
 #include "platform/ads/AdNetworkInterstitial.h"
 #include "platform/ads/AdOutcome.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ads/ChartBoostClient.h"
-#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/views/ActivityIndicator.h"
 
 #include <gtest/gtest.h>
 

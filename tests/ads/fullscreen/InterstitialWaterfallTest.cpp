@@ -1,8 +1,8 @@
 #include "FullScreenFixture.h"
 
-#include "ads/QZAdManager.h"
-#include "ads/QZInterstitialAdsChartBoost.h"
-#include "ads/QZInterstitialAdsProviderBase.h"
+#include "ads/banner/QZAdManager.h"
+#include "ads/networks/QZInterstitialAdsChartBoost.h"
+#include "ads/interstitial/QZInterstitialAdsProviderBase.h"
 
 #include "platform/ads/AdOutcome.h"
 

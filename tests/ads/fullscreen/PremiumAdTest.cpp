@@ -1,15 +1,15 @@
 #include "FullScreenFixture.h"
 
 #include "ads/AdsGlobals.h"
-#include "ads/QZAdManager.h"
-#include "ads/QZPremiumAdsController.h"
+#include "ads/banner/QZAdManager.h"
+#include "ads/premium/QZPremiumAdsController.h"
 #include "sharing/recording/AnimRecording.h"
 #include "store/Settings.h"
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
 #include "platform/ads/AdOutcome.h"
 #include "platform/ads/RichMediaAdView.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/TouchTesting.h"
 

@@ -6,15 +6,15 @@
 
 #include "AdsFixture.h"
 
-#include "ads/PelmoraAdView.h"
-#include "ads/QZAdProvider.h"
-#include "shell/QZAsyncHttpRequest.h"
-#include "shell/QZHttpProxyHelper.h"
+#include "ads/banner/PelmoraAdView.h"
+#include "ads/banner/QZAdProvider.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/net/QZHttpProxyHelper.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 
 #include "HouseAdFixture.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/ui/Compositor.h"
 
 namespace ads_test {

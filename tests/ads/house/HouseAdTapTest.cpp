@@ -3,9 +3,9 @@
 
 #include "HouseAdFixture.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Event.h"
+#include "platform/ui/input/Event.h"
 
 namespace ads_test {
 namespace {

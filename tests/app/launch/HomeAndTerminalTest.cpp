@@ -3,7 +3,7 @@
 // home that takes no files is refused before anything is shown; and a start on a machine without
 // a sound card says nothing on the terminal, its reasons going to the home's log.
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"

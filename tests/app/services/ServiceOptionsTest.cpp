@@ -1,7 +1,7 @@
 // The program's service addresses and simulators file as a user gives them, and the fake
 // services tool that prints the flags for them.
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

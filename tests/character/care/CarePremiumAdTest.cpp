@@ -2,14 +2,14 @@
 
 #include "ads/AdsGlobals.h"
 #include "ads/AdsTesting.h"
-#include "ads/QZPremiumAdManager.h"
-#include "ads/QZPremiumAdsController.h"
+#include "ads/premium/QZPremiumAdManager.h"
+#include "ads/premium/QZPremiumAdsController.h"
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/RichMediaAdView.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "../scene/KittenFixture.h"
 
-#include "platform/testing/AudioAnalysis.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/AudioAnalysis.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 namespace kitten_test {
 namespace {

@@ -1,6 +1,6 @@
 #include "KittenControlsFixture.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/graphics/Image.h"
 

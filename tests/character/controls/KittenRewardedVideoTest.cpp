@@ -1,14 +1,14 @@
 #include "KittenControlsFixture.h"
 
 #include "ads/AdsTesting.h"
-#include "ads/QZPremiumAdManager.h"
-#include "ads/QZPremiumAdsController.h"
+#include "ads/premium/QZPremiumAdManager.h"
+#include "ads/premium/QZPremiumAdsController.h"
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 
 #include "platform/ads/VungleLibrary.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace kitten_test {
 namespace {

@@ -1,9 +1,9 @@
 #include "KittenControlsFixture.h"
 
-#include "shell/QZWardrobeCategoryBalance.h"
+#include "shell/widgets/QZWardrobeCategoryBalance.h"
 
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/views/Switch.h"
 
 namespace kitten_test {
 namespace {

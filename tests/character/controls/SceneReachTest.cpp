@@ -4,11 +4,11 @@
 
 #include "KittenControlsFixture.h"
 
-#include "ads/QZAdView.h"
-#include "shell/ImageExtras.h"
+#include "ads/banner/QZAdView.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 #include <algorithm>
 #include <sstream>

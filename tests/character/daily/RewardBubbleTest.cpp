@@ -4,14 +4,14 @@
 #include "DailyFixture.h"
 
 #include "character/TuftinRewardAchivementBubble.h"
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 #include "app/TuftinAppDelegate.h"
 #include "scene/RewardsBubbleHost.h"
-#include "store/RewardsBubbleManager.h"
+#include "store/rewards/RewardsBubbleManager.h"
 
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "../scene/KittenFixture.h"
 
-#include "shell/QZVideoInstructionsControl.h"
+#include "shell/widgets/QZVideoInstructionsControl.h"
 #include "minigames/QZPuzzleData.h"
 #include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 #include "minigames/wheel/QZWheelViewController.h"
@@ -17,9 +17,9 @@
 #include "sharing/core/QZSharingViewController.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 #include <functional>
 #include <set>

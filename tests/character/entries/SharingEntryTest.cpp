@@ -4,11 +4,11 @@
 
 #include "EntriesFixture.h"
 
-#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
 #include "sharing/views/QZSharingEditMessageView.h"
 #include "sharing/views/QZSharingEditTitleAndMessageView.h"
 #include "sharing/core/QZSharingFlow.h"
-#include "sharing/flows/QZFacebookTextSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookTextSharingFlow.h"
 #include "sharing/views/QZSharingMainView.h"
 #include "sharing/QZSharingPlaybackViewController.h"
 #include "sharing/RecordingAnimation.h"
@@ -16,7 +16,7 @@
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/social/AccountStore.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 namespace kitten_test {
 namespace {

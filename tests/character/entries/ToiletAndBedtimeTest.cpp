@@ -3,7 +3,7 @@
 
 #include "EntriesFixture.h"
 
-#include "ads/QZInterstitialAdsController.h"
+#include "ads/interstitial/QZInterstitialAdsController.h"
 
 namespace kitten_test {
 namespace {

@@ -3,16 +3,16 @@
 
 #include "OverlayFixture.h"
 
-#include "shell/QZChildModeInstructionsControl.h"
+#include "shell/widgets/QZChildModeInstructionsControl.h"
 
-#include "shell/ImageExtras.h"
-#include "shell/QZLabel.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZLabel.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Switch.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "OverlayFixture.h"
 
-#include "shell/QZVideoInstructionsControl.h"
+#include "shell/widgets/QZVideoInstructionsControl.h"
 
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "KittenFixture.h"
 
-#include "scene/AQRecorder.h"
-#include "scene/SoundProcessing.h"
-#include "scene/SpeakHereController.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/audio/SoundProcessing.h"
+#include "scene/voice/SpeakHereController.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Compositor.h"

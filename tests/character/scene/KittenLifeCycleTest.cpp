@@ -3,7 +3,7 @@
 #include "minigames/TuftinResourceManager.h"
 
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <bit>
 

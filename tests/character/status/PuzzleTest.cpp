@@ -7,7 +7,7 @@
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/core/Random.h"
 #include "platform/core/SequenceRandom.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
 #include "platform/testing/AnalyticsLog.h"
 

@@ -1,13 +1,13 @@
 #include "StatusFixture.h"
 
 #include "minigames/QZPuzzleManager.h"
-#include "shell/QZLogSystem.h"
+#include "shell/foundation/QZLogSystem.h"
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/foundation/Coding.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/testing/DamagedLists.h"
+#include "platform/foundation/data/Coding.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/testing/media/DamagedLists.h"
 
 #include <gmock/gmock.h>
 

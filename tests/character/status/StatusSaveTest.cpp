@@ -1,7 +1,7 @@
 #include "StatusFixture.h"
 
 #include "platform/core/Error.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "StatusFixture.h"
 
-#include "store/QZAdRewardsController.h"
-#include "store/QZPurchaseManager.h"
+#include "store/rewards/QZAdRewardsController.h"
+#include "store/purchase/QZPurchaseManager.h"
 
-#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedArchiver.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 
 #include "character/QZButtonWithLight.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/AudioEngineSettings.h"
-#include "scene/SoundAnimation.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/audio/AudioEngineSettings.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
-#include "platform/ui/ImageView.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Window.h"
 
 #include <vector>

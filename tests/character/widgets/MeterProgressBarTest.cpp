@@ -7,10 +7,10 @@
 
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/input/TouchInjector.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/Window.h"
 

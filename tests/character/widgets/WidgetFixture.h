@@ -5,13 +5,13 @@
 
 #include "scene/SceneGlobals.h"
 #include "sharing/recording/AnimRecording.h"
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 #include "shell/ShellGlobals.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/TemporaryHome.h"

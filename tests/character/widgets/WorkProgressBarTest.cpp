@@ -5,7 +5,7 @@
 
 #include "character/QZTuftinWorkProgressBar.h"
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <limits>
 

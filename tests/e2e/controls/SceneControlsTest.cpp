@@ -6,19 +6,19 @@
 // must leave, and, each time the scene is back, a poke whose animation must show.
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/AudioAnalysis.h"
-#include "platform/testing/GalleryFake.h"
-#include "platform/testing/DemoSite.h"
-#include "platform/testing/FakeServices.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/media/AudioAnalysis.h"
+#include "platform/testing/servers/GalleryFake.h"
+#include "platform/testing/servers/DemoSite.h"
+#include "platform/testing/servers/FakeServices.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 // unclipped (their ink inside their own frame, clear of the next label's).
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

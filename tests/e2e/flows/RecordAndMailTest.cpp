@@ -5,7 +5,7 @@
 #include "tests/platform/mailoutbox/MailReader.h"
 #include "tests/sharing/video/VideoProbe.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"

@@ -8,7 +8,7 @@
 
 #include "platform/ads/AdNetworkBanner.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 
 #include <gtest/gtest.h>
 

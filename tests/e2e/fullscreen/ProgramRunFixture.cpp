@@ -1,7 +1,7 @@
 #include "ProgramRunFixture.h"
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <algorithm>
 #include <cmath>

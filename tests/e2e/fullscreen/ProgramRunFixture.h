@@ -5,7 +5,7 @@
 // the test, and the speaker written to a file; a run reads its screenshots, its home and what it
 // played, as a user would see and hear them.
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/RunCommand.h"

@@ -2,7 +2,7 @@
 // screen: the program runs headless with fake_services beside it, serving the grid whose texts put
 // the link into the mail, and the message it leaves in "Outbox/" is read.
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

@@ -3,11 +3,11 @@
 // services and the maker's server (whose grid asks the user's age); the upload the fake read, the
 // analytics log and the run's screenshots are checked.
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/FakeServices.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/FakeServices.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

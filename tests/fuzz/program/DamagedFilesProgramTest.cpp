@@ -1,8 +1,8 @@
 // Fuzz findings in files the program reads at start, written over those files in a new home: the
 // program starts, sets the damaged file aside (its bytes kept), and goes on with a fresh one.
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

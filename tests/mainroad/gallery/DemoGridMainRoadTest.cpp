@@ -9,9 +9,9 @@
 #include "PuzzleHome.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/ChildProcess.h"

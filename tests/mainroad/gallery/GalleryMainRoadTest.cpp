@@ -9,8 +9,8 @@
 #include "character/TuftinCharacterStatus.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 

@@ -5,7 +5,7 @@
 
 #include "character/TuftinCharacterStatus.h"
 
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "marketing/AnalyticsVocabulary.h"
-#include "marketing/QZAnalitics.h"
-#include "marketing/QZOskelAnalitics.h"
+#include "marketing/analytics/AnalyticsVocabulary.h"
+#include "marketing/analytics/QZAnalitics.h"
+#include "marketing/analytics/QZOskelAnalitics.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 #include "platform/foundation/Services.h"
 #include "platform/testing/TemporaryHome.h"
 

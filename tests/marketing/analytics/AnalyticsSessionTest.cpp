@@ -1,9 +1,9 @@
 #include "LaunchFixture.h"
 
-#include "marketing/QZFlurryIds.h"
+#include "marketing/analytics/QZFlurryIds.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/data/Json.h"
 
 #include <sstream>
 

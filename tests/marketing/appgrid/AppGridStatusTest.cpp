@@ -5,8 +5,8 @@
 
 #include "marketing/RiduZoviRido.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 
 #include <gtest/gtest.h>
 

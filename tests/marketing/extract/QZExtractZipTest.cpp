@@ -4,15 +4,15 @@
 #include "../../shell/extract/ExtractFixture.h"
 
 #include "marketing/QZExtractZip.h"
-#include "shell/ZipEntryCopy.h"
+#include "shell/extract/ZipEntryCopy.h"
 
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/ManualExecutor.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/threads/ManualExecutor.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 #include "platform/testing/MainLoopPump.h"
-#include "platform/testing/MakerServer.h"
-#include "platform/ui/Application.h"
+#include "platform/testing/servers/MakerServer.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/UiState.h"
 
 #include <gtest/gtest.h>

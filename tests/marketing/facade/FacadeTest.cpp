@@ -1,18 +1,18 @@
 #include "../gridui/GridUiFixture.h"
 
-#include "marketing/QZAppsGridInstalls.h"
-#include "marketing/QZHTMLAppsGridViewController.h"
-#include "marketing/QZNews.h"
-#include "marketing/QZSessionCounter.h"
-#include "marketing/QZTembrel.h"
-#include "marketing/QZTembrelDelegate.h"
-#include "marketing/QZTembrelInternal.h"
+#include "marketing/grid/QZAppsGridInstalls.h"
+#include "marketing/gridui/QZHTMLAppsGridViewController.h"
+#include "marketing/news/QZNews.h"
+#include "marketing/analytics/QZSessionCounter.h"
+#include "marketing/tembrel/QZTembrel.h"
+#include "marketing/tembrel/QZTembrelDelegate.h"
+#include "marketing/tembrel/QZTembrelInternal.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 namespace gridui_test {
 namespace {

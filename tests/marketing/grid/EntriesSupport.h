@@ -5,9 +5,9 @@
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/core/Value.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <filesystem>
 #include <set>

@@ -5,7 +5,7 @@
 
 #include "marketing/detail/GridDecision.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 
 using namespace grid_test;
 using marketing::detail::decideGridFetch;

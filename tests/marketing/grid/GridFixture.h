@@ -7,16 +7,16 @@
 #include "../../shell/http/HttpFixture.h"
 
 #include "marketing/MarketingConstants.h"
-#include "marketing/QZEventReporting.h"
+#include "marketing/analytics/QZEventReporting.h"
 #include "marketing/RiduZoviRido.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/net/ReachabilityBackend.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,10 +4,10 @@
 
 #include "GridFixture.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/testing/PeakMemory.h"
-#include "platform/testing/TestArchives.h"
+#include "platform/testing/media/TestArchives.h"
 
 using namespace grid_test;
 using platform::FileSystem;

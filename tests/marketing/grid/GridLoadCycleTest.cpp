@@ -4,12 +4,12 @@
 
 #include "GridFixture.h"
 
-#include "marketing/QZNews.h"
+#include "marketing/news/QZNews.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/files/UserDefaults.h"
 
 #include <mutex>
 

@@ -1,18 +1,18 @@
 #include "../grid/EntriesSupport.h"
 #include "../grid/GridFixture.h"
 
-#include "marketing/QZAppsGridGroup.h"
-#include "marketing/QZAppsGridItem.h"
-#include "marketing/QZAppsGridUtils.h"
+#include "marketing/grid/QZAppsGridGroup.h"
+#include "marketing/grid/QZAppsGridItem.h"
+#include "marketing/grid/QZAppsGridUtils.h"
 #include "marketing/detail/GridCacheName.h"
 #include "marketing/detail/GridIconCache.h"
 
-#include "shell/QZURLUtils.h"
+#include "shell/net/QZURLUtils.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/app/UrlOpener.h"
 
 using namespace grid_test;
 using platform::Array;

@@ -1,11 +1,11 @@
 #include "GridUiFixture.h"
 
-#include "marketing/QZHTMLAppsGridViewController.h"
-#include "shell/QZChildModeInstructionsControl.h"
+#include "marketing/gridui/QZHTMLAppsGridViewController.h"
+#include "shell/widgets/QZChildModeInstructionsControl.h"
 
-#include "shell/QZTapAlertView.h"
+#include "shell/widgets/QZTapAlertView.h"
 
-#include "platform/ui/Switch.h"
+#include "platform/ui/views/Switch.h"
 
 namespace gridui_test {
 namespace {

@@ -1,14 +1,14 @@
 #include "GridUiFixture.h"
 
-#include "marketing/QZCustomNumbers.h"
-#include "marketing/QZPageControl.h"
+#include "marketing/analytics/QZCustomNumbers.h"
+#include "marketing/gridui/QZPageControl.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace gridui_test {
 namespace {

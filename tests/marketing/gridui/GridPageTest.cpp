@@ -1,17 +1,17 @@
 #include "GridUiFixture.h"
 
-#include "marketing/QZAppsGridItemView.h"
-#include "marketing/QZAppsGridRowCell.h"
-#include "marketing/QZAppsGridTableViewController.h"
+#include "marketing/gridui/QZAppsGridItemView.h"
+#include "marketing/gridui/QZAppsGridRowCell.h"
+#include "marketing/gridui/QZAppsGridTableViewController.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 namespace gridui_test {
 namespace {

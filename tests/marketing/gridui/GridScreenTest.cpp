@@ -1,16 +1,16 @@
 #include "GridUiFixture.h"
 
-#include "marketing/QZAppsGridGroup.h"
+#include "marketing/grid/QZAppsGridGroup.h"
 
-#include "shell/QZTapAlertView.h"
+#include "shell/widgets/QZTapAlertView.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/input/TouchInjector.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 namespace gridui_test {
 namespace {

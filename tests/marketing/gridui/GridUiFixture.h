@@ -7,14 +7,14 @@
 #include "../grid/EntriesSupport.h"
 #include "../grid/GridFixture.h"
 
-#include "marketing/QZAppsGridItem.h"
-#include "marketing/QZAppsGridUtils.h"
-#include "marketing/QZAppsGridViewController.h"
+#include "marketing/grid/QZAppsGridItem.h"
+#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridViewController.h"
 
 #include "platform/testing/ShownAlerts.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/UrlOpener.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>

@@ -1,14 +1,14 @@
 #include "../news/NewsFixture.h"
 
-#include "marketing/QZAppsGridUtils.h"
-#include "marketing/QZAppsGridViewController.h"
-#include "marketing/QZHTMLAppsGridViewController.h"
+#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridViewController.h"
+#include "marketing/gridui/QZHTMLAppsGridViewController.h"
 
 #include "platform/core/Format.h"
 #include "platform/testing/ShownAlerts.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/WebView.h"
 
 namespace news_test {
 namespace {

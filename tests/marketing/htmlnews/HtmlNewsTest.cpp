@@ -1,14 +1,14 @@
 #include "../news/NewsFixture.h"
 
-#include "marketing/QZHTMLNewsViewController.h"
+#include "marketing/news/QZHTMLNewsViewController.h"
 
-#include "shell/QZURLUtils.h"
+#include "shell/net/QZURLUtils.h"
 
 #include "platform/core/Format.h"
-#include "platform/testing/TestArchives.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/WebView.h"
+#include "platform/testing/media/TestArchives.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/WebView.h"
 
 namespace news_test {
 namespace {

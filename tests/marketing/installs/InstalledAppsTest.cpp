@@ -1,19 +1,19 @@
 #include "../grid/EntriesSupport.h"
 #include "../grid/GridFixture.h"
 
-#include "marketing/AppsGridOffers.h"
-#include "marketing/QZAppsGridItem.h"
+#include "marketing/grid/AppsGridOffers.h"
+#include "marketing/grid/QZAppsGridItem.h"
 
 #include "character/TuftinCharacterStatus.h"
-#include "store/PurchasePack.h"
+#include "store/purchase/PurchasePack.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
-#include "store/TuftinPurchasePacks.h"
+#include "store/purchase/TuftinPurchasePacks.h"
 
-#include "shell/QZURLUtils.h"
+#include "shell/net/QZURLUtils.h"
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/ui/Application.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/ui/app/Application.h"
 
 using namespace grid_test;
 using platform::Array;

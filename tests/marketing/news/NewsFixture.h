@@ -8,20 +8,20 @@
 #include "../grid/EntriesSupport.h"
 #include "../grid/GridFixture.h"
 
-#include "marketing/QZNews.h"
-#include "marketing/QZNewsDelegate.h"
+#include "marketing/news/QZNews.h"
+#include "marketing/news/QZNewsDelegate.h"
 
-#include "shell/QZAsyncHttpRequest.h"
+#include "shell/net/QZAsyncHttpRequest.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/messageui/MessageComposerSimulator.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/UiState.h"
-#include "platform/ui/UrlOpener.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/app/UrlOpener.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>

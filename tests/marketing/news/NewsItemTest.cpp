@@ -1,12 +1,12 @@
 #include "marketing/NetworkActivityIndicator.h"
-#include "marketing/QZNewsItem.h"
-#include "marketing/QZSessionCounter.h"
+#include "marketing/news/QZNewsItem.h"
+#include "marketing/analytics/QZSessionCounter.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <gtest/gtest.h>
 

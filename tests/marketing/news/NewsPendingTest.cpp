@@ -1,6 +1,6 @@
 #include "NewsFixture.h"
 
-#include "marketing/QZNewsViewController.h"
+#include "marketing/news/QZNewsViewController.h"
 
 #include "platform/core/Format.h"
 

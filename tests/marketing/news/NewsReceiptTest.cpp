@@ -1,7 +1,7 @@
 #include "../grid/GridFixture.h"
 
-#include "marketing/QZNews.h"
-#include "marketing/QZNewsDelegate.h"
+#include "marketing/news/QZNews.h"
+#include "marketing/news/QZNewsDelegate.h"
 
 #include "platform/graphics/Image.h"
 

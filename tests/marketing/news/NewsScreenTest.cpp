@@ -1,13 +1,13 @@
 #include "NewsFixture.h"
 
-#include "marketing/QZNewsViewController.h"
+#include "marketing/news/QZNewsViewController.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/testing/ColourContrast.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
+#include "platform/testing/media/ColourContrast.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextView.h"
 
 namespace news_test {
 namespace {

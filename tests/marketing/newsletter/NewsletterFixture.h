@@ -9,16 +9,16 @@
 #include "marketing/NewsletterController.h"
 
 #include "ads/AdsGlobals.h"
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 #include "minigames/MinigamesGlobals.h"
 #include "scene/SceneGlobals.h"
 #include "sharing/SharingGlobals.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellState.h"
 #include "store/StoreGlobals.h"
 
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/testing/ShownAlerts.h"
 

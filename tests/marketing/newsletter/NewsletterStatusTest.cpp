@@ -4,12 +4,12 @@
 
 #include "character/TuftinCharacterStatus.h"
 #include "app/TuftinAppDelegate.h"
-#include "store/PurchasePack.h"
+#include "store/purchase/PurchasePack.h"
 #include "store/StoreConstants.h"
-#include "store/TuftinPurchasePacks.h"
+#include "store/purchase/TuftinPurchasePacks.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 
 namespace newsletter_test {
 namespace {

@@ -3,13 +3,13 @@
 
 #include "../grid/GridFixture.h"
 
-#include "marketing/QZNews.h"
+#include "marketing/news/QZNews.h"
 
-#include "shell/QZUIDeviceHardware.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUIDeviceHardware.h"
+#include "shell/foundation/QZUtils.h"
 
-#include "platform/foundation/TimeZone.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/time/TimeZone.h"
+#include "platform/foundation/files/UserDefaults.h"
 
 #include <set>
 

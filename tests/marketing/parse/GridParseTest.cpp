@@ -3,17 +3,17 @@
 
 #include "../grid/GridFixture.h"
 
-#include "marketing/QZAppsGridGroup.h"
-#include "marketing/QZNews.h"
-#include "marketing/QZSessionCounter.h"
+#include "marketing/grid/QZAppsGridGroup.h"
+#include "marketing/news/QZNews.h"
+#include "marketing/analytics/QZSessionCounter.h"
 #include "sharing/gallery/MediaList.h"
-#include "store/PurchasePack.h"
-#include "store/PurchasePacks.h"
-#include "store/PurchaseWithOffers.h"
-#include "store/TuftinPurchasePacks.h"
+#include "store/purchase/PurchasePack.h"
+#include "store/purchase/PurchasePacks.h"
+#include "store/purchase/PurchaseWithOffers.h"
+#include "store/purchase/TuftinPurchasePacks.h"
 
-#include "platform/foundation/Json.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <climits>
 

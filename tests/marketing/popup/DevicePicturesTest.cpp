@@ -3,12 +3,12 @@
 
 #include "MarketingUiFixture.h"
 
-#include "marketing/QZRateThisAppView.h"
-#include "marketing/QZUpdateAppBanner.h"
+#include "marketing/rate/QZRateThisAppView.h"
+#include "marketing/news/QZUpdateAppBanner.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <algorithm>
 

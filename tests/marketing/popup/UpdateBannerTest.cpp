@@ -1,6 +1,6 @@
 #include "MarketingUiFixture.h"
 
-#include "marketing/QZUpdateAppBanner.h"
+#include "marketing/news/QZUpdateAppBanner.h"
 
 using namespace marketing_ui_test;
 using platform::Rect;

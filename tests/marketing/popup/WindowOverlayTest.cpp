@@ -1,7 +1,7 @@
 #include "MarketingUiFixture.h"
 
-#include "marketing/QZAGWindowView.h"
-#include "marketing/QZTembrel.h"
+#include "marketing/gridui/QZAGWindowView.h"
+#include "marketing/tembrel/QZTembrel.h"
 
 #include "platform/core/Error.h"
 

@@ -1,13 +1,13 @@
 #include "../grid/EntriesSupport.h"
 #include "../grid/GridFixture.h"
 
-#include "marketing/QZNews.h"
+#include "marketing/news/QZNews.h"
 
 #include "platform/messageui/MessageComposerSimulator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/UrlOpener.h"
 #include "platform/ui/UiState.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 using namespace grid_test;

@@ -8,10 +8,10 @@
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AnalyticsSimulator.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/PushNotificationService.h"
-#include "platform/ui/PushNotificationSimulator.h"
+#include "platform/foundation/files/UserDefaults.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/PushNotificationService.h"
+#include "platform/ui/app/PushNotificationSimulator.h"
 
 #include <regex>
 

@@ -1,16 +1,16 @@
 #include "../popup/MarketingUiFixture.h"
 
-#include "marketing/QZRateApp.h"
-#include "marketing/QZRateThisAppCommentTextField.h"
-#include "marketing/QZRateThisAppStarView.h"
-#include "marketing/QZRateThisAppView.h"
-#include "marketing/QZTBLabel.h"
+#include "marketing/rate/QZRateApp.h"
+#include "marketing/rate/QZRateThisAppCommentTextField.h"
+#include "marketing/rate/QZRateThisAppStarView.h"
+#include "marketing/rate/QZRateThisAppView.h"
+#include "marketing/gridui/QZTBLabel.h"
 
 #include "shell/QZBaseViewController.h"
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/input/Keyboard.h"
 
 using namespace marketing_ui_test;
 using platform::Dictionary;

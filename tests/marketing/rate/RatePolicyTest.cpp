@@ -1,14 +1,14 @@
 #include "../popup/MarketingUiFixture.h"
 
 #include "marketing/MarketingConstants.h"
-#include "marketing/QZAGWindowView.h"
-#include "marketing/QZNews.h"
-#include "marketing/QZRateApp.h"
-#include "marketing/QZRateThisAppView.h"
+#include "marketing/gridui/QZAGWindowView.h"
+#include "marketing/news/QZNews.h"
+#include "marketing/rate/QZRateApp.h"
+#include "marketing/rate/QZRateThisAppView.h"
 
 #include "platform/core/Utf16.h"
-#include "platform/ui/Button.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/ui/views/Button.h"
+#include "platform/foundation/data/PropertyList.h"
 
 using namespace marketing_ui_test;
 

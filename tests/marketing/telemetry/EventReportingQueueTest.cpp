@@ -1,10 +1,10 @@
 #include "TelemetryFixture.h"
 
-#include "marketing/QZNews.h"
+#include "marketing/news/QZNews.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/ui/Application.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/ui/app/Application.h"
 
 namespace telemetry_test {
 namespace {

@@ -1,9 +1,9 @@
 #include "TelemetryFixture.h"
 
-#include "marketing/QZEventReportingItem.h"
-#include "marketing/QZNews.h"
+#include "marketing/analytics/QZEventReportingItem.h"
+#include "marketing/news/QZNews.h"
 
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 namespace telemetry_test {
 namespace {

@@ -1,6 +1,6 @@
 #include "TelemetryFixture.h"
 
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 
 namespace telemetry_test {

@@ -5,10 +5,10 @@
 
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
-#include "scene/SoundAnimation.h"
-#include "shell/QZVideoInstructionsControl.h"
+#include "scene/animation/SoundAnimation.h"
+#include "shell/widgets/QZVideoInstructionsControl.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 
 namespace gallery_test {
 namespace {

@@ -6,20 +6,20 @@
 
 #include "../pages/PagesFixture.h"
 
-#include "marketing/QZRateApp.h"
-#include "marketing/QZRateThisAppView.h"
+#include "marketing/rate/QZRateApp.h"
+#include "marketing/rate/QZRateThisAppView.h"
 #include "minigames/QZPuzzleData.h"
 #include "minigames/puzzles/QZPageOfControl.h"
 #include "minigames/puzzles/QZPuzzleGalleryButton.h"
 #include "minigames/puzzles/QZPuzzleGallerySharingFactory.h"
 #include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 #include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
-#include "shell/ImageExtras.h"
-#include "shell/QZBiggerButton.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZBiggerButton.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <string>
 #include <vector>

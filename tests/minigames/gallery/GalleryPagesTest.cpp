@@ -3,7 +3,7 @@
 #include "GalleryFixture.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 namespace gallery_test {
 namespace {

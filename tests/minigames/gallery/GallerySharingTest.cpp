@@ -3,14 +3,14 @@
 #include "GalleryFixture.h"
 
 #include "minigames/puzzles/QZPuzzleGallerySharingEventObserver.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "sharing/core/QZSharingViewController.h"
 #include "sharing/flows/QZAbstractImageSharingFlow.h"
-#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
 #include "sharing/views/QZSharingMainView.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Compositor.h"
 

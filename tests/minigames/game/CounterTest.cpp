@@ -2,11 +2,11 @@
 
 #include "platform/core/CoreState.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Locale.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Locale.h"
 #include "platform/graphics/Image.h"
-#include "platform/testing/ColourContrast.h"
-#include "platform/ui/ImageView.h"
+#include "platform/testing/media/ColourContrast.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "../MinigamesHomeTest.h"
 
 #include "minigames/toilet/MusicBox.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundEffects.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 
 #include "minigames/toilet/RepeatedAnimationWithIntro.h"
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "platform/gl/EglContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PixelBuffer.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "minigames/toilet/MusicBox.h"
 #include "minigames/toilet/QZToiletCounter.h"
 #include "minigames/toilet/QZTuftinScores.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/audio/AudioSystem.h"
@@ -14,14 +14,14 @@
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Touch.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/input/Touch.h"
 
 #include <cmath>
 

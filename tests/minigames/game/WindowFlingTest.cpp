@@ -6,11 +6,11 @@
 
 #include "../screens/ScreensFixture.h"
 
-#include "app/WindowFrontEnd.h"
+#include "app/frontends/WindowFrontEnd.h"
 #include "minigames/toilet/QZTuftinScores.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/ui/Compositor.h"

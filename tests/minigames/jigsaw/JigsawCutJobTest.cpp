@@ -4,9 +4,9 @@
 #include "minigames/puzzles/QZJigsawCutJob.h"
 
 #include "platform/core/Random.h"
-#include "platform/foundation/InlineExecutor.h"
-#include "platform/foundation/ManualExecutor.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/InlineExecutor.h"
+#include "platform/foundation/threads/ManualExecutor.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 

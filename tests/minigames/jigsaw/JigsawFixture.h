@@ -8,18 +8,18 @@
 
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
 #include "minigames/puzzles/QZJigsawTile.h"
-#include "scene/SoundAnimation.h"
-#include "scene/VessioViewController.h"
+#include "scene/animation/SoundAnimation.h"
+#include "scene/controller/VessioViewController.h"
 
 #include "platform/audio/AudioStatus.h"
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/SequenceRandom.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/ManualExecutor.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/ManualExecutor.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <filesystem>
 

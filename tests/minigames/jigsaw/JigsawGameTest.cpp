@@ -7,10 +7,10 @@
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/input/LongPressGestureRecognizer.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace jigsaw_test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ThreadExecutor.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
+#include "platform/ui/input/LongPressGestureRecognizer.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/input/TouchInjector.h"
 
 namespace jigsaw_test {
 namespace {

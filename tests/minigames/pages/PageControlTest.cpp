@@ -5,10 +5,10 @@
 #include "minigames/puzzles/QZPageOfControl.h"
 #include "minigames/puzzles/QZQuennetGalleryPageControl.h"
 #include "minigames/puzzles/QZWardrobePageControl.h"
-#include "shell/QZBiggerButton.h"
-#include "shell/QZShadowLabel.h"
+#include "shell/widgets/QZBiggerButton.h"
+#include "shell/widgets/QZShadowLabel.h"
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace pages_test {
 namespace {

@@ -12,13 +12,13 @@
 #include "minigames/puzzles/QZPuzzleUnlockPopupDelegate.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
 #include "shell/QZViewController.h"
-#include "store/QZTuftinPurchaseViewController.h"
-#include "store/TuftinPurchaseWithOffers.h"
+#include "store/purchase/QZTuftinPurchaseViewController.h"
+#include "store/purchase/TuftinPurchaseWithOffers.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/store/PaymentQueue.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "minigames/puzzles/QZPuzzleButton.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace pages_test {
 namespace {

@@ -6,16 +6,16 @@
 #include "minigames/MinigamesGlobals.h"
 #include "minigames/puzzles/QZPuzzleGalleryButton.h"
 #include "minigames/puzzles/QZPuzzleGalleryPuzzleView.h"
-#include "scene/SoundAnimation.h"
-#include "shell/QZLabel.h"
+#include "scene/animation/SoundAnimation.h"
+#include "shell/widgets/QZLabel.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/graphics/Image.h"
 #include "platform/audio/AudioStatus.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 #include "PagesFixture.h"
 
 #include "minigames/puzzles/QZTuftinPuzzleUnlockPopup.h"
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <cmath>
 

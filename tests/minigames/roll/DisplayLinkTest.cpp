@@ -1,6 +1,6 @@
 #include "platform/gl/DisplayLink.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>

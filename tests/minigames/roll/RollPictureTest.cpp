@@ -11,15 +11,15 @@
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Terminate.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/Services.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -15,20 +15,20 @@
 #include "store/StoreGlobals.h"
 
 #include "scene/SceneGlobals.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "tests/tools/common/ToiletKittenFrames.h"
 
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/Services.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

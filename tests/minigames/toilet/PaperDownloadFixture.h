@@ -9,12 +9,12 @@
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockTest.h"
-#include "platform/testing/RangedBodyServer.h"
+#include "platform/testing/servers/RangedBodyServer.h"
 #include "platform/testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>

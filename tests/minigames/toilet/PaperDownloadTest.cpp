@@ -1,6 +1,6 @@
 #include "PaperDownloadFixture.h"
 
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <cmath>
 

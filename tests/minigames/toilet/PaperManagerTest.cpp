@@ -6,8 +6,8 @@
 #include "store/StoreGlobals.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/ui/Application.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/ui/app/Application.h"
 
 #include <atomic>
 

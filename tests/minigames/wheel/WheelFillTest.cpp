@@ -4,7 +4,7 @@
 #include "WheelFixture.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <set>
 

@@ -7,17 +7,17 @@
 #include "../screens/ScreensFixture.h"
 
 #include "minigames/wheel/QZWheelViewController.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "tests/minigames/WheelSpin.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/SequenceRandom.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <filesystem>
 #include <numbers>

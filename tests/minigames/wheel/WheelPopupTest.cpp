@@ -5,10 +5,10 @@
 
 #include "minigames/wheel/QZTuftinBadPopUpView.h"
 #include "minigames/wheel/QZTuftinGoodPopUpView.h"
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
 #include "platform/graphics/Font.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace minigames_test {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/input/TouchInjector.h"
 
 namespace minigames_test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "WheelFixture.h"
 
-#include "store/QZPurchaseTransaction.h"
+#include "store/purchase/QZPurchaseTransaction.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/input/TouchInjector.h"
 
 #include <set>
 

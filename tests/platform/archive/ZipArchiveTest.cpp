@@ -1,7 +1,7 @@
-#include "platform/foundation/ZipArchive.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/ZipArchive.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestArchives.h"
+#include "platform/testing/media/TestArchives.h"
 
 #include <gtest/gtest.h>
 

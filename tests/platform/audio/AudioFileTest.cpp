@@ -1,10 +1,10 @@
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/ExtAudioFile.h"
-#include "platform/testing/AudioAnalysis.h"
+#include "platform/testing/media/AudioAnalysis.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <atomic>
 #include <thread>

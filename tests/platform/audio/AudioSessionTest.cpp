@@ -2,7 +2,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // the clock's host time, and queues that fill their buffers with a known signal.
 
 #include "platform/audio/AudioQueue.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <gtest/gtest.h>
 

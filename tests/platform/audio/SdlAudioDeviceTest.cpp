@@ -5,9 +5,9 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioDevice.h"
-#include "platform/testing/AudioAnalysis.h"
+#include "platform/testing/media/AudioAnalysis.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/LocaleEnvironment.h"
 
-#include "platform/foundation/Calendar.h"
-#include "platform/foundation/Locale.h"
+#include "platform/foundation/time/Calendar.h"
+#include "platform/foundation/time/Locale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Locale.h"
-#include "platform/foundation/StringsTable.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Locale.h"
+#include "platform/foundation/data/StringsTable.h"
 
 #include <gtest/gtest.h>
 

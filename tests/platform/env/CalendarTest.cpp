@@ -1,7 +1,7 @@
-#include "platform/foundation/Calendar.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Locale.h"
-#include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/time/Calendar.h"
+#include "platform/foundation/time/DateFormatter.h"
+#include "platform/foundation/time/Locale.h"
+#include "platform/foundation/time/NumberFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/foundation/Crypto.h"
-#include "platform/foundation/Uuid.h"
+#include "platform/foundation/data/Crypto.h"
+#include "platform/foundation/data/Uuid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/time/TimeZone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/foundation/files/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "DataFixture.h"
 
-#include "platform/foundation/Json.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/XmlParser.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/data/XmlParser.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #include "DataFixture.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <cerrno>
 #include <sys/stat.h>

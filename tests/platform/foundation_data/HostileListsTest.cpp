@@ -4,7 +4,7 @@
 
 #include "DataFixture.h"
 
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <cstdint>
 #include <string>

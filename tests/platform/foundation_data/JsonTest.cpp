@@ -1,6 +1,6 @@
 #include "DataFixture.h"
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/data/Json.h"
 
 #include <cmath>
 

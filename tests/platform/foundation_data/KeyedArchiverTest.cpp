@@ -2,10 +2,10 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Random.h"
-#include "platform/foundation/Coding.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/Coding.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "DataFixture.h"
 
 #include "platform/core/Random.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/testing/DamagedLists.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/testing/media/DamagedLists.h"
 
 using namespace platform;
 

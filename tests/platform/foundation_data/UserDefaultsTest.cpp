@@ -1,7 +1,7 @@
 #include "DataFixture.h"
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/testing/DamagedLists.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/testing/media/DamagedLists.h"
 
 using namespace platform;
 

@@ -2,14 +2,14 @@
 // while the app runs in the foreground, daily repeats in whole calendar days of the device's
 // current zone, and devices without local notifications.
 
-#include "platform/ui/Application.h"
-#include "platform/ui/LocalNotificationCenter.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/LocalNotificationCenter.h"
 #include "platform/ui/UiState.h"
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Calendar.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/time/Calendar.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/WallTime.h"

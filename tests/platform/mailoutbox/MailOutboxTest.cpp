@@ -3,8 +3,8 @@
 
 #include "tests/platform/mailoutbox/MailReader.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/messageui/MailMessageWriter.h"

@@ -1,13 +1,13 @@
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/messageui/MessageComposerSimulator.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ComposeSheetView.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ComposeSheetView.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "platform/net/CurlHttpTransport.h"
 
-#include "platform/foundation/BackgroundActivity.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
 #include "platform/net/UrlError.h"
-#include "platform/testing/Gzip.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/media/Gzip.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockTest.h"
 

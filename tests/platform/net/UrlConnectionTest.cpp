@@ -1,6 +1,6 @@
 #include "platform/net/UrlConnection.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "platform/net/UrlError.h"
 #include "platform/testing/ManualClockTest.h"

@@ -1,4 +1,4 @@
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>

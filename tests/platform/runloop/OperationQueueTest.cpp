@@ -1,8 +1,8 @@
-#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/threads/OperationQueue.h"
 #include "platform/core/Error.h"
-#include "platform/foundation/ManualExecutor.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/ManualExecutor.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // while it runs, where the app's own work skips them. The clock here is one the test sets, so the
 // loop's waits are never reached: runUntilIdle fires only what is due.
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/FrameWork.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockScope.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>

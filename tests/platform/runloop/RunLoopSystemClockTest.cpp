@@ -1,8 +1,8 @@
 // The run loop on the machine's clocks, as the app runs it. These tests wait for events that
 // come within milliseconds; the long timeouts only guard against a hang and are never reached.
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>

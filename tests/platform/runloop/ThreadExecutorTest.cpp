@@ -1,9 +1,9 @@
 // The app's executor keeps the threads of finished tasks for the next ones, yet never lets a task
 // wait behind another: background work may block.
 
-#include "platform/foundation/ThreadExecutor.h"
-#include "platform/foundation/BackgroundActivity.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>

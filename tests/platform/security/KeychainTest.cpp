@@ -2,7 +2,7 @@
 #include "platform/security/DeviceIdentity.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Uuid.h"
+#include "platform/foundation/data/Uuid.h"
 
 #include <gtest/gtest.h>
 

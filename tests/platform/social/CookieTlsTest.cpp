@@ -6,12 +6,12 @@
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/net/UrlConnection.h"
 #include "platform/net/UrlError.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestCertificates.h"
-#include "platform/ui/WebView.h"
+#include "platform/testing/servers/TestCertificates.h"
+#include "platform/ui/views/WebView.h"
 
 #include <gtest/gtest.h>
 

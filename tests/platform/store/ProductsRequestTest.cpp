@@ -1,6 +1,6 @@
 #include "StoreSimulatorFixture.h"
 
-#include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/time/NumberFormatter.h"
 #include "platform/store/StoreErrors.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "StoreSimulatorFixture.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "StoreSimulatorFixture.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiState.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/UrlOpener.h"
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/NotificationCenter.h"

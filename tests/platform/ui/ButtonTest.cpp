@@ -1,13 +1,13 @@
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/Window.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/input/TouchInjector.h"
 
 #include <gtest/gtest.h>
 

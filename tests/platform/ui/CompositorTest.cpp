@@ -1,7 +1,7 @@
 #include "platform/ui/Compositor.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/Window.h"
 
 #include "platform/graphics/Image.h"

@@ -1,6 +1,6 @@
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/TextView.h"
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -1,6 +1,6 @@
 // A controller may present or dismiss from its did-appear: the transition that called it is over.
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include "platform/ui/Window.h"
 

@@ -1,9 +1,9 @@
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
-#include "platform/ui/PushNotificationSimulator.h"
+#include "platform/ui/app/PushNotificationSimulator.h"
 #include "platform/ui/UiState.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Services.h"
 #include "platform/testing/TemporaryHome.h"

@@ -1,10 +1,10 @@
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/views/BarButtonItem.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/NavigationItem.h"
 #include "platform/ui/Window.h"
 
 #include "platform/device/DeviceProfile.h"

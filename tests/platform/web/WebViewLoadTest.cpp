@@ -1,19 +1,21 @@
 // The web view as a user sees it: pages from files, strings and a loopback server drawn into the
 // window, their pictures and style sheets, failures, limits and taps on links.
 
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/WebView.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Url.h"
+#include "tests/platform/web/PagePixels.h"
+
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpTransport.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,12 @@ protected:
             server.gate().wait();
             res.set_content(pngBytes(3, 3, Color::rgba(1, 0, 0)), "image/png");
         });
+        server.get("/held-link.html", [](const auto&, auto& res) {
+            res.set_content("<body style='margin:0'><div style='height:20px;background:#00ff00'></div>"
+                            "<a href='/refused.html' style='display:block;height:40px'>No</a>"
+                            "<img src='held.png' style='width:30px;height:30px'></body>",
+                            "text/html");
+        });
         server.get("/grows.html", [](const auto&, auto& res) {
             res.set_content(
                 "<body style='margin:0'><img src='held-tall.png'><div style='height:560px'></div>"
@@ -189,6 +197,15 @@ protected:
         server.get("/tall.png", [this](const auto&, auto& res) {
             server.gate().wait();
             res.set_content(pngBytes(3, 100, Color::rgba(1, 0, 0)), "image/png");
+        });
+        server.get("/long.html", [](const auto&, auto& res) {
+            // Over the length laid out on the worker: three pictures above a link, then words.
+            std::string html = "<body style='margin:0'><div><img src='tall.png?1'></div><div><img src='tall.png?2'>"
+                               "</div><div><img src='tall.png?3'></div><a href='/refused.html' "
+                               "style='display:block;height:40px;background:#00ff00'>Link</a>";
+            while (html.size() < WebView::kWorkerLayoutBytes)
+                html += "<p>The kitten listens, waits for a pause and repeats what it heard in a higher voice.</p>";
+            res.set_content(html + "</body>", "text/html");
         });
         server.get("/gone.html", [](const auto&, auto& res) {
             res.status = 404;
@@ -237,6 +254,21 @@ TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreI
     ASSERT_TRUE(loadUntilEnded());
     EXPECT_EQ(pages->log.back(), "finish:" + server.url("/held.html"));
     EXPECT_TRUE(near(pixel(*shot(), 15, 35), 255, 0, 0));
+}
+
+TEST_F(WebViewServerTest, ALinkRefusedWhileThePageLoadsLeavesItsPicturesToArriveAndTheLoadToFinish) {
+    web->loadRequest(server.url("/held-link.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    // What a tap on the link does (a tap itself would wait for the held picture first).
+    ASSERT_EQ(web->linkAtPoint({100, 40}), server.url("/refused.html"));
+    web->followLink(web->linkAtPoint({100, 40}));
+    const std::string refused = server.url("/refused.html") + ":0";
+    ASSERT_TRUE(runMainLoopUntil([&] { return !pages->asked.empty() && pages->asked.back() == refused; }));
+    server.gate().release();
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:" + server.url("/held-link.html")}));
+    EXPECT_TRUE(near(pixel(*shot(), 15, 75), 255, 0, 0));
+    EXPECT_EQ(server.hits("/refused.html"), 0);
 }
 
 TEST_F(WebViewServerTest, APictureWithoutASizeAboveTheScreenMovesWhatIsOnIt) {
@@ -289,12 +321,83 @@ TEST_F(WebViewServerTest, PicturesArrivingTogetherAreLaidOutAtMostOncePerInterva
     pages->log.clear();
     ASSERT_TRUE(loadUntilEnded());
     const auto atOnce = shot();
-    ASSERT_EQ(paced->pixelWidth(), atOnce->pixelWidth());
-    int differing = 0;
-    for (int y = 0; y < paced->pixelHeight(); ++y)
-        for (int x = 0; x < paced->pixelWidth(); ++x)
-            differing += paced->pixelAt(x, y) != atOnce->pixelAt(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(platform::testing::differingPixels(*paced, *atOnce), 0);
+}
+
+// A long page is laid out again on the worker: until its new layout is in, the kept one is shown,
+// sized and hit-tested as before; then the new one is, under the same scroll offset, and taps
+// follow it. The finished page is the same page loaded with its pictures in at once.
+TEST_F(WebViewServerTest, ALongPageKeepsItsLayoutShownAndTappedWhileTheWorkerLaysItOut) {
+    const auto linkTop = [&] {
+        const auto image = shot();
+        for (double y = 0; y < 480; y += 1)
+            if (near(pixel(*image, 100, y), 0, 255, 0))
+                return y;
+        return -1.0;
+    };
+    const auto tapsLink = [&](double y) {
+        pages->asked.clear();
+        platform::tapAt(window(), {100, y});
+        runMainLoopUntil([&] { return !pages->asked.empty(); }, 0.2);
+        return pages->asked == std::vector<std::string>{server.url("/refused.html") + ":0"};
+    };
+    // The view's layout pass, as a frame runs it.
+    const auto heightAfterLayout = [&] {
+        web->layoutIfNeeded();
+        return web->documentSize().height;
+    };
+    web->loadRequest(server.url("/long.html"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 3; }));
+    const double empty = web->documentSize().height;
+    clock().advance(1);
+    server.gate().release();
+    ASSERT_TRUE(runMainLoopUntil([&] { return heightAfterLayout() > empty; })) << "the first change comes back";
+    const double one = web->documentSize().height;
+    const double top = linkTop();
+    ASSERT_GT(top, 100);
+    server.gate().release();
+    EXPECT_FALSE(runMainLoopUntil([&] { return heightAfterLayout() > one; }, 0.5)) << "paced";
+    web->scrollView()->setContentOffset({0, 20});
+    clock().advance(0.2);
+    web->setNeedsLayout();
+    web->layoutIfNeeded(); // the layout is asked of the worker; its answer waits for the main loop
+    EXPECT_EQ(web->documentSize().height, one);
+    EXPECT_EQ(linkTop(), top - 20);
+    // A tap runs the main loop, which takes the answer in first; the kept layout is what answers now.
+    EXPECT_EQ(web->linkAtPoint({100, top - 20 + 20}), server.url("/refused.html"));
+
+    ASSERT_TRUE(runMainLoopUntil([&] { return heightAfterLayout() > one; }));
+    EXPECT_NEAR(web->documentSize().height - one, one - empty, 1);
+    EXPECT_EQ(web->scrollView()->contentOffset().y, 20);
+    EXPECT_NEAR(linkTop(), top - 20 + (one - empty), 1);
+
+    pages->log.clear();
+    server.gate().release();
+    ASSERT_TRUE(loadUntilEnded());
+    const double moved = 2 * (one - empty);
+    EXPECT_NEAR(linkTop(), top - 20 + moved, 1);
+    EXPECT_TRUE(tapsLink(top - 20 + moved + 20));
+    EXPECT_FALSE(tapsLink(top - 20 + 10)) << "the old place of the link is not a link any more";
+
+    // A narrower view: the page keeps its width until the layout for the new one is in.
+    const double wide = web->documentSize().height;
+    web->setFrame(Rect::make(0, 0, 200, 480));
+    web->layoutIfNeeded();
+    EXPECT_EQ(web->documentSize(), (Size{320, wide}));
+    ASSERT_TRUE(runMainLoopUntil([&] { return web->documentSize().width == 200; }));
+    EXPECT_GT(web->documentSize().height, wide);
+    web->setFrame(Rect::make(0, 0, 320, 480));
+    ASSERT_TRUE(runMainLoopUntil([&] { return heightAfterLayout() == wide; }));
+    web->scrollView()->setContentOffset({0, 0});
+    const auto paced = shot();
+    const double finished = web->documentSize().height;
+    server.gate().open();
+    web->reload();
+    pages->log.clear();
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(web->documentSize().height, finished);
+    const auto atOnce = shot();
+    EXPECT_EQ(platform::testing::differingPixels(*paced, *atOnce), 0);
 }
 
 TEST_F(WebViewServerTest, TheServersErrorPageIsShownAndFinishesWithItsStatus) {

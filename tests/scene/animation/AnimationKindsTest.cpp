@@ -3,17 +3,17 @@
 
 #include "AnimationTestSupport.h"
 
-#include "scene/FaceStretchAnimation.h"
-#include "scene/InfiniteAnimation.h"
-#include "scene/InfiniteRepeatedAnimation.h"
-#include "scene/PettingAnimation.h"
-#include "scene/RandomRepeatedAnimation.h"
-#include "scene/RepeatedAnimation.h"
-#include "scene/RepeatedAnimationUntillSoundEnds.h"
-#include "scene/SoundsAnimation.h"
-#include "scene/SwipeLoopAnimation.h"
-#include "scene/ToothbrushAnimation.h"
-#include "scene/UpgradeSoundAnimation.h"
+#include "scene/gestures/FaceStretchAnimation.h"
+#include "scene/animation/InfiniteAnimation.h"
+#include "scene/animation/InfiniteRepeatedAnimation.h"
+#include "scene/gestures/PettingAnimation.h"
+#include "scene/animation/RandomRepeatedAnimation.h"
+#include "scene/animation/RepeatedAnimation.h"
+#include "scene/animation/RepeatedAnimationUntillSoundEnds.h"
+#include "scene/animation/SoundsAnimation.h"
+#include "scene/gestures/SwipeLoopAnimation.h"
+#include "scene/gestures/ToothbrushAnimation.h"
+#include "scene/gestures/UpgradeSoundAnimation.h"
 
 #include <functional>
 #include <set>

@@ -4,20 +4,20 @@
 // bundle whose frame files are made here. Frame k of a folder is a (k + 1) x 1 pixel picture, so
 // a shown image tells which frame it was.
 
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
-#include "scene/AnimationImageTarget.h"
+#include "scene/animation/AnimationImageTarget.h"
 #include "scene/SceneGlobals.h"
-#include "scene/SoundAnimation.h"
-#include "scene/SoundAnimationDelegate.h"
+#include "scene/animation/SoundAnimation.h"
+#include "scene/animation/SoundAnimationDelegate.h"
 #include "sharing/recording/AnimRecording.h"
 #include "shell/ShellState.h"
 

@@ -2,7 +2,7 @@
 
 #include "AnimationTestSupport.h"
 
-#include "scene/MemImageCache.h"
+#include "scene/animation/MemImageCache.h"
 #include "platform/core/Log.h"
 
 using namespace animation_test;

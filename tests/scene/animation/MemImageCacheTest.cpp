@@ -1,4 +1,4 @@
-#include "scene/MemImageCache.h"
+#include "scene/animation/MemImageCache.h"
 
 #include "platform/core/Log.h"
 #include "platform/graphics/Image.h"

@@ -2,12 +2,12 @@
 
 #include "AnimationTestSupport.h"
 
-#include "scene/CoordinatedAnimation.h"
-#include "scene/RectCoord.h"
-#include "scene/SubAnimAddOn.h"
-#include "scene/SubAnimFrameCoords.h"
-#include "scene/SubAnimation.h"
-#include "scene/SubAnimationFrame.h"
+#include "scene/animation/CoordinatedAnimation.h"
+#include "scene/animation/RectCoord.h"
+#include "scene/animation/SubAnimAddOn.h"
+#include "scene/animation/SubAnimFrameCoords.h"
+#include "scene/animation/SubAnimation.h"
+#include "scene/animation/SubAnimationFrame.h"
 
 using namespace animation_test;
 using platform::DeviceProfile;

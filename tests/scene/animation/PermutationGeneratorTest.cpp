@@ -1,6 +1,6 @@
-#include "scene/PermutationGenerator.h"
+#include "scene/animation/PermutationGenerator.h"
 
-#include "scene/RepeatedAnimation.h"
+#include "scene/animation/RepeatedAnimation.h"
 #include "platform/core/SequenceRandom.h"
 
 #include <gtest/gtest.h>

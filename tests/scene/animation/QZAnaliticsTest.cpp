@@ -1,7 +1,7 @@
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/Services.h"
 #include "platform/testing/TemporaryHome.h"
 

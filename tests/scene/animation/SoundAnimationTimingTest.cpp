@@ -3,9 +3,9 @@
 
 #include "AnimationTestSupport.h"
 
-#include "scene/MemImageCache.h"
-#include "scene/SoundsAnimation.h"
-#include "platform/foundation/RunLoop.h"
+#include "scene/animation/MemImageCache.h"
+#include "scene/animation/SoundsAnimation.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 using namespace animation_test;
 

@@ -1,7 +1,7 @@
-#include "scene/TalkAnimation.h"
+#include "scene/voice/TalkAnimation.h"
 
 #include "AnimationTestSupport.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <atomic>
 #include <thread>

@@ -1,15 +1,15 @@
 #include "SceneTestSupport.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQRecorder.h"
-#include "scene/SoundProcessing.h"
-#include "scene/SpeakHereController.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/audio/SoundProcessing.h"
+#include "scene/voice/SpeakHereController.h"
 
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <cmath>
 

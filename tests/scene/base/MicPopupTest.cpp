@@ -1,19 +1,19 @@
 #include "SceneTestSupport.h"
 
-#include "scene/QZMicInstructionWebView.h"
-#include "scene/QZMicWarningPopup.h"
-#include "shell/NetworkStateTesting.h"
-#include "shell/QZLabel.h"
+#include "scene/toys/QZMicInstructionWebView.h"
+#include "scene/toys/QZMicWarningPopup.h"
+#include "shell/net/NetworkStateTesting.h"
+#include "shell/widgets/QZLabel.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Services.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/input/TouchInjector.h"
 
 namespace scene_test {
 namespace {

@@ -1,8 +1,8 @@
 #include "SceneTestSupport.h"
 
 #include "platform/core/SequenceRandom.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/input/Touch.h"
+#include "platform/ui/input/TouchInjector.h"
 
 namespace scene_test {
 namespace {

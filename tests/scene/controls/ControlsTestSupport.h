@@ -7,15 +7,15 @@
 
 #include "SceneTestSupport.h"
 
-#include "app/TuftinSceneHost.h"
-#include "scene/SoundProcessing.h"
+#include "app/hosts/TuftinSceneHost.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include "sharing/gallery/MediaList.h"
 #include "sharing/SharingGlobals.h"
-#include "shell/NetworkStateTesting.h"
+#include "shell/net/NetworkStateTesting.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/Settings.h"
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/foundation/Services.h"
@@ -24,9 +24,9 @@
 #include "platform/net/ReachabilityBackend.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/testing/ShownAlerts.h"
-#include "platform/testing/TestSignals.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/testing/media/TestSignals.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 

@@ -1,21 +1,21 @@
 #include "ControlsTestSupport.h"
 
-#include "scene/AQRecorder.h"
-#include "scene/AudioEngineSettings.h"
-#include "scene/SoundAnimation.h"
-#include "scene/SoundProcessing.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/audio/AudioEngineSettings.h"
+#include "scene/animation/SoundAnimation.h"
+#include "scene/audio/SoundProcessing.h"
 #include "sharing/gallery/MediaPreviewViewController.h"
-#include "shell/ImageExtras.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
 #include "shell/ShellConstants.h"
 
 #include "platform/core/Format.h"
 
-#include "platform/testing/TestSignals.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/testing/media/TestSignals.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 namespace scene_test {
 namespace {

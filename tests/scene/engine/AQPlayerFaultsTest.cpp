@@ -4,14 +4,14 @@
 
 #include "EngineTestSupport.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/AQRecorder.h"
-#include "scene/CAXException.h"
-#include "scene/SoundProcessing.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/audio/CAXException.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include "platform/audio/AudioQueue.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 namespace ts = platform::testing;
 

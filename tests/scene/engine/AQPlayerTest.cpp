@@ -3,14 +3,14 @@
 
 #include "EngineTestSupport.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/AQRecorder.h"
-#include "scene/SoundProcessing.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include "platform/core/ValueObject.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/testing/media/TestSignals.h"
 
 namespace ts = platform::testing;
 

@@ -2,12 +2,12 @@
 
 #include "EngineTestSupport.h"
 
-#include "scene/AQRecorder.h"
-#include "scene/CAXException.h"
-#include "scene/SoundProcessing.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/audio/CAXException.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include "platform/audio/AudioQueue.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <cmath>
 #include <filesystem>

@@ -4,10 +4,10 @@
 // engine's settings of this product (22,050 Hz, factor 2), and a virtual audio device whose
 // speaker is written to a scratch file, installed as the current device.
 
-#include "scene/AQPlayerSource.h"
-#include "scene/AudioEngineSettings.h"
+#include "scene/audio/AQPlayerSource.h"
+#include "scene/audio/AudioEngineSettings.h"
 #include "scene/SceneGlobals.h"
-#include "scene/TalkChunkSink.h"
+#include "scene/voice/TalkChunkSink.h"
 
 #include "sharing/recording/AnimRecording.h"
 #include "shell/ShellGlobals.h"
@@ -18,7 +18,7 @@
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 
 #include "EngineTestSupport.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/HessaAnimatedView.h"
-#include "scene/SoundAnimation.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/animation/HessaAnimatedView.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <fstream>
 

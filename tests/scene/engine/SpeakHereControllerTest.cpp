@@ -3,21 +3,21 @@
 
 #include "EngineTestSupport.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/AQRecorder.h"
-#include "scene/AQSoundPlayer.h"
-#include "scene/AudioSessionListener.h"
-#include "scene/SoundProcessing.h"
-#include "scene/SpeakHereController.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/audio/AQSoundPlayer.h"
+#include "scene/audio/AudioSessionListener.h"
+#include "scene/audio/SoundProcessing.h"
+#include "scene/voice/SpeakHereController.h"
 
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
 #include "shell/ShellConstants.h"
 
 #include "platform/audio/AudioSession.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // The listen-and-repeat loop end to end: the voice_echo tool on real speech (espeak-ng, joined
 // with sox), measured on the speaker file it writes.
 
-#include "platform/testing/AudioAnalysis.h"
+#include "platform/testing/media/AudioAnalysis.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "app/TuftinAppDelegate.h"
 
 #include "ads/AdsTesting.h"
-#include "ads/QZInterstitialAdsController.h"
-#include "ads/QZPremiumAdsController.h"
+#include "ads/interstitial/QZInterstitialAdsController.h"
+#include "ads/premium/QZPremiumAdsController.h"
 #include "ads/QZVannicAdManager.h"
 #include "platform/ads/RichMediaAdView.h"
 
@@ -12,7 +12,7 @@
 #include "shell/QZBaseViewController.h"
 #include "shell/ShellConstants.h"
 #include "store/Settings.h"
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
 namespace scene_test {
 namespace {

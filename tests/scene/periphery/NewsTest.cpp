@@ -2,12 +2,12 @@
 
 #include "ads/AdsTesting.h"
 
-#include "marketing/QZNewsViewController.h"
+#include "marketing/news/QZNewsViewController.h"
 #include "scene/RewardsBubbleHost.h"
-#include "store/RewardsBubbleManager.h"
+#include "store/rewards/RewardsBubbleManager.h"
 #include "store/StoreGlobals.h"
 
-#include "platform/ui/AlertView.h"
+#include "platform/ui/views/AlertView.h"
 
 namespace scene_test {
 namespace {

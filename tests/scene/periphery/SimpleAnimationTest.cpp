@@ -1,14 +1,14 @@
 #include "SceneTestSupport.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerFile.h"
-#include "scene/AQSoundPlayer.h"
-#include "scene/SimpleAnimationViewController.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerFile.h"
+#include "scene/audio/AQSoundPlayer.h"
+#include "scene/animation/SimpleAnimationViewController.h"
 
 #include "platform/core/Error.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/input/TouchInjector.h"
 
 #include <set>
 #include <thread>

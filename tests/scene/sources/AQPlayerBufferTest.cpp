@@ -1,15 +1,15 @@
 // The in-memory source: its WAV image, and voice conversions that run in the background and
 // report on the main loop.
 
-#include "scene/AQPlayerBuffer.h"
+#include "scene/audio/AQPlayerBuffer.h"
 
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/ManualExecutor.h"
-#include "platform/foundation/ThreadExecutor.h"
-#include "platform/testing/AudioAnalysis.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/threads/ManualExecutor.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
+#include "platform/testing/media/AudioAnalysis.h"
 #include "platform/testing/ManualClockTest.h"
-#include "platform/testing/TestSignals.h"
-#include "scene/AudioEngineSettings.h"
+#include "platform/testing/media/TestSignals.h"
+#include "scene/audio/AudioEngineSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // File and buffer sources as the player reads them: packets per output buffer, the loop rules,
 // amplitude shifts, the end of a source, and files that cannot play.
 
-#include "scene/AQPlayerFile.h"
+#include "scene/audio/AQPlayerFile.h"
 
 #include "platform/audio/ExtAudioFile.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "scene/AQPlayerBuffer.h"
-#include "scene/AudioEngineSettings.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "scene/audio/AQPlayerBuffer.h"
+#include "scene/audio/AudioEngineSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // levels, the level-to-frame mapping of the chat-script kind, failed reads, and the source handed
 // to the owner's player.
 
-#include "scene/TalkAnimationFromBufferChatScript.h"
+#include "scene/voice/TalkAnimationFromBufferChatScript.h"
 
 #include "../animation/AnimationTestSupport.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
-#include "scene/AQPlayerBuffer.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
+#include "scene/audio/AQPlayerBuffer.h"
 
 #include <climits>
 #include <fstream>

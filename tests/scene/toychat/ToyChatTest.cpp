@@ -3,19 +3,19 @@
 #include "../base/SceneTestSupport.h"
 #include "../toys/ToyAnswerSignals.h"
 
-#include "scene/AQPlayer.h"
-#include "scene/AQPlayerBuffer.h"
-#include "scene/AQRecorder.h"
-#include "scene/QZToysLog.h"
-#include "scene/QZVorlixDetection.h"
-#include "scene/ToyCodes.h"
-#include "scene/VorlixSoundPlayer.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
+#include "scene/audio/AQPlayer.h"
+#include "scene/audio/AQPlayerBuffer.h"
+#include "scene/audio/AQRecorder.h"
+#include "scene/toys/QZToysLog.h"
+#include "scene/voice/QZVorlixDetection.h"
+#include "scene/toys/ToyCodes.h"
+#include "scene/audio/VorlixSoundPlayer.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
 #include "shell/ShellConstants.h"
 
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <functional>
 

@@ -3,11 +3,11 @@
 
 #include "ToyAudioFixture.h"
 
-#include "scene/AQRecordToBuffer.h"
-#include "scene/CAXException.h"
-#include "scene/MakeStartTimeAfter.h"
+#include "scene/audio/AQRecordToBuffer.h"
+#include "scene/audio/CAXException.h"
+#include "scene/animation/MakeStartTimeAfter.h"
 
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 using namespace toytest;
 

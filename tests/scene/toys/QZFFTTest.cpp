@@ -1,7 +1,7 @@
 // The detector's FFT: unscaled forward and inverse transforms of interleaved data, and a setup
 // that cannot be made.
 
-#include "scene/QZFFT.h"
+#include "scene/voice/QZFFT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tests on five spectrum levels: peak shape with its flat-top second chance, the minimum
 // level, the sum against a baseline, and the echo distance.
 
-#include "scene/QZPeakValues.h"
+#include "scene/voice/QZPeakValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // When each toy was last heard: the user-defaults key, the single-precision time kept there, and
 // the grid request parameter made from it.
 
-#include "scene/QZToysLog.h"
+#include "scene/toys/QZToysLog.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
 

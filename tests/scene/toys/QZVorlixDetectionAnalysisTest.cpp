@@ -3,8 +3,8 @@
 
 #include "ToyAnswerSignals.h"
 
-#include "scene/QZFFT.h"
-#include "scene/QZVorlixDetection.h"
+#include "scene/voice/QZFFT.h"
+#include "scene/voice/QZVorlixDetection.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 #include "ToyAnswerSignals.h"
 #include "ToyAudioFixture.h"
 
-#include "scene/QZFFT.h"
-#include "scene/QZVorlixDetection.h"
-#include "scene/VorlixSoundPlayer.h"
+#include "scene/voice/QZFFT.h"
+#include "scene/voice/QZVorlixDetection.h"
+#include "scene/audio/VorlixSoundPlayer.h"
 
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/threads/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // Recordings in which toys answer: the slot positions and tone pairs are written out here, not
 // taken from the detector, so that a wrong constant there shows.
 
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <algorithm>
 #include <cmath>

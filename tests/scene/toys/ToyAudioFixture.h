@@ -8,9 +8,9 @@
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 #include "scene/SceneGlobals.h"
-#include "scene/ToyCodes.h"
+#include "scene/toys/ToyCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Toy codes: the tone table, the lengths and precision of the synthesis, its refusals, and the
 // spectrum of each tone of a code read back from the toy_code tool's file.
 
-#include "scene/ToyCodes.h"
+#include "scene/toys/ToyCodes.h"
 
 #include "platform/audio/Fft.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 

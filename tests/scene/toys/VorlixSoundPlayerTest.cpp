@@ -3,10 +3,10 @@
 
 #include "ToyAudioFixture.h"
 
-#include "scene/AQPlayerFromBuffer.h"
-#include "scene/CAXException.h"
-#include "scene/MakeStartTimeAfter.h"
-#include "scene/VorlixSoundPlayer.h"
+#include "scene/audio/AQPlayerFromBuffer.h"
+#include "scene/audio/CAXException.h"
+#include "scene/animation/MakeStartTimeAfter.h"
+#include "scene/audio/VorlixSoundPlayer.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "scene/AudioEngineSettings.h"
-#include "scene/CAXException.h"
+#include "scene/audio/AudioEngineSettings.h"
+#include "scene/audio/CAXException.h"
 
 #include <gtest/gtest.h>
 

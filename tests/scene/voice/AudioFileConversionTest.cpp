@@ -1,10 +1,10 @@
-#include "scene/ConvertAudioUtils.h"
-#include "scene/EAFRead.h"
+#include "scene/audio/ConvertAudioUtils.h"
+#include "scene/audio/EAFRead.h"
 
 #include "platform/audio/ExtAudioFile.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <gtest/gtest.h>
 

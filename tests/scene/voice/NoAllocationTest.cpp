@@ -1,11 +1,11 @@
 // Processing a buffer allocates nothing: every buffer, SoundTouch's included, is sized when the
 // processor is made. Counted by replacing the global allocation functions in this test program.
 
-#include "scene/SoundProcessing.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include "VoiceTestSupport.h"
-#include "platform/testing/TestSignals.h"
-#include "scene/AudioEngineSettings.h"
+#include "platform/testing/media/TestSignals.h"
+#include "scene/audio/AudioEngineSettings.h"
 
 #include <gtest/gtest.h>
 

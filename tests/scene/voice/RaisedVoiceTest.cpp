@@ -1,12 +1,12 @@
 // The processed voice measured as a listener would: pitch, length and loudness of a take, and the
 // mouth levels that go with it.
 
-#include "scene/SoundProcessing.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include "VoiceTestSupport.h"
-#include "platform/testing/AudioAnalysis.h"
-#include "platform/testing/TestSignals.h"
-#include "scene/AudioEngineSettings.h"
+#include "platform/testing/media/AudioAnalysis.h"
+#include "platform/testing/media/TestSignals.h"
+#include "scene/audio/AudioEngineSettings.h"
 
 #include <gtest/gtest.h>
 

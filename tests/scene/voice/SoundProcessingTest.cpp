@@ -1,8 +1,8 @@
-#include "scene/SoundProcessing.h"
+#include "scene/audio/SoundProcessing.h"
 
 #include "VoiceTestSupport.h"
-#include "platform/testing/TestSignals.h"
-#include "scene/AudioEngineSettings.h"
+#include "platform/testing/media/TestSignals.h"
+#include "scene/audio/AudioEngineSettings.h"
 
 #include <gtest/gtest.h>
 

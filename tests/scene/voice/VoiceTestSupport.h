@@ -2,8 +2,8 @@
 
 // Helpers of the voice processor tests: a talk animation stand-in and the recorder's feeding loop.
 
-#include "scene/SoundProcessing.h"
-#include "scene/TalkChunkSink.h"
+#include "scene/audio/SoundProcessing.h"
+#include "scene/voice/TalkChunkSink.h"
 
 #include <algorithm>
 #include <cstdint>

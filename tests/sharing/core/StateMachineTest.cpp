@@ -20,14 +20,14 @@
 #include "sharing/core/QZUiStateManager.h"
 #include "sharing/flows/QZTestSharingFlow.h"
 
-#include "shell/NetworkStateTesting.h"
+#include "shell/net/NetworkStateTesting.h"
 
 #include "platform/core/Error.h"
 #include "platform/foundation/Services.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

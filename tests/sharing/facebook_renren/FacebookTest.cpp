@@ -3,18 +3,18 @@
 
 #include "ServicesFixture.h"
 
-#include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
-#include "sharing/services/QZFacebookSdkInviteHelper.h"
-#include "sharing/services/QZFacebookSdkPostHelper.h"
-#include "sharing/services/QZFacebookVideoPostHelper.h"
+#include "sharing/flows/facebook/QZFacebookIos6VideoSharingFlow.h"
+#include "sharing/services/facebook/QZFacebookSdkInviteHelper.h"
+#include "sharing/services/facebook/QZFacebookSdkPostHelper.h"
+#include "sharing/services/facebook/QZFacebookVideoPostHelper.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/data/Json.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "platform/security/Keychain.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/FacebookGraphRequest.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
 

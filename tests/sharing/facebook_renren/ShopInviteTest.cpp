@@ -6,7 +6,7 @@
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/FacebookWebDialog.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "tests/sharing/share_screen/ShareScreenFixture.h"
 
 #include "sharing/core/QZBlockTaskFeedback.h"
-#include "sharing/flows/QZMailVideoSharingFlow.h"
+#include "sharing/flows/mail/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"
 
 #include "platform/messageui/MailComposerSimulator.h"

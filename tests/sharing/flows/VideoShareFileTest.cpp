@@ -6,7 +6,7 @@
 
 #include "sharing/core/QZBlockTaskFeedback.h"
 #include "sharing/core/QZSharingErrors.h"
-#include "sharing/flows/QZMailVideoSharingFlow.h"
+#include "sharing/flows/mail/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 
 #include "platform/messageui/MailComposerSimulator.h"

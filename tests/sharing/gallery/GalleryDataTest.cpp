@@ -4,7 +4,7 @@
 
 #include "sharing/gallery/GalleryNames.h"
 
-#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedArchiver.h"
 #include "platform/testing/RunCommand.h"
 
 #include <regex>

@@ -2,10 +2,10 @@
 // two videos (one whose thumbnail is gone); the script opens the gallery from the scene, plays the
 // first video, votes it up and closes with "save".
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/testing/GalleryFake.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/testing/servers/GalleryFake.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

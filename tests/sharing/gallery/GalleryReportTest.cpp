@@ -4,10 +4,10 @@
 
 #include "sharing/gallery/MediaReport.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 
 namespace gallery_test {
 namespace {

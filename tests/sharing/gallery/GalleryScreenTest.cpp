@@ -10,10 +10,10 @@
 #include "sharing/gallery/QZMediaSegmentedControl.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "sharing/gallery/MediaInfoTableViewCell.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/graphics/Image.h"
 

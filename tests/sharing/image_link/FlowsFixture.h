@@ -7,12 +7,12 @@
 #include "ServicesFixture.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 #include "sharing/core/QZSharingFlow.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/social/AccountStore.h"
 

@@ -3,18 +3,18 @@
 
 #include "FlowsFixture.h"
 
-#include "sharing/flows/QZFacebookIos6TextSharingFlow.h"
-#include "sharing/flows/QZFacebookTextSharingFlow.h"
-#include "sharing/flows/QZMailTextSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookIos6TextSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookTextSharingFlow.h"
+#include "sharing/flows/mail/QZMailTextSharingFlow.h"
 #include "sharing/flows/QZSinaWeiboTextSharingFlow.h"
 #include "sharing/flows/QZTextSharingFlowsFactory.h"
-#include "sharing/flows/QZTwitterIos5TextSharingFlow.h"
-#include "sharing/flows/QZTwitterIos6TextSharingFlow.h"
-#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/flows/twitter/QZTwitterIos5TextSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitterIos6TextSharingFlow.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
 
 #include "platform/security/Keychain.h"
 #include "platform/social/ComposeSimulator.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
 
 namespace {

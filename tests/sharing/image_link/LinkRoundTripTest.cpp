@@ -6,17 +6,17 @@
 #include "tests/sharing/share_screen/ShareScreenFixture.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
-#include "sharing/flows/QZFacebookTextSharingFlow.h"
+#include "marketing/grid/QZAppsGrid.h"
+#include "sharing/flows/facebook/QZFacebookTextSharingFlow.h"
 #include "sharing/flows/QZTextSharingFlowsFactory.h"
 #include "sharing/views/QZSharingEditMessageView.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Json.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/TextView.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "MainViewFixture.h"
 
-#include "shell/QZLabel.h"
+#include "shell/widgets/QZLabel.h"
 
 #include <cmath>
 

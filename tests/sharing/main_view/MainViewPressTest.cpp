@@ -2,11 +2,11 @@
 
 #include "marketing/MarketingConstants.h"
 #include "marketing/MarketingState.h"
-#include "marketing/QZRateApp.h"
-#include "marketing/QZRateThisAppView.h"
+#include "marketing/rate/QZRateApp.h"
+#include "marketing/rate/QZRateThisAppView.h"
 
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "sharing/views/QZSharingEditTitleAndMessageView.h"
 
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/input/TouchInjector.h"
 
 namespace {
 

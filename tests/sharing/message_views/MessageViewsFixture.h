@@ -10,13 +10,13 @@
 #include "sharing/views/QZSharingLabel.h"
 #include "sharing/views/QZSharingMessageProgressCommonView.h"
 
-#include "shell/QZProgressBar.h"
-#include "shell/QZTextField.h"
+#include "shell/widgets/QZProgressBar.h"
+#include "shell/widgets/QZTextField.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/views/TextView.h"
 
 // A destination whose phases the test chooses; each phase keeps its feedback for the test to end.
 class PhaseFlow : public QZPlaceholderSharingFlow {

@@ -8,7 +8,7 @@
 #include "platform/foundation/Services.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/net/ServiceEndpoints.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/UrlOpener.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "RecorderFixture.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <sndfile.h>
 

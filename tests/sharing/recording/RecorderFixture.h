@@ -3,13 +3,13 @@
 // The recorder tests' fixture: the manual clock, a temporary home, the default device, the
 // engine's upsample factor 1 and a fresh shared recorder; everything put back afterwards.
 
-#include "scene/AudioEngineSettings.h"
+#include "scene/audio/AudioEngineSettings.h"
 #include "scene/SceneGlobals.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "sharing/recording/AnimRecording.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
 

@@ -2,10 +2,10 @@
 
 #include "RecorderFixture.h"
 
-#include "scene/SoundProcessing.h"
+#include "scene/audio/SoundProcessing.h"
 #include "sharing/recording/QZVideoConverter.h"
 
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <cmath>
 

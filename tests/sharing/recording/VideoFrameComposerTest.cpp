@@ -8,7 +8,7 @@
 #include "sharing/recording/QZVideoConverter.h"
 #include "sharing/recording/VideoFrameComposer.h"
 
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 
 #include <cmath>

@@ -2,17 +2,17 @@
 // an image that cannot be loaded, and the sound-sync correction of each hardware model.
 
 #include "scene/SceneGlobals.h"
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "sharing/RecordingAnimation.h"
 #include "sharing/recording/AnimRecording.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The share screen and its flow lists as the kitten's scene uses them.
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 #include "marketing/RiduZoviRido.h"
-#include "sharing/flows/QZFacebookTextSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookTextSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 #include "sharing/recording/AnimRecording.h"
-#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
 #include "sharing/views/QZSharingAfterPublishView.h"
 #include "sharing/views/QZSharingAuthorizingView.h"
 #include "sharing/views/QZSharingConvertingView.h"
@@ -22,17 +22,17 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 #include "platform/foundation/Services.h"
 #include "platform/graphics/Image.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/social/AccountStore.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "ServiceFlowsFixture.h"
 
 #include "sharing/core/QZSharingErrors.h"
-#include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
-#include "sharing/flows/QZFacebookVideoSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookIos6VideoSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookVideoSharingFlow.h"
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
-#include "sharing/services/QZFacebookSdkPostHelper.h"
+#include "sharing/services/facebook/QZFacebookSdkPostHelper.h"
 
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/social/FacebookSession.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "ServiceFlowsFixture.h"
 
 #include "sharing/flows/QZRenrenVideoSharingFlow.h"
-#include "sharing/services/QZRenrenSessionData.h"
+#include "sharing/services/renren/QZRenrenSessionData.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/ComposeSimulator.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/UrlOpener.h"
 
 #include <functional>
 

@@ -5,12 +5,12 @@
 
 #include "sharing/QZTellyAgreementHelper.h"
 #include "sharing/core/QZSharingErrors.h"
-#include "sharing/flows/QZFacebookIos6VideoSharingFlow.h"
-#include "sharing/flows/QZFacebookVideoSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookIos6VideoSharingFlow.h"
+#include "sharing/flows/facebook/QZFacebookVideoSharingFlow.h"
 #include "sharing/flows/QZRenrenVideoSharingFlow.h"
-#include "sharing/flows/QZTwitvidIos5VideoSharingFlow.h"
-#include "sharing/flows/QZTwitvidIos6VideoSharingFlow.h"
-#include "sharing/services/QZRenrenSessionData.h"
+#include "sharing/flows/twitter/QZTwitvidIos5VideoSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitvidIos6VideoSharingFlow.h"
+#include "sharing/services/renren/QZRenrenSessionData.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "sharing/QZTellyAgreementHelper.h"
 #include "sharing/core/QZSharingErrors.h"
-#include "sharing/flows/QZTwitvidIos5VideoSharingFlow.h"
-#include "sharing/flows/QZTwitvidIos6VideoSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitvidIos5VideoSharingFlow.h"
+#include "sharing/flows/twitter/QZTwitvidIos6VideoSharingFlow.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "sharing/services/QZIos6AccountHelper.h"
 #include "sharing/services/QZIos6SharingController.h"
-#include "sharing/services/QZTwitterAccountHelper.h"
-#include "sharing/services/QZTwitterSharingController.h"
+#include "sharing/services/twitter/QZTwitterAccountHelper.h"
+#include "sharing/services/twitter/QZTwitterSharingController.h"
 
 #include "platform/core/Error.h"
 #include "platform/device/DeviceProfile.h"
@@ -14,8 +14,8 @@
 #include "platform/social/AccountStore.h"
 #include "platform/social/ComposeSimulator.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ComposeSheetView.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/views/ComposeSheetView.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

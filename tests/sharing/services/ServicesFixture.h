@@ -14,7 +14,7 @@
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/Window.h"
 
 #include <optional>

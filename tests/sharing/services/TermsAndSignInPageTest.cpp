@@ -7,10 +7,10 @@
 #include "sharing/services/QZSharingWebViewController.h"
 
 #include "platform/testing/ShownAlerts.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/BarButtonItem.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/app/UrlOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "ServicesFixture.h"
 
 #include "sharing/services/QZIos6AccountHelper.h"
-#include "sharing/services/QZTwitvidVideoPostHelper.h"
+#include "sharing/services/twitter/QZTwitvidVideoPostHelper.h"
 
 #include "platform/net/FakeHttpTransport.h"
 #include "platform/net/FormRequest.h"
 #include "platform/net/UrlError.h"
 #include "platform/social/AccountStore.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
 

@@ -10,8 +10,8 @@
 #include "sharing/flows/QZPhotosVideoSharingFlow.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZRateApp.h"
+#include "marketing/grid/QZAppsGrid.h"
+#include "marketing/rate/QZRateApp.h"
 #include "platform/testing/TouchTesting.h"
 
 #include "platform/device/DeviceProfile.h"

@@ -8,11 +8,11 @@
 #include "sharing/flows/QZTestSharingFlow.h"
 #include "sharing/QZSharingPlaybackViewController.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/core/Error.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/ui/ImageView.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

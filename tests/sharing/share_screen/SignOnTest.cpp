@@ -4,10 +4,10 @@
 #include "tests/sharing/share_screen/ShareScreenFixture.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/social/FacebookSession.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/UrlOpener.h"
 
 namespace {
 

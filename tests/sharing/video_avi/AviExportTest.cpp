@@ -4,8 +4,8 @@
 
 #include "sharing/recording/AnimLayeredImageOperation.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <cmath>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "sharing/recording/AviWriter.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>

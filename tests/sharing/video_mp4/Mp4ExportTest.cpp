@@ -4,11 +4,11 @@
 
 #include "sharing/recording/QZVideoConverter.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <chrono>
 #include <cmath>

@@ -2,24 +2,24 @@
 // at creation, and the texts looked up through the "video" and "default" sets.
 
 #include "sharing/SharingGlobals.h"
-#include "sharing/flows/QZMailVideoSharingFlow.h"
+#include "sharing/flows/mail/QZMailVideoSharingFlow.h"
 #include "sharing/flows/QZVideoSharingFlowsFactory.h"
 #include "sharing/flows/QZYouTubeVideoSharingFlow.h"
-#include "sharing/services/QZFacebookSsoManager.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/social/AccountStore.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <gtest/gtest.h>
 

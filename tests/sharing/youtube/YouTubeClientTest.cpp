@@ -5,22 +5,22 @@
 #include "YouTubeFixture.h"
 
 #include "sharing/SharingGlobals.h"
-#include "sharing/services/QZYouTubeWebViewController.h"
+#include "sharing/services/youtube/QZYouTubeWebViewController.h"
 
-#include "shell/StringExtras.h"
+#include "shell/foundation/StringExtras.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Url.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/XmlParser.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/data/Url.h"
+#include "platform/foundation/files/UserDefaults.h"
+#include "platform/foundation/data/XmlParser.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/net/UrlConnection.h"
 #include "platform/net/UrlError.h"
-#include "platform/testing/LoopbackHttpServer.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
+#include "platform/ui/views/NavigationItem.h"
 
 #include <sys/stat.h>
 

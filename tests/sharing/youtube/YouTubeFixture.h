@@ -6,15 +6,15 @@
 
 #include "ServicesFixture.h"
 
-#include "sharing/services/QZYouTubeSessionData.h"
-#include "sharing/services/QZYouTubeSessionManager.h"
+#include "sharing/services/youtube/QZYouTubeSessionData.h"
+#include "sharing/services/youtube/QZYouTubeSessionManager.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/Services.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/security/Keychain.h"
-#include "platform/testing/FakeServices.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/FakeServices.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 
 #include <gtest/gtest.h>

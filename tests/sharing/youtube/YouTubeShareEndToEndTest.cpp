@@ -7,21 +7,21 @@
 #include "tests/tools/common/SyntheticRecording.h"
 
 #include "sharing/flows/QZYouTubeVideoSharingFlow.h"
-#include "sharing/services/QZYouTubeSessionData.h"
-#include "sharing/services/QZYouTubeVideoGaeReporter.h"
+#include "sharing/services/youtube/QZYouTubeSessionData.h"
+#include "sharing/services/youtube/QZYouTubeVideoGaeReporter.h"
 
 #include "marketing/MarketingState.h"
-#include "shell/QZAsyncHttpRequest.h"
-#include "shell/QZHttpProxyHelper.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/net/QZHttpProxyHelper.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/ServiceEndpoints.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
-#include "platform/testing/MakerServer.h"
-#include "platform/testing/RegisterUploadFake.h"
+#include "platform/testing/servers/MakerServer.h"
+#include "platform/testing/servers/RegisterUploadFake.h"
 #include "platform/testing/TouchTesting.h"
 
 namespace {

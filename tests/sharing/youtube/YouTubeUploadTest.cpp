@@ -3,19 +3,19 @@
 
 #include "YouTubeFixture.h"
 
-#include "sharing/services/QZYouTubeUploader.h"
-#include "sharing/services/QZYouTubeVideoGaeReporter.h"
+#include "sharing/services/youtube/QZYouTubeUploader.h"
+#include "sharing/services/youtube/QZYouTubeVideoGaeReporter.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGridItem.h"
-#include "shell/NetworkStateTesting.h"
-#include "shell/QZAsyncHttpRequest.h"
-#include "shell/QZHttpProxyHelper.h"
+#include "marketing/grid/QZAppsGridItem.h"
+#include "shell/net/NetworkStateTesting.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/net/QZHttpProxyHelper.h"
 
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/net/ServiceEndpoints.h"
-#include "platform/testing/MakerServer.h"
-#include "platform/testing/RegisterUploadFake.h"
+#include "platform/testing/servers/MakerServer.h"
+#include "platform/testing/servers/RegisterUploadFake.h"
 #include "platform/testing/ScratchFolder.h"
 
 #include <fstream>

@@ -1,15 +1,15 @@
 #include "DelegateFixture.h"
 
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
 #include "shell/QZUINavigationController.h"
 
 #include "store/Settings.h"
 #include "store/StoreHost.h"
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

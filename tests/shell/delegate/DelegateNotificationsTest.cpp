@@ -1,21 +1,21 @@
 #include "DelegateFixture.h"
 
-#include "marketing/QZNews.h"
+#include "marketing/news/QZNews.h"
 #include "marketing/RiduZoviRido.h"
-#include "scene/MemImageCache.h"
-#include "scene/SoundAnimation.h"
-#include "sharing/services/QZFacebookSsoManager.h"
+#include "scene/animation/MemImageCache.h"
+#include "scene/animation/SoundAnimation.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
 #include "sharing/QZRenrenSessionManager.h"
 #include "sharing/QZTellyAgreementHelper.h"
-#include "sharing/services/QZYouTubeSessionManager.h"
+#include "sharing/services/youtube/QZYouTubeSessionManager.h"
 
-#include "shell/QZFileLib.h"
+#include "shell/foundation/QZFileLib.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/MainLoopPump.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

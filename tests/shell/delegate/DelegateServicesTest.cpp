@@ -1,21 +1,21 @@
 #include "DelegateFixture.h"
 
-#include "ads/QZInterstitialAdsController.h"
-#include "ads/QZPremiumAdManager.h"
+#include "ads/interstitial/QZInterstitialAdsController.h"
+#include "ads/premium/QZPremiumAdManager.h"
 #include "marketing/MarketingConstants.h"
 #include "marketing/RiduZoviRido.h"
 #include "minigames/TuftinResourceManager.h"
-#include "store/QZAdRewardsController.h"
+#include "store/rewards/QZAdRewardsController.h"
 #include "store/StoreHost.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/VungleLibrary.h"
 #include "platform/messageui/MailComposerSimulator.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/PushNotificationSimulator.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/PushNotificationSimulator.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include "platform/foundation/Services.h"
 

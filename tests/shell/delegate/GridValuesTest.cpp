@@ -1,12 +1,12 @@
 #include "DelegateFixture.h"
 
-#include "marketing/AppsGridOffers.h"
-#include "marketing/QZSessionCounter.h"
-#include "marketing/QZTembrel.h"
+#include "marketing/grid/AppsGridOffers.h"
+#include "marketing/analytics/QZSessionCounter.h"
+#include "marketing/tembrel/QZTembrel.h"
 #include "marketing/RiduZoviRido.h"
 #include "store/StoreHost.h"
 
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <gtest/gtest.h>
 

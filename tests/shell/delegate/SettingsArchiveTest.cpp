@@ -1,14 +1,14 @@
 #include "DelegateFixture.h"
 
-#include "marketing/AppsGridOffers.h"
+#include "marketing/grid/AppsGridOffers.h"
 #include "store/Settings.h"
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/foundation/Coding.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/Coding.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ExtractFixture.h"
 
-#include "shell/LZMAExtractor.h"
+#include "shell/extract/LZMAExtractor.h"
 
-#include "platform/foundation/Archive7z.h"
+#include "platform/foundation/files/Archive7z.h"
 
 #include <gtest/gtest.h>
 

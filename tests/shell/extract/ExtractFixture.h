@@ -4,11 +4,11 @@
 // made for the test, and a log of the notices posted on the default centre.
 
 #include "platform/core/Value.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestArchives.h"
+#include "platform/testing/media/TestArchives.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "ExtractFixture.h"
 
-#include "shell/ExtractZip.h"
+#include "shell/extract/ExtractZip.h"
 
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/ManualExecutor.h"
-#include "platform/foundation/ThreadExecutor.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/threads/ManualExecutor.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ExtractFixture.h"
 
-#include "shell/LZMAExtractor.h"
+#include "shell/extract/LZMAExtractor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "shell/QZLocalizationLib.h"
-#include "shell/QZStorageUtil.h"
-#include "shell/QZUIDeviceHardware.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZLocalizationLib.h"
+#include "shell/foundation/QZStorageUtil.h"
+#include "shell/foundation/QZUIDeviceHardware.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "ShellFoundationFixture.h"
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>

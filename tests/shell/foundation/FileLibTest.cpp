@@ -1,10 +1,10 @@
-#include "shell/QZFileLib.h"
+#include "shell/foundation/QZFileLib.h"
 
 #include "LoopbackServer.h"
 #include "ShellFoundationFixture.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "shell/QZURLUtils.h"
-#include "shell/QZUtils.h"
+#include "shell/net/QZURLUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "ShellFoundationFixture.h"
 
 #include "platform/core/Random.h"
 #include "platform/core/SequenceRandom.h"
-#include "platform/foundation/Crypto.h"
-#include "platform/foundation/Uuid.h"
+#include "platform/foundation/data/Crypto.h"
+#include "platform/foundation/data/Uuid.h"
 #include "platform/security/DeviceIdentity.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "shell/CollectionExtras.h"
-#include "shell/QZJSONArrayExt.h"
+#include "shell/foundation/CollectionExtras.h"
+#include "shell/foundation/QZJSONArrayExt.h"
 
 #include "platform/core/Format.h"
 

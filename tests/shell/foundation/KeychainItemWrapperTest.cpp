@@ -1,8 +1,8 @@
-#include "shell/QZKeychainItemWrapper.h"
+#include "shell/foundation/QZKeychainItemWrapper.h"
 
 #include "ShellFoundationFixture.h"
 
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/QZPermutationGenerator.h"
+#include "shell/foundation/QZPermutationGenerator.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Random.h"

@@ -1,4 +1,4 @@
-#include "shell/StringExtras.h"
+#include "shell/foundation/StringExtras.h"
 
 #include "platform/graphics/FixedTextMeasurer.h"
 

@@ -1,10 +1,10 @@
-#include "shell/QZURLUtils.h"
-#include "shell/StringExtras.h"
+#include "shell/net/QZURLUtils.h"
+#include "shell/foundation/StringExtras.h"
 
 #include "LoopbackServer.h"
 #include "ShellFoundationFixture.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -4,24 +4,24 @@
 // "qztuftin", version "1.2.3"), a loopback server standing for the maker's primary host, and a
 // check after every test that no request is left registered or running and the activity flag is off.
 
-#include "shell/NetworkStateTesting.h"
-#include "shell/QZAsyncHttpRequest.h"
-#include "shell/QZHttpProxyHelper.h"
+#include "shell/net/NetworkStateTesting.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/net/QZHttpProxyHelper.h"
 #include "shell/ShellState.h"
 
 #include "marketing/MarketingState.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/security/Keychain.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/UiState.h"
 
 #include <gtest/gtest.h>

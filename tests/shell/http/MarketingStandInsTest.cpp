@@ -1,15 +1,15 @@
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZAppsGridItem.h"
-#include "marketing/QZNews.h"
+#include "marketing/grid/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGridItem.h"
+#include "marketing/news/QZNews.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 #include "shell/ShellState.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/ScratchFolder.h"
 

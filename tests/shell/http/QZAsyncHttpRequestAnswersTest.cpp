@@ -1,7 +1,7 @@
 #include "HttpFixture.h"
 
 #include "platform/net/UrlError.h"
-#include "platform/testing/Gzip.h"
+#include "platform/testing/media/Gzip.h"
 
 #include <thread>
 

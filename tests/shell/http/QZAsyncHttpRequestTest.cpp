@@ -1,7 +1,7 @@
 #include "HttpFixture.h"
 
-#include "shell/AsyncHttpRequest.h"
-#include "shell/QZNetworkActivityIndicator.h"
+#include "shell/net/AsyncHttpRequest.h"
+#include "shell/net/QZNetworkActivityIndicator.h"
 
 #include "platform/net/UrlError.h"
 

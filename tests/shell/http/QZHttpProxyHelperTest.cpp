@@ -1,13 +1,13 @@
 #include "HttpFixture.h"
 
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZNews.h"
+#include "marketing/grid/QZAppsGrid.h"
+#include "marketing/news/QZNews.h"
 
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZUtils.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/net/UrlError.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/UrlOpener.h"
 
 #include <filesystem>
 

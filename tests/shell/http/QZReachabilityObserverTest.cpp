@@ -1,5 +1,5 @@
-#include "shell/QZReachabilityObserver.h"
-#include "shell/NetworkStateTesting.h"
+#include "shell/net/QZReachabilityObserver.h"
+#include "shell/net/NetworkStateTesting.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Services.h"

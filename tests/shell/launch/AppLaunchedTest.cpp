@@ -4,13 +4,13 @@
 #include "LaunchFixture.h"
 
 #include "marketing/RiduZoviRido.h"
-#include "scene/VessioViewController.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
+#include "scene/controller/VessioViewController.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
 #include "store/Settings.h"
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
-#include "platform/ui/LocalNotification.h"
+#include "platform/ui/app/LocalNotification.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include "LaunchFixture.h"
 
-#include "shell/QZStorageUtil.h"
+#include "shell/foundation/QZStorageUtil.h"
 
-#include "marketing/QZAnalitics.h"
-#include "scene/SoundAnimation.h"
+#include "marketing/analytics/QZAnalitics.h"
+#include "scene/animation/SoundAnimation.h"
 
 #include "platform/testing/MainLoopPump.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/views/AlertView.h"
 #include "platform/ui/Window.h"
 
 namespace {

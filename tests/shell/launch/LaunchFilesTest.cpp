@@ -3,11 +3,11 @@
 
 #include "LaunchFixture.h"
 
-#include "marketing/QZAppsGrid.h"
-#include "marketing/QZNews.h"
+#include "marketing/grid/QZAppsGrid.h"
+#include "marketing/news/QZNews.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/time/Clock.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "../http/HttpFixture.h"
 
-#include "platform/foundation/ZipArchive.h"
+#include "platform/foundation/files/ZipArchive.h"
 #include "platform/graphics/Image.h"
-#include "platform/testing/MakerServer.h"
-#include "platform/testing/TestArchives.h"
+#include "platform/testing/servers/MakerServer.h"
+#include "platform/testing/media/TestArchives.h"
 
 #include <fstream>
 #include <set>

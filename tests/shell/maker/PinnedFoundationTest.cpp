@@ -4,15 +4,15 @@
 
 #include "../http/HttpFixture.h"
 
-#include "shell/QZFileLib.h"
-#include "shell/QZURLUtils.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZFileLib.h"
+#include "shell/net/QZURLUtils.h"
+#include "shell/foundation/QZUtils.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/ui/View.h"
 
 #include <fstream>

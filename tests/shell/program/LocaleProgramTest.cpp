@@ -4,17 +4,17 @@
 // reminder's time as the program draws those texts, leaving each screen by its own control.
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/ProgramRuns.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "ScreensFixture.h"
 
-#include "shell/QZAppLogMailViewController.h"
-#include "shell/QZLogSystem.h"
+#include "shell/about/QZAppLogMailViewController.h"
+#include "shell/foundation/QZLogSystem.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gmock/gmock.h>

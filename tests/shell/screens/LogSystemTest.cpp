@@ -1,9 +1,9 @@
 #include "ScreensFixture.h"
 
-#include "shell/QZLogSystem.h"
-#include "shell/QZUtils.h"
+#include "shell/foundation/QZLogSystem.h"
+#include "shell/foundation/QZUtils.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <gmock/gmock.h>
 

@@ -1,20 +1,20 @@
 #include "SceneStandIn.h"
 #include "ScreensFixture.h"
 
-#include "shell/QZAboutSettingsViewController.h"
-#include "shell/QZSettingsViewController.h"
+#include "shell/about/QZAboutSettingsViewController.h"
+#include "shell/settings/QZSettingsViewController.h"
 #include "shell/QZUINavigationController.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "marketing/NewsletterController.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 
 #include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/messageui/MessageComposerSimulator.h"
 #include "platform/testing/ShownAlerts.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Switch.h"
 
 #include <gmock/gmock.h>
 

@@ -3,11 +3,11 @@
 // The main scene as the about screens see it: it records the delegate calls and dismisses the
 // about screen when asked to close it.
 
-#include "shell/QZAboutUtils.h"
-#include "shell/QZAboutViewController.h"
-#include "shell/QZChildModeBubble.h"
+#include "shell/about/QZAboutUtils.h"
+#include "shell/about/QZAboutViewController.h"
+#include "shell/widgets/QZChildModeBubble.h"
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <string>
 #include <vector>

@@ -4,29 +4,29 @@
 // generated bundle, a network the test switches on and off, recorded analytics and opened
 // addresses, and the shell's and marketing library's shared state put back afterwards.
 
-#include "shell/NetworkStateTesting.h"
-#include "shell/QZUtils.h"
+#include "shell/net/NetworkStateTesting.h"
+#include "shell/foundation/QZUtils.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellState.h"
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAnalitics.h"
+#include "marketing/analytics/QZAnalitics.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/Services.h"
 #include "platform/net/FakeReachabilityBackend.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/app/UrlOpener.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 

@@ -1,19 +1,19 @@
 #include "ScreensFixture.h"
 
-#include "shell/QZChildModeBubble.h"
-#include "shell/QZLabel.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
-#include "shell/QZTapAlertView.h"
-#include "shell/QZWardrobeCategoryBalance.h"
+#include "shell/widgets/QZChildModeBubble.h"
+#include "shell/widgets/QZLabel.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
+#include "shell/widgets/QZTapAlertView.h"
+#include "shell/widgets/QZWardrobeCategoryBalance.h"
 #include "shell/VessioAppDelegate.h"
 
-#include "marketing/QZAppsGridUtils.h"
+#include "marketing/grid/QZAppsGridUtils.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Switch.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 #include "ScreensFixture.h"
 
-#include "shell/QZUpdateBanner.h"
+#include "shell/widgets/QZUpdateBanner.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 namespace {
 

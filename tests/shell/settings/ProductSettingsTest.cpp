@@ -1,11 +1,11 @@
 #include "SettingsFixture.h"
 
-#include "shell/QZCommonSettings.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
-#include "shell/QZSettingsItemButton.h"
-#include "shell/QZSettingsItemTimeInMinutes.h"
-#include "shell/QZTuftinSettingsController.h"
+#include "shell/settings/QZCommonSettings.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
+#include "shell/settings/QZSettingsItemButton.h"
+#include "shell/settings/QZSettingsItemTimeInMinutes.h"
+#include "shell/settings/QZTuftinSettingsController.h"
 #include "shell/ShellConstants.h"
 
 #include <gmock/gmock.h>

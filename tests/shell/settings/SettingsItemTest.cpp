@@ -1,14 +1,14 @@
 #include "SettingsFixture.h"
 
-#include "shell/QZDateLib.h"
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
-#include "shell/QZSettingsItemButton.h"
-#include "shell/QZSettingsItemString.h"
-#include "shell/QZSettingsItemTimeInMinutes.h"
+#include "shell/foundation/QZDateLib.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
+#include "shell/settings/QZSettingsItemButton.h"
+#include "shell/settings/QZSettingsItemString.h"
+#include "shell/settings/QZSettingsItemTimeInMinutes.h"
 #include "shell/ShellConstants.h"
 
-#include "platform/foundation/Calendar.h"
+#include "platform/foundation/time/Calendar.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <functional>

@@ -4,10 +4,10 @@
 
 #include "StartupTest.h"
 
-#include "app/QZAnimationExtractOperation.h"
-#include "shell/LZMAExtractor.h"
+#include "app/convert/QZAnimationExtractOperation.h"
+#include "shell/extract/LZMAExtractor.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ScratchFolder.h"
 
 #include <cstdint>

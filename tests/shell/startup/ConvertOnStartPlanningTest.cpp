@@ -3,15 +3,15 @@
 
 #include "StartupTest.h"
 
-#include "scene/SoundAnimation.h"
-#include "app/QZAnimationConvertToLowResOperation.h"
-#include "app/QZAnimationExtractOperation.h"
-#include "app/QZMirrowUpdateResources.h"
-#include "shell/QZOperation.h"
-#include "app/QZSoundsConvertOperation.h"
-#include "shell/QZUtils.h"
+#include "scene/animation/SoundAnimation.h"
+#include "app/convert/QZAnimationConvertToLowResOperation.h"
+#include "app/convert/QZAnimationExtractOperation.h"
+#include "app/convert/QZMirrowUpdateResources.h"
+#include "shell/foundation/QZOperation.h"
+#include "app/convert/QZSoundsConvertOperation.h"
+#include "shell/foundation/QZUtils.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <algorithm>
 #include <numeric>

@@ -4,9 +4,9 @@
 #include "ScriptedTask.h"
 #include "StartupTest.h"
 
-#include "shell/QZOperation.h"
+#include "shell/foundation/QZOperation.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 using Outcome = ScriptedTask::Outcome;
 

@@ -3,11 +3,11 @@
 
 #include "StartupTest.h"
 
-#include "shell/QZStartupCharacterBarView.h"
+#include "shell/startup/QZStartupCharacterBarView.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 
 #include "StartupTest.h"
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "sharing/recording/QZVideoConverter.h"
-#include "app/QZAnimationConvertToLowResOperation.h"
+#include "app/convert/QZAnimationConvertToLowResOperation.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "ScriptedTask.h"
 #include "StartupTest.h"
 
-#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/threads/OperationQueue.h"
 
 #include <atomic>
 

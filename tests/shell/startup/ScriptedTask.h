@@ -4,9 +4,9 @@
 // next progress value; one more step ends the work with the scripted outcome. The work waits on
 // its own thread until the test allows the next step.
 
-#include "shell/QZOperation.h"
+#include "shell/foundation/QZOperation.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/MainLoopPump.h"
 
 #include <condition_variable>

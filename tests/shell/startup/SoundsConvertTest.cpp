@@ -3,14 +3,14 @@
 
 #include "StartupTest.h"
 
-#include "app/QZMirrowUpdateResources.h"
-#include "app/QZSoundsConvertOperation.h"
+#include "app/convert/QZMirrowUpdateResources.h"
+#include "app/convert/QZSoundsConvertOperation.h"
 
 #include "platform/audio/AudioStreamFormat.h"
 #include "platform/audio/ExtAudioFile.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <filesystem>
 

@@ -4,14 +4,14 @@
 
 #include "StartupTest.h"
 
-#include "shell/QZProgressBar.h"
-#include "shell/QZStartupCharacterBarView.h"
-#include "shell/QZStartupProgressBarView.h"
+#include "shell/widgets/QZProgressBar.h"
+#include "shell/startup/QZStartupCharacterBarView.h"
+#include "shell/startup/QZStartupProgressBarView.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 #include <filesystem>
 

@@ -5,19 +5,19 @@
 // scene engine's process-wide state back.
 
 #include "scene/SceneGlobals.h"
-#include "app/QZConvertOnStartViewController.h"
-#include "shell/QZStartupProgressView.h"
+#include "app/convert/QZConvertOnStartViewController.h"
+#include "shell/startup/QZStartupProgressView.h"
 #include "shell/ShellState.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

@@ -3,19 +3,19 @@
 
 #include "WidgetTest.h"
 
-#include "shell/ImageExtras.h"
-#include "shell/QZEnum.h"
-#include "shell/QZLabel.h"
-#include "shell/QZNiceButton.h"
-#include "shell/QZSmallStatusView.h"
-#include "shell/QZStretchableButton.h"
-#include "shell/QZSwitchButton.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/foundation/QZEnum.h"
+#include "shell/widgets/QZLabel.h"
+#include "shell/widgets/QZNiceButton.h"
+#include "shell/widgets/QZSmallStatusView.h"
+#include "shell/widgets/QZStretchableButton.h"
+#include "shell/widgets/QZSwitchButton.h"
 
 #include "platform/core/Format.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/Window.h"
 
 using platform::Color;

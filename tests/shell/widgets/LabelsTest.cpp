@@ -2,10 +2,10 @@
 
 #include "WidgetTest.h"
 
-#include "shell/QZBorderLabel.h"
-#include "shell/QZLabel.h"
-#include "shell/QZShadowLabel.h"
-#include "shell/VerticallyAlignedLabel.h"
+#include "shell/widgets/QZBorderLabel.h"
+#include "shell/widgets/QZLabel.h"
+#include "shell/widgets/QZShadowLabel.h"
+#include "shell/widgets/VerticallyAlignedLabel.h"
 
 #include "platform/ui/Compositor.h"
 

@@ -3,9 +3,9 @@
 
 #include "WidgetTest.h"
 
-#include "shell/BubblePickerNumbers.h"
-#include "shell/CustomNumbers.h"
-#include "shell/ImageExtras.h"
+#include "shell/widgets/BubblePickerNumbers.h"
+#include "shell/widgets/CustomNumbers.h"
+#include "shell/foundation/ImageExtras.h"
 
 #include <climits>
 

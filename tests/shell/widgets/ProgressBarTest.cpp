@@ -3,10 +3,10 @@
 
 #include "WidgetTest.h"
 
-#include "shell/QZProgressBar.h"
+#include "shell/widgets/QZProgressBar.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 #include <cmath>
 #include <limits>

@@ -2,15 +2,15 @@
 
 #include "WidgetTest.h"
 
-#include "shell/ImageExtras.h"
-#include "shell/QZBiggerButton.h"
-#include "shell/QZTapAlertView.h"
+#include "shell/foundation/ImageExtras.h"
+#include "shell/widgets/QZBiggerButton.h"
+#include "shell/widgets/QZTapAlertView.h"
 #include "shell/QZUIWindow.h"
 
 #include "platform/core/Error.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/Window.h"
 
 #include <functional>

@@ -3,15 +3,15 @@
 
 #include "WidgetTest.h"
 
-#include "shell/QZTapAlertViewSwitch.h"
-#include "shell/QZTextField.h"
+#include "shell/widgets/QZTapAlertViewSwitch.h"
+#include "shell/widgets/QZTextField.h"
 #include "shell/QZUIWindow.h"
-#include "shell/UITextViewWithLinks.h"
+#include "shell/about/UITextViewWithLinks.h"
 
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Event.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/input/Event.h"
+#include "platform/ui/input/Touch.h"
 #include "platform/ui/Window.h"
 
 #include <string>

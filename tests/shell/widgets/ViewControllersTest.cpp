@@ -6,11 +6,11 @@
 #include "shell/QZBaseViewController.h"
 #include "shell/QZUINavigationController.h"
 #include "shell/QZViewController.h"
-#include "shell/ThreadExtras.h"
+#include "shell/foundation/ThreadExtras.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Error.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 

@@ -7,8 +7,8 @@
 #include "shell/ShellState.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/UiTest.h"

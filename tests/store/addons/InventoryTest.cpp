@@ -1,17 +1,17 @@
 // The add-on store's inventory document as the model reads it, the category archive and the
 // inventory_dump tool.
 
-#include "store/QZAddon.h"
-#include "store/QZAddonCategory.h"
-#include "store/QZBalanceAndStock.h"
-#include "store/QZInventoryOffer.h"
-#include "store/QZStoreInventory.h"
+#include "store/status/QZAddon.h"
+#include "store/status/QZAddonCategory.h"
+#include "store/status/QZBalanceAndStock.h"
+#include "store/offers/QZInventoryOffer.h"
+#include "store/status/QZStoreInventory.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/data/PropertyList.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 

@@ -4,15 +4,15 @@
 
 #include "OffersFixture.h"
 
-#include "store/AppCircleOfferView.h"
-#include "store/PurchasePack.h"
+#include "store/offers/AppCircleOfferView.h"
+#include "store/purchase/PurchasePack.h"
 
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 

@@ -4,7 +4,7 @@
 
 #include "OffersFixture.h"
 
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 #include <set>
 

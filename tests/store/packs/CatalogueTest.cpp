@@ -2,7 +2,7 @@
 
 #include "PacksFixture.h"
 
-#include "store/UpgradePacket.h"
+#include "store/upgrade/UpgradePacket.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 
 #include "PacksFixture.h"
 
-#include "store/AppCircleOffer.h"
-#include "store/PurchasePack.h"
+#include "store/offers/AppCircleOffer.h"
+#include "store/purchase/PurchasePack.h"
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/KeyedArchiver.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "PacksFixture.h"
 
-#include "store/PurchasePack.h"
+#include "store/purchase/PurchasePack.h"
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/data/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -5,17 +5,17 @@
 // product table made as the app makes it. Every piece of process-wide state is put back.
 
 #include "marketing/MarketingState.h"
-#include "marketing/QZAppsGrid.h"
+#include "marketing/grid/QZAppsGrid.h"
 #include "marketing/RiduZoviRido.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
-#include "store/TuftinPurchasePacks.h"
+#include "store/purchase/TuftinPurchasePacks.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/TemporaryHome.h"
 

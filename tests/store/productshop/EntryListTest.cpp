@@ -1,8 +1,8 @@
 #include "ProductShopFixture.h"
 
-#include "store/QZAdRewardsController.h"
+#include "store/rewards/QZAdRewardsController.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 
 #include <functional>
 

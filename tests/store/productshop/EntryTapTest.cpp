@@ -1,16 +1,16 @@
 #include "ProductShopFixture.h"
 
 #include "marketing/NewsletterController.h"
-#include "shell/QZSettingsItemTime.h"
+#include "shell/settings/QZSettingsItemTime.h"
 #include "store/NotificationsGuide.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/files/UserDefaults.h"
 #include "platform/messageui/MailComposerSimulator.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/DatePicker.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/UrlOpener.h"
+#include "platform/ui/views/BarButtonItem.h"
+#include "platform/ui/views/DatePicker.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/app/UrlOpener.h"
 
 namespace {
 

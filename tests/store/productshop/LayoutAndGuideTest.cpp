@@ -1,11 +1,11 @@
 #include "ProductShopFixture.h"
 
-#include "shell/ImageExtras.h"
+#include "shell/foundation/ImageExtras.h"
 #include "store/NotificationsGuide.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/View.h"
 
 #include <cmath>

@@ -8,19 +8,19 @@
 #include "../purchase/PurchaseFixture.h"
 #include "tests/store/RewardedVideoTesting.h"
 
-#include "shell/QZSettingsController.h"
-#include "shell/QZSettingsItemBool.h"
-#include "store/QZAdRewardsController.h"
-#include "store/QZTuftinPurchaseViewController.h"
-#include "store/TuftinPurchaseWithOffers.h"
+#include "shell/settings/QZSettingsController.h"
+#include "shell/settings/QZSettingsItemBool.h"
+#include "store/rewards/QZAdRewardsController.h"
+#include "store/purchase/QZTuftinPurchaseViewController.h"
+#include "store/purchase/TuftinPurchaseWithOffers.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/VungleLibrary.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "character/CharacterConstants.h"
 
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/data/PropertyList.h"
 
 #include <cstdlib>
 

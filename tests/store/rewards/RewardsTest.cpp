@@ -5,10 +5,10 @@
 #include "RewardsFixture.h"
 
 #include "character/CharacterConstants.h"
-#include "store/PurchasePack.h"
+#include "store/purchase/PurchasePack.h"
 
-#include "platform/foundation/Json.h"
-#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
 
 using namespace rewards_test;
 

@@ -3,17 +3,17 @@
 
 #include "RewardVideoFixture.h"
 
-#include "store/QZAdRewardsHyprMX.h"
-#include "store/QZAdRewardsProviderKeys.h"
-#include "store/QZAdRewardsSponsorPay.h"
-#include "store/QZAdRewardsSupersonicAds.h"
-#include "store/QZAdRewardsVungle.h"
+#include "store/rewards/QZAdRewardsHyprMX.h"
+#include "store/rewards/QZAdRewardsProviderKeys.h"
+#include "store/rewards/QZAdRewardsSponsorPay.h"
+#include "store/rewards/QZAdRewardsSupersonicAds.h"
+#include "store/rewards/QZAdRewardsVungle.h"
 
 #include "platform/ads/HyprMXManager.h"
 #include "platform/ads/SponsorPayLibrary.h"
 #include "platform/ads/SupersonicPublisher.h"
 #include "platform/ads/VungleLibrary.h"
-#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/views/ActivityIndicator.h"
 
 #include <regex>
 

@@ -4,15 +4,15 @@
 
 #include "RewardVideoFixture.h"
 
-#include "shell/QZLabel.h"
-#include "store/PurchaseWithOffers.h"
-#include "store/QZAbstractPurchaseButton.h"
-#include "store/QZTuftinPurchaseButton.h"
+#include "shell/widgets/QZLabel.h"
+#include "store/purchase/PurchaseWithOffers.h"
+#include "store/purchase/QZAbstractPurchaseButton.h"
+#include "store/purchase/QZTuftinPurchaseButton.h"
 
 #include "platform/ads/VungleLibrary.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Label.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Label.h"
 
 namespace rewardvideo_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "RewardVideoFixture.h"
 
-#include "store/QZAdRewardsSponsorPay.h"
+#include "store/rewards/QZAdRewardsSponsorPay.h"
 
 #include "platform/ads/HyprMXManager.h"
 #include "platform/ads/SponsorPayLibrary.h"

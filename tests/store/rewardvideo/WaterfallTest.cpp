@@ -3,7 +3,7 @@
 
 #include "RewardVideoFixture.h"
 
-#include "store/QZAdRewardsSponsorPay.h"
+#include "store/rewards/QZAdRewardsSponsorPay.h"
 
 #include "platform/ads/SponsorPayLibrary.h"
 #include "platform/ads/VungleLibrary.h"

@@ -1,13 +1,13 @@
 #include "ShopFixture.h"
 
 #include "scene/RewardsBubbleHost.h"
-#include "store/PurchaseButtonItem.h"
-#include "store/RewardsBubbleManager.h"
+#include "store/purchase/PurchaseButtonItem.h"
+#include "store/rewards/RewardsBubbleManager.h"
 
-#include "shell/BubblePickerNumbers.h"
+#include "shell/widgets/BubblePickerNumbers.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

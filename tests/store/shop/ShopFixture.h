@@ -6,14 +6,14 @@
 
 #include "../purchase/PurchaseFixture.h"
 
-#include "store/QZTuftinPurchaseButton.h"
-#include "store/QZTuftinPurchaseViewController.h"
-#include "store/PurchaseWithOffers.h"
+#include "store/purchase/QZTuftinPurchaseButton.h"
+#include "store/purchase/QZTuftinPurchaseViewController.h"
+#include "store/purchase/PurchaseWithOffers.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Label.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/UserDefaults.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Label.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #include "ShopFixture.h"
 
-#include "sharing/services/QZFacebookSsoManager.h"
-#include "store/QZAdRewardsController.h"
+#include "sharing/services/facebook/QZFacebookSsoManager.h"
+#include "store/rewards/QZAdRewardsController.h"
 
 #include "platform/net/ServiceEndpoints.h"
-#include "platform/testing/FakeServices.h"
+#include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "ShopFixture.h"
 
-#include "shell/QZLabel.h"
-#include "shell/QZWardrobeCategoryBalance.h"
-#include "store/QZAdRewardsController.h"
+#include "shell/widgets/QZLabel.h"
+#include "shell/widgets/QZWardrobeCategoryBalance.h"
+#include "store/rewards/QZAdRewardsController.h"
 
 #include "platform/core/Error.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace {
 

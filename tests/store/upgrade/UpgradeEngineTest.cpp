@@ -1,6 +1,6 @@
 #include "../purchase/PurchaseFixture.h"
 
-#include "store/Purchase.h"
+#include "store/purchase/Purchase.h"
 
 #include "platform/store/StoreErrors.h"
 

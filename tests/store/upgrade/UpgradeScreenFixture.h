@@ -7,15 +7,15 @@
 #include "../purchase/PurchaseFixture.h"
 
 #include "scene/SceneGlobals.h"
-#include "scene/SoundAnimation.h"
-#include "scene/UpgradeSoundAnimation.h"
-#include "store/Upgrade.h"
-#include "store/UpgradeViewController.h"
+#include "scene/animation/SoundAnimation.h"
+#include "scene/gestures/UpgradeSoundAnimation.h"
+#include "store/upgrade/Upgrade.h"
+#include "store/upgrade/UpgradeViewController.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
 
 #include <atomic>

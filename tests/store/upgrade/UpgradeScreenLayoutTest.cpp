@@ -3,19 +3,19 @@
 
 #include "UpgradeScreenFixture.h"
 
-#include "shell/QZChildModeInstructionsControl.h"
+#include "shell/widgets/QZChildModeInstructionsControl.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Font.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/ActivityIndicator.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Switch.h"
 #include "platform/ui/Window.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "UpgradeScreenFixture.h"
 
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/ThreadExecutor.h"
-#include "platform/ui/Button.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
+#include "platform/ui/views/Button.h"
 #include "platform/device/DeviceProfile.h"
 
 namespace {

@@ -5,13 +5,13 @@
 //   ad_config_dump [--device iphone|iphone5|ipad] [--retina] [--bundle DIR]
 
 #include "ads/AdsGlobals.h"
-#include "ads/QZAdManager.h"
+#include "ads/banner/QZAdManager.h"
 #include "ads/QZVannicAdManager.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"

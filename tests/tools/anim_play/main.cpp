@@ -5,16 +5,16 @@
 // thread would. Prints one line per frame step (index, shown or skipped, the time handed to the
 // recorder) and a summary "steps S shown H recorded R". Bad input: one error line, exit status 2.
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ToolArguments.h"
-#include "scene/AnimationImageTarget.h"
-#include "scene/SoundAnimation.h"
-#include "scene/SoundAnimationDelegate.h"
+#include "scene/animation/AnimationImageTarget.h"
+#include "scene/animation/SoundAnimation.h"
+#include "scene/animation/SoundAnimationDelegate.h"
 #include "sharing/recording/AnimRecording.h"
 
 #include <cstdio>

@@ -8,14 +8,14 @@
 
 #include "character/TuftinCharacterStatus.h"
 #include "app/TuftinAppDelegate.h"
-#include "store/PurchasePack.h"
-#include "store/PurchasePacks.h"
+#include "store/purchase/PurchasePack.h"
+#include "store/purchase/PurchasePacks.h"
 #include "store/Settings.h"
 #include "store/StoreConstants.h"
-#include "store/TuftinPurchasePacks.h"
-#include "store/UpgradePacket.h"
+#include "store/purchase/TuftinPurchasePacks.h"
+#include "store/upgrade/UpgradePacket.h"
 
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <cstdio>
 #include <memory>

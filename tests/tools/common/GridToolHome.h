@@ -5,18 +5,18 @@
 // of the given kind and the maker's primary host. Call on the main thread, after the clock.
 // The tool's target defines TUFTIN_BUNDLE_DIR.
 
-#include "marketing/AppsGridOffers.h"
+#include "marketing/grid/AppsGridOffers.h"
 #include "marketing/RiduZoviRido.h"
 
-#include "shell/QZHttpProxyHelper.h"
+#include "shell/net/QZHttpProxyHelper.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Executor.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/threads/Executor.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
-#include "platform/foundation/ThreadExecutor.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/threads/ThreadExecutor.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/security/Keychain.h"
 

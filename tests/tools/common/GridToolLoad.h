@@ -8,9 +8,9 @@
 #include "tests/tools/common/GridToolHome.h"
 
 #include "marketing/MarketingConstants.h"
-#include "marketing/QZAppsGridItem.h"
+#include "marketing/grid/QZAppsGridItem.h"
 #include "marketing/RiduZoviRido.h"
-#include "shell/QZAsyncHttpRequest.h"
+#include "shell/net/QZAsyncHttpRequest.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/MainLoopPump.h"

@@ -3,7 +3,7 @@
 // The first start's preparation of the bundle's archives and sounds, run headless in a tool the
 // way the program runs it: the start-up screen as the window's root until its tasks are done.
 
-#include "app/QZConvertOnStartViewController.h"
+#include "app/convert/QZConvertOnStartViewController.h"
 
 #include "platform/testing/MainLoopPump.h"
 #include "platform/ui/Window.h"

@@ -11,13 +11,13 @@
 // 0.1 s pieces as the player would, is a quiet 440 Hz tone with a 50 ms 1 kHz click at every
 // whole second.
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 #include "sharing/recording/AnimRecording.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 

@@ -4,10 +4,10 @@
 // animations are looked up (the start-up preparation does this for the program), so the toilet
 // screen draws real frames in tools and tests that run it alone.
 
-#include "scene/SoundAnimation.h"
+#include "scene/animation/SoundAnimation.h"
 
-#include "platform/foundation/Archive7z.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/Archive7z.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <string>
 

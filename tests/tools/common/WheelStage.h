@@ -10,8 +10,8 @@
 #include "minigames/QZPuzzleManager.h"
 #include "shell/QZViewController.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/Window.h"
 
 #include <memory>

@@ -13,9 +13,9 @@
 // cached grid and the fetched one agree. Stops on SIGINT, SIGTERM or after --seconds. A bad option
 // is one error line and exit 2.
 
-#include "platform/testing/FakeServices.h"
-#include "platform/testing/MakerServer.h"
-#include "platform/testing/RegisterUploadFake.h"
+#include "platform/testing/servers/FakeServices.h"
+#include "platform/testing/servers/MakerServer.h"
+#include "platform/testing/servers/RegisterUploadFake.h"
 #include "platform/testing/ToolArguments.h"
 
 #include "platform/social/SimulatorsFile.h"

@@ -5,13 +5,13 @@
 //
 // A missing or unreadable file, or a bad option, is one error line and exit 2.
 
-#include "marketing/QZAppsGridGroup.h"
+#include "marketing/grid/QZAppsGridGroup.h"
 #include "marketing/RiduZoviRido.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/ToolArguments.h"
 

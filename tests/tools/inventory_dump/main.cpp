@@ -15,14 +15,14 @@
 
 #include "../common/ToolArguments.h"
 
-#include "store/QZAddon.h"
-#include "store/QZAddonCategory.h"
-#include "store/QZBalanceAndStock.h"
-#include "store/QZInventoryOffer.h"
-#include "store/QZStoreInventory.h"
+#include "store/status/QZAddon.h"
+#include "store/status/QZAddonCategory.h"
+#include "store/status/QZBalanceAndStock.h"
+#include "store/offers/QZInventoryOffer.h"
+#include "store/status/QZStoreInventory.h"
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/data/Json.h"
 
 #include <cstdio>
 #include <string>

@@ -14,13 +14,13 @@
 // the short video made beside this tool at build time). A bad option, or a --video that cannot be
 // read, is one error line and exit 2.
 
-#include "platform/testing/DemoSite.h"
-#include "platform/testing/GalleryFake.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/testing/servers/DemoSite.h"
+#include "platform/testing/servers/GalleryFake.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/ToolArguments.h"
 
 #include "platform/core/Value.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/data/Json.h"
 
 #include <algorithm>
 #include <csignal>

@@ -12,13 +12,13 @@
 
 #include "../common/DeviceOption.h"
 
-#include "marketing/QZAppsGrid.h"
-#include "store/TuftinPurchasePacks.h"
+#include "marketing/grid/QZAppsGrid.h"
+#include "store/purchase/TuftinPurchasePacks.h"
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/security/Keychain.h"
 #include "platform/testing/ToolArguments.h"
 

@@ -6,17 +6,17 @@
 // progress of at least P. A failed preparation prints "failed" with the alert's message and exits
 // with status 1; bad arguments exit with status 2.
 
-#include "app/QZConvertOnStartViewController.h"
-#include "shell/QZOperation.h"
-#include "shell/QZStartupCharacterBarView.h"
+#include "app/convert/QZConvertOnStartViewController.h"
+#include "shell/foundation/QZOperation.h"
+#include "shell/startup/QZStartupCharacterBarView.h"
 
 #include "platform/core/Error.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ManualClockScope.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/views/AlertView.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Window.h"
 

@@ -3,19 +3,19 @@
 #include "tests/tools/common/GridToolHome.h"
 #include "tests/tools/common/GridToolLoad.h"
 
-#include "marketing/QZAppsGridGroup.h"
-#include "marketing/QZAppsGridUtils.h"
-#include "marketing/QZAppsGridViewController.h"
-#include "marketing/QZPageControl.h"
+#include "marketing/grid/QZAppsGridGroup.h"
+#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridViewController.h"
+#include "marketing/gridui/QZPageControl.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/TouchTesting.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>

@@ -7,11 +7,11 @@
 #include "minigames/toilet/ResumableDownload.h"
 
 #include "platform/core/Log.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/testing/MainLoopPump.h"
-#include "platform/testing/RangedBodyServer.h"
+#include "platform/testing/servers/RangedBodyServer.h"
 #include "platform/testing/ToolArguments.h"
 
 #include <cstdio>

@@ -11,9 +11,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ToolArguments.h"

@@ -9,17 +9,17 @@
 // device is online over Wi-Fi. Bad arguments print one error line and exit with status 2.
 
 #include "marketing/MarketingConstants.h"
-#include "marketing/QZEventReporting.h"
+#include "marketing/analytics/QZEventReporting.h"
 #include "marketing/RiduZoviRido.h"
 
-#include "shell/QZAsyncHttpRequest.h"
-#include "shell/QZHttpProxyHelper.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/net/QZHttpProxyHelper.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/testing/MainLoopPump.h"

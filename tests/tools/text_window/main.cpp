@@ -11,10 +11,10 @@
 // and, when the window closes or the seconds are over, "text 'TEXT'". Exit status 2 when no
 // window can be opened.
 
-#include "app/WindowFrontEnd.h"
+#include "app/frontends/WindowFrontEnd.h"
 
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>

@@ -8,8 +8,8 @@
 // The answer times and tones are written here on purpose, not taken from the detector, so that a
 // wrong number on either side shows. Bad arguments: one error line, exit status 2.
 
-#include "platform/testing/TestAudioFiles.h"
-#include "platform/testing/TestSignals.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/media/TestSignals.h"
 
 #include <algorithm>
 #include <charconv>

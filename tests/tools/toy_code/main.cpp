@@ -4,8 +4,8 @@
 // indices on one line, then its sample count. A refused number or bad arguments: one error line,
 // exit status 2.
 
-#include "platform/testing/TestAudioFiles.h"
-#include "scene/ToyCodes.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "scene/toys/ToyCodes.h"
 
 #include <charconv>
 #include <cstdio>

@@ -7,11 +7,11 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "scene/QZVorlixDetection.h"
-#include "scene/VorlixSoundPlayer.h"
+#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "scene/voice/QZVorlixDetection.h"
+#include "scene/audio/VorlixSoundPlayer.h"
 
 #include <cstdio>
 #include <memory>

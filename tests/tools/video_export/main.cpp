@@ -23,8 +23,8 @@
 #include "sharing/recording/AnimRecordingDelegate.h"
 
 #include "platform/device/DeviceProfile.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 #include "platform/testing/ManualClockScope.h"
 
 #include <cmath>

@@ -5,11 +5,11 @@
 // take, and silence after the file. Writes the normalised takes one after another at 22,050 Hz and
 // prints one line per take. Bad input: one error line, exit status 2.
 
-#include "platform/testing/AudioAnalysis.h"
-#include "platform/testing/TestAudioFiles.h"
-#include "scene/AudioEngineSettings.h"
-#include "scene/SoundProcessing.h"
-#include "scene/TalkChunkSink.h"
+#include "platform/testing/media/AudioAnalysis.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "scene/audio/AudioEngineSettings.h"
+#include "scene/audio/SoundProcessing.h"
+#include "scene/voice/TalkChunkSink.h"
 
 #include <cstdio>
 #include <algorithm>

@@ -5,8 +5,8 @@
 // the fundamental and length ratios against the segments of reference files (taken in order).
 // With no option it prints the segments and the peak. Bad input: one error line, exit status 2.
 
-#include "platform/testing/AudioAnalysis.h"
-#include "platform/testing/TestAudioFiles.h"
+#include "platform/testing/media/AudioAnalysis.h"
+#include "platform/testing/media/TestAudioFiles.h"
 
 #include <cstdio>
 #include <sstream>

@@ -3,7 +3,7 @@
 
 #include "platform/ui/detail/HtmlDocument.h"
 
-#include "platform/foundation/Url.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 

@@ -2,8 +2,8 @@
 // starts of the program credit it once, as the saved toothpaste count and the server's log show.
 
 #include "platform/core/Format.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/testing/MakerServer.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/ProgramRuns.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"

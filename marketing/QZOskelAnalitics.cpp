@@ -1,7 +1,0 @@
-#include "marketing/QZOskelAnalitics.h"
-
-#include "marketing/AnalyticsVocabulary.h"
-
-void QZOskelAnalitics::logUITouch(const std::string& touches) {
-    event(analytics_event::kUITouches, platform::Dictionary{{analytics_param::kTouches, touches}});
-}

@@ -1,9 +1,0 @@
-// The marketing library's entry points the application calls while it launches.
-
-#include "marketing/QZTembrel.h"
-
-#include "marketing/RiduZoviRido.h"
-
-void QZTembrel::setPushNotificationPayload(const platform::Dictionary& payload) {
-    RiduZoviRido::sharedRiduZoviRido()->setPushNotificationPayload(payload);
-}

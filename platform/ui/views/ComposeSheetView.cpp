@@ -1,0 +1,121 @@
+#include "platform/ui/views/ComposeSheetView.h"
+
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/ViewSearch.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr double kBarHeight = 44;
+constexpr double kButtonWidth = 70;
+constexpr double kLineHeight = 24;
+constexpr double kMargin = 10;
+
+std::shared_ptr<Button> barButton(const Rect& frame, const char* title) {
+    auto button = Button::create(ButtonType::custom, frame);
+    button->setTitle(std::string(title), ControlState::normal);
+    button->setTitleColor(Color::rgb255(21, 126, 251), ControlState::normal);
+    button->setTitleColor(Color::grey(0.6), ControlState::highlighted);
+    return button;
+}
+
+// The sheets in front-to-back order: later subviews first, a view's subviews before the view.
+void collectSheets(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<ComposeSheetView>>& found) {
+    const auto& subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        collectSheets(*it, found);
+    if (auto sheet = std::dynamic_pointer_cast<ComposeSheetView>(view); sheet && isVisibleOnScreen(*sheet))
+        found.push_back(sheet);
+}
+
+} // namespace
+
+struct ComposeSheetView::Private {};
+
+ComposeSheetView::ComposeSheetView(const Private&, const Rect& frame) {
+    setFrame(frame);
+}
+
+std::shared_ptr<ComposeSheetView> ComposeSheetView::create(const Rect& frame, const std::string& title,
+                                                           const std::vector<std::string>& lines) {
+    auto sheet = std::make_shared<ComposeSheetView>(Private{}, frame);
+    sheet->build(title, lines);
+    return sheet;
+}
+
+void ComposeSheetView::build(const std::string& title, const std::vector<std::string>& lines) {
+    const double width = bounds().size.width;
+    setBackgroundColor(Color::white());
+
+    auto bar = Label::create(Rect::make(0, 0, width, kBarHeight));
+    bar->setBackgroundColor(Color::grey(0.85));
+    bar->setFont(Font::boldSystemFont(17));
+    bar->setTextAlignment(TextAlignment::center);
+    bar->setText(title);
+    addSubview(bar);
+    bar_ = bar;
+
+    cancelButton_ = barButton(Rect::make(0, 0, kButtonWidth, kBarHeight), kCancelTitle);
+    cancelButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
+        if (auto self = weak.lock())
+            self->cancel();
+    });
+    addSubview(cancelButton_);
+    sendButton_ = barButton(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight), kSendTitle);
+    sendButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
+        if (auto self = weak.lock())
+            self->send();
+    });
+    addSubview(sendButton_);
+
+    double y = kBarHeight + kMargin;
+    for (const auto& line : lines) {
+        auto label = Label::create(Rect::make(kMargin, y, width - 2 * kMargin, kLineHeight));
+        label->setFont(Font::systemFont(15));
+        label->setText(line);
+        addSubview(label);
+        lineLabels_.push_back(label);
+        y += kLineHeight;
+    }
+}
+
+void ComposeSheetView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    if (bar_) // built
+        layoutSubviews();
+}
+
+void ComposeSheetView::layoutSubviews() {
+    const double width = bounds().size.width;
+    bar_->setFrame(Rect::make(0, 0, width, kBarHeight));
+    sendButton_->setFrame(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight));
+    for (const auto& label : lineLabels_) {
+        const Rect f = label->frame();
+        label->setFrame(Rect::make(kMargin, f.origin.y, std::max(0.0, width - 2 * kMargin), kLineHeight));
+    }
+}
+
+void ComposeSheetView::send() {
+    auto self = shared_from_this();
+    if (answerAction_)
+        answerAction_(true);
+}
+
+void ComposeSheetView::cancel() {
+    auto self = shared_from_this();
+    if (answerAction_)
+        answerAction_(false);
+}
+
+std::shared_ptr<ComposeSheetView> ComposeSheetView::frontmostIn(Window& window) {
+    std::vector<std::shared_ptr<ComposeSheetView>> found;
+    collectSheets(std::static_pointer_cast<View>(window.shared_from_this()), found);
+    return found.empty() ? nullptr : found.front();
+}
+
+} // namespace platform

@@ -1,9 +1,0 @@
-#include "scene/MakeStartTimeAfter.h"
-
-#include "platform/foundation/Clock.h"
-
-platform::AudioTimeStamp MakeStartTimeAfter(double seconds) {
-    platform::AudioTimeStamp stamp;
-    stamp.hostTime = platform::Clock::shared().hostTime() + platform::Clock::secondsToHostTime(seconds);
-    return stamp;
-}

@@ -1,5 +1,0 @@
-#include "shell/QZStartupProgressView.h"
-
-std::shared_ptr<QZStartupProgressView> QZStartupProgressView::create(const platform::Rect& frame) {
-    return std::make_shared<QZStartupProgressView>(frame);
-}

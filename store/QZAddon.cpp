@@ -1,5 +1,0 @@
-#include "store/QZAddon.h"
-
-int QZAddon::comparePositions(const QZAddon& other) const {
-    return position_ < other.position_ ? -1 : position_ > other.position_ ? 1 : 0;
-}
