@@ -14,7 +14,9 @@ if(TUFTIN_SANITIZE)
   if(TUFTIN_SANITIZE MATCHES "undefined")
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
-  add_link_options(-fsanitize=${TUFTIN_SANITIZE})
+  # Debian's compiler drops its default --as-needed when a sanitizer is on: every library a
+  # target names would then load at start, the ones opened on first use among them.
+  add_link_options(-fsanitize=${TUFTIN_SANITIZE} -Wl,--as-needed)
   if(TUFTIN_SANITIZE MATCHES "address")
     # A position-independent program carries millions of relocations for these sanitizers'
     # metadata, applied at every start: half a second for each of the suites' short test processes.

@@ -103,9 +103,12 @@ function(tuftin_test_suite name)
   tuftin_strip_debug_unless_asked(${name})
   tuftin_label_target(${ARG_LABEL} ${name})
   include(GoogleTest)
+  # Names without the "# GetParam() = ..." comment: ctest reads its recorded test times by
+  # space-separated name, and a name with spaces would never be started first however slow.
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 

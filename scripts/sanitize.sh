@@ -17,6 +17,8 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
 # Programs the build runs (the art generator) check for leaks; the system libraries' own
 # process-long caches are listed in this file.
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/sanitizers/lsan.supp"
+# ThreadSanitizer's, for the threaded suites and the art generator alike.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/sanitizers/tsan.supp"
 jobs=${JOBS:-$(nproc)}
 test_jobs=${TEST_JOBS:-$jobs}
 runs=("$@")
@@ -68,17 +70,31 @@ build_tsan() {
   cmake --build build-tsan -j "$jobs" "${targets[@]}"
 }
 
+# ctest starts the tests it knows to be slow first; until a sanitized build has timed its own,
+# the plain build's times (scripts/test.sh's run) give the order, so the longest program tests do
+# not start last and hold the run up alone.
+seed_costs() {
+  local costs=Testing/Temporary/CTestCostData.txt
+  if [ ! -f "$1/$costs" ] && [ -f "build/$costs" ]; then
+    mkdir -p "$1/Testing/Temporary"
+    cp "build/$costs" "$1/$costs"
+  fi
+}
+
+# Every test but two labels: `layering` reads the libraries' symbols and runs none of their code,
+# and `fuzz` replays the corpora that scripts/fuzz.sh runs under these same sanitizers.
 test_asan() {
   echo "sanitize: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+  seed_costs build-asan
   ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0:allocator_may_return_null=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 1200
+    ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 1200 -LE '^(layering|fuzz)$'
 }
 
 test_tsan() {
   echo "sanitize: the threaded suites under ThreadSanitizer"
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" --timeout 1200 -L "$THREADED"
+  seed_costs build-tsan
+  ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" --timeout 1200 -L "$THREADED"
 }
 
 if [ "${runs[*]}" = "asan tsan" ]; then

@@ -22,6 +22,8 @@ namespace platform::testing {
 class RangedBodyServer {
 public:
     RangedBodyServer(std::size_t bodySize, std::size_t cutAfter = 0);
+    // Stops serving before the answers' record goes: the server's threads write it.
+    ~RangedBodyServer() { server_.stop(); }
 
     // The body, or its first `count` bytes.
     static Data bodyBytes(std::size_t count);

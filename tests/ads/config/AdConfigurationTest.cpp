@@ -124,8 +124,9 @@ TEST_F(AdConfigurationTest, NetworkIdsAreAbsentUntilHandedOverThenFollowTheirFor
             EXPECT_TRUE(std::regex_match(*value, std::regex(form.form))) << form.key << " = " << *value;
             if (kind == Kind::RetinaPhone4Inch)
                 phone[form.key] = *value;
-            else if (std::string(form.key) != "nexage_url" && std::string(form.key) != "nexage_banner_pos")
+            else if (std::string(form.key) != "nexage_url" && std::string(form.key) != "nexage_banner_pos") {
                 EXPECT_NE(phone[form.key], *value) << form.key << " is chosen by device family";
+            }
         }
         EXPECT_EQ(QZAdManager::getAdsSiteId("inmobi_interstitial_id"),
                   QZAdManager::getAdsSiteId("inmobi_id"));

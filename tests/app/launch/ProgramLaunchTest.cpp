@@ -176,8 +176,9 @@ TEST_F(ProgramLaunchTest, PushPermissionGrantedAtOneLaunchIsReportedByTheNext) {
         ASSERT_EQ(run.status, 0) << run.output;
         // The first launch asks nothing; the second asks and registers the token it is given.
         EXPECT_EQ(server.requests(MakerServer::kPushRoute).empty(), launch == 1);
-        if (launch < 3)
+        if (launch < 3) {
             EXPECT_TRUE(subscriptions().empty());
+        }
     }
     EXPECT_EQ(subscriptions(), std::vector<std::string>{"7"});
 }

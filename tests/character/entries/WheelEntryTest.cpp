@@ -61,8 +61,9 @@ TEST_F(WheelEntryTest, ASpinStampsTheRewardTimeAndClosingWithoutOneLeavesItAsItW
         auto wheel = top<QZWheelViewController>();
         ASSERT_TRUE(wheel);
         const double tappedAt = clock().now();
-        if (spin)
+        if (spin) {
             ASSERT_TRUE(minigames_testing::spinWheelByTap(window(), wheel));
+        }
         wheel->close();
         runFor(0.5);
         const auto saved = TuftinCharacterStatus::loadStatus();

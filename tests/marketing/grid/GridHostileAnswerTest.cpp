@@ -16,6 +16,18 @@ using platform::testing::ScriptedAnswer;
 
 namespace {
 
+// What a refused answer may add to the memory held: its bounded buffers, far below what the
+// answers carry.
+constexpr std::uint64_t kHeldAtMost = 48ULL * 1024 * 1024;
+// The same for the endless answers, whose buffers grow to the cap: a sanitized build's runtime
+// holds each one it outgrew for a while, besides a shadow of what is allocated. A 100 MB answer
+// held whole still goes over.
+#if TUFTIN_SANITIZED
+constexpr std::uint64_t kGrownHeldAtMost = 80ULL * 1024 * 1024;
+#else
+constexpr std::uint64_t kGrownHeldAtMost = kHeldAtMost;
+#endif
+
 class GridHostileAnswerTest : public GridFixture {
 protected:
     // A forced load answered as scripted; true when its cycle ended.
@@ -39,9 +51,9 @@ TEST_F(GridHostileAnswerTest, AZipBombIsRefusedWhileUnpackingAndTheCacheStays) {
 
     ASSERT_TRUE(PeakMemory::reset());
     ASSERT_TRUE(forcedLoad({.body = bomb, .contentType = "application/zip"}));
-    const auto peak = PeakMemory::residentPeakBytes();
-    ASSERT_TRUE(peak);
-    EXPECT_LT(*peak, 100ULL * 1024 * 1024);
+    const auto grown = PeakMemory::growthBytes();
+    ASSERT_TRUE(grown);
+    EXPECT_LT(*grown, kHeldAtMost) << "nothing near the 64 MB unpacked is held";
 
     EXPECT_EQ(gridFile(), cached) << "byte-identical";
     EXPECT_EQ(grid()->pushNotificationsURL(), pushUrl) << "values in memory stay";
@@ -64,7 +76,7 @@ TEST_F(GridHostileAnswerTest, AHundredMegabyteAnswerFailsAsALoadWithTheCacheKept
                                 .generatedLength = kHundredMegabytes,
                                 .announced = announced}));
         ++cycles;
-        EXPECT_LT(*PeakMemory::residentPeakBytes(), 100ULL * 1024 * 1024);
+        EXPECT_LT(PeakMemory::growthBytes().value_or(~0ULL), kGrownHeldAtMost) << "the answer is never held whole";
         EXPECT_EQ(gridFile(), cached);
         EXPECT_EQ(grid()->hooks.back().first, "failed");
     }

@@ -137,8 +137,9 @@ TEST_F(HtmlNewsTest, AStaleContainerGoesAndThePageLoadsOnline) {
         auto all = reports();
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(reportsBefore), all.end()), c.reports);
         EXPECT_EQ(cacheFiles().empty(), c.folder) << "checked folders are emptied; others are left alone";
-        if (!c.folder)
+        if (!c.folder) {
             EXPECT_EQ(cacheFiles(), std::set<std::string>{"index.html"});
+        }
     }
 }
 

@@ -47,8 +47,9 @@ TEST_F(GalleryPagesTest, TheFirstPageFollowsTheProgressAndThePageSeen) {
         EXPECT_EQ(shareShown(), c.page < c.unlocked) << "sharing only a completed picture";
         EXPECT_EQ(page()->parts(), QZPuzzleManager::partsNumberToArray(
                                        c.page < status_->unlockedPuzzles() ? 0x1FF : status_->revealedPuzzleParts()));
-        if (c.revealed)
+        if (c.revealed) {
             EXPECT_EQ(blocks, (std::vector<std::string>{"before NO", "after NO"}));
+        }
         host_->dismissViewControllerAnimated(false);
         runFor(0.1);
     }

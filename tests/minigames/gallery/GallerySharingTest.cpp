@@ -121,8 +121,9 @@ TEST_F(GallerySharingTest, APublishLogsThePicturesPackAndFileUnderTheServicesNam
         auto image = std::dynamic_pointer_cast<QZAbstractImageSharingFlow>(flow);
         ASSERT_TRUE(image) << flow->id();
         EXPECT_EQ(image->shareFile(), path) << flow->id();
-        if (flow->id() != QZSharingFlow::kPhotos) // the album keeps no text
+        if (flow->id() != QZSharingFlow::kPhotos) { // the album keeps no text
             EXPECT_EQ(flow->message(), "Look: " + caption) << flow->id();
+        }
     }
 
     // Saved to the photo album: the publish finishes.

@@ -68,8 +68,9 @@ TEST_F(ToiletRollLifetimeTest, TenGamesEachShowTheRollAtOnceAndLeaveNoneBehind) 
         ASSERT_TRUE(roll) << "the roll is drawn within 0.5 s of the screen";
         EXPECT_EQ(roll->pixelWidth(), 480) << "the 240-point roll view at the phone's scale 2";
         EXPECT_EQ(platform::EglContext::liveCount(), contextsBefore + 1);
-        if (!::getenv("LP_NUM_THREADS") || std::string(::getenv("LP_NUM_THREADS")) == "2")
+        if (!::getenv("LP_NUM_THREADS") || std::string(::getenv("LP_NUM_THREADS")) == "2") {
             EXPECT_LE(driverThreads(), 2) << "two drawing threads, not one a core";
+        }
         if (game % 2)
             runFor(3); // a game that ran a while, its strip swaying
         std::weak_ptr<TuftinToiletViewController> screen = toilet;

@@ -120,8 +120,9 @@ TEST_F(ToiletScreenTest, AWonGameIsScoredLoggedAndShownThenClosesByItself) {
     // The cheer at 0.6 and the long fart of first place.
     ASSERT_EQ(playsOf("wheel_good"), 1);
     for (const auto& play : plays_)
-        if (std::filesystem::path(play.path).stem() == "wheel_good")
+        if (std::filesystem::path(play.path).stem() == "wheel_good") {
             EXPECT_FLOAT_EQ(play.gain, 0.6f);
+        }
     EXPECT_EQ(playsOf("fart03"), 1);
     EXPECT_EQ(toilet_->currentAnimation(), "fart3");
     EXPECT_FALSE(toilet_->musicBox()->playMusic());

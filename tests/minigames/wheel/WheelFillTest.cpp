@@ -50,8 +50,9 @@ TEST_F(WheelFillTest, ThreeZerosLoseAtZeroFourEightOrOneSlotOnWithTheRotationBit
         EXPECT_EQ(wheel->filledSegments()[static_cast<std::size_t>(1 - shift)], 1);
         EXPECT_EQ(wheel->filledSegments()[static_cast<std::size_t>(3 - shift)], 3);
         EXPECT_EQ(wheel->filledSegments()[static_cast<std::size_t>((11 - shift))], 9);
-        if (bit)
+        if (bit) {
             EXPECT_EQ(wheel->filledSegments()[11], 0) << "slot 11 takes the old slot 0";
+        }
         screen_->close();
         runFor(1);
     }

@@ -200,8 +200,9 @@ TEST_F(WheelSpinTest, TheSlotUnderTheMarkerAtRestIsTheOneCredited) {
         EXPECT_EQ(status_->toothpasteCount(), before + (credited ? value : 0));
         EXPECT_EQ(balanceNotices, credited ? 1 : 0);
         EXPECT_EQ(status_->transactionLog().size(), logBefore + (credited ? 1u : 0u));
-        if (credited)
+        if (credited) {
             EXPECT_EQ(status_->transactionLog().back()->oid(), "daily");
+        }
         EXPECT_EQ(playsOf("roulette_megawin").size(), value > 4 ? 1u : 0u);
         EXPECT_EQ(playsOf("roulette_win").size(), value >= 1 && value <= 4 ? 1u : 0u);
         runFor(3);

@@ -80,9 +80,10 @@ TEST_F(PropertyListTest, UnreadableInputGivesNothing) {
     const std::string asciiNulKey("bplist00\xd1\x01\x02\x52\x61\x00\x10\x01\x08\x0b\x0e\0\0\0\0\0\0\x01\x01"
                                   "\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10",
                                   51);
-    if (const auto read = PropertyList::parse(Data(asciiNulKey.begin(), asciiNulKey.end())))
+    if (const auto read = PropertyList::parse(Data(asciiNulKey.begin(), asciiNulKey.end()))) {
         for (const auto& key : read->dictionary()->keys())
             EXPECT_EQ(key.find('\0'), std::string::npos);
+    }
 
     // Every truncation of a binary list is refused; random damage never crashes.
     const Data good = PropertyList::serialize(sample(), Format::Binary);

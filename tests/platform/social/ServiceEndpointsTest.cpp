@@ -51,8 +51,9 @@ TEST_F(ServiceEndpointsTest, RefusesUnknownNamesBadAddressesAndCredentialsInClea
         const auto set = ServiceEndpoints::setFromOption(c.option);
         EXPECT_EQ(checked, set);
         EXPECT_EQ(!set.has_value(), c.accepted);
-        if (set)
+        if (set) {
             EXPECT_NE(set->find(c.says), std::string::npos) << *set;
+        }
     }
 }
 

@@ -226,8 +226,9 @@ TEST(InviteParametersTest, ExcludedIdsJoinAndToKeysAreCollected) {
     for (const auto& [ids, joined] : cases) {
         const auto params = QZFacebookSdkInviteHelper::dialogParameters("Hi", std::nullopt, ids);
         EXPECT_EQ(params.contains("exclude_ids"), joined.has_value());
-        if (joined)
+        if (joined) {
             EXPECT_EQ(params.get("exclude_ids").asString(), *joined);
+        }
         EXPECT_FALSE(params.contains("title"));
         EXPECT_EQ(params.get("message").asString(), "Hi");
     }

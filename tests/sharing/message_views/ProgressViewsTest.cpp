@@ -36,8 +36,9 @@ TEST_F(ProgressViewsTest, PhotosPublishesUnderASpinnerAndYouTubeUnderABarWithIts
         EXPECT_EQ(view->progressType(), c.type);
         EXPECT_EQ(view->progressLabel()->text(), c.text);
         EXPECT_EQ(view->indeterminateProgress()->isHidden(), c.type != 2);
-        if (c.type == 2)
+        if (c.type == 2) {
             EXPECT_TRUE(view->indeterminateProgress()->isAnimating());
+        }
         EXPECT_EQ(view->progressBar()->isHidden(), c.type != 1);
         ASSERT_TRUE(view->iconImageView()->image());
         EXPECT_EQ(view->iconImageView()->frame().size,

@@ -136,9 +136,10 @@ TEST_F(SharingScreensTest, VideoFlowsFollowTheGridOrderElseTheDefaultAndKeepTheA
             EXPECT_EQ(flow->keywords(), flow->id() == "YT" ? "kitten,cartoon" : "");
             EXPECT_TRUE(flow->isAvailable());
             // The device's account first, else the sign-on through the app.
-            if (flow->id() == "FB")
+            if (flow->id() == "FB") {
                 EXPECT_EQ(platform::ClassRegistry::nameOf(*flow),
                           c.facebookAccount ? "QZFacebookIos6VideoSharingFlow" : "QZFacebookVideoSharingFlow");
+            }
         }
     }
     platform::Application::shared().setInstalledSchemes({"http", "https", "mailto"});
@@ -166,8 +167,9 @@ TEST_F(SharingScreensTest, TwitterTakesTheNewerGenerationWhenItIsAvailable) {
         const auto flows =
             QZVideoSharingFlowsFactory::createStandardVideoSharingFlowsWithNiceVideoFileName("Mirrow.mp4", "", nullptr);
         ASSERT_EQ(flows.size(), c.flowClass ? 1u : 0u);
-        if (c.flowClass)
+        if (c.flowClass) {
             EXPECT_EQ(platform::ClassRegistry::nameOf(*flows[0]), c.flowClass);
+        }
     }
 }
 

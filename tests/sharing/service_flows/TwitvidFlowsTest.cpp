@@ -117,8 +117,9 @@ TEST_F(TwitvidFlowsTest, RefusingOrReadingTheTermsCancelsAndTheScreenReturnsToTh
         EXPECT_EQ(feedback->events, (std::vector<std::string>{"start", "cancel"}));
         EXPECT_FALSE(QZTellyAgreementHelper::create()->hasAgreed());
         ASSERT_EQ(opener->openedUrls().size(), opened + (c.termsOpened ? 1 : 0));
-        if (c.termsOpened)
+        if (c.termsOpened) {
             EXPECT_EQ(opener->openedUrls().back(), QZTellyAgreementHelper::termsAddress());
+        }
 
         // On the screen the cancel brings the main view back, Twitter ready to be pressed again.
         auto screen = openScreen({flow}, QZShareType::video);

@@ -252,8 +252,9 @@ TEST_F(YouTubeTest, ThePageCheckReadsTheRedirectAddressOnly) {
         SCOPED_TRACE(c.url);
         const auto data = QZYouTubeSessionManager().checkUrlAndParseLoginData(c.url);
         EXPECT_EQ(data->loginType(), c.type);
-        if (c.type == Data::kSuccess)
+        if (c.type == Data::kSuccess) {
             EXPECT_EQ(data->authorizationCode(), c.codeOrDomain);
+        }
         if (c.type == Data::kError) {
             ASSERT_TRUE(data->error());
             EXPECT_EQ(data->error()->domain, c.codeOrDomain);

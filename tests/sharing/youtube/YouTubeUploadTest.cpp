@@ -186,7 +186,12 @@ TEST(YouTubeReportTest, TheSignatureMatchesAKnownAnswer) {
 TEST_F(YouTubeUploadTest, AFinishedUploadIsReportedToTheMakerBeforeTheDelegateHearsOfIt) {
     EXPECT_EQ(upload("Kitten", "kitten", QZYouTubeVideoGaeReporter::create()).back(),
               "finish https://www.youtube.test/watch?v=yt0001 https://i.ytimg.test/vi/yt0001/default.jpg");
-    ASSERT_TRUE(runMainLoopUntil([&] { return !report->reports().empty(); }));
+    // The server logs a request once its answer is written, after the fake has taken the report.
+    const auto answered = [&] {
+        const auto logged = maker.requests(platform::testing::RegisterUploadFake::kRoute);
+        return !report->reports().empty() && !logged.empty() && logged[0].status != 0;
+    };
+    ASSERT_TRUE(runMainLoopUntil(answered));
     const auto sent = report->reports().at(0);
     EXPECT_EQ(sent.service, "YouTube");
     EXPECT_EQ(sent.family, "iPhone");

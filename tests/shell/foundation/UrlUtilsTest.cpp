@@ -158,6 +158,8 @@ TEST_F(JsonDownloadTest, BlockingGetSendsHeadersAndReportsStatus) {
 // A hostile server answers without end, with an announced huge length, or with a redirect loop:
 // each is no answer, and the download stops early instead of holding what was sent.
 TEST_F(JsonDownloadTest, BlockingGetStopsAtTheBodyLimitAndTheRedirectLimit) {
+    // Outlives the server, whose threads read it until they are stopped.
+    const std::string within(32u << 20, 'x');
     LoopbackServer loopback;
     auto& server = loopback.server();
     std::atomic<std::int64_t> streamed{0};
@@ -180,7 +182,6 @@ TEST_F(JsonDownloadTest, BlockingGetStopsAtTheBodyLimitAndTheRedirectLimit) {
         ++hops;
         res.set_redirect("/loop");
     });
-    std::string within(32u << 20, 'x');
     server.Get("/within", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content("\"" + within.substr(2) + "\"", "application/json");
     });

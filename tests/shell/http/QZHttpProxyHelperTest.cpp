@@ -9,6 +9,7 @@
 #include "platform/net/UrlError.h"
 #include "platform/ui/app/UrlOpener.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace shell_http_test {
@@ -26,7 +27,7 @@ protected:
         platform::Services::install<platform::UrlOpener>(opener);
     }
     void addRoutes() override {
-        auto answer = [this](const auto&, auto& res) { res.status = pingStatus; };
+        auto answer = [this](const auto&, auto& res) { res.status = pingStatus.load(); };
         server.get(QZHttpProxyHelper::kPingPath, answer);
         server.get(QZHttpProxyHelper::kTestPingPath, answer);
     }
@@ -50,7 +51,7 @@ protected:
 
     std::string primary(const std::string& path) const { return "http://" + server.hostAndPort() + path; }
 
-    int pingStatus = 500;
+    std::atomic<int> pingStatus = 500; // read by the server's threads
     std::shared_ptr<platform::RecordingUrlOpener> opener = std::make_shared<platform::RecordingUrlOpener>();
 };
 

@@ -106,8 +106,9 @@ TEST_F(RewardsTest, RepliesCreditTheTablesPacksAsFree) {
         const auto spends = requests(kSpendRoute);
         EXPECT_EQ(ids({spends.begin() + static_cast<std::ptrdiff_t>(spendsBefore), spends.end()}), c.spends);
         EXPECT_EQ(host_->pendingChecks, c.pendingChecks);
-        if (c.credited)
+        if (c.credited) {
             EXPECT_TRUE(PurchasePacks::sharedPacks()->getPackWithId("daily")->freeFlag());
+        }
         PurchasePacks::sharedPacks()->updatePurchasePacksFromGrid();
     }
 }
@@ -231,7 +232,7 @@ TEST_F(RewardsTest, ARunKilledAfterTheCreditsSaveSpendsTheRewardInsteadOfCrediti
     // files, the spend) reaches the disk or the server.
     offer({"daily", "push"});
     server.script(kSpendRoute, {.status = 500});
-    platform::FileSystem::setFaults({.failUnder = {platform::Sandbox::preferencesPath()}});
+    platform::FileSystem::setFaults({.failUnder = {platform::Sandbox::preferencesPath()}, .freeSpace = {}});
     askForRewards();
     platform::FileSystem::resetFaults();
     EXPECT_EQ(status()->toothpasteCount(), 3 + 7);
