@@ -63,11 +63,14 @@ build_asan() {
   cmake --build build-asan -j "$jobs"
 }
 
+# The build's own programs (the art generator, the tests' listing) run under ThreadSanitizer too;
+# a report there is printed, but only the threaded suites below pass or fail on one (the
+# generator's threads drive pango, cairo and FreeType, whose own locking it cannot follow).
 build_tsan() {
   local targets
   mapfile -t targets < <(threaded_targets)
   configure build-tsan thread
-  cmake --build build-tsan -j "$jobs" "${targets[@]}"
+  TSAN_OPTIONS="$TSAN_OPTIONS:halt_on_error=0:exitcode=0" cmake --build build-tsan -j "$jobs" "${targets[@]}"
 }
 
 # ctest starts the tests it knows to be slow first; until a sanitized build has timed its own,
