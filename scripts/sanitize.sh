@@ -17,7 +17,7 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
 # Programs the build runs (the art generator) check for leaks; the system libraries' own
 # process-long caches are listed in this file.
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/sanitizers/lsan.supp"
-# ThreadSanitizer's, for the threaded suites and the art generator alike.
+# ThreadSanitizer's: the system libraries whose own atomic guards it cannot see (that file says why).
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/sanitizers/tsan.supp"
 jobs=${JOBS:-$(nproc)}
 test_jobs=${TEST_JOBS:-$jobs}
