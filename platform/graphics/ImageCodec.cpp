@@ -157,13 +157,19 @@ Data Image::encodePng() const {
     png.width = static_cast<png_uint_32>(width_);
     png.height = static_cast<png_uint_32>(height_);
     png.format = (grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB) | (opaque ? 0 : PNG_FORMAT_FLAG_ALPHA);
-    png_alloc_size_t needed = 0;
-    if (!png_image_write_get_memory_size(png, needed, 0, raw.data(), 0, nullptr))
-        return {};
-    Data out(needed);
-    if (!png_image_write_to_memory(&png, out.data(), &needed, 0, raw.data(), 0, nullptr))
-        return {};
-    out.resize(needed);
+    // Compressed once, into room for the worst case: asking libpng for the size first compresses
+    // the whole picture twice. Should the bound fall short, libpng says what it needs.
+    Data out(PNG_IMAGE_PNG_SIZE_MAX(png));
+    png_alloc_size_t written = out.size();
+    if (!png_image_write_to_memory(&png, out.data(), &written, 0, raw.data(), 0, nullptr)) {
+        if (written <= out.size())
+            return {};
+        png_image_free(&png);
+        out.resize(written);
+        if (!png_image_write_to_memory(&png, out.data(), &written, 0, raw.data(), 0, nullptr))
+            return {};
+    }
+    out.resize(written);
     return out;
 }
 

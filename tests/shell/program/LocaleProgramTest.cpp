@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,25 +62,59 @@ bool near(std::uint32_t a, std::uint32_t b) {
 }
 
 // The largest share of the text's pixels the screenshot shows alike, over every placing of the
-// text whose top left corner lies in area (points).
-double bestMatch(const platform::Image& shot, const TextPixels& text, Rect area, double scale) {
+// text whose top left corner lies in area (points), when some placing shows at least `floor` of
+// them; otherwise a share under `floor`. A placing stops counting as soon as it can reach neither
+// the floor nor the best so far: far fewer pixels are read than when every placing is counted out.
+double bestMatch(const platform::Image& shot, const TextPixels& text, Rect area, double scale, double floor) {
     const std::size_t n = text.x.size();
     if (n == 0)
         return 0;
-    std::size_t best = 0;
+    // Beat this many hits to count.
+    const double wanted = std::ceil(std::max(floor, 0.0) * static_cast<double>(n));
+    std::size_t best = wanted > 0 ? static_cast<std::size_t>(wanted) - 1 : 0;
+    const int width = shot.pixelWidth(), height = shot.pixelHeight();
     const int x0 = static_cast<int>(area.origin.x * scale), y0 = static_cast<int>(area.origin.y * scale);
     const int x1 = static_cast<int>((area.origin.x + area.size.width) * scale);
     const int y1 = static_cast<int>((area.origin.y + area.size.height) * scale);
+    const auto alikeAt = [&](int x, int y, std::uint32_t rgb) {
+        return x >= 0 && y >= 0 && x < width && y < height && near(shot.pixelAt(x, y) & 0xffffff, rgb);
+    };
+    // The pixels that most placings get wrong are read first (counted on a sparse grid of
+    // placings), so a placing that cannot win is given up after few reads; the order changes
+    // no count.
+    std::vector<std::size_t> misses(n), order(n);
+    for (int oy = y0; oy < y1; oy += 16)
+        for (int ox = x0; ox < x1; ox += 16)
+            for (std::size_t i = 0; i < n; ++i)
+                misses[i] += alikeAt(ox + text.x[i], oy + text.y[i], text.rgb[i]) ? 0 : 1;
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return misses[a] > misses[b]; });
+    // Where each text pixel lies from the placing's corner, in the screenshot's rows: placings
+    // that hold the whole text read the pixels directly.
+    std::vector<int> xs(n), ys(n);
+    std::vector<std::uint32_t> rgbs(n);
+    std::vector<std::ptrdiff_t> at(n);
+    int right = 0, bottom = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k];
+        xs[k] = text.x[i];
+        ys[k] = text.y[i];
+        rgbs[k] = text.rgb[i];
+        at[k] = static_cast<std::ptrdiff_t>(ys[k]) * width + xs[k];
+        right = std::max(right, xs[k]);
+        bottom = std::max(bottom, ys[k]);
+    }
     for (int oy = y0; oy < y1; ++oy)
         for (int ox = x0; ox < x1; ++ox) {
-            std::size_t hits = 0, misses = 0;
-            for (std::size_t i = 0; i < n && misses <= n - best; ++i) {
-                const int x = ox + text.x[i], y = oy + text.y[i];
-                if (x < 0 || y < 0 || x >= shot.pixelWidth() || y >= shot.pixelHeight() ||
-                    !near(shot.pixelAt(x, y) & 0xffffff, text.rgb[i]))
-                    ++misses;
-                else
+            const bool inside = ox >= 0 && oy >= 0 && ox + right < width && oy + bottom < height;
+            const std::uint32_t* corner = inside ? shot.pixels() + static_cast<std::ptrdiff_t>(oy) * width + ox : nullptr;
+            std::size_t hits = 0, wrong = 0;
+            for (std::size_t i = 0; i < n && wrong < n - best; ++i) {
+                if (inside ? near(corner[at[i]] & 0xffffff, rgbs[i]) : alikeAt(ox + xs[i], oy + ys[i], rgbs[i]))
                     ++hits;
+                else
+                    ++wrong;
             }
             best = std::max(best, hits);
         }
@@ -169,8 +204,9 @@ protected:
         label->setText(text);
         return label;
     }
-    double match(const platform::Image& shot, const std::shared_ptr<platform::Label>& label, Rect where) const {
-        return bestMatch(shot, textPixels(*label, GetParam().scale), where, GetParam().scale);
+    double match(const platform::Image& shot, const std::shared_ptr<platform::Label>& label, Rect where,
+                 double floor) const {
+        return bestMatch(shot, textPixels(*label, GetParam().scale), where, GetParam().scale, floor);
     }
 
     platform::testing::ScratchFolder scratch_;
@@ -199,18 +235,20 @@ TEST_P(LocaleProgramTest, TextsAndTimesFollowTheDesktopsLanguageAndLocale) {
         const auto settings = platform::Image::fromFile(dir + "/settings.png");
         const auto scene = platform::Image::fromFile(dir + "/scene.png");
         ASSERT_TRUE(about && settings && scene);
-        const double title = match(*about, rowTitle(e.childMode), area(kChildModeTitleArea));
-        const double otherTitle = match(*about, rowTitle(e.otherTitle), area(kChildModeTitleArea));
+        // Each text found in full, and the other language's text (or the title, once back on the
+        // scene) nowhere near as well: those searches only need to know whether any placing gets
+        // that close, which keeps them short.
+        const double title = match(*about, rowTitle(e.childMode), area(kChildModeTitleArea), 0.9);
         EXPECT_GT(title, 0.9) << e.childMode;
-        EXPECT_GT(title - otherTitle, 0.15) << e.otherTitle << " " << otherTitle;
-        const double time = match(*settings, detail(e.time), area(kSettingsRowsArea));
-        const double otherTime = match(*settings, detail(e.otherTime), area(kSettingsRowsArea));
+        const double otherTitle = match(*about, rowTitle(e.otherTitle), area(kChildModeTitleArea), title - 0.15);
+        EXPECT_LT(otherTitle, title - 0.15) << e.otherTitle;
+        const double time = match(*settings, detail(e.time), area(kSettingsRowsArea), 0.9);
         EXPECT_GT(time, 0.9) << e.time;
-        EXPECT_GT(time - otherTime, 0.15) << e.otherTime << " " << otherTime;
+        const double otherTime = match(*settings, detail(e.otherTime), area(kSettingsRowsArea), time - 0.15);
+        EXPECT_LT(otherTime, time - 0.15) << e.otherTime;
         // Back on the scene: neither text is there any more.
-        EXPECT_LT(match(*scene, rowTitle(e.childMode), area(kChildModeTitleArea)), title - 0.1);
-        std::printf("[ %s %s ] title %.3f (other %.3f), time %.3f (other %.3f)\n", GetParam().name, e.what, title,
-                    otherTitle, time, otherTime);
+        EXPECT_LT(match(*scene, rowTitle(e.childMode), area(kChildModeTitleArea), title - 0.1), title - 0.1);
+        std::printf("[ %s %s ] title %.3f, time %.3f\n", GetParam().name, e.what, title, time);
     }
 }
 
