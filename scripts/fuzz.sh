@@ -5,6 +5,7 @@
 # sanitizer report) is saved as build-fuzz/findings/TARGET-*, and the script exits 1.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
+#   bash scripts/fuzz.sh build                   (the targets only, no run: CI builds them early)
 #
 # FUZZ_JOBS targets run at once (default 4), JOBS compile jobs (default 4). Each run starts from
 # the seeds the build wrote (build-fuzz/fuzz-corpus-seeds/TARGET/, by tests/fuzz/make-corpus.sh);
@@ -25,6 +26,7 @@ parallel=${FUZZ_JOBS:-4}
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUFTIN_FUZZ=ON \
   -DTUFTIN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target tuftin_fuzzers
+[ "$seconds" != build ] || exit 0
 
 if [ $# -gt 0 ]; then
   targets=("$@")

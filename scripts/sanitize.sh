@@ -6,6 +6,7 @@
 # build-tsan/build-output.txt and is shown only when it fails).
 #
 #   bash scripts/sanitize.sh [asan|tsan]...      (both by default)
+#   bash scripts/sanitize.sh build               (both builds, no test: CI builds them early)
 #
 # JOBS sets the compile jobs (default: the cores), TEST_JOBS the tests run at once (default: JOBS).
 # A report fails its test.
@@ -25,8 +26,8 @@ runs=("$@")
 [ ${#runs[@]} -gt 0 ] || runs=(asan tsan)
 for run in "${runs[@]}"; do
   case $run in
-    asan|tsan) ;;
-    *) echo "sanitize: unknown run '$run' (asan or tsan)" >&2; exit 2 ;;
+    asan|tsan|build) ;;
+    *) echo "sanitize: unknown run '$run' (asan, tsan or build)" >&2; exit 2 ;;
   esac
 done
 
@@ -99,6 +100,12 @@ test_tsan() {
   seed_costs build-tsan
   ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" --timeout 1200 -L "$THREADED"
 }
+
+if [ "${runs[*]}" = "build" ]; then
+  timed build_asan
+  timed build_tsan
+  exit 0
+fi
 
 if [ "${runs[*]}" = "asan tsan" ]; then
   timed build_asan
