@@ -269,8 +269,14 @@ printf '%s' '<table><tr><td rowspan="2147483647" colspan="999999">x</td><td>y</t
 seed html unclosed.html < "$work/unclosed.html"
 { printf '<table><tr><td colspan=1000>w</td></tr>'; for _ in $(seq 2000); do printf '<tr><td>r</td></tr>'; done; printf '</table>'; } > "$work/rows.html"
 seed html rows.html < "$work/rows.html"
+# Style sheets the parser once spent minutes and gigabytes on: a selector of thousands of parts,
+# and @media nested thousands deep.
+{ printf '<style>'; for _ in $(seq 4000); do printf 'a>'; done; printf 'b{color:red}</style><p>x</p>'; } > "$work/selector.html"
+seed html selector.html < "$work/selector.html"
+{ printf '<style>'; for _ in $(seq 3000); do printf '@media screen{'; done; printf 'p{color:red}</style><p>x</p>'; } > "$work/media.html"
+seed html media.html < "$work/media.html"
 # The page with its pictures: the page, a NUL, the bytes each picture is served as.
-for page in colspan.html spans.html unclosed.html rows.html news.html; do
+for page in colspan.html spans.html unclosed.html rows.html selector.html media.html news.html; do
   seed web_layout "$page" < "$corpus/html/seed-$page"
 done
 { printf '<p>pics</p><img src="a.png"><img src="b.png" width=5><div style="background-image:url(c.png);height:9px"></div>'; printf '\0'; cat "$work/p.png"; } |

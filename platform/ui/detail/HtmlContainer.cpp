@@ -180,7 +180,7 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     if (!styleSheets_ || !styleSheetsAnswered_.insert(absolute).second)
         return;
     if (auto sheet = styleSheets_(absolute)) {
-        text = std::move(*sheet);
+        text = styleBudget_.bounded(*sheet);
         baseurl = absolute;
     }
 }

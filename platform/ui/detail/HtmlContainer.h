@@ -8,6 +8,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/detail/HtmlStyleBudget.h"
 
 #include <litehtml/litehtml.h>
 
@@ -28,8 +29,13 @@ public:
     // The absolute address for a reference in the page ("" when it cannot be resolved).
     std::string resolve(const char* reference, const char* baseUrl = nullptr) const;
 
-    // Before each parse of the page: every style sheet may be given again.
-    void beginParse() { styleSheetsAnswered_.clear(); }
+    // Before each parse of the page: every style sheet may be given again, within a new budget.
+    void beginParse() {
+        styleSheetsAnswered_.clear();
+        styleBudget_ = {};
+    }
+    // Whether rules of the imported sheets were dropped for their cost.
+    bool styleRulesDropped() const { return styleBudget_.dropped(); }
 
     const std::string& title() const { return title_; }
     const std::string& baseUrl() const { return baseUrl_; }
@@ -92,6 +98,7 @@ private:
     std::string title_;
     std::vector<std::string> styleSheetUrls_;
     std::set<std::string> styleSheetsAnswered_;
+    HtmlStyleBudget styleBudget_; // the imported sheets' share
     std::vector<std::string> imageUrls_;
     std::map<std::string, std::shared_ptr<Image>> images_;
     std::vector<std::unique_ptr<FontEntry>> fonts_;

@@ -1,6 +1,7 @@
 #include "platform/ui/detail/HtmlDocument.h"
 
 #include "platform/ui/detail/HtmlContainer.h"
+#include "platform/ui/detail/HtmlStyleBudget.h"
 
 #include "platform/core/Log.h"
 #include "platform/graphics/Context.h"
@@ -234,6 +235,8 @@ struct GridFrame {
 };
 
 struct Walk {
+    Walk(int maxDepth, std::size_t maxElements, double maxCells, bool write)
+        : maxDepth(maxDepth), maxElements(maxElements), maxCells(maxCells), write(write) {}
     int maxDepth;
     std::size_t maxElements;
     double maxCells;
@@ -242,6 +245,8 @@ struct Walk {
     std::size_t elements = 0;
     double cells = 0;
     bool deep = false, badSpan = false, cut = false;
+    HtmlStyleBudget styles; // the <style> elements' share
+    bool styled = false;    // a <style> element's text must be written again
 };
 
 // Counts an element against the budget as a child of the innermost frames; false when it would
@@ -286,12 +291,13 @@ void walkTree(const GumboNode* document, Walk& walk) {
         int depth;
         bool close; // the end tag of an element already opened
         bool rawText;
+        bool styleText;
     };
     std::vector<Step> stack;
     std::vector<GridFrame> open; // one per element written and not yet closed
     const GumboVector& top = document->v.document.children;
     for (unsigned i = top.length; i-- > 0;)
-        stack.push_back({static_cast<const GumboNode*>(top.data[i]), 1, false, false});
+        stack.push_back({static_cast<const GumboNode*>(top.data[i]), 1, false, false, false});
     while (!stack.empty()) {
         const Step step = stack.back();
         stack.pop_back();
@@ -308,9 +314,15 @@ void walkTree(const GumboNode* document, Walk& walk) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
+            if (step.styleText && !walk.write) {
+                const std::string_view text = node->v.text.text;
+                walk.styled = walk.styled || walk.styles.bounded(text) != text;
+            }
             if (!walk.write)
                 break;
-            if (step.rawText)
+            if (step.styleText)
+                walk.out += walk.styles.bounded(node->v.text.text);
+            else if (step.rawText)
                 walk.out += node->v.text.text;
             else
                 appendEscaped(walk.out, node->v.text.text, false);
@@ -348,13 +360,13 @@ void walkTree(const GumboNode* document, Walk& walk) {
                 if (isVoidElement(element.tag))
                     break;
                 open.emplace_back();
-                stack.push_back({node, step.depth, true, false});
+                stack.push_back({node, step.depth, true, false, false});
             } else if (raw) {
                 break; // a style or script sheet out of place is dropped with its tag
             }
             for (unsigned i = element.children.length; i-- > 0;)
                 stack.push_back({static_cast<const GumboNode*>(element.children.data[i]), step.depth + 1, false,
-                                 shown && raw});
+                                 shown && raw, shown && element.tag == GUMBO_TAG_STYLE});
             break;
         }
         default:
@@ -404,12 +416,14 @@ HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int max
     if (!output)
         return {std::string(html), false};
     // The tree is not destroyed through gumbo: the arena frees it.
-    Walk walk{maxDepth, maxElements, maxTableCells, false, {}};
+    Walk walk(maxDepth, maxElements, maxTableCells, false);
     walkTree(output->document, walk);
-    if (!walk.deep && !walk.badSpan && !walk.cut)
+    if (walk.styles.dropped())
+        Log::warning("a page's style elements are over their budget: some of their rules are not applied");
+    if (!walk.deep && !walk.badSpan && !walk.cut && !walk.styled)
         return {std::string(html), false};
     const bool cut = walk.cut;
-    walk = Walk{maxDepth, maxElements, maxTableCells, true, {}};
+    walk = Walk(maxDepth, maxElements, maxTableCells, true);
     walkTree(output->document, walk);
     if (cut) {
         // After the closed document, where any parser puts it in the body's end.
@@ -440,6 +454,8 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
         parse(text.c_str(), &blocksStyle());
     if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
         parse("", nullptr); // tables forced by the page's own !important rules: nothing is shown
+    if (container_->styleRulesDropped())
+        Log::warning("a page's style sheets are over their budget: some of their rules are not applied");
 }
 
 HtmlDocument::~HtmlDocument() {

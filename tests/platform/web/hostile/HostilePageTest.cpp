@@ -2,6 +2,7 @@
 // suite is built with AddressSanitizer, so a stray read or write fails it too.
 
 #include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/detail/HtmlStyleBudget.h"
 
 #include "platform/foundation/data/Url.h"
 #include "platform/graphics/Context.h"
@@ -230,6 +231,58 @@ TEST(HostilePageTest, APageOverItsBudgetShowsWhatFitsAndSaysSo) {
     for (auto at = small.html.find("<p>para</p>"); at != std::string::npos; at = small.html.find("<p>para</p>", at + 1))
         ++kept;
     EXPECT_EQ(kept, 7u); // html, head and body are boxes too
+}
+
+// litehtml re-splits a selector at each of its parts, nests a call per @media and removes comments
+// one at a time: sheets that feed those (inline or imported) are written again before it reads
+// them, and the rules after a dropped one still apply. Unbounded, the first case took 13 GB.
+TEST(HostilePageTest, StyleSheetsThatCostTheParserTooMuchLoseOnlyTheirCostlyRules) {
+    const std::string tall = "#tall { display: block; height: 900px; }";
+    const struct {
+        const char* name;
+        std::string sheet;
+    } cases[] = {
+        {"a selector of 20,000 parts", repeated("a>", 20000) + "b { color: red }\n" + tall},
+        {"20,000 parts after spaces", repeated("a ", 20000) + "b { color: red }\n" + tall},
+        {"@media nested 100,000 deep", tall + repeated("@media screen {", 100000) + "p { color: red }"},
+        {"500,000 comments", repeated("/**/", 500000) + tall},
+        {"a million closing braces", tall + repeated("}", 1000000) + "{"},
+        {"selectors over the page's budget", repeated(repeated("a>", 60) + "b { color: red }\n", 2000) + tall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool imported : {false, true}) {
+            SCOPED_TRACE(imported ? "imported" : "in a <style> element");
+            const std::string html = std::string("<html><head>") +
+                                     (imported ? "<link rel=stylesheet href=s.css>" : "<style>" + c.sheet + "</style>") +
+                                     "</head><body><div id=tall>x</div></body></html>";
+            HtmlDocument page(html, "file:///", [&](const std::string&) -> std::optional<std::string> {
+                return c.sheet;
+            });
+            EXPECT_GE(page.layout(320, 480).height, 900) << "a rule outside the costly ones is not applied";
+        }
+    }
+}
+
+TEST(HostilePageTest, AStyleSheetIsWrittenAgainOnlyWhenItMustBe) {
+    using platform::detail::HtmlStyleBudget;
+    const std::string ordinary = "/* site */ body { margin: 0 }\n@media (max-width: 400px) { p, li > a { color: red } }";
+    HtmlStyleBudget budget;
+    EXPECT_EQ(budget.bounded(ordinary), ordinary);
+    EXPECT_FALSE(budget.dropped());
+
+    const std::string costly = repeated("a ", HtmlStyleBudget::kMaxSelectorParts) + "b { color: red }";
+    const std::string written = budget.bounded("p { margin: 0 } " + costly + " /* x */ q { x: y { z } </style>");
+    EXPECT_TRUE(budget.dropped());
+    EXPECT_EQ(written, "p { margin: 0 }\nq { x: y   z }\n");
+    // Comments go as litehtml removes them: what stands on both sides is joined.
+    EXPECT_EQ(HtmlStyleBudget().bounded(costly + "d/**/iv { a: b }"), "div { a: b }\n");
+    // The text of a <style> element cannot end it.
+    EXPECT_EQ(HtmlStyleBudget().bounded(costly + "p { content: '</style>' }"), "p { content: '< /style>' }\n");
+    // A page that needs its style written again keeps the rest as it was.
+    const auto prepared = HtmlDocument::preparedHtml("<style>" + costly + "p{a:b}</style><p>text</p>");
+    EXPECT_NE(prepared.html.find("<style>p{a:b}\n</style>"), std::string::npos);
+    EXPECT_NE(prepared.html.find("<p>text</p>"), std::string::npos);
 }
 
 // The pictures of one page share a budget of pixel memory: past it a picture is refused before
