@@ -2,13 +2,14 @@
 # Runs the suites under the sanitizers: every test in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan), then the suites whose code runs on worker threads in a
 # build with ThreadSanitizer (build-tsan). Both builds reuse the compiler cache. With both runs,
-# the ThreadSanitizer build compiles while the first run's tests run (its output goes to
-# build-tsan/build-output.txt and is shown only when it fails).
+# the ThreadSanitizer build and then its suites run while the first run's tests run (their output
+# goes to build-tsan/output.txt and is shown after the first run's).
 #
 #   bash scripts/sanitize.sh [asan|tsan]...      (both by default)
 #   bash scripts/sanitize.sh build               (both builds, no test: CI builds them early)
 #
-# JOBS sets the compile jobs (default: the cores), TEST_JOBS the tests run at once (default: JOBS).
+# JOBS sets the compile jobs (default: the cores), TEST_JOBS the tests run at once (default: JOBS),
+# TSAN_JOBS the threaded suites' tests at once beside the whole suite (default: a third of JOBS).
 # A report fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,7 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/sanitizers/lsan.supp"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/sanitizers/tsan.supp"
 jobs=${JOBS:-$(nproc)}
 test_jobs=${TEST_JOBS:-$jobs}
+tsan_jobs=${TSAN_JOBS:-$(( (jobs + 2) / 3 ))}
 runs=("$@")
 [ ${#runs[@]} -gt 0 ] || runs=(asan tsan)
 for run in "${runs[@]}"; do
@@ -98,7 +100,7 @@ test_asan() {
 test_tsan() {
   echo "sanitize: the threaded suites under ThreadSanitizer"
   seed_costs build-tsan
-  ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" --timeout 1200 -L "$THREADED"
+  ctest --test-dir build-tsan --output-on-failure -j "${1:-$test_jobs}" --timeout 1200 -L "$THREADED"
 }
 
 if [ "${runs[*]}" = "build" ]; then
@@ -109,22 +111,25 @@ fi
 
 if [ "${runs[*]}" = "asan tsan" ]; then
   timed build_asan
+  # The ThreadSanitizer build, then its suites, run beside the first run's tests (their output,
+  # build-tsan/output.txt, is shown after it): the threaded suites take cores the whole suite
+  # leaves idle while its tests wait and at its end.
   mkdir -p build-tsan
-  timed build_tsan >build-tsan/build-output.txt 2>&1 &
-  tsan_build=$!
+  {
+    if ! timed build_tsan >build-tsan/build-output.txt 2>&1; then
+      tail -n 100 build-tsan/build-output.txt
+      echo "sanitize: the ThreadSanitizer build failed" >&2
+      exit 1
+    fi
+    tail -n 1 build-tsan/build-output.txt
+    timed test_tsan "$tsan_jobs"
+  } >build-tsan/output.txt 2>&1 &
+  tsan=$!
   asan_status=0
   timed test_asan || asan_status=$?
   tsan_status=0
-  wait "$tsan_build" || tsan_status=$?
-  tail -n 1 build-tsan/build-output.txt
-  if [ "$tsan_status" -ne 0 ]; then
-    tail -n 100 build-tsan/build-output.txt
-    echo "sanitize: the ThreadSanitizer build failed" >&2
-    exit "$tsan_status"
-  fi
-  # The threaded suites run even after a failure above, so one CI run shows every report.
-  tsan_status=0
-  timed test_tsan || tsan_status=$?
+  wait "$tsan" || tsan_status=$?
+  cat build-tsan/output.txt
   [ "$asan_status" -eq 0 ] || exit "$asan_status"
   exit "$tsan_status"
 fi
