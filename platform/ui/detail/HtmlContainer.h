@@ -32,8 +32,9 @@ public:
     // Before each parse of the page: every style sheet may be given again, within a new budget.
     void beginParse() {
         styleSheetsAnswered_.clear();
-        styleBudget_ = {};
+        styleBudget_ = HtmlStyleBudget(maxImportedSelectors_);
     }
+    void setMaxImportedSelectors(std::size_t count) { maxImportedSelectors_ = count; }
     // Whether rules of the imported sheets were dropped for their cost.
     bool styleRulesDropped() const { return styleBudget_.dropped(); }
 
@@ -99,6 +100,7 @@ private:
     std::vector<std::string> styleSheetUrls_;
     std::set<std::string> styleSheetsAnswered_;
     HtmlStyleBudget styleBudget_; // the imported sheets' share
+    std::size_t maxImportedSelectors_ = static_cast<std::size_t>(-1);
     std::vector<std::string> imageUrls_;
     std::map<std::string, std::shared_ptr<Image>> images_;
     std::vector<std::unique_ptr<FontEntry>> fonts_;

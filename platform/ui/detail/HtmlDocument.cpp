@@ -235,8 +235,9 @@ struct GridFrame {
 };
 
 struct Walk {
-    Walk(int maxDepth, std::size_t maxElements, double maxCells, bool write)
-        : maxDepth(maxDepth), maxElements(maxElements), maxCells(maxCells), write(write) {}
+    Walk(int maxDepth, std::size_t maxElements, double maxCells, bool write,
+         std::size_t maxSelectors = static_cast<std::size_t>(-1))
+        : maxDepth(maxDepth), maxElements(maxElements), maxCells(maxCells), write(write), styles(maxSelectors) {}
     int maxDepth;
     std::size_t maxElements;
     double maxCells;
@@ -418,12 +419,15 @@ HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int max
     // The tree is not destroyed through gumbo: the arena frees it.
     Walk walk(maxDepth, maxElements, maxTableCells, false);
     walkTree(output->document, walk);
-    if (walk.styles.dropped())
+    const std::size_t elements = walk.elements;
+    const std::size_t maxSelectors = kMaxSelectorTests / std::max<std::size_t>(elements, 1);
+    const bool tooManySelectors = walk.styles.selectors() > maxSelectors;
+    if (walk.styles.dropped() || tooManySelectors)
         Log::warning("a page's style elements are over their budget: some of their rules are not applied");
-    if (!walk.deep && !walk.badSpan && !walk.cut && !walk.styled)
-        return {std::string(html), false};
+    if (!walk.deep && !walk.badSpan && !walk.cut && !walk.styled && !tooManySelectors)
+        return {std::string(html), false, elements, walk.styles.selectors()};
     const bool cut = walk.cut;
-    walk = Walk(maxDepth, maxElements, maxTableCells, true);
+    walk = Walk(maxDepth, maxElements, maxTableCells, true, maxSelectors);
     walkTree(output->document, walk);
     if (cut) {
         // After the closed document, where any parser puts it in the body's end.
@@ -431,7 +435,7 @@ HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int max
         walk.out += kCutNotice;
         walk.out += "</p>";
     }
-    return {std::move(walk.out), cut};
+    return {std::move(walk.out), cut, elements, walk.styles.selectors()};
 }
 
 std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
@@ -443,6 +447,9 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
     // litehtml wants a terminated string; NUL bytes inside end the page, as they would its parser.
     Prepared prepared = preparedHtml(html);
     cut_ = prepared.cut;
+    // The imported sheets share the selectors the <style> elements left.
+    const std::size_t maxSelectors = kMaxSelectorTests / std::max<std::size_t>(prepared.elements, 1);
+    container_->setMaxImportedSelectors(maxSelectors - std::min(maxSelectors, prepared.selectors));
     const std::string text = std::move(prepared.html);
     auto parse = [&](const char* source, litehtml::css* userStyles) {
         document_.reset();

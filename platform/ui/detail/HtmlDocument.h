@@ -63,6 +63,9 @@ public:
     // A page's budget: the boxes it may make, and the cells its table grids may hold.
     static constexpr std::size_t kMaxElements = 40'000;
     static constexpr double kMaxTableCells = 400'000;
+    // litehtml tests every selector of a page's sheets against each of its elements: the rules
+    // past this many tests (a second or so) are not applied.
+    static constexpr std::size_t kMaxSelectorTests = 16'000'000;
     static constexpr const char* kCutNotice = "This page is too large to show in full; the rest is not shown.";
 
     // The text of a style sheet by absolute address; nothing when it is not (yet) loaded.
@@ -129,10 +132,14 @@ public:
     // and rowspan brought within kMaxColspan and kMaxRowspan; and the page ends, with kCutNotice
     // after it, at the element that would take it over maxElements boxes or over maxTableCells
     // cells of table grids (any element may be made a table by a style sheet, so every element's
-    // children count as its rows). Nothing recurses, however deep the page.
+    // children count as its rows). The <style> elements' text is bounded (see HtmlStyleBudget),
+    // their selectors to kMaxSelectorTests over the page's elements. Nothing recurses, however deep
+    // the page.
     struct Prepared {
         std::string html;
         bool cut = false;
+        std::size_t elements = 0;  // given to litehtml
+        std::size_t selectors = 0; // in the <style> elements kept
     };
     static Prepared preparedHtml(std::string_view html, int maxDepth = kMaxDepth, std::size_t maxElements = kMaxElements,
                                  double maxTableCells = kMaxTableCells);

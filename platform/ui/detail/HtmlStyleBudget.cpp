@@ -153,12 +153,14 @@ void HtmlStyleBudget::atRule(std::string_view rule, int depth, std::string& out,
     out += "}\n";
 }
 
-// Takes a rule's selectors' cost from what is left, when none has too many parts and it fits.
+// Takes a rule's selectors' cost and count from what is left, when none has too many parts and
+// they fit.
 // litehtml splits the list at commas outside quotes, then each selector at every part, passing
 // over the rest of it (its text and a string for each piece) once per part.
 bool HtmlStyleBudget::admit(std::string_view selectors) {
     selectors = trimmed(selectors);
     std::size_t units = 0;
+    std::size_t count = 0;
     std::size_t start = 0;
     bool quoted = false;
     for (std::size_t i = 0; i <= selectors.size(); ++i) {
@@ -171,11 +173,13 @@ bool HtmlStyleBudget::admit(std::string_view selectors) {
         if (compounds > static_cast<std::size_t>(kMaxSelectorParts))
             return false;
         units += compounds * (selector.size() + 48 * compounds);
+        ++count;
         start = i + 1;
     }
-    if (units > left_)
+    if (units > left_ || count > maxSelectors_ - selectors_)
         return false;
     left_ -= units;
+    selectors_ += count;
     return true;
 }
 

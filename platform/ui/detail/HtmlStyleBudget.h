@@ -10,8 +10,9 @@
 //
 // A sheet within the budget with few comments is given back as it is. Otherwise it comes back
 // written again the way litehtml splits it: without comments, with the rules whose selectors have
-// more than kMaxSelectorParts parts or would take the page over kUnits dropped, with @media nested
-// at most kMaxMediaDepth deep, and without the at-rules litehtml ignores. One thread at a time.
+// more than kMaxSelectorParts parts or would take the page over kUnits or over its count of
+// selectors dropped, with @media nested at most kMaxMediaDepth deep, and without the at-rules
+// litehtml ignores. One thread at a time.
 
 #include <cstddef>
 #include <string>
@@ -28,15 +29,23 @@ public:
     static constexpr int kMaxMediaDepth = 4;
     static constexpr int kMaxComments = 64;
 
+    // maxSelectors: the selectors the sheets may hold in all (litehtml tests each against every
+    // element of the page).
+    explicit HtmlStyleBudget(std::size_t maxSelectors = static_cast<std::size_t>(-1)) : maxSelectors_(maxSelectors) {}
+
     std::string bounded(std::string_view sheet);
     // Whether any rule of this page was dropped.
     bool dropped() const { return dropped_; }
+    // The selectors of the rules kept.
+    std::size_t selectors() const { return selectors_; }
 
 private:
     void rules(std::string_view text, int depth, std::string& out, bool& dropped);
     void atRule(std::string_view rule, int depth, std::string& out, bool& dropped);
     bool admit(std::string_view selectors);
 
+    std::size_t maxSelectors_;
+    std::size_t selectors_ = 0;
     std::size_t left_ = kUnits;
     bool dropped_ = false;
 };

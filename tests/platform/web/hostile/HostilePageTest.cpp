@@ -264,6 +264,27 @@ TEST(HostilePageTest, StyleSheetsThatCostTheParserTooMuchLoseOnlyTheirCostlyRule
     }
 }
 
+// litehtml tests every selector against every element: a page's sheets keep their first selectors
+// up to kMaxSelectorTests over its elements (20,000 rules over 39,000 paragraphs took 51 s).
+TEST(HostilePageTest, ManySelectorsOverManyElementsKeepTheFirstOnes) {
+    std::string sheet = "#tall { display: block; height: 900px; }\n";
+    for (int i = 0; i < 4000; ++i)
+        sheet += "div.c" + std::to_string(i) + " p { color: red }\n";
+    const std::string body = "<div id=tall>x</div>" + repeated("<p>x</p>", 5000);
+    const std::string inlined = "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
+    const auto prepared = HtmlDocument::preparedHtml(inlined);
+    EXPECT_GT(prepared.selectors, 1000u);
+    EXPECT_LE(prepared.selectors * prepared.elements, HtmlDocument::kMaxSelectorTests);
+    for (const std::string& html :
+         {inlined, "<html><head><link rel=stylesheet href=s.css></head><body>" + body + "</body></html>"}) {
+        HtmlDocument page(html, "file:///", [&](const std::string&) -> std::optional<std::string> { return sheet; });
+        EXPECT_GE(page.layout(320, 480).height, 900) << "the first rule is not applied";
+    }
+    // Within the limit, the page goes as it is.
+    const std::string few = "<style>" + sheet.substr(0, 2000) + "</style>" + body;
+    EXPECT_EQ(HtmlDocument::preparedHtml(few).html, few);
+}
+
 TEST(HostilePageTest, AStyleSheetIsWrittenAgainOnlyWhenItMustBe) {
     using platform::detail::HtmlStyleBudget;
     const std::string ordinary = "/* site */ body { margin: 0 }\n@media (max-width: 400px) { p, li > a { color: red } }";
