@@ -318,13 +318,14 @@ TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
     const std::string out = folder.file("events.txt");
     // xdotool lends a spare key to a character the keymap lacks and takes it back a delay after the
     // key goes up; the window must read the key before that, so the delay is long (a loaded
-    // machine). A plain "x" after the emoji ends the borrowed keys before the command does.
+    // machine). A plain "x" after the emoji ends the borrowed keys before the command does. xdotool
+    // reads the text in the locale's encoding, and a bare machine sets none: it is given UTF-8.
     const std::string command =
         "xvfb-run -a sh -c '" + std::string(TEXT_WINDOW_TOOL) + " --seconds 12 > " + out +
         " & i=0; until grep -q ready " + out + " && xdotool search --name Tuftin >/dev/null 2>&1;"
         " do i=$((i+1)); [ $i -gt 80 ] && break; sleep 0.1; done;"
         " w=$(xdotool search --name Tuftin | head -n 1); xdotool windowfocus --sync $w; sleep 0.3;"
-        " xdotool type --delay 300 \"h\303\251llo \360\237\221\215\360\237\217\275x\"; sleep 0.2;"
+        " LC_ALL=C.UTF-8 xdotool type --delay 300 \"h\303\251llo \360\237\221\215\360\237\217\275x\"; sleep 0.2;"
         " xdotool key BackSpace; sleep 0.2; xdotool key BackSpace; sleep 0.2; xdotool key Return; sleep 0.2;"
         " xdotool key Escape; sleep 0.2;"
         // The wheel turned down twice over the scroll view (the window is scaled to fit the screen).
