@@ -22,6 +22,15 @@ namespace platform::detail {
 
 namespace {
 
+// The selectors a page of this many elements may keep.
+std::size_t maxSelectorsFor(std::size_t elements) {
+    return HtmlDocument::kMaxSelectorTests / std::max<std::size_t>(elements, 1);
+}
+
+void warnStyleRulesDropped() {
+    Log::warning("a page's style sheets are over their budget: some of their rules are not applied");
+}
+
 // The default look of HTML elements, after the CSS 2.1 sample style sheet, in the properties
 // litehtml knows.
 constexpr const char* kDefaultStyle = R"(
@@ -420,10 +429,10 @@ HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int max
     Walk walk(maxDepth, maxElements, maxTableCells, false);
     walkTree(output->document, walk);
     const std::size_t elements = walk.elements;
-    const std::size_t maxSelectors = kMaxSelectorTests / std::max<std::size_t>(elements, 1);
+    const std::size_t maxSelectors = maxSelectorsFor(elements);
     const bool tooManySelectors = walk.styles.selectors() > maxSelectors;
     if (walk.styles.dropped() || tooManySelectors)
-        Log::warning("a page's style elements are over their budget: some of their rules are not applied");
+        warnStyleRulesDropped();
     if (!walk.deep && !walk.badSpan && !walk.cut && !walk.styled && !tooManySelectors)
         return {std::string(html), false, elements, walk.styles.selectors()};
     const bool cut = walk.cut;
@@ -448,7 +457,7 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
     Prepared prepared = preparedHtml(html);
     cut_ = prepared.cut;
     // The imported sheets share the selectors the <style> elements left.
-    const std::size_t maxSelectors = kMaxSelectorTests / std::max<std::size_t>(prepared.elements, 1);
+    const std::size_t maxSelectors = maxSelectorsFor(prepared.elements);
     container_->setMaxImportedSelectors(maxSelectors - std::min(maxSelectors, prepared.selectors));
     const std::string text = std::move(prepared.html);
     auto parse = [&](const char* source, litehtml::css* userStyles) {
@@ -462,7 +471,7 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
     if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
         parse("", nullptr); // tables forced by the page's own !important rules: nothing is shown
     if (container_->styleRulesDropped())
-        Log::warning("a page's style sheets are over their budget: some of their rules are not applied");
+        warnStyleRulesDropped();
 }
 
 HtmlDocument::~HtmlDocument() {
