@@ -10,8 +10,10 @@
 // medians. Goals, read from the printout: the whole conversion within 1.1 x the command line's
 // wall and CPU time (wall in a quiet run: the conversion runs at the lowest priority, the command
 // line at the normal one), the size within 15 %, the PSNR within 0.5 dB.
-// `video_bench [ROUNDS] [PRESET]` (3 rounds; PRESET sets the writer alone's and the command
-// line's preset, for choosing one). Prints, never fails.
+// The recording's base images are JPEG files, as the scene's animation frames are; `png` makes them
+// PNG files, whose decoding costs the conversion several times more.
+// `video_bench [ROUNDS] [PRESET] [jpg|png]` (3 rounds; PRESET sets the writer alone's and the
+// command line's preset, for choosing one). Prints, never fails.
 
 #include "bench/common/PairedRounds.h"
 #include "tests/tools/common/SyntheticRecording.h"
@@ -181,6 +183,7 @@ void printRatio(const char* name, const std::vector<double>& ours, const std::ve
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string preset = argc > 2 ? argv[2] : platform::AssetWriter::kDefaultPreset;
+    const bool pngBases = argc > 3 && std::string(argv[3]) == "png";
     platform::ManualClockScope clockScope;
     char pattern[] = "/tmp/tuftin-video-bench-XXXXXX";
     if (!::mkdtemp(pattern)) {
@@ -196,6 +199,7 @@ int main(int argc, char** argv) {
     tools::SyntheticOptions options;
     options.seconds = kRecordingSeconds;
     options.overlayEveryOtherFrame = true;
+    options.jpegBases = !pngBases;
     const auto made = tools::buildSyntheticRecording(*recording, clockScope.clock(), home + "/tmp", options);
     std::vector<AnimLayeredImage> frames = recording->imagePaths();
     const int recorded = int(frames.size());
@@ -236,10 +240,10 @@ int main(int argc, char** argv) {
     }
 
     const double oursPsnr = psnr(ours, raw), alonePsnr = psnr(alone, raw), refPsnr = psnr(reference, raw);
-    std::printf("video_bench: %d recorded frames + 30 end-card frames at %dx%d on %d processors, preset %s, "
-                "%d rounds (libx264 in both sizes its threads from the processors; run under taskset -c 0,1 "
-                "for 2 cores)\n",
-                recorded, kWidth, kHeight, usableProcessors(), preset.c_str(), rounds);
+    std::printf("video_bench: %d recorded frames + 30 end-card frames at %dx%d on %d processors, %s bases, "
+                "preset %s, %d rounds (libx264 in both sizes its threads from the processors; run under "
+                "taskset -c 0,1 for 2 cores)\n",
+                recorded, kWidth, kHeight, usableProcessors(), pngBases ? "PNG" : "JPEG", preset.c_str(), rounds);
     std::printf("%-22s %6s %6s %6s %6s %9s %8s\n", "", "wall s", "median", "cpu s", "median", "size MB", "PSNR dB");
     char statusNote[32];
     std::snprintf(statusNote, sizeof statusNote, "status %d", status);

@@ -191,15 +191,8 @@ std::shared_ptr<Image> Image::resized(int pixelWidth, int pixelHeight, Interpola
         return nullptr;
     detail::SurfacePtr target = detail::clearSurfaceOver(pixels, pixelWidth, pixelHeight);
     detail::CairoPtr cr(cairo_create(target.get()));
-    detail::SurfacePtr source = detail::borrowSurface(*this);
-    cairo_scale(cr.get(), static_cast<double>(pixelWidth) / width_, static_cast<double>(pixelHeight) / height_);
-    cairo_set_source_surface(cr.get(), source.get(), 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cr.get());
-    // Padding keeps the borders opaque where filtering would blend them with transparency.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, detail::cairoFilter(interpolation));
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr.get());
+    detail::paintResized(cr.get(), *this, static_cast<double>(pixelWidth) / width_,
+                         static_cast<double>(pixelHeight) / height_, interpolation);
     cr.reset();
     cairo_surface_finish(target.get());
     return adopt(pixelWidth, pixelHeight, std::move(pixels), scale_);

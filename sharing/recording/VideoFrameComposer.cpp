@@ -6,18 +6,26 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageResizing.h"
 
 #include <cmath>
 
 namespace {
 
+// Whether a picture of the size is letterboxed for the transform: 1 (bottom) and 2 (centred) do
+// it when its aspect differs from the video's.
+bool letterboxed(const platform::Image& image, platform::Size size, int transform) {
+    return (transform == 1 || transform == 2) &&
+           std::lround(image.pixelWidth() * size.height / size.width) != std::lround(image.pixelHeight());
+}
+
 // Letterboxes an image whose aspect differs from the video's: scaled to the width, at the
 // bottom (1) or centred (2).
 std::shared_ptr<platform::Image> fitTransform(const std::shared_ptr<platform::Image>& image,
                                               platform::Size size, int transform) {
-    const double width = image->pixelWidth(), height = image->pixelHeight();
-    if (std::lround(width * size.height / size.width) == std::lround(height))
+    if (!letterboxed(*image, size, transform))
         return image;
+    const double width = image->pixelWidth(), height = image->pixelHeight();
     const double scaledHeight = height * size.width / width;
     const double y = transform == 1 ? size.height - scaledHeight : (size.height - scaledHeight) / 2;
     return QZVideoConverter::resizedImage(image, size, platform::Rect{{0, y}, {size.width, scaledHeight}},
@@ -78,6 +86,13 @@ void VideoFrameComposer::drawOverlays(platform::Context& context, const AnimLaye
 }
 
 std::shared_ptr<platform::Image> VideoFrameComposer::mergeLayers(const AnimLayeredImage& frame) {
+    platform::Rect changed;
+    return mergeLayers(frame, changed);
+}
+
+std::shared_ptr<platform::Image> VideoFrameComposer::mergeLayers(const AnimLayeredImage& frame,
+                                                                 platform::Rect& changed) {
+    changed = platform::Rect::null();
     if (!frame.baseImagePath())
         return nullptr;
     const std::string& path = *frame.baseImagePath();
@@ -92,13 +107,18 @@ std::shared_ptr<platform::Image> VideoFrameComposer::mergeLayers(const AnimLayer
     }
     platform::Context context(*baseCanvas_.image);
     drawOverlays(context, frame, [this](const std::string& overlay) { return loadImage(overlay); });
+    // Where the overlays fell (their pictures are decoded and kept by now).
+    for (const auto& overlay : frame.layeredImages())
+        if (!overlay.isNullImage())
+            if (const auto image = loadImage(*overlay.path))
+                changed = changed.unionWith(platform::Rect{overlay.position, image->size()});
     return context.takeImage();
 }
 
 std::shared_ptr<platform::Image> VideoFrameComposer::videoPicture(const AnimLayeredImage& frame,
                                                                   platform::Size size, int transform) {
     if (frame.hasLayers())
-        return sizedForVideo(mergeLayers(frame), size, transform);
+        return layeredPicture(frame, size, transform);
     if (!frame.baseImagePath())
         return nullptr;
     const std::string& path = *frame.baseImagePath();
@@ -112,4 +132,24 @@ std::shared_ptr<platform::Image> VideoFrameComposer::videoPicture(const AnimLaye
         plainTransform_ = transform;
     }
     return picture;
+}
+
+std::shared_ptr<platform::Image> VideoFrameComposer::layeredPicture(const AnimLayeredImage& frame, platform::Size size,
+                                                                    int transform) {
+    platform::Rect changed;
+    auto merged = mergeLayers(frame, changed);
+    const int width = int(std::lround(size.width)), height = int(std::lround(size.height));
+    if (!merged || letterboxed(*merged, size, transform) ||
+        (merged->pixelWidth() == width && merged->pixelHeight() == height))
+        return sizedForVideo(std::move(merged), size, transform);
+    // The bare canvas is resized once; each frame resamples only where its overlays fell.
+    if (resizedCanvasOf_ != baseCanvas_.image || !resizedCanvas_ || resizedCanvas_->pixelWidth() != width ||
+        resizedCanvas_->pixelHeight() != height) {
+        resizedCanvasOf_ = baseCanvas_.image;
+        resizedCanvas_ = baseCanvas_.image->resized(width, height, platform::Interpolation::medium);
+    }
+    if (!resizedCanvas_)
+        return sizedForVideo(std::move(merged), size, transform);
+    return QZVideoConverter::pixelBufferFromCGImage(
+        platform::resizedFrom(*merged, *resizedCanvas_, changed, platform::Interpolation::medium), size);
 }

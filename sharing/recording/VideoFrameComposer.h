@@ -3,8 +3,9 @@
 // VideoFrameComposer: a conversion's output frames as pictures, exactly as the video writers
 // render them one by one, with what repeats from frame to frame kept: a picture file is decoded
 // once while it is in use (not once per frame that shows it), a base image is drawn onto its
-// canvas once for all the frames that lay overlays over it, and a frame without overlays that
-// shows the same base as the last one is resized once.
+// canvas once for all the frames that lay overlays over it and resized once for them (each frame
+// resamples only around its overlays), and a frame without overlays that shows the same base as
+// the last one is resized once.
 //
 //   VideoFrameComposer composer(SoundAnimation::isRetinaAnimationGraphics() ? 2 : 1);
 //   for (const auto& frame : frames)
@@ -59,10 +60,15 @@ private:
         std::shared_ptr<platform::Image> image;
     };
     std::shared_ptr<platform::Image> decoded(const std::string& path);
+    // mergeLayers, also giving the canvas points the overlays were drawn into (null for none).
+    std::shared_ptr<platform::Image> mergeLayers(const AnimLayeredImage& frame, platform::Rect& changed);
+    std::shared_ptr<platform::Image> layeredPicture(const AnimLayeredImage& frame, platform::Size size, int transform);
 
     double animationScale_;
     std::list<Kept> decoded_;  // most recently used first, at most kDecodedPictures
     Kept baseCanvas_;          // the last base image drawn alone on a merge canvas
+    std::shared_ptr<platform::Image> resizedCanvasOf_; // the canvas resizedCanvas_ was made of
+    std::shared_ptr<platform::Image> resizedCanvas_;   // and it at the last layered frame's video size
     Kept plainPicture_;        // the last video picture of a frame without overlays
     platform::Size plainSize_; // and the size and transform it was made for
     int plainTransform_ = 0;

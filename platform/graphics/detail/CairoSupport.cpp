@@ -60,4 +60,17 @@ cairo_filter_t cairoFilter(Interpolation interpolation) {
     return CAIRO_FILTER_GOOD;
 }
 
+void paintResized(cairo_t* cr, const Image& image, double sx, double sy, Interpolation interpolation) {
+    SurfacePtr source = borrowSurface(image);
+    cairo_save(cr);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, source.get(), 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, cairoFilter(interpolation));
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 } // namespace platform::detail

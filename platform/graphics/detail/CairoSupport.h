@@ -40,4 +40,9 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale);
 
 cairo_filter_t cairoFilter(Interpolation interpolation);
 
+// A resize's paint: the image scaled by (sx, sy) replaces what cr draws to (within its clip), with
+// the interpolation's filter and the borders padded, which keeps them opaque where filtering would
+// blend them with transparency.
+void paintResized(cairo_t* cr, const Image& image, double sx, double sy, Interpolation interpolation);
+
 } // namespace platform::detail

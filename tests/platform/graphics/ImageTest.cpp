@@ -1,9 +1,13 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageResizing.h"
 
 #include "GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace platform;
 using namespace graphics_test;
@@ -135,4 +139,48 @@ TEST(ImageTest, CompositesResizesAndRescales) {
     const auto retina = gridImage(4, 6)->withScale(2);
     EXPECT_EQ(retina->size(), (Size{2, 3}));
     EXPECT_EQ(retina->pixelAt(1, 1), gridImage(4, 6)->pixelAt(1, 1));
+}
+
+// A resize made again from the last one where only a sprite moved must be, word for word, the
+// whole resize: shrinking a little and a lot, growing, one axis only, and sprites on the edges.
+TEST(ImageTest, AResizeRedoneWhereASpriteMovedIsTheWholeResize) {
+    auto noise = [](int width, int height, unsigned seed) {
+        std::vector<std::uint32_t> words(std::size_t(width) * height);
+        for (auto& word : words) {
+            seed = seed * 1664525u + 1013904223u;
+            word = 0xff000000u | (seed >> 8);
+        }
+        return Image::create(width, height, std::move(words));
+    };
+    struct Case {
+        int width, height, toWidth, toHeight;
+        Rect sprite;
+    };
+    const Case cases[] = {
+        {320, 568, 320, 512, Rect::make(40.5, 60.25, 40, 40)}, // a video frame from a phone screen
+        {640, 1136, 320, 512, Rect::make(100, 700, 80, 80)},   // from retina pixels
+        {400, 300, 40, 30, Rect::make(200, 100, 10, 10)},      // a tenth
+        {100, 80, 250, 200, Rect::make(10, 10, 5, 5)},         // growing
+        {300, 200, 150, 200, Rect::make(0, 0, 30, 30)},        // one axis, at the corner
+        {300, 200, 270, 180, Rect::make(280, 185, 40, 40)},    // partly off the picture
+        {768, 1024, 480, 640, Rect::make(370, 500, 30, 30)},   // at the centre
+        {200, 150, 120, 90, Rect::make(-10, -10, 220, 170)},   // over all of it
+    };
+    for (const Interpolation filter : {Interpolation::low, Interpolation::medium, Interpolation::high}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight
+                                            << " filter " << int(filter));
+            const auto background = noise(c.width, c.height, 7);
+            const auto sprite = noise(int(c.sprite.width()), int(c.sprite.height()), 11);
+            const auto before = background->resized(c.toWidth, c.toHeight, filter);
+            const auto frame = background->composited(*sprite, c.sprite);
+            ASSERT_TRUE(before && frame);
+            const auto expected = frame->resized(c.toWidth, c.toHeight, filter);
+            const auto redone = resizedFrom(*frame, *before, c.sprite, filter);
+            ASSERT_TRUE(expected && redone);
+            ASSERT_EQ(redone->pixelWidth(), c.toWidth);
+            ASSERT_EQ(redone->pixelHeight(), c.toHeight);
+            EXPECT_EQ(std::memcmp(redone->pixels(), expected->pixels(), std::size_t(c.toWidth) * c.toHeight * 4), 0);
+        }
+    }
 }

@@ -55,18 +55,23 @@ inline int nearestBaseColor(int red, int green, int blue) {
     return best;
 }
 
-// The index a base image's file name carries ("base_007.png" -> 7); -1 for anything else.
+// The index a base image's file name carries ("base_007.png" or "base_007.jpg" -> 7); -1 for
+// anything else.
 inline int baseIndexOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     int index = -1;
-    return std::sscanf(name.c_str(), "base_%d.png", &index) == 1 ? index : -1;
+    char type[4] = {};
+    const bool named = std::sscanf(name.c_str(), "base_%d.%3s", &index, type) == 2;
+    return named && (std::string(type) == "png" || std::string(type) == "jpg") ? index : -1;
 }
 
 struct SyntheticOptions {
     double seconds = 4.05;
     bool endCard = true;
     bool overlayEveryOtherFrame = false;
+    // Base images as JPEG files, as the scene's animation frames are (else PNG).
+    bool jpegBases = false;
 };
 
 struct SyntheticRecording {
@@ -87,8 +92,10 @@ inline bool writeSolid(const std::string& path, int width, int height, platform:
     return image && platform::FileSystem::writeFileAtomically(path, image->encodePng());
 }
 
-// The colour with a grain of up to +-20 per channel in 4 x 4 blocks, the same for the same seed.
-inline bool writeGrained(const std::string& path, int width, int height, platform::Color color, unsigned seed) {
+// The colour with a grain of up to +-20 per channel in 4 x 4 blocks, the same for the same seed;
+// a JPEG file when `jpeg`, else a PNG file.
+inline bool writeGrained(const std::string& path, int width, int height, platform::Color color, unsigned seed,
+                         bool jpeg = false) {
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
     const int base[3] = {int(color.red * 255), int(color.green * 255), int(color.blue * 255)};
     for (int y = 0; y < height; ++y)
@@ -104,7 +111,7 @@ inline bool writeGrained(const std::string& path, int width, int height, platfor
             pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = word;
         }
     const auto image = platform::Image::create(width, height, std::move(pixels));
-    return image && platform::FileSystem::writeFileAtomically(path, image->encodePng());
+    return image && platform::FileSystem::writeFileAtomically(path, jpeg ? image->encodeJpeg(0.9) : image->encodePng());
 }
 
 // Records into `recording` (which must be idle) while advancing `clock`; images go to `folder`.
@@ -120,8 +127,9 @@ inline SyntheticRecording buildSyntheticRecording(AnimRecording& recording, plat
     platform::FileSystem::createDirectories(folder + "/synthetic");
     const int bases = int(std::ceil(options.seconds / 0.5)) + 1;
     for (int k = 0; k < bases; ++k) {
-        const std::string path = platform::format("%s/synthetic/base_%03d.png", folder, k);
-        if (!writeGrained(path, width, height, baseColor(k), unsigned(k) + 1))
+        const std::string path =
+            platform::format("%s/synthetic/base_%03d.%s", folder, k, options.jpegBases ? "jpg" : "png");
+        if (!writeGrained(path, width, height, baseColor(k), unsigned(k) + 1, options.jpegBases))
             return {};
         made.basePaths.push_back(path);
     }
