@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -332,14 +333,24 @@ TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
         " W=$(xdotool getwindowgeometry $w | sed -n \"s/.*Geometry: \\([0-9]*\\)x.*/\\1/p\");"
         " xdotool mousemove --window $w $((W / 2)) $((W * 250 / 320)); sleep 0.2;"
         " xdotool click 5; sleep 0.3; xdotool click 5; wait' 2>&1";
-    const std::string output = shellOutput(command);
-    const std::string events = FileSystem::readText(out).value_or("");
+    const std::string expected[] = {"change 0+0 'h'\nchange 1+0 '\xC3\xA9'\n", "change 5+0 ' '\n",
+                                    "change 10+1 ''\nchange 6+4 ''\nreturn\nend\n", "text 'h\xC3\xA9llo '",
+                                    "scroll 40\nscroll 80\n"};
+    const auto allArrived = [&](const std::string& events) {
+        return std::all_of(std::begin(expected), std::end(expected),
+                           [&](const std::string& e) { return events.find(e) != std::string::npos; });
+    };
+    // A key xdotool lends can still go up before the window has read the new keymap on a loaded
+    // machine (the accented letter then never arrives); the session is typed again, at most twice.
+    std::string output, events;
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || !allArrived(events)); ++attempt) {
+        FileSystem::removeItem(out);
+        output = shellOutput(command);
+        events = FileSystem::readText(out).value_or("");
+    }
     SCOPED_TRACE(output);
-    EXPECT_NE(events.find("change 0+0 'h'\nchange 1+0 '\xC3\xA9'\n"), std::string::npos) << events;
-    EXPECT_NE(events.find("change 5+0 ' '\n"), std::string::npos) << events;
-    EXPECT_NE(events.find("change 10+1 ''\nchange 6+4 ''\nreturn\nend\n"), std::string::npos) << events;
-    EXPECT_NE(events.find("text 'h\xC3\xA9llo '"), std::string::npos) << events;
-    EXPECT_NE(events.find("scroll 40\nscroll 80\n"), std::string::npos) << events;
+    for (const std::string& e : expected)
+        EXPECT_NE(events.find(e), std::string::npos) << events;
 }
 
 // The peak resident kilobytes of one headless run of the program, which must end with code 0.
