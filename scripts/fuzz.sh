@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# in build-fuzz, runs each for SECONDS (default 300) from its seed corpus, and prints a table:
-# target, executions, executions a second, coverage, findings. A finding (crash, leak, hang,
-# sanitizer report) is saved as build-fuzz/findings/TARGET-*, and the script exits 1.
+# in build-fuzz, runs each from its seed corpus, and prints a table: target, executions,
+# executions a second, coverage, findings. A finding (crash, leak, hang, sanitizer report) is
+# saved as build-fuzz/findings/TARGET-*, and the script exits 1.
 #
-#   bash scripts/fuzz.sh [SECONDS] [TARGET...]
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]   each target for SECONDS (default 300)
+#   bash scripts/fuzz.sh gate [TARGET...]        CI's gate: each target a fixed number of runs
+#                                                with a fixed seed, from its seeds alone
 #   bash scripts/fuzz.sh build                   (the targets only, no run: CI builds them early)
 #
 # FUZZ_JOBS targets run at once (default 4), JOBS compile jobs (default 4). Each run starts from
-# the seeds the build wrote (build-fuzz/fuzz-corpus-seeds/TARGET/, by tests/fuzz/make-corpus.sh);
-# what it found new is kept in build-fuzz/fuzz-corpus/TARGET/ for the next run, never committed.
+# the seeds the build wrote (build-fuzz/fuzz-corpus-seeds/TARGET/, by tests/fuzz/make-corpus.sh).
+# A timed run keeps what it found new in build-fuzz/fuzz-corpus/TARGET/ for the next timed run
+# (never committed). The gate starts from the seeds alone each time and runs each target the
+# number of times tests/fuzz/gate-runs gives, with the seed FUZZ_SEED (default 1): the same
+# commit gives the same executions and the same answer however busy the machine is.
+# Each target may use an equal share of half the machine's memory (at most 2,560 MB), so the
+# targets running at once never take more than half of it together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The compiler cache keys on paths relative to this checkout, so a clone at any path (CI's) hits
@@ -19,9 +26,17 @@ export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
 seconds=${1:-300}
 shift || true
+case $seconds in
+  build|gate) ;;
+  *[!0-9]*|'') echo "fuzz: SECONDS must be a number, 'gate' or 'build', not '$seconds'" >&2; exit 2 ;;
+esac
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-4}
 parallel=${FUZZ_JOBS:-4}
+seed=${FUZZ_SEED:-1}
+memory_mb=$(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo)
+rss_limit=$(( memory_mb / 2 / parallel ))
+[ "$rss_limit" -le 2560 ] || rss_limit=2560
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUFTIN_FUZZ=ON \
   -DTUFTIN_BUILD_BENCH=OFF >/dev/null
@@ -45,18 +60,31 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 run_one() {
   local target=$1
-  local extra
+  local extra corpus length runs
   extra=$(awk -v t="$target" '$1 == t { $1 = ""; print }' tests/fuzz/options)
-  mkdir -p "$build/fuzz-corpus/$target"
+  if [ "$seconds" = gate ]; then
+    runs=$(awk -v t="$target" '$1 == t { print $2 }' tests/fuzz/gate-runs)
+    # What the gate finds new is thrown away: the next gate starts from the same seeds.
+    corpus="$build/fuzz-gate-corpus/$target"
+    rm -rf "$corpus"
+    length=(-runs="${runs:?tests/fuzz/gate-runs has no line for $target}" -seed="$seed")
+  else
+    corpus="$build/fuzz-corpus/$target"
+    length=(-max_total_time="$seconds")
+  fi
+  mkdir -p "$corpus"
   rm -f "$findings/$target"-*
+  # A gate run that hangs is cut after an hour, well past the slowest target's runs.
   # shellcheck disable=SC2086
-  timeout --kill-after=30 $((seconds + 120)) "$build/fuzz/fuzz_$target" \
-    -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
-    -artifact_prefix="$findings/$target-" $extra \
-    "$build/fuzz-corpus/$target" "$build/fuzz-corpus-seeds/$target" >"$logs/$target.log" 2>&1 || true
+  timeout --kill-after=30 $([ "$seconds" = gate ] && echo 3600 || echo $((seconds + 120))) \
+    "$build/fuzz/fuzz_$target" "${length[@]}" -timeout=25 -rss_limit_mb="$rss_limit" \
+    -print_final_stats=1 -artifact_prefix="$findings/$target-" $extra \
+    "$corpus" "$build/fuzz-corpus-seeds/$target" >"$logs/$target.log" 2>&1 || true
 }
 export -f run_one
-export build findings logs seconds
+export build findings logs seconds seed rss_limit
+echo "fuzz: ${#targets[@]} targets, $parallel at a time, ${rss_limit} MB each" \
+  "($([ "$seconds" = gate ] && echo "the gate's runs, seed $seed" || echo "$seconds s each"))"
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one {}'
 
 status=0
