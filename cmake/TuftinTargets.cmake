@@ -74,11 +74,13 @@ function(tuftin_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# The subsystems depend one way, in the order TUFTIN_SUBSYSTEMS names them (the root CMakeLists.txt):
-# each may call the platform and the subsystems before it, never a later one. Where a subsystem
-# must reach a later one it declares the interface it calls out through and the program installs
-# it (app/). scripts/check-layering holds the same order for the includes, and the layering.link
-# test (tests/layering) for the symbols: an object that calls a later subsystem fails it.
+# The subsystems depend one way, in the order TUFTIN_SUBSYSTEMS names them (the root CMakeLists.txt,
+# the one place that order is written): each may call the platform and the subsystems before it,
+# never a later one nor app/. Where a subsystem must reach a later one it declares the interface
+# it calls out through and the program installs it (app/). tests/layering links each subsystem
+# alone with what is below it, so a call up fails the build; scripts/check-layering reads the
+# order from there for the includes, and scripts/check-link-layering gets it from
+# tests/layering for what a link lets pass (weak definitions and references).
 #
 # tuftin_subsystem(NAME [DEPS ...] [PRIVATE_DEPS ...]): one subsystem's static library, every .cpp
 # of the calling folder and its feature subfolders. It links the subsystems
@@ -103,7 +105,8 @@ endfunction()
 # A test program, tool or benchmark that links a subsystem starts with the hosts the program
 # installs (tests/support/AppHostsAtStart.cpp), so the subsystems' calls up to the app reach it.
 function(tuftin_install_app_hosts name deps)
-  if(deps MATCHES "tuftin_(shell|scene|character|marketing|store|minigames|sharing|ads|app_lib)(;|$)")
+  list(JOIN TUFTIN_SUBSYSTEMS "|" subsystems)
+  if(deps MATCHES "tuftin_(${subsystems}|app_lib)(;|$)")
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppHostsAtStart.cpp)
     target_link_libraries(${name} PRIVATE tuftin_app_lib)
   endif()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# check_layering_test.sh CHECK ROOT LINK-CHECK CXX NM AR [--base ARCHIVE]... -- NAME=ARCHIVE...:
+# check_layering_test.sh CHECK ROOT LINK-CHECK CXX NM AR NINJA [--base ARCHIVE]... -- NAME=ARCHIVE...:
 # runs the include check on made-up trees, each case with the exit code and the line it must
-# print, on a copy of the tree at ROOT with an include that reaches up, and on that tree with its
-# own allow-list; then the link check on a copy of a subsystem library given an object that calls
-# a later subsystem through a hand-declared function.
+# print (the order they read from their CMakeLists.txt, and the includes a made-up build's
+# compiler recorded), on a copy of the tree at ROOT with an include that reaches up or into
+# tests/ or bench/, and on that tree with its own allow-list; then the link check on made-up
+# archives and on copies of the scene's library given an object that reaches a later library: a
+# call declared by hand, into a later subsystem or into app/, and a weak definition of a store
+# function.
 set -u
 check=$1
 root=$2
@@ -11,7 +14,8 @@ link_check=$3
 cxx=$4
 nm=$5
 ar=$6
-shift 6
+ninja=$7
+shift 7
 base=()
 while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
     base+=("$1")
@@ -32,9 +36,11 @@ expect() {
     fi
 }
 
-# Made-up trees allow a few entries; this tree's own ceiling is the check's.
+# Made-up trees allow a few entries; this tree's own ceiling is the check's. They take this
+# tree's order unless a case writes one of its own.
 run() {
-    bash "$check" --root "$work/t" --allow "$work/allow" --ceiling 10 >"$work/out" 2>&1
+    [ -f "$work/t/CMakeLists.txt" ] || cp "$root/CMakeLists.txt" "$work/t/"
+    bash "$check" --root "$work/t" --allow "$work/allow" --ceiling 10 "$@" >"$work/out" 2>&1
     status=$?
 }
 
@@ -46,7 +52,7 @@ an angle-bracket include counts|scene/QZScene.cpp|#include <store/upgrade/Upgrad
 a relative include counts|scene/anim/Frames.cpp|#include "../../store/upgrade/Upgrade.h"||1|scene/anim/Frames.cpp:1: #include "../../store/upgrade/Upgrade.h" (store/upgrade/Upgrade.h): scene (layer 4) includes the later store
 spaces and a comment|store/upgrade/Upgrade.cpp|#  include   <character/TuftinCharacterStatus.h>  // why||1|store (layer 6) includes the later character (layer 8)
 a later layer reaches an earlier one|marketing/news/QZNews.cpp|#include "shell/widgets/QZLabel.h"||0|0 include lines against the order
-allowed by header|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h  # the label shows an ad|0|1 include lines against the order (upward or into a detail/), 1 allow-list entries
+allowed by header|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h  # the label shows an ad|0|1 include lines against the order (upward, into a detail/, tests/ or bench/), 1 allow-list entries
 a folder entry is refused|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/  # the label shows an ad|1|'"'"'ads/'"'"' is a folder: an entry names one header
 another header is not allowed|shell/widgets/QZLabel.cpp|#include "ads/banner/QZAdView.h"|shell/widgets/QZLabel.cpp -> ads/QZBanner.h  # another header|1|includes the later ads
 stale entry|ads/banner/QZAdView.cpp|#include "shell/widgets/QZLabel.h"|shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h  # no longer included|1|'"'"'shell/widgets/QZLabel.cpp -> ads/banner/QZAdView.h'"'"' matches no include any more: remove it
@@ -56,6 +62,10 @@ the generator reaches a subsystem|resources/Generator.cpp|#include "scene/animat
 the generator reaches the platform|resources/Generator.cpp|#include "platform/graphics/Image.h"||0|0 include lines against the order
 a library reaches the program|scene/controller/VessioViewController.cpp|#include "app/TuftinAppDelegate.h"||1|scene includes the program (app/)
 the program reaches every library|app/TuftinProgram.cpp|#include "ads/banner/QZAdView.h"||0|0 include lines against the order
+a library reaches the tests|scene/QZScene.cpp|#include "tests/support/FakeClock.h"||1|scene/QZScene.cpp:1: #include "tests/support/FakeClock.h": scene includes tests/, which no library may include
+a library reaches the benchmarks|platform/ui/View.cpp|#include <bench/common/PairedRounds.h>||1|platform/ui includes bench/, which no library may include
+the generator reaches the tests by a relative path|resources/paint/Painter.cpp|#include "../../tests/resources/Pixels.h"||1|#include "../../tests/resources/Pixels.h" (tests/resources/Pixels.h): resources includes tests/
+the program reaches the tests|app/TuftinProgram.cpp|#include "tests/support/PairedRounds.h"||1|app includes tests/, which no library may include
 another library'"'"'s detail|marketing/QZExtractZip.cpp|#include "shell/detail/ZipEntryCopy.h"||1|marketing includes the detail/ of shell
 another platform library'"'"'s detail|platform/net/Http.cpp|#include "platform/ui/detail/UiGlobals.h"||1|platform/net includes the detail/ of platform/ui
 own detail|scene/animation/SoundAnimation.cpp|#include "scene/detail/SceneState.h"||0|0 include lines against the order
@@ -82,52 +92,183 @@ done
 run
 expect "the list only shrinks" 1 "100 entries, more than the ceiling 10"
 
-# A copy of this tree: each form of an include from the scene up to the store fails the check.
+# The order is the one the tree's CMakeLists.txt names: reversed there, what was upward is allowed
+# and what was allowed is upward. A build's --order must be the same, and the list must be there.
+# CASE | CMakeLists.txt | FILE | INCLUDE LINE | --order (or none) | CODE | TEXT
+orders='
+the order read from CMakeLists.txt|set(TUFTIN_SUBSYSTEMS store scene)|store/Shop.cpp|#include "scene/QZScene.h"||1|store (layer 1) includes the later scene (layer 2)
+the same order allows the other way|set(TUFTIN_SUBSYSTEMS store scene)|scene/QZScene.cpp|#include "store/Shop.h"||0|order store, scene
+an order over lines, with a comment|set(TUFTIN_SUBSYSTEMS store  # the shop first\n  scene)|store/Shop.cpp|#include "scene/QZScene.h"||1|store (layer 1) includes the later scene (layer 2)
+the build has the same order|set(TUFTIN_SUBSYSTEMS store scene)|scene/QZScene.cpp|#include "store/Shop.h"|store,scene|0|order store, scene
+the build has another order|set(TUFTIN_SUBSYSTEMS store scene)|scene/QZScene.cpp|#include "store/Shop.h"|scene,store|1|the build'"'"'s order scene, store is not the one CMakeLists.txt names: store, scene
+no order|set(TUFTIN_LIBRARY_DIRS store scene)|scene/QZScene.cpp|#include "store/Shop.h"||1|must name the subsystems once
+the order twice|set(TUFTIN_SUBSYSTEMS store scene)\nset(TUFTIN_SUBSYSTEMS scene store)|scene/QZScene.cpp|#include "store/Shop.h"||1|must name the subsystems once
+an order from a variable|set(TUFTIN_SUBSYSTEMS ${LATER})|scene/QZScene.cpp|#include "store/Shop.h"||1|must name the subsystems once
+'
+while IFS='|' read -r name lists file line order code text; do
+    [ -n "$name" ] || continue
+    rm -rf "$work/t"
+    mkdir -p "$work/t/$(dirname "$file")"
+    printf '%b\n' "$lists" >"$work/t/CMakeLists.txt"
+    printf '%s\n' "$line" >"$work/t/$file"
+    printf '# reasons\n' >"$work/allow"
+    if [ -n "$order" ]; then run --order "$order"; else run; fi
+    expect "$name" "$code" "$text"
+done <<<"$orders"
+
+# What the compiler recorded: a made-up tree built by Ninja, its objects named as CMake names
+# them (FOLDER/CMakeFiles/TARGET.dir/...). Each case is one source and the headers it reaches;
+# the include lines alone are clean or tell another story. A clean object of the shell is built
+# beside it.
+# CASE | OBJECT FOLDER | SOURCE | ITS TEXT | CODE | TEXT
+recorded='
+a test header through an include path|scene|scene/QZScene.cpp|#include "support/FakeClock.h"|1|scene/CMakeFiles/lib.dir/QZScene.cpp.o: includes tests/support/FakeClock.h (through scene/QZScene.cpp): scene includes tests/
+a later header named by a macro|scene|scene/QZScene.cpp|#define SHOP "store/Shop.h"\n#include SHOP|1|includes store/Shop.h (through scene/QZScene.cpp): scene (layer 4) includes the later store (layer 6)
+the program through an include path|store|store/Shop.cpp|#include "TuftinProgram.h"|1|store includes the program (app/)
+a later header through an earlier one is told at that line|scene|scene/QZScene.cpp|#include "shell/Widget.h"|1|shell/Widget.h:1: #include "store/Shop.h": shell (layer 1) includes the later store (layer 6)
+an earlier header'"'"'s own detail|marketing|marketing/QZNews.cpp|#include "shell/Zip.h"|0|0 include lines against the order
+a test program reaches the tests and the program|tests/scene|tests/scene/SceneTest.cpp|#include "support/FakeClock.h"\n#include "TuftinProgram.h"|0|headers the compiler recorded for 1 library objects
+'
+while IFS='|' read -r name folder file text code want; do
+    [ -n "$name" ] || continue
+    rm -rf "$work/t" "$work/b"
+    mkdir -p "$work/t/tests/support" "$work/t/store" "$work/t/shell/detail" "$work/t/app" "$work/b" \
+        "$work/t/$(dirname "$file")"
+    : >"$work/t/tests/support/FakeClock.h"
+    : >"$work/t/store/Shop.h"
+    : >"$work/t/app/TuftinProgram.h"
+    : >"$work/t/shell/detail/ZipEntry.h"
+    printf '#include "shell/detail/ZipEntry.h"\n' >"$work/t/shell/Zip.h"
+    case $text in
+        *shell/Widget.h*) printf '#include "store/Shop.h"\n' >"$work/t/shell/Widget.h" ;;
+    esac
+    printf '%b\n' "$text" >"$work/t/$file"
+    printf '#include "shell/Zip.h"\n' >"$work/t/shell/Clean.cpp"
+    printf '# reasons\n' >"$work/allow"
+    cat >"$work/b/build.ninja" <<EOF
+rule cxx
+  command = $cxx -MD -MF \$out.d -I$work/t -I$work/t/tests -I$work/t/app -c \$in -o \$out
+  depfile = \$out.d
+  deps = gcc
+build $folder/CMakeFiles/lib.dir/$(basename "${file%.*}").cpp.o: cxx $work/t/$file
+build shell/CMakeFiles/lib.dir/Clean.cpp.o: cxx $work/t/shell/Clean.cpp
+EOF
+    if ! "$ninja" -C "$work/b" >"$work/out" 2>&1; then
+        echo "FAIL $name: the made-up build failed"
+        sed 's/^/    /' "$work/out"
+        failures=$((failures + 1))
+        continue
+    fi
+    run --deps "$work/b" --ninja "$ninja"
+    expect "$name" "$code" "$want"
+done <<<"$recorded"
+# A build that recorded nothing (never built) is no pass.
+rm -rf "$work/b"
+mkdir -p "$work/b"
+printf 'rule cxx\n  command = true\n' >"$work/b/build.ninja"
+run --deps "$work/b" --ninja "$ninja"
+expect "a build not built yet" 1 "no object of a library recorded its includes: build it first"
+
+# A copy of this tree: each form of an include from the scene up to the store, or into tests/ or
+# bench/, fails the check.
 mkdir -p "$work/copy/scripts"
 for top in platform resources shell marketing ads scene sharing store minigames character app; do
     cp -r "$root/$top" "$work/copy/$top"
 done
 cp "$root/scripts/layering-allow.txt" "$work/copy/scripts/"
+cp "$root/CMakeLists.txt" "$work/copy/"
 victim="$work/copy/scene/animation/SoundAnimation.cpp"
 cp "$victim" "$work/original.cpp"
 lines=$(($(wc -l <"$work/original.cpp") + 1))
-for form in '"store/upgrade/Upgrade.h"' '<store/upgrade/Upgrade.h>' '"../../store/upgrade/Upgrade.h"'; do
+while IFS='|' read -r form why; do
     cp "$work/original.cpp" "$victim"
     printf '#include %s\n' "$form" >>"$victim"
     bash "$check" --root "$work/copy" --allow "$work/copy/scripts/layering-allow.txt" >"$work/out" 2>&1
     status=$?
     expect "a copy of this tree with #include $form" 1 \
         "scene/animation/SoundAnimation.cpp:$lines: #include $form"
-    expect "a copy of this tree with #include $form" 1 "scene (layer 4) includes the later store (layer 6)"
-done
+    expect "a copy of this tree with #include $form" 1 "$why"
+done <<'EOF'
+"store/upgrade/Upgrade.h"|scene (layer 4) includes the later store (layer 6)
+<store/upgrade/Upgrade.h>|scene (layer 4) includes the later store (layer 6)
+"../../store/upgrade/Upgrade.h"|scene (layer 4) includes the later store (layer 6)
+"tests/platform/audio/QueueTestRig.h"|scene includes tests/, which no library may include
+<bench/common/PairedRounds.h>|scene includes bench/, which no library may include
+EOF
 
 # This tree passes with its own list.
 bash "$check" --root "$root" >"$work/out" 2>&1
 status=$?
 expect "this tree" 0 "allow-list entries"
 
-# The subsystem libraries as built pass the link check; a copy of the scene's library with an
-# object that declares the recorder's shared object by hand and calls it fails.
+# The link check on made-up libraries: an object each in "a" and in the later "b" (or, for the
+# platform's cases, in a --base archive and in "a"), then the exit code and a line it must print.
+# Inline functions, template instances and vtables come out weak in every object that uses them.
+# CASE | FIRST | SECOND | CODE | TEXT
+links='
+a call to the later library|void f(); void g() { f(); }|void f() {}|1|a: a.o calls f(), which only the later b defines
+a weak reference to the later library|__attribute__((weak)) void f(); void g() { if (f) f(); }|void f() {}|1|a: a.o calls f(), which only the later b defines
+a call down|void f() {}|void f(); void g() { f(); }|0|0 reach a later library
+a weak definition of the later one'"'"'s function|__attribute__((weak)) void f() {}|void f() {}|1|a: a.o defines weakly f(), which the later b defines
+the same, by #pragma weak|void f(); _Pragma("weak f") void f() {}|void f() {}|1|a: a.o defines weakly f(), which the later b defines
+a weak definition over a strong one below|void f() {}|__attribute__((weak)) void f() {}|0|0 reach a later library
+an inline function both use|inline int f() { return 1; } int g() { return f(); }|inline int f() { return 1; } int h() { return f(); }|0|0 reach a later library
+a template instance both use|template <class T> T f(T t) { return t; } int g() { return f(1); }|template <class T> T f(T t) { return t; } int h() { return f(2); }|0|0 reach a later library
+a class without a key function both use|struct S { virtual ~S() {} }; void* g() { return new S; }|struct S { virtual ~S() {} }; void* h() { return new S; }|0|0 reach a later library
+the platform calls a subsystem|void f(); void g() { f(); }|void f() {}|1|the platform: a.o calls f(), which only the later b defines
+the platform defines a subsystem'"'"'s function weakly|__attribute__((weak)) void f() {}|void f() {}|1|the platform: a.o defines weakly f(), which the later b defines
+'
+while IFS='|' read -r name first second code text; do
+    [ -n "$name" ] || continue
+    rm -f "$work"/a.* "$work"/b.*
+    printf '%s\n' "$first" >"$work/a.cpp"
+    printf '%s\n' "$second" >"$work/b.cpp"
+    "$cxx" -c "$work/a.cpp" -o "$work/a.o" && "$cxx" -c "$work/b.cpp" -o "$work/b.o" &&
+        "$ar" qc "$work/a.a" "$work/a.o" && "$ar" qc "$work/b.a" "$work/b.o"
+    case $name in
+        "the platform"*) layers=(--base "$work/a.a" "b=$work/b.a") ;;
+        *) layers=("a=$work/a.a" "b=$work/b.a") ;;
+    esac
+    bash "$link_check" --nm "$nm" "${layers[@]}" >"$work/out" 2>&1
+    status=$?
+    expect "$name" "$code" "$text"
+done <<<"$links"
+
+# The libraries as built pass the link check.
 bash "$link_check" --nm "$nm" "${base[@]}" "${libraries[@]}" >"$work/out" 2>&1
 status=$?
-expect "the libraries as built" 0 ", 0 to later ones"
+expect "the libraries as built" 0 "; 0 reach a later library"
 
-printf '%s\n' 'class AnimRecording {' 'public:' '    static void* sharedRecording();' '};' \
-    'void layeringProbe() { AnimRecording::sharedRecording(); }' >"$work/probe.cpp"
-"$cxx" -c "$work/probe.cpp" -o "$work/probe.o"
-probed=()
-for pair in "${libraries[@]}"; do
-    if [ "${pair%%=*}" = scene ]; then
-        cp "${pair#*=}" "$work/scene.a"
-        "$ar" q "$work/scene.a" "$work/probe.o"
-        pair="scene=$work/scene.a"
-    fi
-    probed+=("$pair")
-done
-bash "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}" >"$work/out" 2>&1
-status=$?
+# with_scene NAME SOURCE: the link check on the libraries as built, but for a copy of the scene's
+# library given SOURCE as the object NAME.o.
+with_scene() {
+    printf '%b\n' "$2" >"$work/$1.cpp"
+    "$cxx" -c "$work/$1.cpp" -o "$work/$1.o"
+    local probed=() pair
+    for pair in "${libraries[@]}"; do
+        if [ "${pair%%=*}" = scene ]; then
+            cp "${pair#*=}" "$work/scene.a"
+            "$ar" q "$work/scene.a" "$work/$1.o"
+            pair="scene=$work/scene.a"
+        fi
+        probed+=("$pair")
+    done
+    bash "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}" >"$work/out" 2>&1
+    status=$?
+}
+
+# The scene calls the recorder's shared object, declared by hand.
+with_scene probe 'class AnimRecording {\npublic:\n    static void* sharedRecording();\n};\nvoid layeringProbe() { AnimRecording::sharedRecording(); }'
 expect "a hand-declared call up" 1 \
     "scene: probe.o calls AnimRecording::sharedRecording(), which only the later sharing defines"
+# The scene closes the program's log, declared by hand.
+with_scene program 'class ProgramLog {\npublic:\n    void close();\n};\nvoid layeringProbe(ProgramLog& log) { log.close(); }'
+expect "a hand-declared call into the program" 1 \
+    "scene: program.o calls ProgramLog::close(), which only the later app defines"
+# The scene defines the store's reset weakly: alone it links, in the program the store's wins.
+with_scene weak 'struct StoreGlobals {\n    static void resetForTesting();\n};\n__attribute__((weak)) void StoreGlobals::resetForTesting() {}'
+expect "a weak definition of a store function" 1 \
+    "scene: weak.o defines weakly StoreGlobals::resetForTesting(), which the later store defines"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"
