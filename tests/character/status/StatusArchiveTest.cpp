@@ -58,6 +58,8 @@ const std::vector<std::string> kArchiveKeys = {
     "kPushReg",
     "kFBL",
     "qzCreditedTransactions",
+    // Purchases credited whose completion event is still to be logged.
+    "qzOwedPurchaseEvents",
 };
 
 // Writes whatever keys a test gives, under a class name of its choice: archives of older
@@ -218,7 +220,7 @@ TEST_F(StatusArchiveTest, FreshStatusArchivesNilsAndDefaults) {
     const auto& objects = *(*top)["$objects"].array();
     const auto& record = objects.at(1);
     ASSERT_TRUE(record.isDictionary());
-    EXPECT_EQ(record.size(), 36u); // "$class" and the 35 keys
+    EXPECT_EQ(record.size(), 37u); // "$class" and the 36 keys
     auto loaded = TuftinCharacterStatus::loadStatus();
     EXPECT_EQ(loaded->toothpasteCount(), 3);
     EXPECT_EQ(loaded->wheelOrderNormal(), std::nullopt);
