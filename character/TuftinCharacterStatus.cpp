@@ -143,6 +143,7 @@ void TuftinCharacterStatus::encodeWithCoder(platform::KeyedArchiver& coder) {
     coder.encodeBool(kPushRegisterRewardedKey, pushRegisterDidReceiveReward_);
     coder.encodeBool(kFBLikeRewardedKey, fbLikeRewarded_);
     encodeCreditedTransactions(coder);
+    encodeOwedPurchaseEvents(coder);
 }
 
 bool TuftinCharacterStatus::initWithCoder(platform::KeyedUnarchiver& coder) {
@@ -159,6 +160,7 @@ bool TuftinCharacterStatus::initWithCoder(platform::KeyedUnarchiver& coder) {
         platform::Log::warning("character status: the credited transactions are not a list of texts");
         return false;
     }
+    decodeOwedPurchaseEvents(coder);
     pendingToothpasteCount_ = StatusCoding::decodeInt(coder, kPendingToothpasteCountKey);
     toothpasteCount_ = StatusCoding::decodeInt(coder, kToothpasteCountKey);
     setHasUnlockAllPuzzles(coder.decodeBoolForKey(kUnlockAllPuzzlesKey));

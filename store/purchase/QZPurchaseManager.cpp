@@ -30,6 +30,7 @@ std::shared_ptr<QZPurchaseManager> QZPurchaseManager::sharedManager() {
     auto& shared = StoreGlobals::shared().purchaseManager;
     if (!shared) {
         shared = QZRewardsPurchaseManager::create();
+        shared->logOwedPurchaseEvents();
         shared->addTransactionObserver();
     }
     return shared;
@@ -224,18 +225,29 @@ void QZPurchaseManager::failedTransaction(const PaymentTransaction& transaction)
 void QZPurchaseManager::provideContentForTransaction(const PaymentTransaction& transaction,
                                                      const std::string& productIdentifier, bool logCompleted) {
     // Marked before the credit, so that the credit's save carries the mark: a run killed before
-    // the finish below cannot credit the transaction again when the store redelivers it.
+    // the finish below cannot credit the transaction again when the store redelivers it. The
+    // completion event is owed the same way: a run killed before it is logged logs it at the next
+    // start.
     const auto status = creditedStatus();
     const std::string& transactionId = transaction.transactionIdentifier();
     if (status && !transactionId.empty())
         status->addCreditedTransaction(transactionId);
+    if (status && logCompleted)
+        status->addOwedPurchaseEvent(productIdentifier);
     const bool provided = provideContentForProduct(productIdentifier);
+    if (!provided && status && !transactionId.empty())
+        status->removeCreditedTransaction(transactionId);
     // Logged once the credit is saved: a run killed before that save logs it at the redelivery
     // instead, never twice for one credit.
     if (logCompleted) {
-        platform::Dictionary args;
-        args.set("purchaseItem", productIdentifier);
-        QZAnalitics::event("InAppPurchaseCompleted", args);
+        logCompletedPurchase(productIdentifier);
+        if (status) {
+            status->removeOwedPurchaseEvent(productIdentifier);
+            // At once, not with a later save: only a kill between the event and this save logs it
+            // again at the next start. Nothing credited saved nothing, so nothing owed is on disk.
+            if (provided)
+                status->saveNewStatusNow();
+        }
     }
     if (provided) {
         platform::PaymentQueue::defaultQueue().finishTransaction(transaction);
@@ -244,11 +256,29 @@ void QZPurchaseManager::provideContentForTransaction(const PaymentTransaction& t
             notifyIAPSuccess();
         return;
     }
-    if (status && !transactionId.empty())
-        status->removeCreditedTransaction(transactionId);
     // Left unfinished: the store delivers it again when the observer is next added.
     if (!isRestoring_)
         notifyIAPFail();
+}
+
+void QZPurchaseManager::logCompletedPurchase(const std::string& productIdentifier) {
+    platform::Dictionary args;
+    args.set("purchaseItem", productIdentifier);
+    QZAnalitics::event("InAppPurchaseCompleted", args);
+}
+
+void QZPurchaseManager::logOwedPurchaseEvents() {
+    const auto status = creditedStatus();
+    if (!status)
+        return;
+    const auto owed = status->owedPurchaseEvents();
+    for (const auto& productIdentifier : owed) {
+        platform::Log::info("logging the completed purchase of " + productIdentifier +
+                            ", credited before the last run ended");
+        logCompletedPurchase(productIdentifier);
+        status->removeOwedPurchaseEvent(productIdentifier);
+        status->saveNewStatusNow();
+    }
 }
 
 void QZPurchaseManager::restoreTransaction(const PaymentTransaction& transaction) {

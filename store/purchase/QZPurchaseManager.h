@@ -7,7 +7,8 @@
 //
 // The one shared manager is a QZRewardsPurchaseManager, made at launch right after the character
 // status; it observes the default payment queue for the whole run, so transactions left
-// unfinished by an earlier run reach it then. Main thread only; the store calls it through the
+// unfinished by an earlier run reach it then, after the completion events an earlier run owes
+// (see logOwedPurchaseEvents). Main thread only; the store calls it through the
 // main run loop.
 //
 //   QZPurchaseManager::sharedManager()->requestProductData();   // "qzpurchaseproductdatadone"
@@ -83,9 +84,14 @@ public:
     void failedTransaction(const platform::PaymentTransaction& transaction);
     // Provided: finished, "AdsRemoved" reported, success posted unless restoring. Not provided:
     // left unfinished for the next launch, failure posted unless restoring. logCompleted: a
-    // purchase, whose "InAppPurchaseCompleted" is logged after the credit's save, either way.
+    // purchase, whose "InAppPurchaseCompleted" is logged after the credit's save, either way; it
+    // is owed in the status from before the credit until it is logged.
     void provideContentForTransaction(const platform::PaymentTransaction& transaction,
                                       const std::string& productIdentifier, bool logCompleted = false);
+    // Logs the completion events a run credited and saved but was killed before logging, each
+    // taken out of the status (saved) once logged. Called as the shared manager is made, before
+    // it observes the queue.
+    void logOwedPurchaseEvents();
     // Content for the product of the original purchase; counted whether or not provided.
     void restoreTransaction(const platform::PaymentTransaction& transaction);
 
@@ -124,6 +130,8 @@ protected:
     // Reports one of the own errors 0.01 s later.
     void reportOwnErrorLater(int code);
     static void showAlert(const std::string& message);
+    // "InAppPurchaseCompleted" {"purchaseItem": the product id}.
+    static void logCompletedPurchase(const std::string& productIdentifier);
 
 private:
     bool isRestoring_ = false;

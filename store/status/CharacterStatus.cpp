@@ -36,6 +36,7 @@ constexpr char kFacebookInviteLastFewTimesKey[] = "kFacebookInviteLastFewTimes";
 
 // Names the delayed save, so it can be cancelled alone.
 constexpr char kCreditedTransactionsKey[] = "qzCreditedTransactions";
+constexpr char kOwedPurchaseEventsKey[] = "qzOwedPurchaseEvents";
 constexpr char kDelayedSaveKey[] = "saveNewStatusNow";
 constexpr char kPendingAdRewardsKey[] = "checkForPendingAdRewards";
 // The rewarded-video pack of a provider without an id.
@@ -119,6 +120,26 @@ bool CharacterStatus::decodeCreditedTransactions(platform::KeyedUnarchiver& code
         return false;
     creditedTransactions_ = std::move(*strings);
     return true;
+}
+
+void CharacterStatus::addOwedPurchaseEvent(const std::string& productIdentifier) {
+    owedPurchaseEvents_.push_back(productIdentifier);
+}
+
+void CharacterStatus::removeOwedPurchaseEvent(const std::string& productIdentifier) {
+    if (const auto found =
+            std::find(owedPurchaseEvents_.begin(), owedPurchaseEvents_.end(), productIdentifier);
+        found != owedPurchaseEvents_.end())
+        owedPurchaseEvents_.erase(found);
+}
+
+void CharacterStatus::encodeOwedPurchaseEvents(platform::KeyedArchiver& coder) const {
+    StatusCoding::encodeStrings(coder, kOwedPurchaseEventsKey, owedPurchaseEvents_);
+}
+
+void CharacterStatus::decodeOwedPurchaseEvents(platform::KeyedUnarchiver& coder) {
+    owedPurchaseEvents_ =
+        StatusCoding::decodeStrings(coder, kOwedPurchaseEventsKey).value_or(std::vector<std::string>{});
 }
 
 std::optional<std::set<std::string>> CharacterStatus::decodeInstallSet(platform::KeyedUnarchiver& coder) {

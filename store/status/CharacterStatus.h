@@ -140,6 +140,14 @@ public:
     void removeCreditedTransaction(const std::string& transactionIdentifier);
     const std::vector<std::string>& creditedTransactions() const { return creditedTransactions_; }
 
+    // Purchases whose completion event is still owed, by product id, oldest first. The purchase
+    // manager adds one before the credit, so the credit's own save carries it, and takes it out
+    // once the event is logged; a run killed in between logs it at the next start.
+    void addOwedPurchaseEvent(const std::string& productIdentifier);
+    // Takes out one entry of the product.
+    void removeOwedPurchaseEvent(const std::string& productIdentifier);
+    const std::vector<std::string>& owedPurchaseEvents() const { return owedPurchaseEvents_; }
+
     bool pendingRewardsContainsPaidItem() const { return pendingRewardsContainsPaidItem_; }
     bool canShowRewardsBubble() const { return canShowRewardsBubble_; }
     void setCanShowRewardsBubble(bool can) { canShowRewardsBubble_ = can; }
@@ -182,6 +190,10 @@ protected:
     // credits could be repeated).
     void encodeCreditedTransactions(platform::KeyedArchiver& coder) const;
     bool decodeCreditedTransactions(platform::KeyedUnarchiver& coder);
+    // The owed purchase events, written after the credited transactions. A damaged list costs
+    // only events: it reads as none.
+    void encodeOwedPurchaseEvents(platform::KeyedArchiver& coder) const;
+    void decodeOwedPurchaseEvents(platform::KeyedUnarchiver& coder);
 
 private:
     // Reads the archived install set: numbers, or texts holding numbers; nothing otherwise.
@@ -197,4 +209,5 @@ private:
     double facebookInviteShowAfterTime_ = 0;
     bool returnToFacebookInvite_ = false;
     std::vector<std::string> creditedTransactions_;
+    std::vector<std::string> owedPurchaseEvents_;
 };

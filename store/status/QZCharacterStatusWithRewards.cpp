@@ -40,6 +40,44 @@ std::string primaryUrl(const std::string& path) {
     return "http" + QZHttpProxyHelper::marker(QZHttpProxyHelper::Host::Primary) + path;
 }
 
+// Lists of reward ids as the archive holds them.
+platform::Array idLists(const std::vector<std::vector<std::string>>& lists) {
+    platform::Array array;
+    for (const auto& ids : lists)
+        array.push_back(platform::Array(ids.begin(), ids.end()));
+    return array;
+}
+
+// The lists of ids under the key, appended to `lists` (empty ones left out); nothing under the key
+// is none. False when the value is anything but lists of texts.
+bool decodeIdLists(platform::KeyedUnarchiver& coder, const char* key,
+                   std::vector<std::vector<std::string>>& lists) {
+    const auto value = coder.decodeValueForKey(key);
+    if (!value)
+        return true;
+    if (!value->array())
+        return false;
+    for (const auto& list : *value->array()) {
+        if (!list.array())
+            return false;
+        std::vector<std::string> ids;
+        for (const auto& id : *list.array()) {
+            if (!id.string())
+                return false;
+            ids.push_back(*id.string());
+        }
+        if (!ids.empty())
+            lists.push_back(std::move(ids));
+    }
+    return true;
+}
+
+// Takes the first list equal to ids out of lists, when there is one.
+void eraseList(std::vector<std::vector<std::string>>& lists, const std::vector<std::string>& ids) {
+    if (const auto found = std::find(lists.begin(), lists.end(), ids); found != lists.end())
+        lists.erase(found);
+}
+
 // Set semantics over a list: each string once, first position kept.
 std::vector<std::string> distinct(std::vector<std::string> strings) {
     std::set<std::string> seen;
@@ -63,11 +101,9 @@ void QZCharacterStatusWithRewards::encodeWithCoder(platform::KeyedArchiver& code
     StatusCoding::encodeStrings(coder, kUsedOfferPacksKey, usedOfferPacks_);
     StatusCoding::encodeStrings(coder, kReceiptsKey, receipts_);
     coder.encodeObjects(kTransactionLogKey, transactionLog_);
-    platform::Array unspent;
-    for (const auto& ids : unspentRewards_)
-        unspent.push_back(platform::Array(ids.begin(), ids.end()));
-    coder.encodeValue(kUnspentRewardsKey, unspent);
+    coder.encodeValue(kUnspentRewardsKey, idLists(unspentRewards_));
     StatusCoding::encodeStrings(coder, kRefusedRewardsKey, refusedRewards_);
+    coder.encodeValue(kCreditOnSpendRewardsKey, idLists(creditOnSpendRewards_));
 }
 
 bool QZCharacterStatusWithRewards::initWithCoder(platform::KeyedUnarchiver& coder) {
@@ -81,23 +117,11 @@ bool QZCharacterStatusWithRewards::initWithCoder(platform::KeyedUnarchiver& code
         for (auto& object : *entries)
             if (auto entry = std::dynamic_pointer_cast<QZPurchaseTransaction>(object))
                 transactionLog_.push_back(std::move(entry));
-    // Read strictly: a damaged record could credit a reward again, so the file counts as damaged.
-    if (const auto unspent = coder.decodeValueForKey(kUnspentRewardsKey)) {
-        if (!unspent->array())
-            return false;
-        for (const auto& list : *unspent->array()) {
-            if (!list.array())
-                return false;
-            std::vector<std::string> ids;
-            for (const auto& id : *list.array()) {
-                if (!id.string())
-                    return false;
-                ids.push_back(*id.string());
-            }
-            if (!ids.empty())
-                unspentRewards_.push_back(std::move(ids));
-        }
-    }
+    // Read strictly: a damaged record could credit a reward again, or lose one, so the file counts
+    // as damaged.
+    if (!decodeIdLists(coder, kUnspentRewardsKey, unspentRewards_) ||
+        !decodeIdLists(coder, kCreditOnSpendRewardsKey, creditOnSpendRewards_))
+        return false;
     if (coder.decodeValueForKey(kRefusedRewardsKey)) {
         auto refused = StatusCoding::decodeStrings(coder, kRefusedRewardsKey);
         if (!refused)
@@ -121,20 +145,31 @@ void QZCharacterStatusWithRewards::getRewardsFromServer() {
     didCheckForRewards_ = true;
     adoptUnspentRewardsFromDefaults();
     const auto unspent = unspentRewards_;
-    if (unspent.empty()) {
+    const auto creditOnSpend = creditOnSpendRewards_;
+    if (unspent.empty() && creditOnSpend.empty()) {
         sendGetRewardRequest();
         return;
     }
-    // Rewards whose spend was never confirmed would be offered again: confirm them first, and ask
+    // Rewards whose spend was never answered would be offered again: settle them first, and ask
     // for new ones only once every one of them is settled.
-    auto left = std::make_shared<std::size_t>(unspent.size());
+    auto left = std::make_shared<std::size_t>(unspent.size() + creditOnSpend.size());
     auto allSettled = std::make_shared<bool>(true);
     const auto self = std::static_pointer_cast<QZCharacterStatusWithRewards>(shared_from_this());
+    const auto settled = [self, left, allSettled](SpendAnswer answer) {
+        *allSettled = *allSettled && answer != SpendAnswer::Failed;
+        if (--*left == 0 && *allSettled && self->unspentRewards().empty() &&
+            self->creditOnSpendRewards().empty())
+            self->sendGetRewardRequest();
+    };
     for (const auto& ids : unspent)
-        sendSpend(ids, [self, left, allSettled](bool settled) {
-            *allSettled = *allSettled && settled;
-            if (--*left == 0 && *allSettled && self->unspentRewards().empty())
-                self->sendGetRewardRequest();
+        sendSpend(ids, [self, ids, settled](SpendAnswer answer) {
+            self->settleUnspentRewards(ids, answer);
+            settled(answer);
+        });
+    for (const auto& ids : creditOnSpend)
+        sendSpend(ids, [self, ids, settled](SpendAnswer answer) {
+            self->settleCreditOnSpendRewards(ids, answer);
+            settled(answer);
         });
 }
 
@@ -157,7 +192,7 @@ void QZCharacterStatusWithRewards::gotRewardsFromServer(QZAsyncHttpRequest& requ
     if (!request.isHTTPSuccess() || !text || text->size() < 2)
         return;
     std::vector<std::string> credited;
-    std::set<std::string> skipped;
+    std::vector<std::string> spendFirst;
     const auto packs = PurchasePacks::sharedPacks();
     std::size_t start = 0;
     while (true) {
@@ -165,9 +200,9 @@ void QZCharacterStatusWithRewards::gotRewardsFromServer(QZAsyncHttpRequest& requ
         const std::string id = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         auto pack = packs ? packs->getPackWithId(id) : nullptr;
         if (pack && wasRewardRefused(id)) {
-            if (skipped.insert(id).second)
-                platform::Log::info("the server refused the spend of the reward " + id +
-                                    " before; not credited again");
+            // Its spend was refused before: credited only once the server takes a spend of it,
+            // so a server that keeps refusing it never gets it credited a second time.
+            spendFirst.push_back(id);
         } else if (pack) {
             // The id goes into the record before the credit, so the credit's own save carries it:
             // a run killed after that save spends the reward at the next start instead of
@@ -183,10 +218,20 @@ void QZCharacterStatusWithRewards::gotRewardsFromServer(QZAsyncHttpRequest& requ
             break;
         start = comma + 1;
     }
-    if (!credited.empty()) {
-        // A pack that credits nothing saves nothing: the record is saved here in any case.
+    if (!spendFirst.empty())
+        creditOnSpendRewards_.push_back(spendFirst);
+    if (!credited.empty() || !spendFirst.empty()) {
+        // A pack that credits nothing saves nothing, and the rewards owed on a spend are saved
+        // before it is sent: the record is saved here in any case.
         saveNewStatusNow();
-        sendSpend(credited, [](bool) {});
+        const auto self = std::static_pointer_cast<QZCharacterStatusWithRewards>(shared_from_this());
+        if (!credited.empty())
+            sendSpend(credited,
+                      [self, credited](SpendAnswer answer) { self->settleUnspentRewards(credited, answer); });
+        if (!spendFirst.empty())
+            sendSpend(spendFirst, [self, spendFirst](SpendAnswer answer) {
+                self->settleCreditOnSpendRewards(spendFirst, answer);
+            });
     }
     checkForPendingRewardsToShowInTopViewController();
 }
@@ -197,7 +242,53 @@ void QZCharacterStatusWithRewards::sendAwardedPacksToServer(const std::vector<st
     // Kept until the server confirms it, so a lost spend is sent again before the next check.
     unspentRewards_.push_back(packIds);
     saveNewStatusNow();
-    sendSpend(packIds, [](bool) {});
+    const auto self = std::static_pointer_cast<QZCharacterStatusWithRewards>(shared_from_this());
+    sendSpend(packIds, [self, packIds](SpendAnswer answer) { self->settleUnspentRewards(packIds, answer); });
+}
+
+void QZCharacterStatusWithRewards::settleUnspentRewards(const std::vector<std::string>& packIds,
+                                                        SpendAnswer answer) {
+    if (answer == SpendAnswer::Failed)
+        return;
+    eraseList(unspentRewards_, packIds);
+    // A server that keeps offering a reward it will not let us spend would otherwise get it
+    // credited at every start.
+    if (answer == SpendAnswer::Refused)
+        rememberRefusedRewards(packIds);
+    saveNewStatusNow();
+}
+
+void QZCharacterStatusWithRewards::settleCreditOnSpendRewards(const std::vector<std::string>& packIds,
+                                                              SpendAnswer answer) {
+    if (answer == SpendAnswer::Failed)
+        return;
+    if (answer == SpendAnswer::Refused) {
+        eraseList(creditOnSpendRewards_, packIds);
+        rememberRefusedRewards(packIds);
+        saveNewStatusNow();
+        return;
+    }
+    const auto found = std::find(creditOnSpendRewards_.begin(), creditOnSpendRewards_.end(), packIds);
+    if (found == creditOnSpendRewards_.end())
+        return; // settled already
+    const auto index = found - creditOnSpendRewards_.begin();
+    const auto packs = PurchasePacks::sharedPacks();
+    for (const auto& id : packIds) {
+        // Each id leaves the record, and its refusal is forgotten, in the save of its own credit:
+        // a kill between two credits neither repeats the first nor loses the second.
+        auto& owed = creditOnSpendRewards_[static_cast<std::size_t>(index)];
+        owed.erase(std::find(owed.begin(), owed.end(), id));
+        std::erase(refusedRewards_, id);
+        platform::Log::info("the server took the spend of the reward " + id +
+                            " it refused before; credited now");
+        if (auto pack = packs ? packs->getPackWithId(id) : nullptr) {
+            pack->setFreeFlag(true);
+            didPurchasePack(pack);
+        }
+    }
+    creditOnSpendRewards_.erase(creditOnSpendRewards_.begin() + index);
+    saveNewStatusNow();
+    checkForPendingRewardsToShowInTopViewController();
 }
 
 void QZCharacterStatusWithRewards::rememberRefusedRewards(const std::vector<std::string>& packIds) {
@@ -214,7 +305,7 @@ bool QZCharacterStatusWithRewards::wasRewardRefused(const std::string& packId) c
 }
 
 void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& packIds,
-                                             std::function<void(bool settled)> onAnswer) {
+                                             std::function<void(SpendAnswer)> onAnswer) {
     std::string joined;
     for (const auto& id : packIds)
         joined += (joined.empty() ? "" : ",") + id;
@@ -228,30 +319,20 @@ void QZCharacterStatusWithRewards::sendSpend(const std::vector<std::string>& pac
     auto request = QZAsyncHttpRequest::create(
         QZURLUtils::urlStringWithParameters(primaryUrl(kSpendRewardPath), params), "GET", true);
     request->setIsContentTypeJSON(false);
-    request->setCallbackSelector(shared_from_this(), [this, packIds, joined, onAnswer](QZAsyncHttpRequest& reply) {
+    request->setCallbackSelector(shared_from_this(), [joined, onAnswer](QZAsyncHttpRequest& reply) {
         const int status = reply.httpStatus();
         // A refusal is the server's last word on this spend: sent again it would only be refused
         // again, and hold up every later reward check. Timeouts and rate limits are worth a retry.
         const bool refused = status >= 400 && status <= 499 && status != 408 && status != 429;
-        const bool settled = reply.isHTTPSuccess() || refused;
-        if (settled) {
-            if (const auto found = std::find(unspentRewards_.begin(), unspentRewards_.end(), packIds);
-                found != unspentRewards_.end())
-                unspentRewards_.erase(found);
-            // A server that keeps offering a reward it will not let us spend would otherwise get
-            // it credited at every start.
-            if (refused)
-                rememberRefusedRewards(packIds);
-            saveNewStatusNow();
-        }
         if (refused)
-            platform::Log::warning(
-                platform::format("the server refused the spend of the rewards %@ (HTTP %d); not sent again",
-                                 platform::Value(joined), status));
-        onAnswer(settled);
+            platform::Log::warning(platform::format(
+                "the server refused the spend of the rewards %@ (HTTP %d)", platform::Value(joined), status));
+        onAnswer(reply.isHTTPSuccess() ? SpendAnswer::Accepted
+                 : refused             ? SpendAnswer::Refused
+                                       : SpendAnswer::Failed);
     });
     if (!request->sendRequest())
-        onAnswer(false);
+        onAnswer(SpendAnswer::Failed);
 }
 
 void QZCharacterStatusWithRewards::adoptUnspentRewardsFromDefaults() {

@@ -35,6 +35,7 @@ const std::vector<std::string> kArchiveKeys = {
     // The server rewards' ids, saved with the credit they gave.
     "qzUnspentRewards",
     "qzRefusedRewards",
+    "qzCreditOnSpendRewards",
     "PendingToothpasteCount",
     "ToothpasteCount",
     "unlockAllPuzzles",
@@ -58,6 +59,8 @@ const std::vector<std::string> kArchiveKeys = {
     "kPushReg",
     "kFBL",
     "qzCreditedTransactions",
+    // Purchases credited whose completion event is still to be logged.
+    "qzOwedPurchaseEvents",
 };
 
 // Writes whatever keys a test gives, under a class name of its choice: archives of older
@@ -218,7 +221,7 @@ TEST_F(StatusArchiveTest, FreshStatusArchivesNilsAndDefaults) {
     const auto& objects = *(*top)["$objects"].array();
     const auto& record = objects.at(1);
     ASSERT_TRUE(record.isDictionary());
-    EXPECT_EQ(record.size(), 36u); // "$class" and the 35 keys
+    EXPECT_EQ(record.size(), 38u); // "$class" and the 37 keys
     auto loaded = TuftinCharacterStatus::loadStatus();
     EXPECT_EQ(loaded->toothpasteCount(), 3);
     EXPECT_EQ(loaded->wheelOrderNormal(), std::nullopt);
@@ -255,6 +258,21 @@ TEST_F(StatusArchiveTest, OlderAndOddArchivesDecodeKeyByKey) {
         EXPECT_EQ(status->revealedPuzzleParts(), c.mask);
         EXPECT_FALSE(platform::FileSystem::exists(statusPath() + ".bad"));
     }
+}
+
+// A file from before the rewards owed on a spend: its refusals and unconfirmed spends load as they
+// were, with nothing owed.
+TEST_F(StatusArchiveTest, AnOlderFilesRewardRecordsLoad) {
+    writeStatusFile("TuftinCharacterStatus", {{"ToothpasteCount", 5},
+                                              {"qzUnspentRewards", platform::Array{platform::Array{"push"}}},
+                                              {"qzRefusedRewards", platform::Array{"daily"}}});
+    auto status = TuftinCharacterStatus::loadStatus();
+    EXPECT_EQ(status->toothpasteCount(), 5);
+    EXPECT_EQ(status->refusedRewards(), std::vector<std::string>{"daily"});
+    EXPECT_EQ(status->unspentRewards(), std::vector<std::vector<std::string>>{{"push"}});
+    EXPECT_TRUE(status->creditOnSpendRewards().empty());
+    EXPECT_TRUE(status->owedPurchaseEvents().empty());
+    EXPECT_FALSE(platform::FileSystem::exists(statusPath() + ".bad"));
 }
 
 TEST_F(StatusArchiveTest, ValuesOfTheWrongTypeDecodeAsMissing) {
@@ -323,6 +341,12 @@ TEST_F(StatusArchiveTest, DamagedFileGivesAFreshStatusAndIsSetAside) {
          [&] {
              writeStatusFile("TuftinCharacterStatus",
                              {{"ToothpasteCount", 12}, {"qzCreditedTransactions", platform::Array{1, 2}}});
+         }},
+        // Rewards owed on a spend that read as none would be lost once the server took it.
+        {"rewards owed on a spend that are not lists of texts",
+         [&] {
+             writeStatusFile("TuftinCharacterStatus",
+                             {{"ToothpasteCount", 12}, {"qzCreditOnSpendRewards", platform::Array{"daily"}}});
          }},
         {"another archived class",
          [&] {

@@ -7,8 +7,12 @@
 #include "character/CharacterConstants.h"
 #include "store/purchase/PurchasePack.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/data/Json.h"
 #include "platform/foundation/data/KeyedUnarchiver.h"
+
+#include <iterator>
+#include <optional>
 
 using namespace rewards_test;
 
@@ -186,29 +190,107 @@ TEST_F(RewardsTest, ASpendRefusedWithAClientErrorIsDroppedOnceAndFailuresAreSent
     platform::Log::removeSink(sink);
 }
 
-TEST_F(RewardsTest, ARewardWhoseSpendWasRefusedIsNeverCreditedAgain) {
-    // The server offers the same reward at every check and refuses every spend of it.
-    MakerServer refusing{MakerServer::defaultFixtures()};
-    refusing.setOfferedRewards({"daily"});
-    refusing.setFailPrefix(kSpendRoute, 403);
-    ASSERT_TRUE(refusing.start());
-    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, refusing.base().substr(7));
-    for (int run = 1; run <= 3; ++run) {
-        SCOPED_TRACE(run);
+TEST_F(RewardsTest, ARefusedRewardOfferedAgainIsSpentFirstAndCreditedOnceTheServerTakesTheSpend) {
+    const struct {
+        std::vector<std::string> offered;
+        bool refuse; // the run's spends are answered 403
+        int toothpaste;
+        std::vector<std::string> spends; // this run's, sorted
+        std::vector<std::string> refused;
+    } runs[] = {
+        {{"daily"}, true, 3 + 2, {"daily"}, {"daily"}},
+        // Spent first, refused again: not credited a second time.
+        {{"daily"}, true, 3 + 2, {"daily"}, {"daily"}},
+        // Taken: credited, and the refusal forgotten; a new reward beside it is credited as ever.
+        {{"daily", "push"}, false, 3 + 2 + 2 + 5, {"daily", "push"}, {}},
+        // The server spent both: nothing more.
+        {{}, false, 3 + 2 + 2 + 5, {}, {}},
+    };
+    std::vector<std::string> order;
+    for (std::size_t run = 0; run < std::size(runs); ++run) {
+        SCOPED_TRACE(run + 1);
+        const auto& r = runs[run];
+        if (!r.offered.empty())
+            offer(r.offered);
+        if (r.refuse)
+            failNext(kSpendRoute, 403);
+        const std::size_t before = requests(kSpendRoute).size();
         askForRewards();
-        EXPECT_EQ(status()->toothpasteCount(), 3 + 2) << "credited once, at the first run";
-        EXPECT_EQ(refusing.requests(kGetRoute).size(), static_cast<std::size_t>(run));
-        EXPECT_EQ(refusing.requests(kSpendRoute).size(), 1u);
-        EXPECT_EQ(status()->refusedRewards(), std::vector<std::string>{"daily"});
-        EXPECT_TRUE(status()->unspentRewards().empty());
+        const auto saved = status();
+        EXPECT_EQ(saved->toothpasteCount(), r.toothpaste);
+        auto spends = ids(requests(kSpendRoute));
+        spends.erase(spends.begin(), spends.begin() + static_cast<std::ptrdiff_t>(before));
+        std::sort(spends.begin(), spends.end());
+        EXPECT_EQ(spends, r.spends);
+        EXPECT_EQ(saved->refusedRewards(), r.refused);
+        EXPECT_TRUE(saved->creditOnSpendRewards().empty()) << "settled";
+        EXPECT_TRUE(saved->unspentRewards().empty());
     }
-    // Another reward in the same reply is still credited.
-    refusing.stop();
-    offer({"daily", "push"});
-    QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, server.base().substr(7));
-    askForRewards();
-    EXPECT_EQ(status()->toothpasteCount(), 3 + 2 + 5);
-    EXPECT_EQ(ids(requests(kSpendRoute)), std::vector<std::string>{"push"});
+    // Each run asks first; the refused reward's spend follows its offer.
+    for (const auto& r : server.requests())
+        if (r.route == kGetRoute || r.route == kSpendRoute)
+            order.push_back(r.route == kGetRoute ? "get" : "spend");
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"get", "spend", "get", "spend", "get", "spend", "spend", "get"}));
+}
+
+// A run that ends once the server took the spend of rewards refused before, before their credits
+// are all saved (or whose spend failed): the next start sends the spend again and credits what
+// was not, the server answering a spend of what it already spent as taken.
+TEST_F(RewardsTest, ARunEndedBetweenASpendAndItsCreditsNeitherLosesNorDoublesThem) {
+    const struct {
+        const char* what;
+        int spendStatus;  // the second run's spend; 0: taken
+        int killAtCredit; // the run ends just before this credit is saved; 0: it does not
+        int savedToothpaste;
+        std::vector<std::string> resent; // the third run's spends
+    } cases[] = {
+        {"the spend fails", 500, 0, 3 + 7, {"daily,push"}},
+        {"ended before the first credit is saved", 0, 1, 3 + 7, {"daily,push"}},
+        {"ended between the two credits", 0, 2, 3 + 7 + 2, {"push"}},
+        {"not ended", 0, 0, 3 + 7 + 7, {}},
+    };
+    const std::string path = TuftinCharacterStatus::statusFilePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::FileSystem::removeItem(path); // a new user
+        // The first run credits both and the server refuses their spend.
+        offer({"daily", "push"});
+        failNext(kSpendRoute, 403);
+        askForRewards();
+        ASSERT_EQ(status()->refusedRewards(), (std::vector<std::string>{"daily", "push"}));
+
+        // The second run, with the disk as the end of the run leaves it.
+        if (c.spendStatus)
+            failNext(kSpendRoute, c.spendStatus);
+        std::optional<platform::Data> atEnd;
+        int credits = 0;
+        const auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+            kDidPurchasePackNotification, nullptr, [&](const platform::Notification&) {
+                if (++credits == c.killAtCredit)
+                    atEnd = platform::FileSystem::readFile(path);
+            });
+        askForRewards();
+        platform::NotificationCenter::defaultCenter().removeObserver(observer);
+        if (c.killAtCredit) {
+            ASSERT_TRUE(atEnd);
+            ASSERT_TRUE(platform::FileSystem::writeFileAtomically(path, *atEnd));
+        }
+        EXPECT_EQ(status()->toothpasteCount(), c.savedToothpaste);
+
+        // The next start.
+        const std::size_t before = requests(kSpendRoute).size();
+        askForRewards();
+        const auto spends = ids(requests(kSpendRoute));
+        EXPECT_EQ(
+            std::vector<std::string>(spends.begin() + static_cast<std::ptrdiff_t>(before), spends.end()),
+            c.resent);
+        const auto saved = status();
+        EXPECT_EQ(saved->toothpasteCount(), 3 + 7 + 7) << "each credited once after its refusal";
+        EXPECT_TRUE(saved->creditOnSpendRewards().empty());
+        EXPECT_TRUE(saved->refusedRewards().empty());
+        EXPECT_TRUE(server.offeredRewards().empty());
+    }
 }
 
 TEST_F(RewardsTest, RefusedRewardsAreRememberedUpToTheLimitNewestKept) {

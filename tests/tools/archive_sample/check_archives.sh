@@ -18,12 +18,12 @@ grep -q '<string>QZPurchaseTransaction</string>' status.xml
 grep -A1 '<key>ToothpasteCount</key>' status.xml | grep -q '<integer>8</integer>'
 expected="appCircleInstalls tjrwrd rInit kReturnToFacebookInvite kFacebookInviteExcludeIds
 kFacebookInviteShowAfterTime kFacebookInviteLastFewTimes uops recs kTransactionLog qzUnspentRewards
-qzRefusedRewards PendingToothpasteCount
+qzRefusedRewards qzCreditOnSpendRewards PendingToothpasteCount
 ToothpasteCount unlockAllPuzzles lastRewardTimeKey kDailyReminderTime kToiletPaperUrl kToiletPaperLastUrl
 kOpenedPuzzlesCount kOpenedPuzzleParts kLastGalleryPage kReturnToGallery kDidTuftinWashTeeth kDidTuftinShower
 kDidTuftinDriedHair kDidTuftinUnrollPaper kWheelOrderNormal kWheelOrderPush tuftinMode kNewsSubDate kNewsOK
 kPushReg kFBL"
-keys=$(grep -o '<key>[A-Za-z]*</key>' status.xml | sed 's/<[^>]*>//g' | sed -n '/^characterStatus$/,$p' | sed -n '2,35p')
+keys=$(grep -o '<key>[A-Za-z]*</key>' status.xml | sed 's/<[^>]*>//g' | sed -n '/^characterStatus$/,$p' | sed -n '2,36p')
 test "$(echo $keys)" = "$(echo $expected)"
 
 "$2" -i "$docs/appSettings.plist" -o settings.xml
