@@ -6,11 +6,12 @@
 
 #include "scene/animation/SoundAnimation.h"
 
-#include "platform/device/DeviceProfile.h"
-#include "platform/foundation/files/Bundle.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/ArchiveLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/files/Bundle.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -74,16 +75,24 @@ bool QZAnimationExtractOperation::executeTask() {
                                               platform::Value(archivePath_), platform::Value(destinationPath_),
                                               result,
                                               platform::Value(freeBytes ? std::to_string(*freeBytes) : "unknown")));
-        setFailureMessage(failureMessageFor(result, freeBytes));
+        // A refused archive may be no archive's fault: without the library none can be read.
+        const bool libraryMissing =
+            result == LZMAExtractor::kErrorOther && platform::ArchiveLibrary::get() == nullptr;
+        setFailureMessage(
+            failureMessageFor(result, freeBytes, libraryMissing ? platform::ArchiveLibrary::kSoname : ""));
     }
     return result == LZMAExtractor::kErrorNone;
 }
 
-std::string QZAnimationExtractOperation::failureMessageFor(int result, std::optional<std::uint64_t> freeBytes) {
+std::string QZAnimationExtractOperation::failureMessageFor(int result, std::optional<std::uint64_t> freeBytes,
+                                                           const std::string& missingLibrary) {
     switch (result) {
     case LZMAExtractor::kErrorNone: return {};
     // The archive itself is refused: no amount of space helps.
-    case LZMAExtractor::kErrorOther: return kDamagedArchiveMessage;
+    case LZMAExtractor::kErrorOther:
+        if (!missingLibrary.empty())
+            return platform::format(kMissingLibraryMessage, platform::Value(missingLibrary));
+        return kDamagedArchiveMessage;
     default:
         if (!freeBytes || *freeBytes < kSpaceNeeded)
             return {};

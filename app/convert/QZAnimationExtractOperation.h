@@ -4,8 +4,9 @@
 // device folder under the animation base folder, through tmp/"Extract7z", so that a failed
 // extraction leaves no destination folder behind. Extraction progress notices become the task's
 // progress. The paths are read when the task is made (on the main thread, after the animation
-// base folder was set). A failure says its cause: a damaged or refused archive, a folder that
-// cannot be written, or (no message) a device without space.
+// base folder was set). A failure says its cause: a damaged or refused archive, the archive
+// library missing from the system, a folder that cannot be written, or (no message) a device
+// without space.
 
 #include "shell/foundation/QZOperation.h"
 
@@ -22,6 +23,10 @@ public:
     // keeps the converter's own out-of-space text).
     static constexpr const char* kDamagedArchiveMessage =
         "The app's animations could not be unpacked: its archive is damaged. Please install the app again.";
+    // When the archive library cannot be opened (%@: its soname): no archive could be read.
+    static constexpr const char* kMissingLibraryMessage =
+        "The app's animations could not be unpacked: the system library %@ is missing. Please install it "
+        "and start the app again.";
     static constexpr const char* kNotWritableMessage =
         "The app's animations could not be saved on the device although there is space left. Please "
         "check that the app's folder can be written and start the app again.";
@@ -42,8 +47,10 @@ public:
     bool executeTask() override;
 
     // The failure message for an extraction result (kErrorNone: none), given the free bytes where
-    // the frames go (unknown: taken as a full device, the text the app always gave).
-    static std::string failureMessageFor(int result, std::optional<std::uint64_t> freeBytes);
+    // the frames go (unknown: taken as a full device, the text the app always gave) and, for a
+    // refused archive, the soname of the archive library when it is missing.
+    static std::string failureMessageFor(int result, std::optional<std::uint64_t> freeBytes,
+                                         const std::string& missingLibrary = {});
     // Free bytes for an unprivileged writer on the file system holding path (or its nearest
     // existing parent); empty when it cannot be told.
     static std::optional<std::uint64_t> freeBytesAt(const std::string& path);

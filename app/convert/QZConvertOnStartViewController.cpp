@@ -12,15 +12,16 @@
 
 #include "scene/animation/SoundAnimation.h"
 
+#include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/threads/OperationQueue.h"
 #include "platform/foundation/threads/RunLoop.h"
-#include "platform/ui/views/AlertView.h"
-#include "platform/ui/app/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/AlertView.h"
 
 using platform::FileSystem;
 using platform::Operation;
@@ -230,15 +231,14 @@ void QZConvertOnStartViewController::updateProgressBar(float progress) {
 }
 
 void QZConvertOnStartViewController::notEnoughSpaceOnDeviceWarning() {
-    platform::AlertView::create(kAlertTitle, platform::Bundle::main().localizedString(kAlertMessage), {},
-                                std::string(kAlertButton))
-        ->show();
+    showFailureAlert(kAlertMessage);
 }
 
 void QZConvertOnStartViewController::showFailureAlert(const std::string& message) {
-    platform::AlertView::create(kAlertTitle, platform::Bundle::main().localizedString(message), {},
-                                std::string(kAlertButton))
-        ->show();
+    const std::string text = platform::Bundle::main().localizedString(message);
+    // The log keeps what the user was told, beside the reasons logged before it.
+    platform::Log::error("preparation stopped; the user is told: " + text);
+    platform::AlertView::create(kAlertTitle, text, {}, std::string(kAlertButton))->show();
 }
 
 void QZConvertOnStartViewController::viewDidLoad() {

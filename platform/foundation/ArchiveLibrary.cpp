@@ -17,8 +17,7 @@ ArchiveLibrary* ArchiveLibrary::make(const SharedLibraries& libraries, std::stri
 }
 
 LazyFunctions<ArchiveLibrary>& ArchiveLibrary::lazy() {
-    // The soname of every libarchive 3 release.
-    static LazyFunctions<ArchiveLibrary> functions({"libarchive.so.13"}, &ArchiveLibrary::make);
+    static LazyFunctions<ArchiveLibrary> functions({kSoname}, &ArchiveLibrary::make);
     return functions;
 }
 

@@ -30,6 +30,9 @@ template <class Table> class LazyFunctions;
 
 class ArchiveLibrary {
 public:
+    // The soname of every libarchive 3 release: what a user without it is told to install.
+    static constexpr const char* kSoname = "libarchive.so.13";
+
     // The opened library, or nullptr when it cannot be opened (the reason is logged once).
     static const ArchiveLibrary* get();
     // Whether get() has opened it already (start-up probes ask without opening it).

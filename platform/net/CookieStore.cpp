@@ -99,8 +99,9 @@ void CookieStore::setCookiesFromHeaders(const HttpHeaders& headers, const std::s
             continue;
         if (remove) {
             std::lock_guard lock(mutex_);
-            std::erase_if(cookies_, [&](const HttpCookie& c) {
-                return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
+            std::erase_if(cookies_, [&](const Kept& k) {
+                return k.cookie.name == cookie.name && k.cookie.domain == cookie.domain &&
+                       k.cookie.path == cookie.path;
             });
             continue;
         }
@@ -108,14 +109,39 @@ void CookieStore::setCookiesFromHeaders(const HttpHeaders& headers, const std::s
     }
 }
 
-void CookieStore::setCookie(HttpCookie cookie) {
+bool CookieStore::setCookie(HttpCookie cookie) {
+    if (cookie.name.size() + cookie.value.size() + cookie.domain.size() + cookie.path.size() >
+        kMaximumCookieLength)
+        return false;
     std::lock_guard lock(mutex_);
-    for (auto& c : cookies_)
-        if (c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path) {
-            c = std::move(cookie);
-            return;
+    for (auto& k : cookies_)
+        if (k.cookie.name == cookie.name && k.cookie.domain == cookie.domain &&
+            k.cookie.path == cookie.path) {
+            k.cookie = std::move(cookie);
+            k.lastUse = ++useCounter_;
+            return true;
         }
-    cookies_.push_back(std::move(cookie));
+    const std::string domain = cookie.domain;
+    cookies_.push_back({std::move(cookie), ++useCounter_});
+    evictLocked(domain);
+    return true;
+}
+
+void CookieStore::evictLocked(const std::string& domain) {
+    // The newest cookie has the highest use and is never the one to go.
+    const auto dropLeastRecentlyUsed = [this](auto&& inScope) {
+        auto oldest = cookies_.end();
+        for (auto it = cookies_.begin(); it != cookies_.end(); ++it)
+            if (inScope(*it) && (oldest == cookies_.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        if (oldest != cookies_.end())
+            cookies_.erase(oldest);
+    };
+    const auto ofDomain = [&](const Kept& k) { return k.cookie.domain == domain; };
+    if (static_cast<std::size_t>(std::ranges::count_if(cookies_, ofDomain)) > kMaximumCookiesPerDomain)
+        dropLeastRecentlyUsed(ofDomain);
+    if (cookies_.size() > kMaximumCookies)
+        dropLeastRecentlyUsed([](const Kept&) { return true; });
 }
 
 std::vector<HttpCookie> CookieStore::cookiesForUrl(const std::string& url) const {
@@ -127,9 +153,14 @@ std::vector<HttpCookie> CookieStore::cookiesForUrl(const std::string& url) const
     const bool secure = parsed->scheme() == "https";
     std::lock_guard lock(mutex_);
     std::vector<HttpCookie> out;
-    for (const auto& c : cookies_)
-        if (domainMatches(host, c) && pathMatches(path, c.path) && (!c.secure || secure))
+    const std::uint64_t use = ++useCounter_;
+    for (const auto& k : cookies_) {
+        const HttpCookie& c = k.cookie;
+        if (domainMatches(host, c) && pathMatches(path, c.path) && (!c.secure || secure)) {
             out.push_back(c);
+            k.lastUse = use;
+        }
+    }
     // Longer paths first, as browsers send them.
     std::ranges::stable_sort(out, [](const auto& a, const auto& b) { return a.path.size() > b.path.size(); });
     return out;
@@ -144,7 +175,11 @@ std::string CookieStore::cookieHeaderForUrl(const std::string& url) const {
 
 std::vector<HttpCookie> CookieStore::cookies() const {
     std::lock_guard lock(mutex_);
-    return cookies_;
+    std::vector<HttpCookie> out;
+    out.reserve(cookies_.size());
+    for (const auto& k : cookies_)
+        out.push_back(k.cookie);
+    return out;
 }
 
 void CookieStore::deleteCookiesForDomain(const std::string& domain) {
@@ -152,13 +187,13 @@ void CookieStore::deleteCookiesForDomain(const std::string& domain) {
     if (d.starts_with('.'))
         d.erase(0, 1);
     std::lock_guard lock(mutex_);
-    std::erase_if(cookies_, [&](const HttpCookie& c) { return c.domain == d; });
+    std::erase_if(cookies_, [&](const Kept& k) { return k.cookie.domain == d; });
 }
 
 void CookieStore::deleteCookiesWithDomainSuffix(const std::string& suffix) {
     const std::string s = lower(suffix);
     std::lock_guard lock(mutex_);
-    std::erase_if(cookies_, [&](const HttpCookie& c) { return c.domain.ends_with(s); });
+    std::erase_if(cookies_, [&](const Kept& k) { return k.cookie.domain.ends_with(s); });
 }
 
 void CookieStore::clear() {

@@ -4,6 +4,10 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/UrlError.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace platform {
 
 namespace {
@@ -18,6 +22,46 @@ std::optional<Url> absoluteUrl(const std::string& text) {
     if (!url || url->scheme().empty() || !url->hasAuthority() || url->host().empty())
         return std::nullopt;
     return url;
+}
+
+// Where a request goes, as credentials are scoped: scheme, host and port, in lower case with the
+// scheme's port filled in.
+struct Origin {
+    std::string scheme;
+    std::string host;
+    int port = 0;
+    bool operator==(const Origin&) const = default;
+};
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+Origin originOf(const Url& url) {
+    Origin origin{lowerCase(url.scheme()), lowerCase(url.host()), 0};
+    origin.port = url.port().value_or(origin.scheme == "https" ? 443 : origin.scheme == "http" ? 80 : 0);
+    return origin;
+}
+
+constexpr const char* kCredentialHeaders[] = {"Authorization", "Proxy-Authorization", "Cookie"};
+
+// `cookiesFromStore`: the request's "Cookie" header is the cookie store's, not the caller's.
+bool carriesCredentials(const UrlRequest& request, const Url& url, bool cookiesFromStore) {
+    if (!url.user().empty())
+        return true;
+    for (const char* name : kCredentialHeaders)
+        if (request.valueForHeaderField(name) && !(cookiesFromStore && std::string_view(name) == "Cookie"))
+            return true;
+    return false;
+}
+
+void dropCredentials(UrlRequest& request) {
+    std::erase_if(request.headers, [](const auto& h) {
+        return std::ranges::any_of(kCredentialHeaders,
+                                   [&](const char* name) { return findHeader({h}, name).has_value(); });
+    });
 }
 
 // The request a redirect answer proposes: the platform's rules for which method survives.
@@ -200,6 +244,21 @@ void UrlConnection::redirect(const HttpResponse& response, const std::string& lo
         return;
     }
     UrlRequest proposed = redirectedRequest(request_, response.statusCode, target->absoluteString());
+    const Origin from = originOf(*base);
+    const Origin to = originOf(*target);
+    if (from != to) {
+        if (from.scheme == "https" && to.scheme == "http" &&
+            carriesCredentials(request_, *base, cookiesAdded_)) {
+            fail(UrlError::make(UrlError::AppTransportSecurityRequiresSecureConnection,
+                                "redirect from https to plain http (" + target->absoluteString() +
+                                    ") not followed: the request carries credentials",
+                                request_.url));
+            return;
+        }
+        // Another origin never sees this one's credentials; the cookie store adds its own.
+        dropCredentials(proposed);
+        cookiesAdded_ = false;
+    }
     auto delegate = delegate_.lock();
     std::optional<UrlRequest> next = delegate ? delegate->connectionWillSendRequest(*this, proposed, response)
                                               : std::optional<UrlRequest>(proposed);

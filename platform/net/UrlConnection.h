@@ -8,7 +8,12 @@
 // Redirects are never followed on their own: the delegate gets the request that would follow
 // (a 303 turns into a GET without body, as do a 301 and 302 of a POST; 307 and 308 keep method
 // and body) and answers the request to send, or nothing to refuse it. A refused redirect cancels
-// the load: nothing more is delivered.
+// the load: nothing more is delivered. Credentials stay with their origin (scheme, host, port):
+// a redirect elsewhere proposes the request without its "Authorization", "Proxy-Authorization"
+// and "Cookie" headers (the cookie store then adds the new host's own), and a redirect from
+// https to plain http of a request carrying credentials (those headers, a cookie the caller set,
+// or a user in the URL) is not followed: the load fails with
+// UrlError::AppTransportSecurityRequiresSecureConnection, nothing sent to the new address.
 //
 // Main thread only, or for createOn the thread of the given loop, where its events then arrive.
 // The caller holds the connection while it runs; the delegate is not retained.

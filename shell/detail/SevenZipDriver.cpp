@@ -3,10 +3,10 @@
 #include "shell/extract/ArchiveEntryName.h"
 #include "shell/extract/LZMAExtractor.h"
 
+#include "platform/core/Log.h"
 #include "platform/foundation/files/Archive7z.h"
 
 #include <cassert>
-#include <cstdio>
 #include <sys/stat.h>
 #include <vector>
 
@@ -14,8 +14,11 @@ using platform::Archive7z;
 
 namespace {
 
+// The app log, never the terminal: the program keeps a quiet one, and the preparation that
+// extracts runs before the launch silences the standard streams.
 void printError(const std::string& text) {
-    std::fprintf(stderr, "\nERROR: %s\n", text.c_str());
+    if (!text.empty())
+        platform::Log::error("7z extraction: ERROR: " + text);
 }
 
 int resultOf(Archive7z::Status status) {
@@ -57,7 +60,7 @@ void printResult(int result) {
         printError("decoder doesn't support this archive");
         return;
     default:
-        std::fprintf(stderr, "\nERROR #%d\n", result);
+        printError("#" + std::to_string(result));
         return;
     }
 }
@@ -87,8 +90,10 @@ struct ProgressThrottle {
 int walk(Archive7z& archive, const SevenZipDriverRequest& request, std::size_t& written) {
     const bool singleEntry = !request.entryName.empty();
     std::vector<Archive7z::Entry> listed;
-    if (const auto status = archive.list(listed); status != Archive7z::Status::Ok)
+    if (const auto status = archive.list(listed); status != Archive7z::Status::Ok) {
+        printError(archive.errorMessage());
         return resultOf(status);
+    }
     const std::size_t count = listed.size();
     ProgressThrottle progress;
     for (std::size_t i = 0; i < count; ++i) {
@@ -99,6 +104,8 @@ int walk(Archive7z& archive, const SevenZipDriverRequest& request, std::size_t& 
         if (!archive.nextEntry(entry)) {
             // The walk found fewer entries than the headers listed: a damaged archive.
             const auto status = archive.status();
+            printError(status == Archive7z::Status::Ok ? "fewer entries than listed"
+                                                       : archive.errorMessage());
             return resultOf(status == Archive7z::Status::Ok ? Archive7z::Status::DataError : status);
         }
         if (entry.kind == Archive7z::EntryKind::Other)
@@ -126,8 +133,10 @@ int walk(Archive7z& archive, const SevenZipDriverRequest& request, std::size_t& 
             }
             output = request.targetFolder + "/" + *entry.name;
         }
-        if (const auto status = archive.extractEntry(output); status != Archive7z::Status::Ok)
+        if (const auto status = archive.extractEntry(output); status != Archive7z::Status::Ok) {
+            printError(archive.errorMessage());
             return resultOf(status);
+        }
         ++written;
     }
     return SevenZipResult::kOk;

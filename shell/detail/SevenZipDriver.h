@@ -30,6 +30,6 @@ struct SevenZipDriverRequest {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// Runs on the calling thread; failures are also printed to standard error. filesWritten, when
-// given, receives the number of file entries written.
+// Runs on the calling thread; failures, with the reader's own reason, go to the app log (never
+// to the terminal). filesWritten, when given, receives the number of file entries written.
 int runSevenZipDriver(const SevenZipDriverRequest& request, std::size_t* filesWritten = nullptr);

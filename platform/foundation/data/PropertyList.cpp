@@ -21,10 +21,15 @@ namespace {
 // Deeper nesting than this is not a file the app wrote; refusing it keeps recursion bounded.
 constexpr int kMaxDepth = 512;
 // A binary list refers to its objects, and one object may be referred to many times; libplist
-// reads it as a tree with a copy at each reference, so a list standing for more objects than
-// this (a kilobyte of arrays sharing their members stands for billions) is refused before
-// libplist sees it, as is one nested deeper than kMaxDepth.
+// reads it as a tree with a copy at each reference (a kilobyte of arrays sharing their members
+// stands for billions of objects), so a list standing for more than these is refused before
+// libplist sees it, as is one nested deeper than kMaxDepth. A written list holds every object
+// but the top at a reference of at least a byte; only shared arrays and dictionaries, which no
+// writer makes, stand for more objects than the list has bytes.
 constexpr std::uint64_t kMaximumObjects = 1'000'000;
+// Shared strings and data are copied out at each reference too. The lists the app writes hold
+// small strings shared by the keys that name them; 16 MiB of copies is far past those.
+constexpr std::uint64_t kMaximumCopiedBytes = 16 * 1024 * 1024;
 constexpr const char* kUidKey = "CF$UID";
 
 struct PlistDeleter {
@@ -303,7 +308,9 @@ std::optional<Value> PropertyList::parse(const Data& bytes) {
         return std::nullopt;
     // libplist recurses through every level while reading and freeing, and copies shared objects
     // out: deep or self-multiplying input never reaches it.
-    if (!detail::PlistNesting::withinBounds(bytes.data(), bytes.size(), kMaxDepth + 1, kMaximumObjects))
+    const detail::PlistNesting::Limits limits{
+        kMaxDepth + 1, std::min<std::uint64_t>(kMaximumObjects, bytes.size()), kMaximumCopiedBytes};
+    if (!detail::PlistNesting::withinBounds(bytes.data(), bytes.size(), limits))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);

@@ -21,8 +21,9 @@ public:
     // input is refused before libplist sees it: 2 MiB reads within some 40 MiB.
     static constexpr std::size_t kMaximumDocumentLength = 2 * 1024 * 1024;
 
-    // Either format, detected from the bytes; nothing for unreadable input or input longer than
-    // kMaximumDocumentLength.
+    // Either format, detected from the bytes; nothing for unreadable input, input longer than
+    // kMaximumDocumentLength, or a binary list whose shared references stand for more objects
+    // than it has bytes (refused before it is read).
     static std::optional<Value> parse(const Data& bytes);
     static std::optional<Value> readFile(const std::string& path);
 

@@ -30,18 +30,21 @@ struct Binary {
         return at < offsetTable ? std::optional<std::size_t>(at) : std::nullopt;
     }
 
-    // The references a container object holds (an array's or set's members; a dictionary's keys
-    // then values): where the first one starts and how many there are. Nothing for a
-    // non-container; nullopt for one that cannot be read.
-    struct Children {
+    // What one object holds: for a container (an array's or set's members; a dictionary's keys
+    // then values) where its references start and how many there are; for a string or data the
+    // bytes libplist copies out of it. Nothing when it cannot be read.
+    struct Shape {
         std::size_t start = 0;
-        std::uint64_t count = 0;
+        std::uint64_t count = 0; // references
+        std::uint64_t bytes = 0;
     };
-    std::optional<Children> childrenOf(std::size_t offset) const {
+    std::optional<Shape> shapeOf(std::size_t offset) const {
         const std::uint8_t marker = bytes[offset];
         const unsigned kind = marker >> 4;
-        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD)
-            return Children{}; // a leaf
+        const bool container = kind == 0xA || kind == 0xB || kind == 0xC || kind == 0xD;
+        const bool sized = kind == 0x4 || kind == 0x5 || kind == 0x6 || kind == 0x7;
+        if (!container && !sized)
+            return Shape{}; // a number, date, boolean or UID
         std::uint64_t count = marker & 0x0F;
         std::size_t at = offset + 1;
         if (count == 0x0F) {
@@ -53,28 +56,39 @@ struct Binary {
             count = bigEndian(bytes + at + 1, width);
             at += 1 + width;
         }
+        const std::uint64_t room = offsetTable - at;
+        if (sized) {
+            const std::uint64_t unit = kind == 0x6 ? 2 : 1; // UTF-16 units
+            if (count > room / unit)
+                return std::nullopt;
+            return Shape{at, 0, count * unit};
+        }
         if (kind == 0xD) {
-            if (count > (offsetTable - at) / 2)
+            if (count > room / 2)
                 return std::nullopt;
             count *= 2;
         }
-        if (count > (offsetTable - at) / refSize)
+        if (count > room / refSize)
             return std::nullopt;
-        return Children{at, count};
+        return Shape{at, count, 0};
     }
 };
 
 } // namespace
 
-bool PlistNesting::withinBounds(const std::uint8_t* bytes, std::size_t length, int maxDepth,
-                                std::uint64_t maxObjects) {
-    if (length >= 8 && std::memcmp(bytes, "bplist00", 8) == 0)
-        return binaryWithinBounds(bytes, length, maxDepth, maxObjects);
-    return xmlWithinDepth(bytes, length, maxDepth);
+bool PlistNesting::withinBounds(const std::uint8_t* bytes, std::size_t length, const Limits& limits,
+                                std::uint64_t* referencesWalked) {
+    std::uint64_t walked = 0;
+    const bool within = length >= 8 && std::memcmp(bytes, "bplist00", 8) == 0
+                            ? binaryWithinBounds(bytes, length, limits, walked)
+                            : xmlWithinDepth(bytes, length, limits.maxDepth);
+    if (referencesWalked)
+        *referencesWalked = walked;
+    return within;
 }
 
-bool PlistNesting::binaryWithinBounds(const std::uint8_t* bytes, std::size_t length, int maxDepth,
-                                      std::uint64_t maxObjects) {
+bool PlistNesting::binaryWithinBounds(const std::uint8_t* bytes, std::size_t length, const Limits& limits,
+                                      std::uint64_t& referencesWalked) {
     constexpr std::size_t kTrailer = 32;
     if (length < 8 + kTrailer)
         return false;
@@ -89,38 +103,47 @@ bool PlistNesting::binaryWithinBounds(const std::uint8_t* bytes, std::size_t len
     list.offsetTable = static_cast<std::size_t>(table);
 
     // Depth-first from the top object with an explicit stack; each object's height (the levels
-    // from it down to its deepest leaf, itself included) and size (the objects it stands for once
-    // every reference is copied out, as libplist reads it) are worked out once and kept, so
-    // shared references cost nothing more here. A path back to an object still open is a cycle.
+    // from it down to its deepest leaf, itself included), size (the objects it stands for once
+    // every reference is copied out, as libplist reads it) and bytes (the string and data bytes
+    // those copies hold) are worked out once and kept, so a shared object is walked once and
+    // only its totals count again. A path back to an object still open is a cycle.
     enum : std::uint8_t { unseen, open, done };
-    std::vector<std::uint8_t> state(static_cast<std::size_t>(list.objects), unseen);
-    std::vector<int> height(static_cast<std::size_t>(list.objects), 1);
-    std::vector<std::uint64_t> size(static_cast<std::size_t>(list.objects), 1);
+    const auto count = static_cast<std::size_t>(list.objects);
+    std::vector<std::uint8_t> state(count, unseen);
+    std::vector<int> height(count, 1);
+    std::vector<std::uint64_t> size(count, 1);
+    std::vector<std::uint64_t> held(count, 0);
     struct Frame {
         std::uint64_t object;
-        Binary::Children children;
+        Binary::Shape shape;
         std::uint64_t next = 0;
     };
     std::vector<Frame> stack;
+    const auto within = [&](std::uint64_t object) {
+        return size[object] <= limits.maxObjects && held[object] <= limits.maxBytes;
+    };
     auto enter = [&](std::uint64_t object) -> bool {
         const auto offset = list.offsetOf(object);
-        const auto children = offset ? list.childrenOf(*offset) : std::nullopt;
-        if (!children || static_cast<int>(stack.size()) + 1 > maxDepth)
+        const auto shape = offset ? list.shapeOf(*offset) : std::nullopt;
+        if (!shape || static_cast<int>(stack.size()) + 1 > limits.maxDepth)
             return false;
         state[object] = open;
-        stack.push_back({object, *children, 0});
-        return true;
+        held[object] = shape->bytes;
+        stack.push_back({object, *shape, 0});
+        return within(object);
     };
+    // Sums saturate just past the limits, so no count of references can wrap them.
     auto reached = [&](std::uint64_t parent, std::uint64_t child) {
         height[parent] = std::max(height[parent], height[child] + 1);
-        size[parent] = std::min(maxObjects + 1, size[parent] + size[child]);
-        return size[parent] <= maxObjects;
+        size[parent] = std::min(limits.maxObjects + 1, size[parent] + size[child]);
+        held[parent] = std::min(limits.maxBytes + 1, held[parent] + held[child]);
+        return within(parent);
     };
     if (!enter(top))
         return false;
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next == frame.children.count) {
+        if (frame.next == frame.shape.count) {
             const std::uint64_t object = frame.object;
             state[object] = done;
             stack.pop_back();
@@ -129,12 +152,13 @@ bool PlistNesting::binaryWithinBounds(const std::uint8_t* bytes, std::size_t len
             continue;
         }
         const std::uint64_t child =
-            bigEndian(list.bytes + frame.children.start + frame.next * list.refSize, list.refSize);
+            bigEndian(list.bytes + frame.shape.start + frame.next * list.refSize, list.refSize);
         ++frame.next;
+        ++referencesWalked;
         if (child >= list.objects || state[child] == open)
             return false;
         if (state[child] == done) {
-            if (static_cast<int>(stack.size()) + height[child] > maxDepth)
+            if (static_cast<int>(stack.size()) + height[child] > limits.maxDepth)
                 return false;
             if (!reached(frame.object, child))
                 return false;

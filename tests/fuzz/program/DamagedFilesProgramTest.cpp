@@ -30,7 +30,8 @@ std::vector<std::string> setAsideCopies(const std::string& path) {
 }
 
 // Writes the damaged bytes as the home's file, runs the program, and expects the file set aside
-// once with its bytes kept and written again, readable.
+// once with its bytes kept and written again, readable; a second start reads the new file and
+// leaves the set-aside copy alone.
 void expectSetAsideAndReplaced(const platform::Data& damaged, const std::string& file) {
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
@@ -38,8 +39,9 @@ void expectSetAsideAndReplaced(const platform::Data& damaged, const std::string&
     ASSERT_TRUE(platform::FileSystem::createDirectories(std::filesystem::path(path).parent_path().string()));
     ASSERT_TRUE(platform::FileSystem::writeFileAtomically(path, damaged));
 
-    const auto run = runCommand(quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
-                                " --home " + quoted(home) + " --seconds 3");
+    const std::string start = quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
+                              " --home " + quoted(home) + " --seconds 3";
+    const auto run = runCommand(start);
     ASSERT_EQ(run.status, 0) << run.output;
 
     const auto copies = setAsideCopies(path);
@@ -48,6 +50,15 @@ void expectSetAsideAndReplaced(const platform::Data& damaged, const std::string&
     // Written again by the run, readable this time.
     const auto fresh = platform::PropertyList::readFile(path);
     ASSERT_TRUE(fresh && fresh->isDictionary());
+
+    const std::string logPath = home + "/tuftin.log";
+    const std::size_t logged = platform::FileSystem::readText(logPath).value_or("").size();
+    const auto again = runCommand(start);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(setAsideCopies(path), copies) << "nothing set aside at the next start";
+    const std::string log = platform::FileSystem::readText(logPath).value_or("");
+    const std::string nextLog = log.size() >= logged ? log.substr(logged) : log;
+    EXPECT_EQ(nextLog.find("cannot be read"), std::string::npos) << nextLog;
 }
 
 TEST(DamagedFilesProgramTest, AListWhoseKeyHoldsNulIsSetAsideAndTheProgramGoesOn) {
@@ -60,8 +71,9 @@ TEST(DamagedFilesProgramTest, AListWhoseKeyHoldsNulIsSetAsideAndTheProgramGoesOn
     }
 }
 
-// Lists nested past any stack or multiplying through shared references, as the status record and
-// the preferences: each is set aside at start like any damaged file, and the program goes on.
+// Lists nested past any stack or multiplying through shared references, as the status record,
+// the settings record and the preferences: each is set aside at start like any damaged file, and
+// the program goes on.
 TEST(DamagedFilesProgramTest, DeepAndMultiplyingListsAreSetAsideAndTheProgramGoesOn) {
     const struct {
         const char* seed; // in the corpus
@@ -71,6 +83,9 @@ TEST(DamagedFilesProgramTest, DeepAndMultiplyingListsAreSetAsideAndTheProgramGoe
         {"plist/seed-deep.bin", "Library/Preferences/tuftin.plist"},
         {"plist/seed-doubling.bin", "Library/Preferences/tuftin.plist"},
         {"keyed_archive/seed-multiplying.bin", "Documents/characterStatus.plist"},
+        {"plist/slow-shared-pairs.bin", "Documents/characterStatus.plist"},
+        {"plist/slow-shared-pairs.bin", "Documents/appSettings.plist"},
+        {"plist/slow-shared-pairs.bin", "Library/Preferences/tuftin.plist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.seed) + " as " + c.file);

@@ -4,7 +4,9 @@
 
 #include "DataFixture.h"
 
+#include "platform/foundation/data/Crypto.h"
 #include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/detail/PlistNesting.h"
 
 #include <cstdint>
 #include <string>
@@ -59,6 +61,12 @@ HandObject array(std::vector<std::uint32_t> refs) {
     return {static_cast<std::uint8_t>(0xA0 | std::min<std::size_t>(refs.size(), 15)), std::move(refs)};
 }
 HandObject text(const std::string& s) { return {static_cast<std::uint8_t>(0x50 | s.size()), {}, s}; }
+// An ASCII string of `length` bytes (a 4-byte length after the marker).
+HandObject longText(std::uint32_t length) {
+    std::string payload = "\x12";
+    putBigEndian(payload, length, 4);
+    return {0x5F, {}, payload + std::string(length, 'x')};
+}
 
 // `levels` arrays, each holding the next `width` times; a string at the bottom.
 Data chain(int levels, int width = 1) {
@@ -106,9 +114,15 @@ TEST(HostileListsTest, DeepSelfReferringAndMultiplyingListsAreRefused) {
         {"a reference past the objects", binaryList({array({7})}), false},
         {"40 levels of 2 shared members (a trillion copies)", chain(40, 2), false},
         {"20 levels of 2 shared members (a million copies)", chain(20, 2), false},
-        {"shared members within the budget", chain(8, 4), true},
-        {"one string shared 200,000 times", binaryList({array(std::vector<std::uint32_t>(200000, 1)), text("s")}),
-         true},
+        {"17 levels of 2 shared members (262,143 copies in 269 bytes)", chain(17, 2), false},
+        {"8 levels of 4 shared members (87,381 copies in 216 bytes)", chain(8, 4), false},
+        {"shared members standing for fewer objects than the list's bytes", chain(3, 4), true},
+        {"one string shared 200,000 times",
+         binaryList({array(std::vector<std::uint32_t>(200000, 1)), text("s")}), true},
+        {"a 100 KB string shared 1,000 times (100 MB of copies)",
+         binaryList({array(std::vector<std::uint32_t>(1000, 1)), longText(100 * 1024)}), false},
+        {"a 1 KB string shared 1,000 times",
+         binaryList({array(std::vector<std::uint32_t>(1000, 1)), longText(1024)}), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +131,34 @@ TEST(HostileListsTest, DeepSelfReferringAndMultiplyingListsAreRefused) {
         EXPECT_EQ(value.has_value(), c.read);
     }
     EXPECT_EQ(depthOf(*PropertyList::parse(chain(512))), 512);
-    EXPECT_EQ(PropertyList::parse(chain(8, 4))->size(), 4u);
+    EXPECT_EQ(PropertyList::parse(chain(3, 4))->size(), 4u);
+}
+
+// 568 bytes found by the fuzzer: 41 arrays each holding the next twice, whose offsets were bent so
+// the chain ends in a leaf at its 19th link (2^19 copies, within the old count of objects). It
+// is refused from a walk that follows each of its references once.
+TEST(HostileListsTest, AChainOfSharedPairsIsRefusedAfterOneWalkOfItsReferences) {
+    const auto bytes = Crypto::base64Decode(
+        "YnBsaXN0MDCiAAAAAQAAAAGiAAAAAgAAAAKiAAAAAwAAAAOiAAAABAAAAASiAAAABQAAAAWiAAAABgAAAAaiAAAABwAAAAei"
+        "AAAACAAAAAiiAAAACQAAAAmiAAAACgAAAAqiAAAACwAAAAuiAAAADAAAAAyiAAAADQAAAA2iAAAADgAAAA6iAAAADwAAAA+i"
+        "AAAAEAAAABCiAAAAEQAAABGiAAAAEgAAABKiAAAAEwAAABOiAAAAFAAAABSiAAAAFQAAABWiAAAAFgAAABaiAAAAFwAAABei"
+        "AAAAGAAAABiiAAAAGQAAABmiAAAAGgAAABqiAAAAGwAAABuiAAAAHAAAAByiAAAAHQAAAB2iAAAAHgAAAB6iAAAAHwAAAB+i"
+        "AAAAIAAAACCiAAAAIQAAACGiAAAAIgAAACKiAAAAIwAAACOiAAAAJAAAACSiAAAAJQAAACWiAAAAJgAAACaiAAAAJwAAACei"
+        "AAAAKAAAAChTZW5kAAAACAAAABEAAAAaAAAAIwAAACwAAAA1AAAAPgAAAEcAAABQAAAAWQAAAGIAAABrAAAAdAAAAH0AAACG"
+        "AAAAjwAAAJgAAAChAAAAAAAAqrMAAAC8AAAAAQACAc4AAADXAAAA4AAAAOkAAADyAAAA+wAAAQQAAAENAAABFgAAAR8AAAEo"
+        "AAABMQAAAToAAAFDAAABTAAAAVUAAAFeAAABZwAAAXAAAAAAAAAEBAAAAAAAAAApAAAAAAAAAAAAAAAAAAABdA==");
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), 568u);
+    EXPECT_FALSE(PropertyList::parse(*bytes));
+
+    std::uint64_t walked = 0;
+    const detail::PlistNesting::Limits unbounded{1000, ~std::uint64_t{0} - 1, ~std::uint64_t{0} - 1};
+    EXPECT_TRUE(detail::PlistNesting::withinBounds(bytes->data(), bytes->size(), unbounded, &walked))
+        << "sound, only shared";
+    EXPECT_LE(walked, 2u * 41) << "each array's two references at most once";
+    const detail::PlistNesting::Limits budget{1000, bytes->size(), 1024 * 1024};
+    EXPECT_FALSE(detail::PlistNesting::withinBounds(bytes->data(), bytes->size(), budget, &walked));
+    EXPECT_LE(walked, 2u * 41);
 }
 
 // Lists the app writes (nested, sharing their keys and strings) still read through the checks.

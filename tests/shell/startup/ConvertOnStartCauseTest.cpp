@@ -56,12 +56,18 @@ TEST_F(ConvertOnStartCauseTest, TheMessageFollowsTheExtractionsResultAndTheRoomL
         int result;
         std::optional<std::uint64_t> freeBytes;
         std::string message;
+        std::string missingLibrary = {};
     };
     const Case cases[] = {
         {LZMAExtractor::kErrorNone, 1000 * kMiB, ""},
         // A refused archive is refused however much room there is.
         {LZMAExtractor::kErrorOther, 1000 * kMiB, QZAnimationExtractOperation::kDamagedArchiveMessage},
         {LZMAExtractor::kErrorOther, 0, QZAnimationExtractOperation::kDamagedArchiveMessage},
+        // Without the library no archive can be read: the user is told which one to install.
+        {LZMAExtractor::kErrorOther, 1000 * kMiB,
+         "The app's animations could not be unpacked: the system library libarchive.so.13 is missing. Please "
+         "install it and start the app again.",
+         "libarchive.so.13"},
         // A write that failed is the space's fault only where the space is short (or not known).
         {LZMAExtractor::kErrorOutputFile, 24 * kMiB, ""},
         {LZMAExtractor::kErrorOutputFile, 25 * kMiB, QZAnimationExtractOperation::kNotWritableMessage},
@@ -70,7 +76,8 @@ TEST_F(ConvertOnStartCauseTest, TheMessageFollowsTheExtractionsResultAndTheRoomL
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "result " << c.result << ", free " << c.freeBytes.value_or(0));
-        EXPECT_EQ(QZAnimationExtractOperation::failureMessageFor(c.result, c.freeBytes), c.message);
+        EXPECT_EQ(QZAnimationExtractOperation::failureMessageFor(c.result, c.freeBytes, c.missingLibrary),
+                  c.message);
     }
     // The room is measured on the nearest folder that is there (the same file system; other
     // programs may write to it between the two looks).
