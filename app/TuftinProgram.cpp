@@ -239,9 +239,9 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         VirtualAudioDevice::Options audio;
         audio.micPath = options_.mic;
         audio.speakerPath = options_.speaker;
-        if (const OSStatus status = VirtualAudioDevice::open(audio, virtualAudio); status != 0) {
-            std::fprintf(stderr, "tuftin: cannot use the audio files (%s)\n",
-                         formatAudioStatus(status).c_str());
+        std::string problem;
+        if (VirtualAudioDevice::open(audio, virtualAudio, nullptr, &problem) != 0) {
+            std::fprintf(stderr, "tuftin: %s\n", problem.c_str());
             return 2;
         }
         AudioSystem::setDevice(virtualAudio);

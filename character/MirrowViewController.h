@@ -279,6 +279,8 @@ public:
     static constexpr unsigned kStartRevealedPuzzleParts = 495;
     static constexpr const char* kSharedVideoFileName = "Mirrow.mp4";
     static constexpr const char* kAfterToiletAdPosition = "qz_ad_pos_aftertoilet";
+    // The alert's title where the roll cannot be drawn; its message names the missing library.
+    static constexpr const char* kToiletGameUnavailableTitle = "The toilet game cannot start";
     // The keywords a shared video is published with.
     static const char* const kVideoKeywords;
     void showTutorial();

@@ -9,41 +9,43 @@
 #include "character/QZButtonWithLight.h"
 #include "character/TuftinCharacterStatus.h"
 #include "marketing/news/PelmoraNews.h"
-#include "minigames/puzzles/QZPuzzleButton.h"
 #include "minigames/QZPuzzleData.h"
+#include "minigames/QZPuzzleManager.h"
+#include "minigames/TuftinResourceManager.h"
+#include "minigames/puzzles/QZPuzzleButton.h"
 #include "minigames/puzzles/QZPuzzleGallerySharingFactory.h"
 #include "minigames/puzzles/QZPuzzleGalleryViewController.h"
-#include "minigames/QZPuzzleManager.h"
 #include "minigames/puzzles/QZTuftinPuzzleUnlockHelper.h"
-#include "minigames/TuftinResourceManager.h"
+#include "minigames/toilet/RollRenderer.h"
 #include "scene/animation/SoundAnimation.h"
 #include "scene/voice/SpeakHereController.h"
+#include "sharing/QZSharingPlaybackViewController.h"
+#include "sharing/RecordingAnimation.h"
+#include "sharing/core/QZSharingFlow.h"
+#include "sharing/flows/QZTextSharingFlowsFactory.h"
+#include "sharing/flows/QZVideoSharingFlowsFactory.h"
 #include "sharing/recording/AnimRecording.h"
 #include "sharing/views/QZSharingAfterPublishView.h"
 #include "sharing/views/QZSharingAuthorizingView.h"
 #include "sharing/views/QZSharingConvertingView.h"
 #include "sharing/views/QZSharingEditMessageView.h"
 #include "sharing/views/QZSharingEditTitleAndMessageView.h"
-#include "sharing/core/QZSharingFlow.h"
 #include "sharing/views/QZSharingMainView.h"
-#include "sharing/QZSharingPlaybackViewController.h"
-#include "sharing/RecordingAnimation.h"
 #include "sharing/views/QZSharingPublishingView.h"
-#include "sharing/flows/QZTextSharingFlowsFactory.h"
-#include "sharing/flows/QZVideoSharingFlowsFactory.h"
+#include "shell/VessioAppDelegate.h"
 #include "shell/foundation/ImageExtras.h"
 #include "shell/widgets/QZVideoInstructionsControl.h"
-#include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/files/Bundle.h"
-#include "platform/foundation/time/Clock.h"
 #include "platform/foundation/threads/RunLoop.h"
-#include "platform/ui/views/ImageView.h"
-#include "platform/ui/controllers/NavigationController.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <cstdlib>
 
@@ -245,6 +247,15 @@ void MirrowViewController::showToiledScene() {
     // Without a stack to push on the scene stays as it is rather than pausing for good.
     if (!navigation || !status)
         return;
+    // Without its GL libraries the roll could not be drawn: the user is told which one is missing,
+    // and the scene goes on.
+    if (const std::string why = RollRendererFactory::shared()->unavailableReason(); !why.empty()) {
+        const auto& bundle = platform::Bundle::main();
+        platform::AlertView::create(bundle.localizedString(kToiletGameUnavailableTitle), why, {},
+                                    bundle.localizedString("OK"))
+            ->show();
+        return;
+    }
     dontPlayBeep_ = false;
     QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
     wasPaperUnrolledBefore_ = status->didTuftinUnrollPaper();

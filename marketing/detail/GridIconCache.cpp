@@ -41,7 +41,7 @@ void discard(const std::string& path, const char* why) {
 } // namespace
 
 bool GridIconCache::isIconPicture(const platform::Data& bytes) {
-    return isIconHeader(bytes.data(), bytes.size());
+    return isPictureWeight(bytes.size()) && isIconHeader(bytes.data(), bytes.size());
 }
 
 bool GridIconCache::store(const std::string& path, const platform::Data& bytes) {
@@ -69,12 +69,12 @@ void GridIconCache::trim(const std::string& folder, std::uint64_t maxBytes) {
             continue;
         if (name.find(".tmp") != std::string::npos || name.starts_with("."))
             continue; // an atomic write in progress
+        const std::uint64_t size = FileSystem::fileSize(path).value_or(0);
         const auto head = headOf(path);
-        if (!isIconHeader(head.data(), head.size())) {
+        if (!isPictureWeight(size) || !isIconHeader(head.data(), head.size())) {
             discard(path, "is not an icon");
             continue;
         }
-        const std::uint64_t size = FileSystem::fileSize(path).value_or(0);
         kept.push_back({path, FileSystem::modificationDate(path).value_or(0), size});
         total += size;
     }
@@ -91,7 +91,7 @@ void GridIconCache::trim(const std::string& folder, std::uint64_t maxBytes) {
 
 std::shared_ptr<platform::Image> GridIconCache::load(const std::string& path, int tilePixels) {
     const auto head = headOf(path);
-    if (!isIconHeader(head.data(), head.size())) {
+    if (!isPictureWeight(FileSystem::fileSize(path).value_or(0)) || !isIconHeader(head.data(), head.size())) {
         if (FileSystem::exists(path))
             discard(path, "is not an icon");
         return nullptr;

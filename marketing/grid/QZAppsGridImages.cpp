@@ -69,6 +69,7 @@ std::shared_ptr<platform::Image> QZAppsGrid::getGridImage(const std::string& url
     FileSystem::createDirectories(imageCacheFilePath());
     if (target) {
         auto request = QZAsyncHttpRequest::create(url, "GET", true);
+        request->setMaximumBodyLength(marketing::detail::GridIconCache::kMaxPictureBytes);
         request->setCallbackSelector(target, [callback, url](QZAsyncHttpRequest& done) {
             if (callback)
                 callback(done, url);

@@ -165,6 +165,7 @@ void QZAppsGridItem::loadIconImageForIconUrl(bool async) {
     FileSystem::createDirectories(QZAppsGrid::imageCacheFilePath());
     const std::string url = *iconURL_;
     auto request = QZAsyncHttpRequest::create(url, "GET", true);
+    request->setMaximumBodyLength(marketing::detail::GridIconCache::kMaxPictureBytes);
     request->setCallbackSelector(shared_from_this(), [weak = weakAs<QZAppsGridItem>(), url](QZAsyncHttpRequest& done) {
         if (auto self = weak.lock())
             self->loadIconForIconUrlCallback(done, url);

@@ -3,19 +3,21 @@
 
 #include "marketing/news/QZNews.h"
 
-#include "marketing/grid/QZAppsGrid.h"
 #include "marketing/analytics/QZEventReporting.h"
+#include "marketing/detail/GridIconCache.h"
+#include "marketing/detail/NewsFiles.h"
+#include "marketing/grid/QZAppsGrid.h"
 #include "marketing/news/QZHTMLNewsViewController.h"
 #include "marketing/news/QZNewsDelegate.h"
-#include "marketing/detail/NewsFiles.h"
 
 #include "shell/net/QZAsyncHttpRequest.h"
 #include "shell/net/QZHttpProxyHelper.h"
 
 #include "platform/core/Format.h"
-#include "platform/foundation/time/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
 
 using marketing::detail::writeNewsDictionary;
 using platform::FileSystem;
@@ -89,6 +91,7 @@ void QZNews::processNewsData(const std::optional<platform::Dictionary>& news) {
 void QZNews::getNewsSplashImageFromServer(const std::shared_ptr<QZNewsItem>& item, const platform::Dictionary& news) {
     auto request = QZAsyncHttpRequest::create(item->getImageUrlForNews().value_or(placeholderImageUrl()), "GET", true);
     request->setIsContentTypeJSON(false);
+    request->setMaximumBodyLength(marketing::detail::GridIconCache::kMaxPictureBytes);
     request->setCallbackSelector(shared_from_this(), [weak = weakAs<QZNews>(), news](QZAsyncHttpRequest& done) {
         if (auto self = weak.lock())
             self->gotNewsSplashImageFromServer(done, news);
@@ -99,6 +102,12 @@ void QZNews::getNewsSplashImageFromServer(const std::shared_ptr<QZNewsItem>& ite
 void QZNews::gotNewsSplashImageFromServer(QZAsyncHttpRequest& request, const platform::Dictionary& news) {
     if (!request.isHTTPSuccess() || !request.receivedData())
         return;
+    // A picture heavier than a news picture can be is not kept: it would be decoded at every show.
+    if (!marketing::detail::GridIconCache::isPictureWeight(request.receivedData()->size())) {
+        platform::Log::warning("news picture of " + std::to_string(request.receivedData()->size()) +
+                               " bytes not kept");
+        return;
+    }
     // A late answer for an older item must not put it back over a newer pending one.
     const auto pending = getNewsSplashDict();
     if (!pending)

@@ -4,12 +4,13 @@
 
 #include "marketing/analytics/AnalyticsVocabulary.h"
 #include "marketing/analytics/QZAnalitics.h"
-#include "marketing/grid/QZAppsGrid.h"
 #include "marketing/analytics/QZEventReporting.h"
+#include "marketing/analytics/QZSessionCounter.h"
+#include "marketing/detail/GridIconCache.h"
+#include "marketing/grid/QZAppsGrid.h"
 #include "marketing/news/QZHTMLNewsViewController.h"
 #include "marketing/news/QZNewsDelegate.h"
 #include "marketing/news/QZNewsViewController.h"
-#include "marketing/analytics/QZSessionCounter.h"
 
 #include "shell/net/QZHttpProxyHelper.h"
 #include "shell/foundation/QZLocalizationLib.h"
@@ -126,6 +127,10 @@ void QZNews::displayNativeNewsView(const std::shared_ptr<platform::ViewControlle
 
 std::shared_ptr<platform::Image> QZNews::getNewsUIImage() {
     FileSystem::removeItem(decodedImagePath());
+    // One an older version kept may be of any weight: too heavy, the item shows without it.
+    if (!marketing::detail::GridIconCache::isPictureWeight(
+            FileSystem::fileSize(newsSplashImagePath()).value_or(0)))
+        return nullptr;
     if (!FileSystem::copyItem(newsSplashImagePath(), decodedImagePath()))
         return nullptr;
     auto image = platform::Image::fromFile(decodedImagePath());

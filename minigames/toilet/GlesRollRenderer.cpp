@@ -70,6 +70,10 @@ GlesRollRenderer::Buffers makeBuffers(const std::array<RollVertex, V>& vertices,
 
 } // namespace
 
+std::string GlesRollRenderer::Factory::unavailableReason() {
+    return platform::GlesLibrary::get() ? std::string() : platform::GlesLibrary::loadError();
+}
+
 GlesRollRenderer::~GlesRollRenderer() {
     if (!context_ || !context_->makeCurrent())
         return;

@@ -80,6 +80,8 @@ public:
     class Factory final : public RollRendererFactory {
     public:
         std::unique_ptr<RollRenderer> makeRenderer() override { return std::make_unique<GlesRollRenderer>(); }
+        // Opens the GL libraries; the reason names the one that cannot be loaded.
+        std::string unavailableReason() override;
     };
 
 private:

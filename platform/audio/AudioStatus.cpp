@@ -21,4 +21,27 @@ std::string formatAudioStatus(OSStatus status) {
     return text;
 }
 
+std::string describeAudioFileStatus(OSStatus status) {
+    switch (status) {
+    case kAudioFileNotFoundError:
+        return "no such file";
+    case kAudioFileInvalidFileError:
+        return "not a sound file this program reads";
+    case kAudioFileUnsupportedFileTypeError:
+        return "a file type this program does not read or write";
+    case kAudioFormatUnsupportedDataFormatError:
+        return "a sound format this program cannot take";
+    case kAudioFileNotOpenError:
+        return "the file was closed";
+    case kAudioFileIOError:
+        return "reading or writing it failed";
+    case kAudioFileOperationNotSupportedError:
+        return "not open for that";
+    case kAudioConverterError:
+        return "its sound cannot be converted";
+    default:
+        return "error " + formatAudioStatus(status);
+    }
+}
+
 } // namespace platform

@@ -40,4 +40,8 @@ constexpr OSStatus kAudioConverterError = OSStatus(fourCharCode("cvt?"));
 // ("'fmt?'", "-50", "0x493e0").
 std::string formatAudioStatus(OSStatus status);
 
+// What a sound file's status means, in words for a message that names the file ("no such file",
+// "not a sound file this program reads"); formatAudioStatus for a status without words.
+std::string describeAudioFileStatus(OSStatus status);
+
 } // namespace platform

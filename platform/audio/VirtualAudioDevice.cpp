@@ -5,6 +5,7 @@
 #include "platform/audio/detail/AudioCodec.h"
 #include "platform/audio/detail/AudioQueueCore.h"
 #include "platform/audio/detail/SpeakerMix.h"
+#include "platform/core/Format.h"
 #include "platform/foundation/time/Clock.h"
 
 #include <algorithm>
@@ -72,6 +73,8 @@ struct VirtualAudioDevice::Impl : std::enable_shared_from_this<Impl> {
     unsigned refuseCountdown = 0;
     std::unique_ptr<detail::SpeakerMix> speaker;
     std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> micByFormat;
+    // Why the microphone file was refused, where its status alone does not say.
+    std::string micProblem;
     std::map<std::uint64_t, Entry> entries;
     std::uint64_t lastEntryId = 0;
     // Effects added to the speaker, by the index they start at, until they have played out.
@@ -109,6 +112,14 @@ OSStatus VirtualAudioDevice::Impl::micFor(const AudioStreamFormat& format,
     std::unique_ptr<ExtAudioFile> file;
     if (OSStatus status = ExtAudioFile::openURL(options.micPath, file))
         return status;
+    AudioStreamFormat fileFormat;
+    if (OSStatus status = file->fileDataFormat(fileFormat))
+        return status;
+    if (!(fileFormat.sampleRate >= kMinMicRate && fileFormat.sampleRate <= kMaxMicRate)) {
+        micProblem = platform::format("its sample rate, %g Hz, is not a microphone's (%g to %g Hz)",
+                                      fileFormat.sampleRate, kMinMicRate, kMaxMicRate);
+        return kAudioFormatUnsupportedDataFormatError;
+    }
     if (OSStatus status = file->setClientDataFormat(format))
         return status;
     auto data = std::make_shared<std::vector<std::uint8_t>>();
@@ -299,7 +310,7 @@ VirtualAudioDevice::~VirtualAudioDevice() {
 }
 
 OSStatus VirtualAudioDevice::open(const Options& options, std::shared_ptr<VirtualAudioDevice>& device,
-                                  std::shared_ptr<ManualClock> clock) {
+                                  std::shared_ptr<ManualClock> clock, std::string* problem) {
     device.reset();
     if (!clock)
         clock = std::dynamic_pointer_cast<ManualClock>(Clock::sharedPtr());
@@ -312,12 +323,20 @@ OSStatus VirtualAudioDevice::open(const Options& options, std::shared_ptr<Virtua
     if (!options.micPath.empty()) {
         // Read once here, so a missing or broken file is reported now rather than at the first start.
         std::shared_ptr<const std::vector<std::uint8_t>> mic;
-        if (OSStatus status = impl->micFor(AudioStreamFormat::linearPcmInt(kDeviceRate, 1, 16), mic))
+        if (OSStatus status = impl->micFor(AudioStreamFormat::linearPcmInt(kDeviceRate, 1, 16), mic)) {
+            if (problem)
+                *problem = "cannot read microphone file '" + options.micPath + "': " +
+                           (impl->micProblem.empty() ? describeAudioFileStatus(status) : impl->micProblem);
             return status;
+        }
     }
     if (!options.speakerPath.empty())
-        if (OSStatus status = detail::SpeakerMix::create(options.speakerPath, kDeviceRate, impl->speaker))
+        if (OSStatus status = detail::SpeakerMix::create(options.speakerPath, kDeviceRate, impl->speaker)) {
+            if (problem)
+                *problem = "cannot write speaker file '" + options.speakerPath +
+                           "': " + describeAudioFileStatus(status);
             return status;
+        }
     device = std::make_shared<VirtualAudioDevice>(std::move(impl));
     return kAudioNoError;
 }

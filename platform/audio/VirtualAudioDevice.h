@@ -40,11 +40,18 @@ public:
         bool hasInput = true;    // false: a device without microphone (input queues cannot start)
     };
 
+    // Sample rates a microphone records at: a file outside them is refused, since the microphone
+    // holds its whole file converted to each queue's rate (a 1 Hz file would become gigabytes).
+    static constexpr double kMinMicRate = 8000;
+    static constexpr double kMaxMicRate = 192000;
+
     // On the given clock, or on the shared one, which must then be a ManualClock
     // (kAudioDeviceUnavailableError otherwise). A microphone file that cannot be read answers its
-    // status ("nof?", "dta?"); a speaker file that cannot be made answers the writer's.
+    // status ("nof?", "dta?"), one at a rate no microphone has "fmt?"; a speaker file that cannot
+    // be made answers the writer's. `problem`, when given, then says which file and why in words
+    // ("cannot read microphone file 'in.wav': no such file").
     static OSStatus open(const Options& options, std::shared_ptr<VirtualAudioDevice>& device,
-                         std::shared_ptr<ManualClock> clock = nullptr);
+                         std::shared_ptr<ManualClock> clock = nullptr, std::string* problem = nullptr);
     ~VirtualAudioDevice() override;
 
     // Effects go into the speaker file at the clock time they are played.

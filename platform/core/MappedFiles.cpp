@@ -1,12 +1,25 @@
 #include "platform/core/MappedFiles.h"
 
-#include <sys/mman.h>
+#include "platform/core/Log.h"
 
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+// Older C libraries lack the name; the kernel's number is fixed.
+#ifndef MADV_PAGEOUT
+#define MADV_PAGEOUT 21
+#endif
 
 namespace platform {
 
@@ -40,6 +53,90 @@ bool parseMapping(const std::string& line, Mapping* mapping) {
     return true;
 }
 
+// Whether the kernel knows MADV_PAGEOUT (5.4 on), asked once on a page of our own: an unknown
+// advice fails with EINVAL.
+bool pageOutSupported() {
+    static const bool supported = [] {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        void* probe = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (probe == MAP_FAILED)
+            return false;
+        const bool known = ::madvise(probe, page, MADV_PAGEOUT) == 0;
+        ::munmap(probe, page);
+        if (!known)
+            Log::info("the kernel cannot page out: pages of mapped files that are not held stay resident");
+        return known;
+    }();
+    return supported;
+}
+
+// The loaded libraries among a set of files, each opened once more for as long as this lives, so
+// that no unload elsewhere can unmap them meanwhile; and their read-only segments.
+class HeldLibraries {
+public:
+    explicit HeldLibraries(const std::set<std::string>& paths) {
+        std::vector<Loaded> loaded;
+        ::dl_iterate_phdr(&list, &loaded);
+        for (const auto& object : loaded) {
+            char real[PATH_MAX];
+            if (!::realpath(object.name.c_str(), real) || !paths.count(real))
+                continue;
+            // Only one loaded now: a library unloaded since the iteration is not opened again.
+            void* handle = ::dlopen(object.name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+            if (!handle)
+                continue;
+            link_map* map = nullptr;
+            if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || map->l_addr != object.base) {
+                ::dlclose(handle);
+                continue;
+            }
+            handles_.push_back(handle);
+            segments_.insert(segments_.end(), object.segments.begin(), object.segments.end());
+        }
+    }
+    ~HeldLibraries() {
+        for (void* handle : handles_)
+            ::dlclose(handle);
+    }
+    HeldLibraries(const HeldLibraries&) = delete;
+    HeldLibraries& operator=(const HeldLibraries&) = delete;
+
+    bool holds(const MappedFiles::Range& range) const {
+        return std::any_of(segments_.begin(), segments_.end(), [&](const MappedFiles::Range& segment) {
+            return range.start >= segment.start && range.end <= segment.end;
+        });
+    }
+
+private:
+    struct Loaded {
+        std::string name;
+        std::uintptr_t base = 0;
+        std::vector<MappedFiles::Range> segments;
+    };
+
+    // Called under the loader's lock, which keeps each object mapped while it is read.
+    static int list(dl_phdr_info* info, std::size_t, void* data) {
+        // The program itself has no name, the kernel's vdso no path.
+        if (!info->dlpi_name || info->dlpi_name[0] != '/')
+            return 0;
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        Loaded object{info->dlpi_name, info->dlpi_addr, {}};
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+            const auto& header = info->dlpi_phdr[i];
+            if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
+                continue;
+            const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
+            object.segments.push_back(
+                {start & ~(page - 1), (start + header.p_memsz + page - 1) & ~(page - 1)});
+        }
+        static_cast<std::vector<Loaded>*>(data)->push_back(std::move(object));
+        return 0;
+    }
+
+    std::vector<void*> handles_;
+    std::vector<MappedFiles::Range> segments_;
+};
+
 } // namespace
 
 MappedFiles MappedFiles::current() {
@@ -61,26 +158,20 @@ MappedFiles MappedFiles::since(const MappedFiles& earlier) const {
     return later;
 }
 
-std::size_t MappedFiles::dropCleanPages() const {
+std::vector<MappedFiles::Range> MappedFiles::cleanRanges() const {
+    std::vector<Range> ranges;
     if (paths_.empty())
-        return 0;
-    // Read whole before any change, so the listing describes one moment.
+        return ranges;
     std::ifstream smaps("/proc/self/smaps");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(smaps, line);)
-        lines.push_back(std::move(line));
-
-    std::size_t dropped = 0;
     Mapping mapping;
     bool candidate = false;
     bool clean = true;
     auto finish = [&] {
-        if (candidate && clean &&
-            ::madvise(reinterpret_cast<void*>(mapping.start), mapping.end - mapping.start, MADV_DONTNEED) == 0)
-            dropped += mapping.end - mapping.start;
+        if (candidate && clean)
+            ranges.push_back({mapping.start, mapping.end});
         candidate = false;
     };
-    for (const auto& line : lines) {
+    for (std::string line; std::getline(smaps, line);) {
         Mapping next;
         if (parseMapping(line, &next)) {
             finish();
@@ -99,7 +190,28 @@ std::size_t MappedFiles::dropCleanPages() const {
             clean = false;
     }
     finish();
-    return dropped;
+    return ranges;
+}
+
+std::size_t MappedFiles::dropCleanPages(const std::function<void()>& listed) const {
+    if (paths_.empty())
+        return 0;
+    // Held before the listing, so a range found in one of them is still its mapping when advised.
+    const HeldLibraries held(paths_);
+    const auto ranges = cleanRanges();
+    if (listed)
+        listed();
+    std::size_t advised = 0;
+    for (const auto& range : ranges) {
+        void* start = reinterpret_cast<void*>(range.start);
+        const std::size_t length = range.end - range.start;
+        const int advice = held.holds(range) ? MADV_DONTNEED : MADV_PAGEOUT;
+        if (advice == MADV_PAGEOUT && !pageOutSupported())
+            continue;
+        if (::madvise(start, length, advice) == 0)
+            advised += length;
+    }
+    return advised;
 }
 
 } // namespace platform

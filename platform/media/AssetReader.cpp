@@ -31,7 +31,8 @@ bool AssetReader::startReading() {
     if (status != 0) {
         file_.reset();
         status_ = Status::Failed;
-        error_ = Error::make(kDomain, status, "cannot read " + path_ + " (" + formatAudioStatus(status) + ")");
+        error_ =
+            Error::make(kDomain, status, "cannot read " + path_ + ": " + describeAudioFileStatus(status));
         return false;
     }
     status_ = Status::Reading;
@@ -50,7 +51,8 @@ std::optional<AssetReader::SampleBuffer> AssetReader::copyNextSampleBuffer() {
     const OSStatus status = file_->read(frames, buffer.samples.data());
     if (status != 0) {
         status_ = Status::Failed;
-        error_ = Error::make(kDomain, status, "cannot read " + path_ + " (" + formatAudioStatus(status) + ")");
+        error_ =
+            Error::make(kDomain, status, "cannot read " + path_ + ": " + describeAudioFileStatus(status));
         return std::nullopt;
     }
     if (frames == 0) {

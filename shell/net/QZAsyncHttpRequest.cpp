@@ -81,7 +81,7 @@ platform::UrlRequest QZAsyncHttpRequest::makeRequest(const std::optional<std::st
     platform::UrlRequest request(urlStr_);
     request.httpMethod = httpMethod_;
     request.timeoutInterval = timeoutInterval_;
-    request.maximumBodyLength = kMaximumBodyLength;
+    request.maximumBodyLength = maximumBodyLength_;
     setBasicAuthHeader(request, base64Auth_);
     if (isContentTypeJSON_) {
         request.setValue("application/json", "Accept");

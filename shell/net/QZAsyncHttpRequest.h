@@ -23,6 +23,7 @@
 #include "platform/core/Value.h"
 #include "platform/net/UrlConnection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,13 @@ public:
     void setIsContentTypeJSON(bool json) { isContentTypeJSON_ = json; }
     const std::optional<std::string>& base64Auth() const { return base64Auth_; }
     void setBase64Auth(std::optional<std::string> auth) { base64Auth_ = std::move(auth); }
+    // The longest body this request takes (kMaximumBodyLength unless set): a longer answer stops
+    // as it arrives past it and fails as above. Requests joined into one transfer share the
+    // first one's limit.
+    std::int64_t maximumBodyLength() const { return maximumBodyLength_; }
+    void setMaximumBodyLength(std::int64_t bytes) {
+        maximumBodyLength_ = std::min(bytes, kMaximumBodyLength);
+    }
     bool acceptEncodingGZip() const { return acceptEncodingGZip_; }
     void setAcceptEncodingGZip(bool gzip) { acceptEncodingGZip_ = gzip; }
     // Do not follow 300-307 redirects: call back with the redirect's status instead.
@@ -160,6 +168,7 @@ private:
     std::string urlStr_;
     std::optional<std::string> base64Auth_;
     bool acceptEncodingGZip_ = false;
+    std::int64_t maximumBodyLength_ = kMaximumBodyLength;
     std::optional<platform::Data> receivedData_;
     std::shared_ptr<platform::UrlConnection> connection_;
     std::vector<std::shared_ptr<QZAsyncHttpRequest>> otherEqualRequests_;

@@ -8,6 +8,7 @@
 #include "platform/graphics/Image.h"
 
 #include <openssl/sha.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +18,9 @@
 namespace platform::testing {
 
 namespace {
+
+// The largest text chunk an image name asks for.
+constexpr std::size_t kMaxTextChunk = 16 * 1024 * 1024;
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -149,7 +153,14 @@ void MakerServer::addBuiltInRoutes() {
             res.status = 404;
             return;
         }
-        res.set_content(squarePng(side), "image/png");
+        std::size_t text = 0;
+        if (const auto at = name.find("-text"); at != std::string::npos)
+            for (auto it = name.begin() + static_cast<std::ptrdiff_t>(at + 5);
+                 it != name.end() && std::isdigit(static_cast<unsigned char>(*it)) && text <= kMaxTextChunk;
+                 ++it)
+                text = text * 10 + static_cast<std::size_t>(*it - '0');
+        const std::string png = squarePng(side);
+        res.set_content(text > 0 ? withTextChunk(png, std::min(text, kMaxTextChunk)) : png, "image/png");
     });
     on("GET", kRedirectRoute, [](const httplib::Request& req, httplib::Response& res, MakerRequest&) {
         const int n = std::stoi(req.matches[1].str());
@@ -599,6 +610,26 @@ std::string MakerServer::squarePng(int side) {
     context.strokeRect(Rect{0, 0, static_cast<double>(side), static_cast<double>(side)});
     const Data png = context.makeImage()->encodePng();
     return {png.begin(), png.end()};
+}
+
+std::string MakerServer::withTextChunk(const std::string& png, std::size_t bytes) {
+    // The signature (8 bytes), then IHDR: length, type, 13 bytes of data, CRC.
+    constexpr std::size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    if (png.size() < kAfterHeader)
+        return png;
+    std::string data = "Comment";
+    data.push_back('\0');
+    data.append(bytes, 'x');
+    const auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const std::string typed = "tEXt" + data;
+    const auto crc = static_cast<std::uint32_t>(::crc32(::crc32(0, nullptr, 0),
+                                                        reinterpret_cast<const Bytef*>(typed.data()),
+                                                        static_cast<uInt>(typed.size())));
+    return png.substr(0, kAfterHeader) + bigEndian(static_cast<std::uint32_t>(data.size())) + typed +
+           bigEndian(crc) + png.substr(kAfterHeader);
 }
 
 std::vector<std::pair<std::string, std::string>> MakerServer::decodeQuery(std::string_view query) {

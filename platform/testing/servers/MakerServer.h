@@ -11,7 +11,8 @@
 //        holding one entry "grid", the family's document from the fixtures folder with "{base}"
 //        expanded (or the archive variant set); the log keeps the SHA-1 of the document served.
 //   GET  /rest/parlane/v1/ping and /testPing: 200.
-//   GET  /img/NAME: a square PNG as many pixels wide as the first number in NAME.
+//   GET  /img/NAME: a square PNG as many pixels wide as the first number in NAME; "-textN" in NAME
+//        adds a text chunk of N bytes (at most 16 MiB), a picture still whole but heavy.
 //   GET  /r/N: 302 to /r/N-1 on the same host, down to /r/0 (200 "ok").
 //   GET  /push/register: 200 "ok" (the grid's push registration).
 //   GET  /report/FAMILY/TYPE: 200 "ok" (the telemetry reports; the fixtures' "reportingUrl" is
@@ -210,6 +211,8 @@ public:
     static std::vector<std::string> gridVariantNames();
     // A square PNG side × side pixels.
     static std::string squarePng(int side);
+    // The PNG with a "tEXt" chunk of `bytes` bytes after its header chunk.
+    static std::string withTextChunk(const std::string& png, std::size_t bytes);
     // The news pages: online, and the "index.html" of the container; the container's bytes and
     // the SHA-1 of its "index.html".
     static std::string newsPageHtml();

@@ -7,15 +7,16 @@
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Value.h"
-#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/data/Json.h"
 #include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
-#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TemporaryHome.h"
+#include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/servers/MakerServer.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,40 @@ TEST_F(ProgramLaunchTest, BadPushPayloadsEndTheRunWithOneLineAndCodeTwo) {
         EXPECT_EQ(run.output.rfind("tuftin: ", 0), 0u) << run.output;
         EXPECT_NE(run.output.find(payload), std::string::npos) << run.output;
         EXPECT_FALSE(FileSystem::exists(home + "/Documents"));
+    }
+}
+
+// A microphone file is held whole at the device's rate: one at a rate no microphone records at (a
+// 32 KB file at 1 Hz would grow to gigabytes) is refused, like one that is no sound file, with one
+// line naming the file and saying why in words, and code 2.
+TEST_F(ProgramLaunchTest, MicrophoneFilesNoMicrophoneRecordsAreRefusedWithOneLineNamingThem) {
+    struct Case {
+        const char* name;
+        int rate; // 0: a text file
+        const char* why;
+    };
+    const Case cases[] = {
+        {"one-hertz.wav", 1, "1 Hz"},       {"below.wav", 7999, "7999 Hz"},
+        {"lowest.wav", 8000, nullptr},      {"highest.wav", 192000, nullptr},
+        {"above.wav", 192001, "192001 Hz"}, {"words.wav", 0, "not a sound file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mic = scratch.file(c.name);
+        if (c.rate > 0)
+            ASSERT_EQ(platform::testing::writeWav16(mic, std::vector<std::int16_t>(16000, 0), c.rate), 0);
+        else
+            ASSERT_TRUE(FileSystem::writeTextAtomically(mic, "just some words\n"));
+        const auto run = tuftin(scratch.file("home"), "--mic " + quoted(mic) + " --seconds 0.5");
+        if (!c.why) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(run.output.rfind("tuftin: cannot read microphone file '" + mic + "': ", 0), 0u)
+            << run.output;
+        EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
     }
 }
 

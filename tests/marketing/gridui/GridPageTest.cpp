@@ -153,6 +153,57 @@ TEST_F(GridPageTest, IconTapsLogOpenAndCloseTheGrid) {
     EXPECT_EQ(closes->closes, 3);
 }
 
+// A whole 512-pixel PNG carrying 8 MB of text is not an icon: the download named by 60 entries is
+// refused and nothing is cached, the page shows its tiles without the picture, and at the next
+// start nothing is decoded; a copy an older version cached is removed unread.
+TEST_F(GridPageTest, AnIconCarryingMegabytesOfTextIsNeverCachedAndThePageShowsWithoutIt) {
+    const std::string icon = primary.url("/img/icon512-text8000000.png");
+    Array entries;
+    for (int i = 0; i < 60; ++i)
+        entries.push_back(entry("qzapp" + std::to_string(i), i + 1, Dictionary{{"iconUrl", icon}}));
+    const std::string document = documentWith({{"g", entries}});
+    const std::string cachedIcon = QZAppsGrid::imageCachePathForUrl(icon);
+    const auto iconsShown = [&] {
+        int shown = 0;
+        for (const auto& item : grid()->allGridItems())
+            shown += item->iconImage() != nullptr;
+        return shown;
+    };
+    const auto settle = [&] {
+        EXPECT_TRUE(platform::testing::runMainLoopUntil(
+            [] { return QZAsyncHttpRequest::registeredRequestCount() == 0; }));
+        runFor(0.5);
+    };
+
+    cached(document);
+    auto shown = page(0);
+    // The tiles shown ask for their icons.
+    EXPECT_EQ(shownRows(*shown).front(), (std::vector<std::string>{"qzapp0", "qzapp1", "qzapp2"}));
+    settle();
+    EXPECT_EQ(primary.hits(MakerServer::kImageRoute), 1) << "one transfer for every entry";
+    EXPECT_FALSE(platform::FileSystem::exists(cachedIcon));
+    EXPECT_EQ(tile(*shown, "qzapp0")->iconButton()->currentImage(), nullptr);
+    EXPECT_EQ(tile(*shown, "qzapp0")->iconLabel()->text(), "qzapp0 title");
+    shown->view()->removeFromSuperview();
+
+    // The next start: nothing in the cache to read.
+    cached(document);
+    grid()->preloadGridItemImages();
+    settle();
+    EXPECT_EQ(iconsShown(), 0);
+
+    // A copy left by an older version goes before it is read.
+    const std::string heavy = MakerServer::withTextChunk(MakerServer::squarePng(512), 8000000);
+    ASSERT_TRUE(platform::FileSystem::createDirectories(QZAppsGrid::imageCacheFilePath()));
+    ASSERT_TRUE(
+        platform::FileSystem::writeFileAtomically(cachedIcon, platform::Data(heavy.begin(), heavy.end())));
+    cached(document);
+    grid()->preloadGridItemImages();
+    settle();
+    EXPECT_FALSE(platform::FileSystem::exists(cachedIcon));
+    EXPECT_EQ(iconsShown(), 0);
+}
+
 class GiftPictureTest : public GridPageTest, public ::testing::WithParamInterface<DeviceProfile::Kind> {};
 
 // The tile leaves the gift or send button the room right of its badge's place (37 points on a

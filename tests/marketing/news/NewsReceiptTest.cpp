@@ -82,6 +82,21 @@ TEST_F(NewsReceiptTest, ANewerItemIsStoredWithItsPictureAndAnnounced) {
     EXPECT_EQ(QZNews::getNewsTimestamp(), 5);
 }
 
+// A whole picture carrying 8 MB of text is not a news picture: the item waits without it, as after
+// a failed download, and asks again at the next check.
+TEST_F(NewsReceiptTest, APictureCarryingMegabytesOfTextIsNotKept) {
+    news()->processNewsData(item("100", "promo194-text8000000.png"));
+    ASSERT_TRUE(settled());
+    runUntilIdle();
+    EXPECT_EQ(pendingId(), "n100");
+    EXPECT_FALSE(platform::FileSystem::exists(QZNews::newsSplashImagePath()));
+    EXPECT_EQ(delegate->ready, 0) << "nothing to show";
+    news()->checkForNewsIfNeeded(delegate);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(primary.hits(MakerServer::kImageRoute), 2);
+    EXPECT_FALSE(platform::FileSystem::exists(QZNews::newsSplashImagePath()));
+}
+
 TEST_F(NewsReceiptTest, RefusedItemsOnlyMoveTheMark) {
     news()->processNewsData(item("100", "promo194_194.png"));
     ASSERT_TRUE(settled());

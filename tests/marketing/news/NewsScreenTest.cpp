@@ -235,6 +235,22 @@ TEST_F(NewsScreenTest, WithoutAnApprovedItemShowingOnlyReports) {
     EXPECT_EQ(noImpressions(), (std::vector<NoImpression>{{"n1", "showPendingNews-but-loadedNewsItem-nil"}}));
 }
 
+// A picture an older version kept, carrying 8 MB of text, is not decoded: the item shows without it.
+TEST_F(NewsScreenTest, AHeavyPictureLeftOnDiskIsNotDecoded) {
+    storePending(plain());
+    const std::string heavy = MakerServer::withTextChunk(MakerServer::squarePng(194), 8000000);
+    ASSERT_TRUE(platform::FileSystem::writeFileAtomically(QZNews::newsSplashImagePath(),
+                                                          platform::Data(heavy.begin(), heavy.end())));
+    ASSERT_TRUE(news()->hasPendingNewsToShow());
+    news()->showPendingNews(parent);
+    runFor(0.5);
+    auto screen = std::dynamic_pointer_cast<QZNewsViewController>(parent->presentedViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->lblTitle()->text(), "Hello");
+    EXPECT_TRUE(screen->btnUrl()->isHidden());
+    EXPECT_FALSE(platform::FileSystem::exists(QZNews::decodedImagePath()));
+}
+
 TEST_F(NewsScreenTest, ABigPictureOnARetinaScreenIsTakenAtScaleTwo) {
     struct Case {
         platform::DeviceProfile::Kind kind;

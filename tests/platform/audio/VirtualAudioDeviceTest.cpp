@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 using namespace platform;
 using namespace audiotest;
@@ -181,3 +182,40 @@ TEST(VirtualAudioDeviceClockTest, NeedsAManualClock) {
 }
 
 } // namespace
+
+// A file the device cannot use is named in the problem, with the reason in words rather than a
+// status code; a microphone file at a rate no microphone records at is refused before it is read.
+TEST_F(VirtualAudioDeviceTest, FilesItCannotUseAreNamedWithTheReason) {
+    ASSERT_EQ(signals::writeWav16(dir_.file("slow.wav"), std::vector<std::int16_t>(16000, 0), 1),
+              kAudioNoError);
+    ASSERT_EQ(signals::writeWav16(dir_.file("fine.wav"), std::vector<std::int16_t>(800, 0), 8000),
+              kAudioNoError);
+    std::ofstream(dir_.file("words.wav")) << "just some words\n";
+    struct Case {
+        std::string mic;
+        std::string speaker;
+        OSStatus status;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {dir_.file("missing.wav"), "", kAudioFileNotFoundError,
+         "cannot read microphone file '" + dir_.file("missing.wav") + "': no such file"},
+        {dir_.file("words.wav"), "", kAudioFileInvalidFileError,
+         "cannot read microphone file '" + dir_.file("words.wav") + "': not a sound file this program reads"},
+        {dir_.file("slow.wav"), "", kAudioFormatUnsupportedDataFormatError,
+         "cannot read microphone file '" + dir_.file("slow.wav") +
+             "': its sample rate, 1 Hz, is not a microphone's (8000 to 192000 Hz)"},
+        {dir_.file("fine.wav"), dir_.file("no/folder/out.wav"), kAudioFileIOError,
+         "cannot write speaker file '" + dir_.file("no/folder/out.wav") + "': reading or writing it failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        VirtualAudioDevice::Options options;
+        options.micPath = c.mic;
+        options.speakerPath = c.speaker;
+        std::string problem;
+        EXPECT_EQ(VirtualAudioDevice::open(options, device_, nullptr, &problem), c.status);
+        EXPECT_EQ(device_, nullptr);
+        EXPECT_EQ(problem, c.problem);
+    }
+}

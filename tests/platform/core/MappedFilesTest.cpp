@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -112,4 +116,78 @@ TEST(MappedFilesTest, DropsOnlyUnwrittenPagesOfFilesMappedSinceTheSnapshot) {
         ::munmap(address, kBytes);
         ::unlink(path.c_str());
     }
+}
+
+// Another thread may unmap a listed range and map memory of its own there before the pages are
+// handed back: that memory keeps what was written into it.
+TEST(MappedFilesTest, AnonymousMemoryMappedOverAListedRangeKeepsItsContents) {
+    const std::string path = makeFile();
+    const auto before = MappedFiles::current();
+    void* address = mapFile(path, Pages::readOnly);
+    ASSERT_NE(address, MAP_FAILED);
+    const auto since = MappedFiles::current().since(before);
+    const auto start = reinterpret_cast<std::uintptr_t>(address);
+    const auto listedHere = [&](const std::vector<MappedFiles::Range>& ranges) {
+        return std::any_of(ranges.begin(), ranges.end(), [&](const MappedFiles::Range& r) {
+            return r.start == start && r.end == start + kBytes;
+        });
+    };
+    ASSERT_TRUE(listedHere(since.cleanRanges()));
+
+    const auto pattern = [](std::size_t i) { return static_cast<unsigned char>(0xA5 ^ (i % 253)); };
+    unsigned char* bytes = nullptr;
+    since.dropCleanPages([&] {
+        // The listed range now holds a heap block, written after the listing.
+        void* reused =
+            ::mmap(address, kBytes, PROT_READ | PROT_WRITE, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_EQ(reused, address);
+        bytes = static_cast<unsigned char*>(reused);
+        for (std::size_t i = 0; i < kBytes; ++i)
+            bytes[i] = pattern(i);
+    });
+    ASSERT_NE(bytes, nullptr);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < kBytes; ++i)
+        changed += bytes[i] != pattern(i);
+    EXPECT_EQ(changed, 0u) << "bytes of live memory lost";
+    ::munmap(address, kBytes);
+    ::unlink(path.c_str());
+}
+
+// A library the process may not write (a system library, for a user other than root) still gives
+// its pages back, which the kernel pages out only for the file's owner. Run in a child that is
+// not root, where the test runs as root.
+TEST(MappedFilesTest, ALibraryOwnedByAnotherUserGivesItsPagesBack) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const auto before = MappedFiles::current();
+        // Mapped by nothing else in this process; root's on every system.
+        void* library = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            ::_exit(4);
+        const auto since = MappedFiles::current().since(before);
+        long resident = 0;
+        for (const auto& range : since.cleanRanges()) {
+            volatile unsigned sum = 0;
+            for (auto at = range.start; at < range.end; at += 4096)
+                sum = sum + *reinterpret_cast<const volatile unsigned char*>(at);
+            resident += residentKilobytes(reinterpret_cast<void*>(range.start));
+        }
+        if (resident <= 0)
+            ::_exit(5);
+        since.dropCleanPages();
+        long left = 0;
+        for (const auto& range : since.cleanRanges())
+            left += residentKilobytes(reinterpret_cast<void*>(range.start));
+        std::fprintf(stderr, "libz: %ld kB resident, %ld kB after the drop\n", resident, left);
+        ::_exit(left == 0 ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "3: cannot leave root, 4: no libz, 5: nothing resident, 6: pages kept";
 }

@@ -4,12 +4,14 @@
 
 #include "sharing/recording/QZVideoConverter.h"
 
+#include "platform/core/Log.h"
 #include "platform/foundation/files/FileSystem.h"
-#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/files/Sandbox.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/app/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -210,14 +212,23 @@ TEST_F(Mp4ExportTest, FailuresEndWithStatusThreeAndNoVideo) {
     EXPECT_TRUE(leftovers().empty());
 }
 
+// The log names the soundtrack and says why in words, not as a status code.
 TEST_F(Mp4ExportTest, AnUnreadableSoundtrackWritesNothing) {
     record(Kind::Phone, true, 1.0);
     const std::string out = platform::Sandbox::home() + "/out.mp4";
-    platform::FileSystem::writeTextAtomically(platform::Sandbox::home() + "/not-sound.wav", "text");
-    EXPECT_FALSE(QZVideoConverter::QZCompressVideoWithLayeredImages(
-        *recording, recording->imagePaths(), platform::Sandbox::home() + "/not-sound.wav", out, {320, 480}, 44100,
-        std::nullopt, std::nullopt, nullptr, 0));
+    const std::string soundtrack = platform::Sandbox::home() + "/not-sound.wav";
+    platform::FileSystem::writeTextAtomically(soundtrack, "text");
+    std::vector<std::string> logged;
+    const auto sink =
+        platform::Log::addSink([&](platform::LogLevel, const std::string& text) { logged.push_back(text); });
+    EXPECT_FALSE(QZVideoConverter::QZCompressVideoWithLayeredImages(*recording, recording->imagePaths(),
+                                                                    soundtrack, out, {320, 480}, 44100,
+                                                                    std::nullopt, std::nullopt, nullptr, 0));
+    platform::Log::removeSink(sink);
     EXPECT_FALSE(platform::FileSystem::exists(out));
+    EXPECT_NE(std::find(logged.begin(), logged.end(),
+                        "video export: cannot read " + soundtrack + ": not a sound file this program reads"),
+              logged.end());
 }
 
 TEST_F(Mp4ExportTest, TheTransformLetterboxesAnotherAspect) {

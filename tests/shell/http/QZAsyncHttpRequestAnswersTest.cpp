@@ -113,17 +113,23 @@ TEST_F(QZAsyncHttpRequestAnswersTest, FailuresAndTheirStatus) {
 }
 
 // An answer longer than a request holds fails as a network failure: no status when its length
-// was announced, -1 after a 2xx otherwise, and never more than the limit kept.
+// was announced, -1 after a 2xx otherwise, and never more than the limit kept, the request's own
+// where it asks for less.
 TEST_F(QZAsyncHttpRequestAnswersTest, AnAnswerPastTheLimitFailsAsTheNetworkWould) {
     struct Case {
         const char* path;
         int status;
+        std::optional<std::int64_t> limit;
     };
-    for (const Case& c : {Case{"/huge?announced=1", 0}, Case{"/huge", -1}}) {
-        SCOPED_TRACE(c.path);
+    const std::int64_t picture = 1 << 20;
+    for (const Case& c : {Case{"/huge?announced=1", 0, std::nullopt}, Case{"/huge", -1, std::nullopt},
+                          Case{"/huge?announced=1", 0, picture}, Case{"/huge", -1, picture}}) {
+        SCOPED_TRACE(std::string(c.path) + (c.limit ? " with a limit" : ""));
         answers.clear();
         std::optional<std::size_t> kept;
         auto r = QZAsyncHttpRequest::create(server.url(c.path), "GET", true);
+        if (c.limit)
+            r->setMaximumBodyLength(*c.limit);
         r->setCallbackSelector(nullptr, [&](QZAsyncHttpRequest& done) {
             kept = done.receivedData() ? done.receivedData()->size() : 0;
             answers.push_back({"huge", done.httpStatus(), std::nullopt, done.httpError(),
@@ -136,7 +142,7 @@ TEST_F(QZAsyncHttpRequestAnswersTest, AnAnswerPastTheLimitFailsAsTheNetworkWould
         ASSERT_TRUE(answers[0].error);
         EXPECT_EQ(answers[0].error->code, platform::UrlError::DataLengthExceedsMaximum);
         ASSERT_TRUE(kept);
-        EXPECT_LE(*kept, static_cast<std::size_t>(QZAsyncHttpRequest::kMaximumBodyLength));
+        EXPECT_LE(*kept, static_cast<std::size_t>(c.limit.value_or(QZAsyncHttpRequest::kMaximumBodyLength)));
     }
 }
 
