@@ -22,17 +22,10 @@ std::string reason(int error) {
 
 // Empty when a new file can be made, written and removed in folder, else why not.
 std::string tryWriting(const std::string& folder) {
-    const std::string probe = folder + "/.tuftin-write-check";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return "'" + folder + "': " + reason(errno);
-    const bool wrote = ::write(fd, "x", 1) == 1;
-    const int writeError = errno;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    if (!wrote)
-        return "'" + folder + "': " + reason(writeError);
-    return {};
+    platform::Error error;
+    if (platform::FileSystem::canAddFile(folder, &error))
+        return {};
+    return "'" + folder + "': " + reason(static_cast<int>(error.code));
 }
 
 // " (process N)" from the pid the holder wrote, or nothing when it is not there yet.

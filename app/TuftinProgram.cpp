@@ -37,11 +37,13 @@
 #include "platform/foundation/data/Url.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/net/ServiceEndpoints.h"
+#include "platform/security/Keychain.h"
 #include "platform/store/StoreSimulator.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <unistd.h>
@@ -139,6 +141,15 @@ std::string TuftinProgram::checkFiles() {
         if (!storeConfig_)
             return "tuftin: " + problem;
     }
+    // Purchases and tokens are saved there during the run: a folder that takes no files would lose
+    // them, so it is refused now, as a home that takes no files is.
+    if (Error error; !FileSystem::createDirectories(storeDirectory(), &error) ||
+                     !FileSystem::canAddFile(storeDirectory(), &error))
+        return "tuftin: cannot write store folder '" + storeDirectory() + "' (" +
+               std::strerror(static_cast<int>(error.code)) + ")";
+    if (Error error; !Keychain::canWrite(&error))
+        return "tuftin: cannot write keychain folder '" + Keychain::directory() + "' (" +
+               std::strerror(static_cast<int>(error.code)) + ")";
     const std::string home = o.home.empty() ? Sandbox::defaultHome() : o.home;
     if (!FileSystem::createDirectories(home) || !FileSystem::isDirectory(home))
         return "tuftin: cannot make home folder '" + home + "'";

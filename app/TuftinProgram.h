@@ -13,7 +13,8 @@
 //     file, the speaker file), else in an SDL window on the real clock with the SDL audio device.
 //     A --push payload that cannot be read or is not a JSON object also ends the run with code 2,
 //     and so does a store folder (--store-dir, else StoreSimulator::defaultDirectory()) whose
-//     "config.json" cannot be read or has wrong types.
+//     "config.json" cannot be read or has wrong types, or a store or keychain folder that cannot
+//     be made or takes no new file (checked before the home is made).
 //  3. The window and the application delegate are made and the application launched with the
 //     launch options (--url, --push, whose "aps" "badge" is the icon's badge): the delegate shows
 //     the converter screen while resources are prepared, then the kitten's scene in a navigation

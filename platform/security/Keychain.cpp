@@ -3,12 +3,15 @@
 #include "platform/security/detail/SecurityState.h"
 
 #include "platform/foundation/data/Crypto.h"
+#include "platform/foundation/files/FileLock.h"
+#include "platform/foundation/files/FileSystem.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -22,6 +25,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kFileName = "keychain.json";
+constexpr const char* kLockFileName = "keychain.lock";
 
 using Items = std::vector<Keychain::Item>;
 
@@ -142,9 +146,15 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// Every run of the user shares the file: a read, change and write, and a set-aside or clean-up, is
+// made under the folder's lock, so one run's write never drops what another wrote meanwhile.
+bool lockFolder(FileLock& lock, const std::string& directory) {
+    return lock.lock(directory + "/" + kLockFileName);
+}
+
 // A private temporary file in the same folder, then rename: the old file stays whole on failure.
 bool save(detail::KeychainState& state, const std::string& directory, const Items& items) {
-    if (state.failsWrites || !makePrivateDirectory(directory))
+    if (state.failsWrites)
         return false;
     nlohmann::json list = nlohmann::json::array();
     for (const auto& item : items)
@@ -172,6 +182,9 @@ template <class Change> bool modify(Change change) {
     auto& state = detail::keychainState();
     std::lock_guard lock(state.mutex);
     const std::string directory = currentDirectory(state);
+    FileLock folderLock;
+    if (state.failsWrites || !makePrivateDirectory(directory) || !lockFolder(folderLock, directory))
+        return false;
     auto items = load(directory);
     if (!items || !change(*items))
         return false;
@@ -184,7 +197,12 @@ std::optional<Data> Keychain::find(const std::string& service, const std::string
                                    const std::string& accessGroup) {
     auto& state = detail::keychainState();
     std::lock_guard lock(state.mutex);
-    auto items = load(currentDirectory(state));
+    const std::string directory = currentDirectory(state);
+    // Without a folder there is nothing to read, and nothing is made for a read; a lock file that
+    // cannot be made leaves a read without it (a damaged file is then set aside unlocked).
+    FileLock folderLock;
+    static_cast<void>(lockFolder(folderLock, directory));
+    auto items = load(directory);
     if (!items)
         return std::nullopt;
     for (const auto& item : *items)
@@ -237,6 +255,10 @@ std::size_t Keychain::removeStaleTemporaryFiles() {
     const std::string directory = currentDirectory(state);
     const std::string prefix = std::string(kFileName) + ".tmp-";
     std::size_t removed = 0;
+    // Another run's save under way holds the lock: its temporary file is not stale.
+    FileLock folderLock;
+    if (!lockFolder(folderLock, directory))
+        return 0;
     DIR* folder = ::opendir(directory.c_str());
     if (!folder)
         return 0;
@@ -249,6 +271,20 @@ std::size_t Keychain::removeStaleTemporaryFiles() {
     }
     ::closedir(folder);
     return removed;
+}
+
+bool Keychain::canWrite(Error* error) {
+    auto& state = detail::keychainState();
+    std::lock_guard lock(state.mutex);
+    const std::string directory = currentDirectory(state);
+    if (!makePrivateDirectory(directory)) {
+        const int code = errno;
+        if (error)
+            *error = Error::make("NSPOSIXErrorDomain", code,
+                                 "cannot make " + directory + ": " + std::strerror(code));
+        return false;
+    }
+    return FileSystem::canAddFile(directory, error);
 }
 
 std::string Keychain::directory() {

@@ -30,27 +30,6 @@ std::shared_ptr<StoreService> StoreService::current() {
     return Services::get<StoreService>();
 }
 
-namespace {
-
-constexpr const char* kStateNames[] = {"purchasing", "purchased", "failed", "restored"};
-
-std::optional<PaymentTransactionState> stateNamed(const std::string& name) {
-    for (int i = 0; i < 4; ++i)
-        if (name == kStateNames[i])
-            return static_cast<PaymentTransactionState>(i);
-    return std::nullopt;
-}
-
-Dictionary outcomeValue(const PaymentOutcome& outcome) {
-    Dictionary d;
-    d.set("outcome", outcome.kind == PaymentOutcome::Kind::Failed ? "failed" : "purchased");
-    d.set("code", outcome.code);
-    d.set("delay", outcome.delay);
-    return d;
-}
-
-} // namespace
-
 std::shared_ptr<StoreSimulator> StoreSimulator::create(const std::string& folder) {
     std::string error;
     auto config = StoreSimulatorConfig::read(folder, error);
@@ -63,16 +42,12 @@ std::shared_ptr<StoreSimulator> StoreSimulator::create(const std::string& folder
 
 std::shared_ptr<StoreSimulator> StoreSimulator::create(const std::string& folder, StoreSimulatorConfig config) {
     auto store = std::make_shared<StoreSimulator>(folder, std::move(config));
-    // A new simulator is a new start: a save of the journal still under way is a killed run's.
-    if (!folder.empty() && FileSystem::isDirectory(folder))
-        if (const std::size_t removed = FileSystem::removeStaleTemporaryFiles(folder); removed > 0)
-            Log::info(format("store simulator: removed %zu temporary files of interrupted saves", removed));
     store->loadJournal();
     return store;
 }
 
 StoreSimulator::StoreSimulator(std::string folder, StoreSimulatorConfig config)
-    : folder_(std::move(folder)), config_(std::move(config)) {}
+    : journal_(std::move(folder)), config_(std::move(config)) {}
 
 std::string StoreSimulator::defaultDirectory() {
     return (std::filesystem::path(Keychain::directory()).parent_path() / "tuftin-store").string();
@@ -239,7 +214,6 @@ std::shared_ptr<PaymentTransaction> StoreSimulator::snapshot(const Record& r) co
 void StoreSimulator::addPayment(const Payment& payment) {
     payments_.push_back(payment.productIdentifier);
     Record r;
-    r.identifier = nextIdentifier();
     r.product = payment.productIdentifier;
     r.date = Clock::shared().now();
     PaymentOutcome outcome = config_.outcome;
@@ -253,8 +227,10 @@ void StoreSimulator::addPayment(const Payment& payment) {
         outcome = PaymentOutcome::failed(static_cast<std::int64_t>(StoreErrorCode::PaymentInvalid), outcome.delay);
     if (outcome.kind != PaymentOutcome::Kind::Purchasing)
         r.due = outcome;
-    unfinished_.push_back(r);
-    saveJournal();
+    saveJournal([&] {
+        r.identifier = nextIdentifier();
+        unfinished_.push_back(r);
+    });
     auto transactions = std::vector{snapshot(r)};
     notifyObservers([transactions](PaymentTransactionObserver& o) {
         o.paymentQueueUpdatedTransactions(PaymentQueue::defaultQueue(), transactions);
@@ -309,13 +285,15 @@ void StoreSimulator::apply(const std::string& transactionIdentifier, PaymentOutc
         r->errorCode = outcome.code;
     } else {
         r->state = PaymentTransactionState::Purchased;
-        const auto* known = product(r->product);
-        if (known && !known->consumable) {
+    }
+    const auto* known = product(r->product);
+    const bool completes = r->state == PaymentTransactionState::Purchased && known && !known->consumable;
+    saveJournal([&] {
+        if (completes) {
             std::erase_if(completed_, [&](const Original& o) { return o.product == r->product; });
             completed_.push_back({r->identifier, r->product, r->date});
         }
-    }
-    saveJournal();
+    });
     auto transactions = std::vector{snapshot(*r)};
     notifyObservers([transactions](PaymentTransactionObserver& o) {
         o.paymentQueueUpdatedTransactions(PaymentQueue::defaultQueue(), transactions);
@@ -349,17 +327,19 @@ void StoreSimulator::restoreCompletedTransactions() {
         return;
     }
     std::vector<std::shared_ptr<PaymentTransaction>> restored;
-    for (const auto& original : completed_) {
-        Record r;
-        r.identifier = nextIdentifier();
-        r.product = original.product;
-        r.state = PaymentTransactionState::Restored;
-        r.date = Clock::shared().now();
-        r.original = original;
-        unfinished_.push_back(r);
-        restored.push_back(snapshot(r));
-    }
-    saveJournal();
+    // The completed products as saved now: another run may have bought one.
+    saveJournal([&] {
+        for (const auto& original : completed_) {
+            Record r;
+            r.identifier = nextIdentifier();
+            r.product = original.product;
+            r.state = PaymentTransactionState::Restored;
+            r.date = Clock::shared().now();
+            r.original = original;
+            unfinished_.push_back(r);
+            restored.push_back(snapshot(r));
+        }
+    });
     if (!restored.empty())
         notifyObservers([restored](PaymentTransactionObserver& o) {
             o.paymentQueueUpdatedTransactions(PaymentQueue::defaultQueue(), restored);
@@ -385,109 +365,24 @@ std::vector<std::string> StoreSimulator::completedProducts() const {
 
 // ---- journal
 
-void StoreSimulator::saveJournal() const {
-    if (folder_.empty())
-        return;
-    Array unfinished;
-    for (const auto& r : unfinished_) {
-        Dictionary entry;
-        entry.set("id", r.identifier);
-        entry.set("product", r.product);
-        entry.set("state", kStateNames[static_cast<int>(r.state)]);
-        entry.set("date", r.date);
-        if (r.state == PaymentTransactionState::Failed)
-            entry.set("code", r.errorCode);
-        if (r.original)
-            entry.set("original", Dictionary{{"id", r.original->identifier},
-                                             {"product", r.original->product},
-                                             {"date", r.original->date}});
-        if (r.due)
-            entry.set("due", outcomeValue(*r.due));
-        unfinished.push_back(std::move(entry));
-    }
-    Array completed;
-    for (const auto& c : completed_)
-        completed.push_back(Dictionary{{"id", c.identifier}, {"product", c.product}, {"date", c.date}});
-    Dictionary journal;
-    journal.set("nextTransaction", nextTransaction_);
-    journal.set("unfinished", std::move(unfinished));
-    journal.set("completed", std::move(completed));
-    Error error;
-    if (!FileSystem::createDirectories(folder_, &error) ||
-        !FileSystem::writeTextAtomically(journalPath(), Json::serialize(journal, true) + "\n", &error))
-        Log::error("store simulator: cannot write " + journalPath() + ": " + error.localizedDescription());
+void StoreSimulator::saveJournal(const std::function<void()>& change) {
+    journal_.update([&](StoreJournal::Contents& journal) {
+        // Ids other runs handed out are never handed out again.
+        nextTransaction_ = std::max(nextTransaction_, journal.nextTransaction);
+        completed_ = std::move(journal.completed);
+        if (change)
+            change();
+        journal.nextTransaction = nextTransaction_;
+        journal.completed = completed_;
+        journal.unfinished = unfinished_;
+    });
 }
-
-namespace {
-
-std::optional<std::pair<std::string, std::string>> idAndProduct(const Value& entry) {
-    const auto* id = entry["id"].string();
-    const auto* product = entry["product"].string();
-    if (!id || !product || id->empty() || product->empty())
-        return std::nullopt;
-    return std::pair{*id, *product};
-}
-
-} // namespace
 
 void StoreSimulator::loadJournal() {
-    if (folder_.empty())
-        return;
-    const std::string path = journalPath();
-    if (!FileSystem::exists(path))
-        return;
-    const auto text = FileSystem::readText(path);
-    const auto value = text ? Json::parse(*text) : std::nullopt;
-    std::vector<Record> unfinished;
-    std::vector<Original> completed;
-    bool readable = value && value->isDictionary() && (*value)["nextTransaction"].isInt() &&
-                    (*value)["unfinished"].isArray() && (*value)["completed"].isArray();
-    if (readable) {
-        for (const auto& entry : *(*value)["unfinished"].array()) {
-            const auto ids = idAndProduct(entry);
-            const auto* stateName = entry["state"].string();
-            const auto state = stateName ? stateNamed(*stateName) : std::nullopt;
-            if (!ids || !state) {
-                readable = false;
-                break;
-            }
-            Record r{ids->first, ids->second, *state, entry["date"].asDouble(), entry["code"].asInt(), {}, {}};
-            if (entry["original"].isDictionary()) {
-                const auto original = idAndProduct(entry["original"]);
-                if (!original) {
-                    readable = false;
-                    break;
-                }
-                r.original = Original{original->first, original->second, entry["original"]["date"].asDouble()};
-            }
-            if (const auto& due = entry["due"]; due.isDictionary())
-                r.due = due["outcome"].asString() == "failed"
-                            ? PaymentOutcome::failed(due["code"].asInt(), due["delay"].asDouble())
-                            : PaymentOutcome::purchased(due["delay"].asDouble());
-            unfinished.push_back(std::move(r));
-        }
-        for (const auto& entry : *(*value)["completed"].array()) {
-            if (!readable)
-                break;
-            const auto ids = idAndProduct(entry);
-            if (!ids) {
-                readable = false;
-                break;
-            }
-            completed.push_back({ids->first, ids->second, entry["date"].asDouble()});
-        }
-    }
-    if (!readable) {
-        // Kept for a look rather than overwritten; the latest bad journal wins.
-        const std::string bad = folder_ + "/" + kBadJournalFileName;
-        FileSystem::removeItem(bad);
-        FileSystem::moveItem(path, bad);
-        Log::warning("store simulator: unreadable journal " + path + " set aside as " + bad + "; the store starts empty");
-        return;
-    }
-    nextTransaction_ = std::max<std::int64_t>((*value)["nextTransaction"].asInt(), 1);
-    unfinished_ = std::move(unfinished);
-    completed_ = std::move(completed);
+    auto journal = journal_.open();
+    nextTransaction_ = journal.nextTransaction;
+    unfinished_ = std::move(journal.unfinished);
+    completed_ = std::move(journal.completed);
     for (const auto& r : unfinished_)
         if (r.state == PaymentTransactionState::Purchasing && r.due)
             schedule(r, *r.due);

@@ -10,12 +10,14 @@
 //  - Restore brings back every completed non-consumable as a restored transaction pointing at its
 //    original, then reports the restore finished; or fails with a scripted code.
 //  - Every unfinished transaction is delivered again to each observer added later, also in a
-//    later run: a journal ("journal.json", JSON, written atomically after every change) in the
-//    store folder keeps the unfinished transactions, with the outcome still due for a purchasing
-//    one, and the completed non-consumables. A relaunch is a new simulator over the same folder.
-//    An unreadable journal is set aside as "journal.json.bad" (the latest kept), logged, and the
-//    store starts empty. The temporary files of saves a killed run left in the folder are
-//    removed when a simulator is made over it.
+//    later run: a journal (StoreJournal: "journal.json", written atomically after every change)
+//    in the store folder keeps the unfinished transactions, with the outcome still due for a
+//    purchasing one, and the completed non-consumables. A relaunch is a new simulator over the
+//    same folder. Runs on other homes may share the folder at the same time: each change merges
+//    into the journal as saved, ids are unique across runs, and a run delivers only the
+//    transactions it made or took at its start from runs that ended, so none is lost or
+//    delivered by two runs. An unreadable journal is set aside as "journal.json.bad" (the
+//    latest kept), logged, and the store starts empty.
 //  - It records the products requests, payments and finishes it was asked for. Receipts are
 //    deterministic bytes naming the product and the transaction.
 // Every observer and delegate call is posted to the main run loop. Main thread only, except
@@ -26,6 +28,7 @@
 //   store->queueOutcome(PaymentOutcome::failed(2));   // the next payment is cancelled
 
 #include "platform/core/Object.h"
+#include "platform/store/StoreJournal.h"
 #include "platform/store/StoreService.h"
 #include "platform/store/StoreSimulatorConfig.h"
 
@@ -42,8 +45,8 @@ namespace platform {
 
 class StoreSimulator final : public StoreService, public Object {
 public:
-    static constexpr const char* kJournalFileName = "journal.json";
-    static constexpr const char* kBadJournalFileName = "journal.json.bad";
+    static constexpr const char* kJournalFileName = StoreJournal::kFileName;
+    static constexpr const char* kBadJournalFileName = StoreJournal::kBadFileName;
     static constexpr const char* kFirstTransactionIdentifier = "1000000001";
 
     // Over the folder with its "config.json" (the defaults when it has none or it cannot be
@@ -57,7 +60,7 @@ public:
     StoreSimulator(std::string folder, StoreSimulatorConfig config);
     // A store in memory only, with the default catalogue: no folder, no journal, nothing read or
     // written. For tests that do not buy across runs.
-    StoreSimulator() : config_(StoreSimulatorConfig::defaults()) {}
+    StoreSimulator() : StoreSimulator({}, StoreSimulatorConfig::defaults()) {}
 
     // ---- StoreService
     bool canMakePayments() const override {
@@ -107,8 +110,8 @@ public:
     std::vector<std::string> completedProducts() const;
     std::size_t observerCount() const;
 
-    const std::string& folder() const { return folder_; }
-    std::string journalPath() const { return folder_ + "/" + kJournalFileName; }
+    const std::string& folder() const { return journal_.folder(); }
+    std::string journalPath() const { return journal_.path(); }
 
     // The receipt of a transaction: "tuftin-store-receipt product=<id> transaction=<id>".
     static Data receiptFor(const std::string& productIdentifier, const std::string& transactionIdentifier);
@@ -118,20 +121,8 @@ public:
     std::string className() const override { return "StoreSimulator"; }
 
 private:
-    struct Original {
-        std::string identifier;
-        std::string product;
-        double date = 0;
-    };
-    struct Record {
-        std::string identifier;
-        std::string product;
-        PaymentTransactionState state = PaymentTransactionState::Purchasing;
-        double date = 0;
-        std::int64_t errorCode = 0;
-        std::optional<Original> original; // restored ones
-        std::optional<PaymentOutcome> due; // purchasing ones with a scheduled outcome
-    };
+    using Original = StoreJournal::Original;
+    using Record = StoreJournal::Record;
 
     const StoreCatalogueProduct* product(const std::string& productIdentifier) const;
     Record* record(const std::string& transactionIdentifier);
@@ -145,9 +136,11 @@ private:
                         std::function<void(PaymentTransactionObserver&)> call);
     bool isObserving(const PaymentTransactionObserver* observer) const;
     void loadJournal();
-    void saveJournal() const;
+    // Saves this run's transactions into the journal as saved now; `change` runs under its lock
+    // after the ids and completed products of other runs were taken in (ids are handed out there).
+    void saveJournal(const std::function<void()>& change = {});
 
-    std::string folder_;
+    StoreJournal journal_;
     StoreSimulatorConfig config_;
     std::atomic<bool> canMakePayments_{true};
     mutable std::atomic<int> canMakePaymentsQuestions_{0};
@@ -158,7 +151,7 @@ private:
     std::vector<std::weak_ptr<PaymentTransactionObserver>> observers_;
     std::vector<Record> unfinished_;
     std::vector<Original> completed_;
-    std::int64_t nextTransaction_ = 1000000001;
+    std::int64_t nextTransaction_ = StoreJournal::kFirstTransaction;
     std::vector<std::set<std::string>> productsRequests_;
     std::vector<std::string> payments_;
     std::vector<std::string> finished_;

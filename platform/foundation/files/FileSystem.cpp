@@ -295,6 +295,22 @@ bool FileSystem::writeTextAtomically(const std::string& path, const std::string&
     return writeFileAtomically(path, Data(text.begin(), text.end()), error, access);
 }
 
+bool FileSystem::canAddFile(const std::string& folder, Error* error) {
+    const std::string probe = folder + "/.tuftin-write-check";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        setError(error, errno, "cannot add a file to", folder);
+        return false;
+    }
+    const bool wrote = ::write(fd, "x", 1) == 1;
+    const int code = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote)
+        setError(error, code, "cannot write a file in", folder);
+    return wrote;
+}
+
 std::size_t FileSystem::removeStaleTemporaryFiles(const std::string& folder) {
     std::size_t removed = 0;
     std::error_code ec;

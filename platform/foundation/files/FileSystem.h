@@ -44,6 +44,10 @@ public:
     // A symbolic link at path pointing at target (not replacing anything); a counted write.
     static bool createSymbolicLink(const std::string& path, const std::string& target, Error* error = nullptr);
     static bool createDirectories(const std::string& path, Error* error = nullptr);
+    // Whether a new file can be made, written and removed in the folder: a read-only folder, or
+    // one on a read-only or full volume, cannot; error's code is the errno. For the checks at the
+    // start of a run, where a file that is there may still open for writing.
+    static bool canAddFile(const std::string& folder, Error* error = nullptr);
     static bool removeItem(const std::string& path, Error* error = nullptr); // file or whole folder
     static bool moveItem(const std::string& from, const std::string& to, Error* error = nullptr);
     static bool copyItem(const std::string& from, const std::string& to, Error* error = nullptr);

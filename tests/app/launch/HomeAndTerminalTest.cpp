@@ -7,18 +7,18 @@
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,6 +33,7 @@ using platform::testing::ChildProcess;
 using platform::testing::quoted;
 using platform::testing::RunResult;
 using platform::testing::runCommand;
+using platform::testing::waitUntil;
 
 constexpr const char* kNobody = "65534";
 
@@ -50,25 +51,46 @@ bool lockedElsewhere(const std::string& path) {
     return held;
 }
 
-bool waitUntil(const std::function<bool()>& predicate, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (predicate())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return predicate();
-}
-
 class HomeAndTerminalTest : public ::testing::Test {
 protected:
-    // The program headless on home, with the keychain beside the test's homes.
-    RunResult tuftin(const std::string& home, const std::string& arguments, const std::string& prefix = "") const {
-        return runCommand(prefix + "env XDG_STATE_HOME=" + quoted(scratch.file("state")) + " " +
-                          quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
-                          " --home " + quoted(home) + " --store-dir " + quoted(scratch.file("store")) + " " +
-                          arguments);
+    // The program headless on home, with the keychain (under the state folder) and the store
+    // folder beside the test's homes.
+    RunResult tuftin(const std::string& home, const std::string& arguments, const std::string& prefix = "",
+                     const std::string& state = "", const std::string& store = "") const {
+        return runCommand(prefix +
+                          "env XDG_STATE_HOME=" + quoted(state.empty() ? scratch.file("state") : state) +
+                          " " + quoted(TUFTIN_PROGRAM) + " --headless --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
+                          " --home " + quoted(home) + " --store-dir " +
+                          quoted(store.empty() ? scratch.file("store") : store) + " " + arguments);
     }
+    // The start of a command running the program as an unprivileged user (root writes anywhere):
+    // empty when the test already runs as one; nothing, with why in skip, when it cannot.
+    std::optional<std::string> unprivileged(std::string& skip) const {
+        if (::geteuid() != 0)
+            return std::string();
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+            skip = "root writes anywhere, and setpriv is not installed to run as another user";
+            return std::nullopt;
+        }
+        const std::string prefix =
+            std::string("setpriv --reuid=") + kNobody + " --regid=" + kNobody + " --clear-groups ";
+        // A checkout under a folder only root may enter (mktemp -d makes one) hides the program.
+        if (std::system((prefix + "test -x " + quoted(TUFTIN_PROGRAM) + " -a -r " + quoted(TUFTIN_BUNDLE_DIR))
+                            .c_str()) != 0) {
+            skip = "the program's folder is closed to the unprivileged user";
+            return std::nullopt;
+        }
+        return prefix;
+    }
+    static void giveAway(const std::string& path) {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+    }
+    static constexpr auto kReadOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+        std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
 
     // The program in a window no one sees (SDL's dummy video), on the real clock, as its own
     // process.
@@ -114,15 +136,10 @@ TEST_F(HomeAndTerminalTest, ASecondRunOnAHomeInUseIsRefusedUntilTheFirstIsKilled
 // Each home is tried by an unprivileged user (root writes anywhere), before anything is shown:
 // one line naming the home, code 2, no screenshot and nothing written into the home.
 TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown) {
-    std::string prefix;
-    if (::geteuid() == 0) {
-        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "root writes anywhere, and setpriv is not installed to run as another user";
-        prefix = std::string("setpriv --reuid=") + kNobody + " --regid=" + kNobody + " --clear-groups ";
-        // A checkout under a folder only root may enter (mktemp -d makes one) hides the program.
-        if (std::system((prefix + "test -x " + quoted(TUFTIN_PROGRAM) + " -a -r " + quoted(TUFTIN_BUNDLE_DIR)).c_str()) != 0)
-            GTEST_SKIP() << "the program's folder is closed to the unprivileged user";
-    }
+    std::string skip;
+    const auto prefix = unprivileged(skip);
+    if (!prefix)
+        GTEST_SKIP() << skip;
     std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
     const std::string state = scratch.file("state"), store = scratch.file("store"), shots = scratch.file("shots");
     for (const auto& folder : {state, store, shots}) {
@@ -133,32 +150,24 @@ TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown)
         const char* name;
         std::function<void(const std::string& home)> make;
     };
-    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                          std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
-    const auto giveAway = [](const std::string& path) {
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-        }
-    };
     const std::vector<Case> cases = {
         {"a read-only home",
          [&](const std::string& home) {
              std::filesystem::create_directories(home);
-             std::filesystem::permissions(home, readOnly);
+             std::filesystem::permissions(home, kReadOnly);
          }},
         {"a read-only home with a lock file left from an earlier run",
          [&](const std::string& home) {
              std::filesystem::create_directories(home);
              FileSystem::writeTextAtomically(home + "/tuftin.lock", "1\n");
              giveAway(home + "/tuftin.lock");
-             std::filesystem::permissions(home, readOnly);
+             std::filesystem::permissions(home, kReadOnly);
          }},
         {"a writable home whose Documents folder is read-only",
          [&](const std::string& home) {
              std::filesystem::create_directories(home + "/Documents");
              giveAway(home);
-             std::filesystem::permissions(home + "/Documents", readOnly);
+             std::filesystem::permissions(home + "/Documents", kReadOnly);
          }},
     };
     int index = 0;
@@ -167,7 +176,7 @@ TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown)
         const std::string home = scratch.file("home" + std::to_string(index++));
         c.make(home);
         const std::string shot = shots + "/" + std::to_string(index) + ".png";
-        const auto run = tuftin(home, "--seconds 1 --screenshot " + quoted(shot), prefix);
+        const auto run = tuftin(home, "--seconds 1 --screenshot " + quoted(shot), *prefix);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_EQ(lineCount(run.output), 1u) << run.output;
         EXPECT_NE(run.output.find("tuftin: cannot write home folder '" + home + "'"), std::string::npos)
@@ -175,6 +184,67 @@ TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown)
         EXPECT_FALSE(FileSystem::exists(shot));
         EXPECT_FALSE(FileSystem::exists(home + "/analytics.jsonl"));
         EXPECT_FALSE(FileSystem::exists(home + "/Documents/appSettings.plist"));
+    }
+}
+
+// The store folder and the keychain's, shared by every home, keep purchases and tokens saved during
+// the run: one that takes no files is refused as such a home is, before anything is shown.
+TEST_F(HomeAndTerminalTest, AStoreOrKeychainFolderThatTakesNoFilesIsRefusedBeforeAnythingIsShown) {
+    std::string skip;
+    const auto prefix = unprivileged(skip);
+    if (!prefix)
+        GTEST_SKIP() << skip;
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+    // Each case has a folder of its own holding the home, the state folder (with the keychain's)
+    // and the store folder; it closes one of them and names the line the run prints.
+    struct Case {
+        const char* name;
+        std::string store; // under the case's folder
+        std::function<void(const std::string& folder)> close;
+        std::string line; // "{}" stands for the case's folder
+    };
+    const std::vector<Case> cases = {
+        {"a read-only store folder", "store",
+         [](const std::string& folder) {
+             std::filesystem::create_directories(folder + "/store");
+             std::filesystem::permissions(folder + "/store", kReadOnly);
+         },
+         "tuftin: cannot write store folder '{}/store' ("},
+        {"a store folder that cannot be made", "closed/store",
+         [](const std::string& folder) {
+             std::filesystem::create_directories(folder + "/closed");
+             std::filesystem::permissions(folder + "/closed", kReadOnly);
+         },
+         "tuftin: cannot write store folder '{}/closed/store' ("},
+        {"a read-only keychain folder", "store",
+         [](const std::string& folder) {
+             const std::string keychain = folder + "/state/tuftin-keychain";
+             std::filesystem::create_directories(keychain);
+             giveAway(keychain);
+             std::filesystem::permissions(keychain, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+         },
+         "tuftin: cannot write keychain folder '{}/state/tuftin-keychain' ("},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch.file("case" + std::to_string(index++));
+        for (const auto& made : {folder, folder + "/state"}) {
+            std::filesystem::create_directories(made);
+            std::filesystem::permissions(made, std::filesystem::perms::all);
+        }
+        c.close(folder);
+        const std::string home = folder + "/home", shot = folder + "/shot.png";
+        const auto run = tuftin(home, "--seconds 1 --screenshot " + quoted(shot), *prefix, folder + "/state",
+                                folder + "/" + c.store);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(lineCount(run.output), 1u) << run.output;
+        std::string line = c.line;
+        line.replace(line.find("{}"), 2, folder);
+        EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+        EXPECT_FALSE(FileSystem::exists(shot));
+        EXPECT_FALSE(FileSystem::exists(home + "/analytics.jsonl"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -87,11 +88,14 @@ TEST_F(KeychainTest, FileIsPrivateAndOutsideTheHome) {
     ASSERT_EQ(::stat(Keychain::directory().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(fileText().find("secret"), std::string::npos); // stored as base64, not plain
-    // No temporary file is left behind.
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(root_ / "keychain"))
-        ++files;
-    EXPECT_EQ(files, 1u);
+    // No temporary file is left behind; the lock file the runs share is private too.
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(root_ / "keychain"))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"keychain.json", "keychain.lock"}));
+    ASSERT_EQ(::stat((root_ / "keychain" / "keychain.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(KeychainTest, DefaultDirectoryFollowsXdgStateHome) {
@@ -208,4 +212,36 @@ TEST_F(KeychainTest, NoIdentifiersWhereThePlatformLacksThem) {
     EXPECT_FALSE(DeviceIdentity::isAdvertisingTrackingEnabled());
     Keychain::resetForTesting();
     EXPECT_TRUE(DeviceIdentity::isAdvertisingTrackingEnabled());
+}
+
+// Runs on other homes share the keychain file: each writes its own tokens at the same time as the
+// others, and none of them may drop another's.
+TEST_F(KeychainTest, RunsWritingAtOnceKeepEachOthersItems) {
+    constexpr int kRuns = 4;
+    constexpr int kItemsPerRun = 25;
+    std::vector<pid_t> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool stored = true;
+            for (int item = 0; item < kItemsPerRun; ++item)
+                stored = Keychain::set({"svc", "run" + std::to_string(run) + "-" + std::to_string(item), "",
+                                        bytes("token")}) &&
+                         stored;
+            ::_exit(stored ? 0 : 1);
+        }
+        runs.push_back(pid);
+    }
+    for (const pid_t pid : runs) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run's write failed";
+    }
+    int missing = 0;
+    for (int run = 0; run < kRuns; ++run)
+        for (int item = 0; item < kItemsPerRun; ++item)
+            missing +=
+                Keychain::find("svc", "run" + std::to_string(run) + "-" + std::to_string(item), "") ? 0 : 1;
+    EXPECT_EQ(missing, 0) << "items lost of " << kRuns * kItemsPerRun;
 }

@@ -3,9 +3,52 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/data/Json.h"
 
+#include <csignal>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace platform;
+
+// Another run of the program over the same store folder, as a forked process: it does its part,
+// says so, and stays until it is killed.
+class OtherRun {
+public:
+    explicit OtherRun(const std::function<void()>& part) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            part();
+            const char done = 1;
+            static_cast<void>(::write(ready[1], &done, 1));
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char done = 0;
+        ready_ = pid_ > 0 && ::read(ready[0], &done, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~OtherRun() { kill(); }
+    bool isReady() const { return ready_; }
+    void kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
 
 class StoreJournalTest : public StoreSimulatorFixture {
 protected:
@@ -106,6 +149,69 @@ TEST_F(StoreJournalTest, UnreadableJournalIsSetAsideAndTheStoreStartsEmpty) {
     queue().addPayment({kSmall});
     runUntilIdle();
     EXPECT_TRUE(Json::parse(*FileSystem::readText(journal)));
+}
+
+// Two runs on other homes over one store folder: this one started before the other bought. Each
+// save keeps the other's transactions, ids are never handed out twice, a restore finds what the
+// other bought, and each run delivers only its own until the other ends (here by a kill).
+TEST_F(StoreJournalTest, RunsSharingTheFolderKeepEachOthersTransactionsAndDeliverTheirOwn) {
+    auto observer = observe();
+    std::shared_ptr<StoreSimulator> store; // the other run's, for as long as it runs
+    OtherRun other([&] {
+        store = StoreSimulator::create(folder_.path().string());
+        store->queueOutcome(PaymentOutcome::purchasing());
+        store->addPayment({kSmall});
+        store->queueOutcome(PaymentOutcome::purchased(0));
+        store->addPayment({kUpgrade});
+        runUntilIdle();
+    });
+    ASSERT_TRUE(other.isReady());
+
+    store_->queueOutcome(PaymentOutcome::purchasing());
+    queue().addPayment({kSmall});
+    runUntilIdle();
+    EXPECT_EQ(observer->lines,
+              std::vector<std::string>{"updated 1000000003 purchasing " + std::string(kSmall)});
+    const auto journal = Json::parse(*FileSystem::readText(store_->journalPath()));
+    ASSERT_TRUE(journal);
+    std::vector<std::string> ids;
+    for (const auto& entry : *(*journal)["unfinished"].array())
+        ids.push_back(entry["id"].asString());
+    EXPECT_EQ(ids, (std::vector<std::string>{"1000000001", "1000000002", "1000000003"}));
+
+    observer->lines.clear();
+    queue().restoreCompletedTransactions();
+    runUntilIdle();
+    EXPECT_EQ(observer->lines,
+              (std::vector<std::string>{
+                  "updated 1000000004 restored " + std::string(kUpgrade) + " original 1000000002",
+                  "restore finished",
+              }));
+
+    // A relaunch while the other run goes on: only this run's transactions come back.
+    observer.reset();
+    relaunch();
+    auto again = observe();
+    runUntilIdle();
+    EXPECT_EQ(again->lines,
+              (std::vector<std::string>{
+                  "updated 1000000003 purchasing " + std::string(kSmall),
+                  "updated 1000000004 restored " + std::string(kUpgrade) + " original 1000000002",
+              }));
+
+    // Once it has ended, the next start takes its transactions too.
+    other.kill();
+    again.reset();
+    relaunch();
+    auto after = observe();
+    runUntilIdle();
+    EXPECT_EQ(after->lines,
+              (std::vector<std::string>{
+                  "updated 1000000001 purchasing " + std::string(kSmall),
+                  "updated 1000000002 purchased " + std::string(kUpgrade),
+                  "updated 1000000003 purchasing " + std::string(kSmall),
+                  "updated 1000000004 restored " + std::string(kUpgrade) + " original 1000000002",
+              }));
 }
 
 } // namespace
