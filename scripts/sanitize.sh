@@ -18,7 +18,9 @@ export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-40G}"
 # Programs the build runs (the art generator) check for leaks; the system libraries' own
 # process-long caches are listed in this file.
-export LSAN_OPTIONS="suppressions=$(pwd)/scripts/sanitizers/lsan.supp"
+# The count of what they matched is not printed: tests of the program check that its terminal
+# stays quiet.
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/sanitizers/lsan.supp:print_suppressions=0"
 # ThreadSanitizer's: the system libraries whose own atomic guards it cannot see (that file says why).
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/sanitizers/tsan.supp"
 jobs=${JOBS:-$(nproc)}
