@@ -9,6 +9,36 @@
 #include "platform/ui/views/NavigationItem.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+
+namespace {
+
+// The picker's root: the background table runs from the picker's bottom edge to the root's own
+// bottom, whatever size its container gives it (a tablet's form sheet is smaller than the screen).
+class PickerRootView final : public platform::View {
+public:
+    using platform::View::View;
+    void setParts(std::weak_ptr<platform::View> picker, std::weak_ptr<platform::View> background) {
+        picker_ = std::move(picker);
+        background_ = std::move(background);
+    }
+    void layoutSubviews() override {
+        auto picker = picker_.lock();
+        auto background = background_.lock();
+        if (!picker || !background)
+            return;
+        const auto size = bounds().size;
+        const double below = picker->frame().origin.y + picker->frame().size.height;
+        background->setFrame({0, below, size.width, std::max(0.0, size.height - below)});
+    }
+
+private:
+    std::weak_ptr<platform::View> picker_;
+    std::weak_ptr<platform::View> background_;
+};
+
+} // namespace
+
 std::shared_ptr<QZSettingsTimePickerViewController>
 QZSettingsTimePickerViewController::create(std::shared_ptr<QZSettingsItemTime> item) {
     auto screen = std::make_shared<QZSettingsTimePickerViewController>();
@@ -18,7 +48,7 @@ QZSettingsTimePickerViewController::create(std::shared_ptr<QZSettingsItemTime> i
 
 void QZSettingsTimePickerViewController::loadView() {
     const auto bounds = platform::Screen::mainScreen().bounds();
-    auto root = platform::View::create(bounds);
+    auto root = std::make_shared<PickerRootView>(bounds);
     if (item_ && item_->subViewTitle())
         setTitle(*item_->subViewTitle());
 
@@ -36,6 +66,7 @@ void QZSettingsTimePickerViewController::loadView() {
     background_->setDataSource(weakAs<platform::TableViewDataSource>());
     root->addSubview(picker_);
     root->addSubview(background_);
+    root->setParts(picker_, background_);
     setView(root);
 
     if (isModalMode_ && navigationController()) {

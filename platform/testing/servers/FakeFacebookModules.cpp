@@ -16,6 +16,22 @@ std::string joinKeys(const std::vector<std::string>& keys) {
     return out;
 }
 
+// The dialog's end when the user sent the invitation to both friends.
+constexpr const char* kInvitedBoth = "fbconnect://success?request=987&to%5B0%5D=11&to%5B1%5D=22";
+
+// The friend list: a header, two friends and Send, each in a band of fixed height so a touch finds
+// Send 130 to 190 points below the page's top on any screen.
+std::string friendListPage() {
+    return "<html><body style=\"margin:0;font-family:sans-serif;font-size:18px\">"
+           "<div style=\"height:50px;line-height:50px;padding-left:10px;font-weight:bold\">Invite "
+           "friends</div>"
+           "<div style=\"height:40px;line-height:40px;padding-left:10px\">Mira</div>"
+           "<div style=\"height:40px;line-height:40px;padding-left:10px\">Jonas</div>"
+           "<a href=\"/dialog/apprequests/send\" "
+           "style=\"display:block;height:60px;line-height:60px;text-align:center;background-color:#3b5998;"
+           "color:white;font-weight:bold;text-decoration:none\">Send</a></body></html>";
+}
+
 } // namespace
 
 void FakeServices::addFacebook() {
@@ -104,13 +120,23 @@ void FakeServices::addFacebook() {
             answer("facebookWeb", std::move(entry), 200, "<html><body>Please sign in.</body></html>", "text/html", res);
             return;
         }
-        std::string location = "fbconnect://success?request=987&to%5B0%5D=11&to%5B1%5D=22";
+        if (kind == "friendList") {
+            // The friends to choose from, and a Send that completes the dialog with both.
+            answer("facebookWeb", std::move(entry), 200, friendListPage(), "text/html", res);
+            return;
+        }
+        std::string location = kInvitedBoth;
         if (kind == "cancelled")
             location = "fbconnect://success?error_code=4201&error_message=User+canceled+the+Dialog+flow";
         else if (kind == "completedWithoutIds")
             location = "fbconnect://success?request=987";
         res.set_header("Location", location);
         answer("facebookWeb", std::move(entry), 302, "", "text/html", res);
+    });
+    web.server.server().Get("/dialog/apprequests/send", [this](const httplib::Request&,
+                                                               httplib::Response& res) {
+        res.set_header("Location", kInvitedBoth);
+        answer("facebookWeb", {"facebook.www", "GET", "/dialog/apprequests/send"}, 302, "", "text/html", res);
     });
     web.server.server().Get(R"(/photo\.php)", [this](const httplib::Request&, httplib::Response& res) {
         answer("facebookWeb", {"facebook.www", "GET", "/photo.php"}, 200, "<html><body>video</body></html>", "text/html", res);

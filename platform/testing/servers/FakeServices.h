@@ -11,7 +11,8 @@
 //   - "facebook": the graph ("facebook.graph"): POST /me/feed (form), /me/photos and /me/videos
 //     (multipart, the file under the expected part name), "access_token" checked; answers an "id",
 //     an "error", an "error_msg", nothing, or a 5xx page. The web ("facebook.www"): GET
-//     /dialog/apprequests redirecting to the completed or cancelled "fbconnect://success" address.
+//     /dialog/apprequests redirecting to the completed or cancelled "fbconnect://success" address,
+//     or ("friendList") a page of two friends whose Send (GET /dialog/apprequests/send) completes it.
 //   - "renren": the login ("renren.login") GET /mlogin/auth/auth redirecting to the success address
 //     with a token, to the refusal address, or a 500 page; the API ("renren.api") recomputes each
 //     "sig" from the raw form values and checks "v", "call_id" and "access_token"; getUrl answers an

@@ -130,8 +130,11 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& pre
     }
     if (shown && previous)
         previous->beginAppearanceTransition(false, animated);
-    if (top)
+    if (top) {
         view()->insertSubview(top->view(), 0);
+        // A title the new top set as its view loaded shows in the bar at once.
+        updateBar();
+    }
     layoutContent();
     if (shown && top)
         top->beginAppearanceTransition(true, animated);

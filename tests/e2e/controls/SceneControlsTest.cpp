@@ -1,9 +1,10 @@
-// Every control a user sees on the kitten's scene, touched as a user touches it: the program runs
-// headless on each device against the fake maker server with the demo grid (packs, wheel prizes,
-// a news item, video lists). A first launch answers the start-up questions and fetches the grid;
-// the second launch plays the table below, one row after the other: a tap at the centre of the
-// control (or a drag), a screenshot before and after it, the analytics event or opened address it
-// must leave, and, each time the scene is back, a poke whose animation must show.
+// Every control a user sees on the kitten's scene and the screens it opens, touched as a user
+// touches it: the program runs headless on each device against the fake maker server with the demo
+// grid (packs, wheel prizes, a news item, the newsletter's address, video lists). A first launch
+// answers the start-up questions and fetches the grid; the next launch plays a table below, one
+// row after the other: a tap at the centre of the control (or a drag), a screenshot before and
+// after it, the region that must change, the analytics event or opened address it must leave, and,
+// each time the scene is back, a poke whose animation must show.
 
 #include "platform/core/Format.h"
 #include "platform/foundation/files/FileSystem.h"
@@ -153,13 +154,51 @@ const Place kAgeWheel{R(106, 132, 108, 160), R(106, 205, 108, 190), R(280, 385, 
 const Place kAgeChosenRow{R(140, 196, 40, 32), R(140, 284, 40, 32), R(364, 496, 40, 32)};
 const Place kAgeRowBelow{P(160, 244), P(160, 332), P(384, 544)};
 
+// The settings (under the info screen's Settings; inside its sheet on the tablet): the two time
+// rows, the value each shows, and the bar's title of the screen on top.
+const Place kReminderTimeRow{R(0, 108, 320, 44), R(0, 108, 320, 44), R(114, 310, 540, 44)};
+const Place kReminderTimeValue{R(10, 130, 80, 20), R(10, 130, 80, 20), R(124, 332, 100, 18)};
+const Place kTimerIntervalRow{R(0, 152, 320, 44), R(0, 152, 320, 44), R(114, 354, 540, 44)};
+const Place kTimerIntervalValue{R(10, 174, 80, 20), R(10, 174, 80, 20), R(124, 376, 100, 18)};
+const Place kBarTitle{R(70, 0, 180, 44), R(70, 0, 180, 44), R(184, 202, 400, 44)};
+// The time picker's hour column (pushed, or presented by the store, alike): the chosen hour, and
+// the rows one and two hours on, which a drag brings to the chosen row.
+const Place kChosenHour{R(30, 218, 60, 32), R(30, 218, 60, 32), R(180, 490, 70, 32)};
+const Place kHourBelow{P(60, 266), P(60, 266), P(214, 538)};
+const Place kTwoHoursBelow{P(60, 298), P(60, 298), P(214, 570)};
+// The toothbrush timer's list of lengths: its second row, 01:00.
+const Place kOneMinute{R(0, 107, 320, 44), R(0, 107, 320, 44), R(114, 308, 540, 44)};
+
+// The store's list pulled to its end, and its last three entries then.
+const Place kStoreListBottom{P(160, 460), P(160, 550), P(384, 1000)};
+const Place kStoreListTop{P(160, 60), P(160, 60), P(384, 110)};
+const Place kStoreList{R(0, 50, 320, 430), R(0, 50, 320, 518), R(0, 100, 768, 924)};
+const Place kStoreThirdLast{R(7, 90, 306, 120), R(7, 178, 306, 120), R(15, 169, 737, 274)};
+const Place kStoreSecondLast{R(7, 220, 306, 120), R(7, 308, 306, 120), R(15, 453, 737, 274)};
+const Place kStoreLast{R(7, 350, 306, 120), R(7, 438, 306, 120), R(15, 738, 737, 274)};
+// An alert in the middle of the screen.
+const Place kAlert{R(40, 170, 240, 140), R(40, 214, 240, 140), R(264, 442, 240, 140)};
+// A compose sheet's page under its bar: the whole screen on a phone, a form sheet on the tablet.
+const Place kSheetPage{R(0, 44, 320, 120), R(0, 44, 320, 120), R(114, 246, 540, 120)};
+// The Facebook dialog's page under its bar, and its Send below the friends.
+const Place kDialogPage{R(0, 44, 320, 200), R(0, 44, 320, 200), R(0, 44, 768, 200)};
+const Place kDialogSend{P(160, 204), P(160, 204), P(384, 204)};
+
+// The update banner below the house banner, and its Update Now.
+const Place kUpdateBanner{R(0, 50, 320, 90), R(0, 50, 320, 90), R(0, 90, 768, 180)};
+const Place kUpdateNow{R(110, 100, 100, 40), R(110, 100, 100, 40), R(284, 190, 200, 80)};
+// The puzzle gallery's share button.
+const Place kPuzzleShare{R(5, 3, 50, 50), R(5, 3, 50, 50), R(17, 4, 50, 50)};
+
 // ---- the table
 
-// A tap at the centre of the place, a drag from it, a finger held on it (for the row's hold), a tap
-// at the centre of the visible button with the row's title (an alert's buttons, whose place is the
-// alert's), the same tap followed by a wait for the background work it starts (a conversion, an
-// upload: the clock stands still meanwhile), or no touch.
-enum class Gesture { tap, drag, hold, title, titleAndWait, none };
+// A tap at the centre of the place, a drag from it, a finger held on it (for the row's hold), taps
+// on it every 0.4 s for the row's hold (for a screen whose control answers only from a moment the
+// script cannot know to the tick), a tap at the centre of the visible button with the row's title
+// (an alert's buttons, whose place is the alert's), the same tap followed by a wait for the
+// background work it starts (a conversion, an upload: the clock stands still meanwhile), or no
+// touch.
+enum class Gesture { tap, drag, hold, taps, title, titleAndWait, none };
 
 // What the screenshots must show once the control was touched.
 enum class Sees {
@@ -172,6 +211,8 @@ enum class Sees {
     scene,     // the scene is back with its care buttons as they stood (and the area given changed since
                // the user left it); a poke then plays its animation
     nothing,   // nothing opens: the picture stays as it was
+    back,      // the screen the user left for this one is back, and the area given shows, point by point,
+               // what changed since the user left it
 };
 
 struct Row {
@@ -183,7 +224,8 @@ struct Row {
     Place area{};                // Sees::change: where (empty: the whole picture)
     double settle = 1.5;         // seconds from the touch to the "after" picture
     double dwell = 4.0;          // seconds from the touch to the next row
-    const char* event = nullptr; // "Name" or "Name key=value" the analytics log must hold ("#": a number)
+    const char* event = nullptr; // "Name" or "Name key=value" the analytics log must hold ("#": a number,
+                                 // "*end": any value ending so)
     const char* opens = nullptr; // part of an address the app must open
     Gesture gesture = Gesture::tap;
     Place dragTo{};
@@ -273,11 +315,13 @@ const Row kRows[] = {
     {"NO", "news alert", {}, "closes the alert", Sees::scene, {}, 1.5, 4.5, nullptr, nullptr, Gesture::title},
     // the daily wheel from its button: a spin uses the day's reward, and the button goes
     {"wheel button", "scene", kWheel, "opens the daily wheel", Sees::newScreen, {}, 1.5, 2.5},
-    // (the spin runs for a random 13 to 24 s, and the wheel closes itself 5 s after the prize; the
-    // toothpaste won shows on the store button's count)
-    {"the wheel's ring", "daily wheel", kWheelRing, "spins the wheel", Sees::change, kWheelDisc, 1.0, 1.0},
-    {"(the spin's end)", "daily wheel", {}, "credits the prize and closes by itself", Sees::scene, kStoreCount, 31.0,
-     34.5, "WheelOfFortune dailyReward=#", nullptr, Gesture::none},
+    // (a tap on the ring spins for 18 to 19.5 s; the result popup comes 19.2 to 20.6 s after the tap
+    // and plays to its end by 21.8 s, and the wheel would close itself 5 s after it came: touches
+    // on the wheel from 19.8 to 22.2 s close it once the popup has played, at least 1.4 s before it
+    // could close itself; the toothpaste won shows on the store button's count)
+    {"the wheel's ring", "daily wheel", kWheelRing, "spins the wheel", Sees::change, kWheelDisc, 1.0, 19.8},
+    {"the wheel", "daily wheel (its result shown)", kWheel, "closes the wheel once its result popup has played",
+     Sees::scene, kStoreCount, 3.0, 6.0, "WheelOfFortune dailyReward=#", nullptr, Gesture::taps, {}, nullptr, 2.4},
     {"wheel button (spun)", "scene", kWheel, "is gone: nothing opens", Sees::nothing, {}, 1.0, 2.0},
     // the toothbrush timer, from the stopwatch and from the house banner
     {"stopwatch", "scene", kStopwatch, "starts the timed brushing", Sees::newScreen, {}, 1.5, 2.5},
@@ -301,7 +345,9 @@ const Row kRows[] = {
     {"store button", "scene", kStore, "opens the store", Sees::newScreen, {}, 1.5, 2.5},
     {"first pack", "store", kStoreFirstPack, "buys the pack; the store closes under the reward bubble",
      Sees::change, kRewardBubble, 2.5, 3.0, "InAppPurchaseCompleted"},
-    {"reward bubble", "scene", kRewardBubble, "closes the bubble", Sees::scene, {}, 1.0, 4.5},
+    // (the pack says "+ NO ADS": the banner has gone when the scene is back)
+    {"reward bubble", "scene", kRewardBubble, "closes the bubble; the pack took the ads away", Sees::scene, kBanner,
+     1.0, 4.5, "AdsRemoved"},
     {"store button", "scene", kStore, "opens the store again", Sees::newScreen, {}, 1.5, 2.5},
     {"close", "store", kStoreClose, "closes the store", Sees::scene, {}, 1.5, 4.5},
     // opened from here, played through in the suites that follow them to their end
@@ -364,18 +410,31 @@ const Row kNewsRows[] = {
 };
 // clang-format on
 
-// The same day of a new user whose device holds a Twitter and a Facebook account, so the share
-// screen offers both; the fake services take the uploads. Twitter asks the age and the video
-// host's terms first; both are remembered for the second tweet, whose sheet is cancelled.
+// The same day of a user who has finished a puzzle, whose device holds a Twitter, a Facebook and a
+// Sina Weibo account, and whose grid announces an update and lists Renren for videos and Sina
+// Weibo and Renren for pictures; the fake services take the uploads. Twitter asks the age and the
+// video host's terms first; both are remembered for the second tweet, whose sheet is cancelled,
+// and for the other destinations.
 constexpr const char* kSocialSim =
     R"({"accounts": {"twitter": [{"userName": "kit", "token": "tk", "secret": "ts"}],
-        "facebook": [{"userName": "kit", "token": "fbt"}]}, "twitterConsumer": {"key": "ck", "secret": "cs"}})";
+        "facebook": [{"userName": "kit", "token": "fbt"}], "sinaWeibo": [{"userName": "kit", "token": "swt"}]},
+        "twitterConsumer": {"key": "ck", "secret": "cs"}})";
+// What the demo grid's texts become for that day.
+const std::pair<const char*, const char*> kSocialGrid[] = {
+    {R"("checkReward")", R"("updateUrl": "{base}/store/app?ID=100", "checkReward")"},
+    {R"("iosVideoShare": ["PHOTOS", "MAIL", "FB", "TW", "YT"])",
+     R"("iosVideoShare": ["PHOTOS", "MAIL", "FB", "TW", "YT", "RR"])"},
+    {R"("iosImageShare": ["MAIL", "PHOTOS"])", R"("iosImageShare": ["MAIL", "PHOTOS", "SW", "RR"])"},
+};
 // clang-format off
 const Row kSocialRows[] = {
     {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
      kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
     {"close", "news (at launch)", kNewsClose, "closes the news", Sees::scene, {}, 1.0, 3.0,
      "NewsScreen selected=close qzpuppy"},
+    // (the update banner has slid in over the scene's top buttons as the news closed)
+    {"Update Now", "update banner", kUpdateNow, "opens the update's store page and takes the banner away",
+     Sees::change, kUpdateBanner, 1.0, 2.0, nullptr, "/store/app?ID=100"},
     {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 6.0},
     {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
      2.0, 3.0, "VideoRecording"},
@@ -406,8 +465,116 @@ const Row kSocialRows[] = {
      "ShareMenuClicked video=twitterTwitVid", nullptr, Gesture::titleAndWait},
     {"Cancel", "tweet sheet", {}, "closes the sheet without a tweet: the share screen is back", Sees::newScreen,
      {}, 1.2, 2.0, nullptr, nullptr, Gesture::title},
+    // (Renren signs in on its own page, which the fake answers at once, then uploads)
+    {"Renren", "share screen", {}, "opens the Renren editor over the buttons", Sees::change, kAgeWheel, 1.2, 2.0,
+     "ShareMenuClicked video=renren", nullptr, Gesture::titleAndWait},
+    {"Upload to Renren", "Renren editor", {}, "signs in and uploads the video; the share screen says so",
+     Sees::change, kAgeWheel, 1.2, 2.0, "ShareMenuCompleted video=renren", nullptr, Gesture::titleAndWait},
+    {"close", "uploaded page", kShareClose, "the share screen's buttons are back", Sees::change, kAgeWheel, 1.2,
+     2.0},
     {"close", "share screen", kShareClose, "closes the share screen", Sees::scene, {}, 1.5, 4.5,
      "ShareMenuClicked video=close"},
+    // the store's invite of Facebook friends: the dialog's friend list and its Send
+    {"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5},
+    {"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList, 1.5, 2.0,
+     nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3},
+    {"invite entry", "store", kStoreThirdLast, "opens the invite dialog: the friends show", Sees::change,
+     kDialogPage, 1.5, 2.0},
+    {"Send", "invite dialog", kDialogSend, "invites both friends: the dialog closes", Sees::change, kDialogPage,
+     1.5, 2.0},
+    {"close", "store", kStoreClose, "closes the store: the reward bubble shows the friends' toothpaste",
+     Sees::change, kRewardBubble, 1.5, 2.5},
+    {"reward bubble", "scene", kRewardBubble, "closes the bubble; the count shows the toothpaste", Sees::scene,
+     kStoreCount, 1.0, 4.5},
+    // the finished puzzle's picture to Sina Weibo
+    {"puzzle button", "scene", kPuzzle, "opens the puzzle gallery", Sees::newScreen, {}, 2.5, 3.5},
+    {"share", "puzzle gallery", kPuzzleShare, "offers the picture's destinations", Sees::change, kAgeWheel, 1.5,
+     2.0},
+    {"Sina Weibo", "share screen (picture)", {}, "opens the Sina Weibo sheet", Sees::change, kSheetPage, 1.2, 2.0,
+     "ShareMenuClicked image=sinaWeibo", nullptr, Gesture::titleAndWait},
+    {"Send", "Sina Weibo sheet", {}, "posts the picture: the share screen is back", Sees::change, kSheetPage, 1.2,
+     2.0, "ShareMenuCompleted image=sinaWeibo", nullptr, Gesture::titleAndWait},
+    {"close", "share screen (picture)", kShareClose, "closes the share screen: the gallery is back", Sees::change,
+     kAgeWheel, 1.5, 2.0},
+    {"close", "puzzle gallery", kPuzzleGalleryClose, "closes the gallery", Sees::scene, {}, 1.5, 4.5},
+};
+// clang-format on
+
+// The same day of a new user who sets the settings' two times, subscribes to the newsletter from
+// the store (the server knows the subscription at its first check), takes the store's daily
+// reminder at a time of the picker, and buys the unlock of the puzzles, which the store then
+// restores. The times: the settings' picker turns 7 PM two hours on; the store's picker, cancelled
+// after two hours more, shows 9 PM again and is saved an hour back, at 8 PM.
+// clang-format off
+const Row kStoreRows[] = {
+    {"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows", Sees::change,
+     kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"},
+    {"close", "news (at launch)", kNewsClose, "closes the news", Sees::scene, {}, 1.0, 3.0,
+     "NewsScreen selected=close qzpuppy"},
+    // the settings' time picker and list of lengths
+    {"info button", "scene", kInfo, "opens the info screen", Sees::change, kAboutSettings, 1.5, 2.5},
+    {"Settings", "info screen", kAboutSettings, "opens the settings", Sees::change, kAboutSettings, 1.5, 2.5},
+    {"Daily reminder time", "settings", kReminderTimeRow, "opens the time picker under its title", Sees::change,
+     kBarTitle, 1.5, 2.5},
+    {"the hour wheel", "time picker", kTwoHoursBelow, "turns two hours on", Sees::text, kChosenHour, 1.0, 2.0,
+     nullptr, nullptr, Gesture::drag, kChosenHour, nullptr, 0.4},
+    {"Back", "time picker", kSettingsBack, "keeps the time: the settings show 9 PM", Sees::back, kReminderTimeValue,
+     1.5, 2.5},
+    {"Toothbrush timer interval", "settings", kTimerIntervalRow, "opens the lengths under their title",
+     Sees::change, kBarTitle, 1.5, 2.5},
+    {"01:00", "toothbrush timer lengths", kOneMinute, "takes a minute: the row shows chosen", Sees::change,
+     kOneMinute, 1.0, 2.0},
+    {"Back", "toothbrush timer lengths", kSettingsBack, "the settings show 01:00", Sees::back, kTimerIntervalValue,
+     1.5, 2.5},
+    {"Back", "settings", kSettingsBack, "back to the info screen", Sees::change, kAboutSettings, 1.5, 2.5},
+    {"close", "info screen", kAboutClose, "closes the info screen", Sees::scene, {}, 1.5, 4.5,
+     "AboutScreen clicked=close"},
+    // the newsletter: NO, then YES and the mail it opens
+    {"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5},
+    {"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList, 1.5, 2.0,
+     nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3},
+    {"newsletter entry", "store", kStoreThirdLast, "invites to the newsletter", Sees::change, kAlert, 1.0, 1.5},
+    {"NO", "newsletter invitation", {}, "declines: the store is back", Sees::change, kAlert, 1.0, 1.5,
+     "SubscribeToNewsletter subscribeMenu=no iap", nullptr, Gesture::title},
+    {"newsletter entry", "store", kStoreThirdLast, "invites again", Sees::change, kAlert, 1.0, 1.5},
+    {"YES", "newsletter invitation", {}, "opens the mail composer", Sees::change, kSheetPage, 1.5, 2.0,
+     "SubscribeToNewsletter subscribeMenu=subscribe iap", nullptr, Gesture::title},
+    {"Send", "mail composer", {}, "sends the subscription mail: the store says so", Sees::change, kAlert, 1.5, 2.0,
+     "SubscribeToNewsletterMailSent questionNum= iap", nullptr, Gesture::title},
+    {"OK", "mail sent alert", {}, "the store checks the subscription", Sees::change, kStoreList, 1.0, 1.0, nullptr,
+     nullptr, Gesture::title},
+    {"(the check's end)", "store", {}, "the server knows the subscription: the store closes, the count shows the pack",
+     Sees::scene, kStoreCount, 4.0, 7.5, nullptr, nullptr, Gesture::none},
+    // the daily reminder: the time picker the store presents, cancelled, then saved
+    {"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5},
+    {"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList, 1.5, 2.0,
+     nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3},
+    {"daily reminder entry", "store", kStoreSecondLast, "asks first", Sees::change, kAlert, 1.0, 1.5},
+    {"OK", "reminder question", {}, "opens the time picker with Cancel and Save", Sees::change, kBarTitle, 1.5, 2.0,
+     nullptr, nullptr, Gesture::title},
+    {"the hour wheel", "time picker", kTwoHoursBelow, "turns two hours on", Sees::text, kChosenHour, 1.0, 2.0,
+     nullptr, nullptr, Gesture::drag, kChosenHour, nullptr, 0.4},
+    {"Cancel", "time picker", {}, "closes the picker: the store is back", Sees::change, kStoreList, 1.5, 2.0,
+     nullptr, nullptr, Gesture::title},
+    {"daily reminder entry", "store", kStoreSecondLast, "asks again", Sees::change, kAlert, 1.0, 1.5},
+    {"OK", "reminder question", {}, "opens the time picker", Sees::change, kBarTitle, 1.5, 2.0, nullptr, nullptr,
+     Gesture::title},
+    {"the hour wheel", "time picker", kChosenHour, "turns an hour back", Sees::text, kChosenHour, 1.0, 2.0, nullptr,
+     nullptr, Gesture::drag, kHourBelow, nullptr, 0.4},
+    {"Save", "time picker", {}, "keeps the time and turns the reminder on: the store says so", Sees::change, kAlert,
+     1.5, 2.0, "DailyReminderSet hour=20", nullptr, Gesture::title},
+    {"OK", "reminder confirmation", {}, "closes the store", Sees::scene, {}, 1.5, 4.5, nullptr, nullptr,
+     Gesture::title},
+    // the unlock, bought and then restored
+    {"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5},
+    {"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList, 1.5, 2.0,
+     nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3},
+    {"UNLOCK ALL PUZZLES", "store", kStoreSecondLast, "buys the unlock: the store closes and the ads go",
+     Sees::scene, kBanner, 2.5, 5.0, "InAppPurchaseCompleted purchaseItem=*unlockallpuzzles"},
+    {"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5},
+    {"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList, 1.5, 2.0,
+     nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3},
+    {"RESTORE PURCHASE", "store", kStoreLast, "restores the unlock: the store closes", Sees::scene, {}, 2.5, 5.0},
 };
 // clang-format on
 
@@ -533,6 +700,9 @@ protected:
             else if (row.gesture == Gesture::hold)
                 line(t, "drag " + point(row.where) + " " + point(row.where, 1) +
                             platform::format(" %.2f", row.hold));
+            else if (row.gesture == Gesture::taps)
+                for (double at = t; at <= t + row.hold + 1e-6; at += 0.4)
+                    line(at, "tap " + point(row.where));
             else if (row.gesture == Gesture::title || row.gesture == Gesture::titleAndWait)
                 line(t, std::string("tap-title ") + row.control);
             if (row.gesture == Gesture::titleAndWait) {
@@ -566,6 +736,15 @@ protected:
     std::shared_ptr<platform::Image> sceneBefore(std::size_t i) const {
         while (i-- > 0)
             if (!rows_[i].coveredBy && std::string(rows_[i].on) == "scene")
+                return platform::Image::fromFile(shot(i, "before"));
+        return nullptr;
+    }
+
+    // The screen the user left for the row's own: the picture before the last touch on another.
+    std::shared_ptr<platform::Image> screenLeft(std::size_t i) const {
+        const std::string on = rows_[i].on;
+        while (i-- > 0)
+            if (!rows_[i].coveredBy && on != rows_[i].on)
                 return platform::Image::fromFile(shot(i, "before"));
         return nullptr;
     }
@@ -616,6 +795,13 @@ protected:
         case Sees::nothing:
             EXPECT_LT(changedIn(*before, *after, screen()), 0.10) << "something opened";
             break;
+        case Sees::back: {
+            const auto left = screenLeft(i);
+            ASSERT_TRUE(left) << "no row before left a screen";
+            EXPECT_LT(changedIn(*left, *after, screen()), 0.10) << "the screen left is not back";
+            EXPECT_GT(changedIn(*left, *after, at(row.area), 1), 0.01) << "it does not show what changed";
+            break;
+        }
         case Sees::scene: {
             if (const auto left = sceneBefore(i)) {
                 EXPECT_LT(changedIn(*left, *after, at(kCareButtons)), 0.10)
@@ -646,13 +832,20 @@ protected:
         const std::string speaker = dir_ + "/" + tag + "speaker.wav";
         const std::string script = tableScript();
         const auto run = launch(script, end_, " --speaker " + q(speaker) + extra, home);
-        ASSERT_EQ(run.status, 0) << run.output;
+        // A run that ended early (a button a row taps by its title was not there) still shows
+        // which rows did what they must up to there.
+        EXPECT_EQ(run.status, 0) << run.output;
 
         ASSERT_EQ(platform::testing::readMono16(speaker, speaker_), 0);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!rows[i].coveredBy)
-                expectRow(i);
+            if (rows[i].coveredBy)
+                continue;
+            if (run.status != 0 && !platform::FileSystem::exists(shot(i, "after")))
+                return;
+            expectRow(i);
         }
+        if (run.status != 0)
+            return;
         expectEventsInOrder(home, rows);
         const auto log = platform::FileSystem::readText(home + "/Documents/QZAppLogs/app.log").value_or("");
         for (const Row& row : rows) {
@@ -699,8 +892,11 @@ void expectEventsInOrder(const std::string& home, std::span<const Row> rows) {
             key = pair.substr(0, equals);
             value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
         }
-        // "#" stands for any whole number.
+        // "#" stands for any whole number, a leading "*" for any beginning (a product id that names
+        // the device family).
         auto matches = [&](const std::string& text) {
+            if (value.starts_with("*"))
+                return text.ends_with(value.substr(1));
             if (value != "#")
                 return text == value;
             return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c); });
@@ -715,6 +911,18 @@ void expectEventsInOrder(const std::string& home, std::span<const Row> rows) {
         EXPECT_TRUE(found) << row.control << " on the " << row.on << ": no \"" << spec
                            << "\" after the events before";
     }
+}
+
+// The values of the character status the home saved (the archive's object holding the toothpaste).
+platform::Dictionary savedStatus(const std::string& home) {
+    const auto archive = platform::PropertyList::readFile(home + "/Documents/characterStatus.plist");
+    const auto* top = archive ? archive->dictionary() : nullptr;
+    const auto* objects = top ? top->get("$objects").array() : nullptr;
+    if (objects)
+        for (const auto& object : *objects)
+            if (const auto* fields = object.dictionary(); fields && fields->find("ToothpasteCount"))
+                return *fields;
+    return {};
 }
 
 // Marks the first puzzle of the home's saved status done, with all its parts revealed, as a user
@@ -767,14 +975,45 @@ TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesB
     playTable(kNewsRows, "news-", newsHome, {});
 }
 
-// The share screen's Twitter and Facebook, and the text-message sheet of a news item, each answered
-// by its own buttons: the fake services received what was sent, and the analytics log says what
-// the user did.
-TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButtons) {
+// The settings' values and what the store's entries did, as the home keeps them.
+TEST_P(SceneControlsTest, TheSettingsPickersAndTheStoresOwnEntriesDoWhatTheySayAndCloseByTheirOwnControls) {
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    const long long toothpaste = savedStatus(home_).get("ToothpasteCount").asInt();
+    server_.setNewsletterSubscribedOn(1);
+    playTable(kStoreRows, "store-", home_, {});
+
+    const auto defaults = platform::PropertyList::readFile(home_ + "/Library/Preferences/tuftin.plist");
+    ASSERT_TRUE(defaults && defaults->dictionary());
+    EXPECT_EQ(defaults->dictionary()->get("toothbrush_timer").asInt(), 60);
+    EXPECT_EQ(defaults->dictionary()->get("local_reminder").asInt(), 20 * 3600) << "the picker saved at 8 PM";
+    EXPECT_TRUE(defaults->dictionary()->get("local_reminder_e").asBool());
+    // The subscription mail to the grid's address, with the grid's token.
+    const auto mail = platform::FileSystem::readText(home_ + "/Outbox/message-1.eml").value_or("");
+    EXPECT_NE(mail.find("To: newsletter@pelmora.test"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("tkndemotkn"), std::string::npos) << mail;
+    EXPECT_EQ(savedStatus(home_).get("ToothpasteCount").asInt(), toothpaste + 5) << "the newsletter pack";
+}
+
+// The share screen's Twitter, Facebook and Renren, the puzzle's picture to Sina Weibo, the store's
+// invite of Facebook friends, the update banner's Update Now, and the text-message sheet of a news
+// item, each answered by its own buttons: the fake services received what was sent, and the
+// analytics log and the saved status say what the user did.
+TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButtons) {
+    auto socialGrid = platform::FileSystem::readText(DEMO_GRID).value_or("");
+    for (const auto& [from, to] : kSocialGrid) {
+        const auto at = socialGrid.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        socialGrid.replace(at, std::string(from).size(), to);
+    }
+    server_.setGridDocument(socialGrid);
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    ASSERT_TRUE(finishFirstPuzzle(home_));
+    const long long toothpaste = savedStatus(home_).get("ToothpasteCount").asInt();
     platform::testing::FakeServices fakes;
     fakes.setTwitterSecrets("ck", "cs", {{"tk", "ts"}});
     fakes.setFacebookToken("fbt");
+    fakes.setRenrenToken(platform::testing::FakeServices::kRenrenIssuedToken);
+    fakes.setKnobs("facebookWeb", {.reply = "friendList"});
     ASSERT_TRUE(fakes.start());
     const std::string sim = dir_ + "/social.json";
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(sim, kSocialSim));
@@ -799,6 +1038,21 @@ TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButt
     const auto shares = platform::testing::shareMenuEvents(home_, "video");
     EXPECT_EQ(std::count(shares.begin(), shares.end(), "ShareMenuCompleted twitterTwitVid"), 1)
         << "the cancelled sheet tweeted";
+    // Renren: signed in on its page, then the three calls of a video, each signed.
+    std::vector<std::string> renren;
+    for (const auto& entry : fakes.log())
+        if (entry.service.starts_with("renren"))
+            renren.push_back(entry.path + " " + std::to_string(entry.status) + " " + entry.checks.front());
+    EXPECT_EQ(renren,
+              (std::vector<std::string>{"/mlogin/auth/auth 302 request ok", "/api/video/getUrl 200 sig ok",
+                                        "/upload/slot1 200 upload ok", "/api/video/save 200 sig ok"}));
+    // The invite: the friend list, then its Send, which credits both friends.
+    const auto dialog = fakes.log("facebook.www");
+    ASSERT_EQ(dialog.size(), 2u);
+    EXPECT_EQ(dialog[0].checks, (std::vector<std::string>{"token ok", "redirect ok"}));
+    EXPECT_EQ(dialog[1].path, "/dialog/apprequests/send");
+    const auto status = savedStatus(home_);
+    EXPECT_EQ(status.get("ToothpasteCount").asInt(), toothpaste + 6) << "3 toothpastes a friend";
     fakes.stop();
 
     // The grid's news item sends a text message.
@@ -834,18 +1088,6 @@ TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButt
 }
 
 // ---- the care buttons while a work gauge shows
-
-// The values of the character status the home saved (the archive's object holding the toothpaste).
-platform::Dictionary savedStatus(const std::string& home) {
-    const auto archive = platform::PropertyList::readFile(home + "/Documents/characterStatus.plist");
-    const auto* top = archive ? archive->dictionary() : nullptr;
-    const auto* objects = top ? top->get("$objects").array() : nullptr;
-    if (objects)
-        for (const auto& object : *objects)
-            if (const auto* fields = object.dictionary(); fields && fields->find("ToothpasteCount"))
-                return *fields;
-    return {};
-}
 
 // The care whose gauge shows: the button that starts it, held for a second, and how long its gauge
 // takes to show (brushing on wet or fluffy fur waits for the kitten to shake itself dry).

@@ -84,8 +84,9 @@ public:
         return x1 < x0 ? Rect{} : R(x0, y0, x1 - x0, y1 - y0);
     }
     // The contrast ratio of a text with its ground: the ground is the area's median luminance, the
-    // text the 1 % of pixels farthest from it on the darker or the lighter side, whichever differs
-    // more. `inkShare` is the share of pixels that differ from the ground by a ratio of 1.5.
+    // text the 0.2 % of pixels farthest from it on the darker or the lighter side, whichever
+    // differs more (a one-digit amount inks less than 1 % of its plate). `inkShare` is the share
+    // of pixels that differ from the ground by a ratio of 1.5.
     double contrast(const Rect& area, double* inkShare = nullptr) const {
         std::vector<double> values;
         each(area, [&](double, double, Rgb c) { values.push_back(luminance(c)); });
@@ -93,8 +94,8 @@ public:
             return 0;
         std::sort(values.begin(), values.end());
         const double ground = values[values.size() / 2];
-        const double dark = values[values.size() / 50],
-                     light = values[values.size() - 1 - values.size() / 50];
+        const double dark = values[values.size() / 500],
+                     light = values[values.size() - 1 - values.size() / 500];
         auto ratio = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
         if (inkShare) {
             const auto differ =
@@ -380,6 +381,36 @@ TEST_F(TabletScreensTest, TheGridsTellAFriendMailIsSentByItsSendButton) {
     for (const auto& event : platform::testing::loggedEvents(home_))
         sentEvent = sentEvent || event.name == "GridTellAFriendEmailSent";
     EXPECT_TRUE(sentEvent);
+}
+
+// The time picker fits the tablet's sheet: pushed from the settings and presented by the store
+// alike, nothing of it reaches below the sheet, where the screen beneath still shows.
+TEST_F(TabletScreensTest, TheTimePickerStaysInsideItsSheet) {
+    firstLaunch(kTablet);
+    const Point reminderTimeRow{384, kInfoScrollTop + 52};
+    std::string script = afterLaunchScreens();
+    script += line(6.0, "tap " + at(kInfoButton)) + line(7.5, "tap " + point(kSettingsRow));
+    script += line(9.5, "tap " + point(reminderTimeRow)) + shoot(11.0, "pushed");
+    script += line(11.5, "tap " + point(kSettingsBack)) + line(12.5, "tap " + point(kSettingsBack));
+    script += line(13.5, "tap " + point(kSheetClose)) + line(15.0, "tap " + at(kStoreButton));
+    script += line(17.0, "drag 384 870 384 205 0.5");
+    script += line(19.5, "tap " + at(kReminderEntry)) + line(20.5, "tap-title OK") + shoot(22.0, "presented");
+    script += line(22.5, "tap-title Cancel") + line(24.0, "tap " + at(kStoreClose));
+    const auto run = launch(script, 25);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The picker's own ground under its wheels: the grouped table's grey.
+    const Rect sheetBottom = R(kSheet.x, kSheet.y + 620 - 30, 540, 28);
+    const Rect below = R(kSheet.x, kSheet.y + 620 + 2, 540, 1024 - kSheet.y - 620 - 2);
+    const auto tableGrey = [](Rgb c) { return near(c, hex(0xEFEFF4), 3); };
+    for (const char* name : {"pushed", "presented"}) {
+        SCOPED_TRACE(name);
+        const Shot picker = shot(name);
+        ASSERT_TRUE(picker);
+        const Rect ground = picker.inkBox(sheetBottom, tableGrey);
+        EXPECT_GT(ground.size.width, 500) << "no picker in the sheet";
+        EXPECT_EQ(picker.inkBox(below, tableGrey).size.width, 0) << "the picker reaches below the sheet";
+    }
 }
 
 // ---- readable, unclipped texts on the phone and the tablet

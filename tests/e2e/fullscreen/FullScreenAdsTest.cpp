@@ -24,6 +24,9 @@ using platform::testing::quoted;
 // Where things are on the 4-inch phone, in points.
 constexpr const char* kFirstStart = "0.5 tap-title OK\n1.0 tap-title NO\n";
 constexpr const char* kToiletButton = "92 532";
+constexpr const char* kRecordButton = "30 80";
+constexpr const char* kShowerButton = "148 532";
+constexpr const char* kShareClose = "300 65";
 constexpr const char* kToiletClose = "298 26";
 constexpr const char* kShopButton = "290 455";
 constexpr const char* kShopVideoEntry = "160 244";
@@ -134,6 +137,36 @@ TEST_F(FullScreenAdsTest, APremiumAdNamingThePlaceAfterTheToiletGameShowsThereWi
     EXPECT_TRUE(near(colourAt(*shown, 40, 170, kPhoneWidth), pattern("mopub_premium"))) << "the ad's card";
     EXPECT_FALSE(near(colourAt(*resumed, 40, 170, kPhoneWidth), pattern("mopub_premium")));
     EXPECT_GT(speakerPeak(15, 16), kAudible) << "the scene resumed";
+}
+
+// A premium ad due at the end of a shower stays away while the kitten is recorded: the shower
+// under way when REC was pressed ends with no card over the recording, and the same ad shows at
+// the next shower once the recording has ended.
+TEST_F(FullScreenAdsTest, APremiumAdDueAfterAShowerStaysOffARecordingAndShowsAtTheNextShower) {
+    const auto result =
+        run(R"({"mopub_premium": {"outcomes": ["fill@0.5"], "html": "<p>qz_ad_pos_shower</p>"}})",
+            std::string(kFirstStart) + "7.0 tap " + kRecordButton + "\n8.0 tap " + kShowerButton +
+                "\n14.0 screenshot recording.png\n14.5 tap " + kRecordButton + "\n18.0 tap " + kShareClose +
+                "\n21.0 tap " + kShowerButton + "\n27.0 screenshot after.png\n",
+            28);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const auto recording = shot("recording.png");
+    const auto after = shot("after.png");
+    ASSERT_TRUE(recording && after);
+    EXPECT_FALSE(near(colourAt(*recording, 40, 170, kPhoneWidth), pattern("mopub_premium")))
+        << "the ad's card over the recording";
+    EXPECT_TRUE(near(colourAt(*after, 40, 170, kPhoneWidth), pattern("mopub_premium")))
+        << "the ad was not due: no card at the shower after the recording";
+    // The one request of the run came after the recording, at the second shower.
+    const auto events = platform::testing::loggedEvents(home());
+    const auto recorded =
+        std::find_if(events.begin(), events.end(), [](const auto& e) { return e.name == "VideoRecording"; });
+    const auto request = std::find_if(events.begin(), events.end(),
+                                      [](const auto& e) { return e.name == "InContextAdRequest"; });
+    ASSERT_NE(recorded, events.end());
+    ASSERT_NE(request, events.end());
+    EXPECT_LT(recorded - events.begin(), request - events.begin());
+    EXPECT_EQ(request->args.get("SI").asString(), "qz_ad_pos_shower");
 }
 
 TEST_F(FullScreenAdsTest, TheDefaultCreativeShowsAsAFloaterOnEachDeviceUntilItsClose) {
