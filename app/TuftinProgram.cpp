@@ -23,23 +23,24 @@
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/LocaleEnvironment.h"
+#include "platform/foundation/Services.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/FileSystem.h"
-#include "platform/foundation/data/Json.h"
-#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/files/Sandbox.h"
-#include "platform/foundation/Services.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/threads/Timer.h"
-#include "platform/ui/app/Application.h"
-#include "platform/ui/Compositor.h"
-#include "platform/ui/app/LocalNotification.h"
-#include "platform/ui/app/UrlOpener.h"
-#include "platform/foundation/data/Url.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/media/WebMoviePlayer.h"
 #include "platform/net/ServiceEndpoints.h"
 #include "platform/security/Keychain.h"
 #include "platform/store/StoreSimulator.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/LocalNotification.h"
+#include "platform/ui/app/UrlOpener.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -276,6 +277,8 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         }
     }
     Services::install<StoreService>(StoreSimulator::create(storeDirectory(), *storeConfig_));
+    // A page's <video> (the video gallery's player page) plays through the movie player.
+    Services::install<platform::WebVideoPlayer>(std::make_shared<platform::WebMoviePlayer>());
     for (const auto& service : options_.services)
         platform::ServiceEndpoints::setFromOption(service);
     applySimulators();

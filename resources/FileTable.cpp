@@ -13,10 +13,10 @@ std::span<const FileSpec> fileTable()
         {"Localizable.strings", pages::strings}, // en.lproj and de.lproj
         {"micFixHtml.html", pages::micFixPage},
         {"about.html", pages::aboutPage},
-        {"footer.html", pages::footerPage},
+        {"footer.html", pages::footerPage},                 // en.lproj and de.lproj
         {"puzzle_instructions.mp4", pages::tutorialMovies}, // and puzzle_instructions_ipad.mp4
-        {"RollShaders", rollShaders},                      // RollTop, Roll, RollPaper .vsh/.fsh
-        {"puzzles", puzzlePictures},                       // the puzzle pictures and their captions
+        {"RollShaders", rollShaders},                       // RollTop, Roll, RollPaper .vsh/.fsh
+        {"puzzles", puzzlePictures},                        // the puzzle pictures and their captions
     };
     return kFiles;
 }

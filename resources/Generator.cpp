@@ -272,6 +272,8 @@ bool Generator::run(std::ostream& log)
                 std::string error;
                 if (!ArchiveWriter::write7z(output.pathOf(std::string(archive.path)), std::move(entries), &error))
                     output.fail(std::string(archive.path) + ": " + error);
+                else
+                    output.noteWritten(std::string(archive.path));
             });
         }
     }
@@ -287,6 +289,11 @@ bool Generator::run(std::ostream& log)
     log << "tuftin_resgen: " << selection.folders.size() << " folders, " << frameCount << " frames, "
         << imageCount << " images, " << selection.sounds.size() << " sounds, " << selection.files.size()
         << " other files into " << options_.outDir << "\n";
+    // A whole bundle keeps nothing an earlier generator made and this one no longer does (a
+    // picture moved into a language's folder must not stay at the root, where it would be found first).
+    if (options_.only.empty() && options_.phone && options_.tablet && output.errors().empty())
+        if (const int removed = output.removeUnwritten())
+            log << "tuftin_resgen: removed " << removed << " files no longer made\n";
     for (const std::string& error : output.errors())
         log << "tuftin_resgen: " << error << "\n";
     return output.errors().empty();

@@ -445,11 +445,17 @@ const ImageSpec kImages[] = {
     {"num_7.png", "num_7_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "7"},
     {"num_8.png", "num_8_ipad.png", {30, 44}, {60, 88}, Png, paintWheelFigure, 0, "8"},
     {"tuftin_plus.png", "tuftin_plus_ipad.png", {34, 44}, {68, 88}, Png, paintWheelFigure, 0, "+"},
-    // the offline house-ad banners (one per device and scale) and the tag hung below a banner
-    {"tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
-    {"tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
-    {"tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
-    {"tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, "Brush with Tuftin!", kExact},
+    // the offline house-ad banners, one per device and scale, in each language's folder
+    // clang-format off
+#define RESGEN_HOUSE_BANNER(language, caption)                                                                   \
+    {language ".lproj/tuftin-offline-320x50.jpg", "", {320, 50}, {}, Jpeg, paintHouseBanner, 0, caption, kExact}, \
+    {language ".lproj/tuftin-offline-640x100.jpg", "", {640, 100}, {}, Jpeg, paintHouseBanner, 0, caption, kExact}, \
+    {language ".lproj/tuftin-offline-728x90.jpg", "", {728, 90}, {}, Jpeg, paintHouseBanner, 0, caption, kExact}, \
+    {language ".lproj/tuftin-offline-1456x180.jpg", "", {1456, 180}, {}, Jpeg, paintHouseBanner, 0, caption, kExact}
+    RESGEN_HOUSE_BANNER("en", "Brush with Tuftin!\nTap to start the toothbrush timer"),
+    RESGEN_HOUSE_BANNER("de", "Z\u00e4hneputzen mit Tuftin!\nTippe, um die Zahnputz-Uhr zu starten"),
+#undef RESGEN_HOUSE_BANNER
+    // clang-format on
     // rate dialog: five stars fit the panel (300 points, 600 on tablets)
 #define RESGEN_RATE(name) "QZResources.bundle/rateapp/" name ".png", "QZResources.bundle/rateapp/" name "_ipad.png"
     {RESGEN_RATE("rateBg"), {300, 300}, {600, 600}, Png, paintPanel, 1},

@@ -2,7 +2,8 @@
 # Installs what is missing, builds the program and runs it: a window where there is a display,
 # otherwise a headless demo that leaves its screenshots, voice and log in out/demo. Unless given a
 # --server of its own, the program talks to the project's stand-in of the maker's server, started
-# here on a loopback port with the demo grid and stopped when the program ends.
+# here on a loopback port with the demo grid and stopped when the program ends; the stand-in also
+# serves the video gallery's player page and video (the "youtube.mobile" service).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The compiler cache keys on paths relative to this checkout, so a clone at any path hits what
@@ -48,7 +49,9 @@ if [ "$user_server" = no ]; then
     echo "run.sh: the demo server did not start (see out/demo/maker-server.log)" >&2
     exit 1
   fi
-  server=(--server "http://127.0.0.1:$(cat "$port_file")")
+  base="http://127.0.0.1:$(cat "$port_file")"
+  # The stand-in also plays the video host: the gallery's player page and its video.
+  server=(--server "$base" --service "youtube.mobile=$base")
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -58,6 +61,8 @@ fi
 # The demo: a new user's home prepared behind the start-up screen, then the kitten's scene: the
 # microphone popup answered "OK" and the child-mode question "NO"; the first start plays its toy
 # sound code, then a sentence spoken at 4 s that the kitten repeats into out/demo/repeated.wav.
+# Then the video gallery: its first video plays in its row (out/demo/gallery.png, its page and
+# movie fetched from the stand-in while the clock stands still), and "save" closes it.
 # The analytics log is out/demo/home/analytics.jsonl.
 rm -rf out/demo/home
 audio=()
@@ -67,5 +72,10 @@ if command -v espeak-ng >/dev/null 2>&1 && command -v sox >/dev/null 2>&1; then
   audio=(--mic out/demo/voice.wav --speaker out/demo/repeated.wav)
 fi
 printf '0.5 tap-title OK\n1.0 tap-title NO\n5.0 screenshot out/demo/listening.png\n' > out/demo/script.txt
-"$BUILD_DIR/app/tuftin" --headless --home out/demo/home --script out/demo/script.txt --seconds 12 \
+# (the taps are the default phone's: only without options of the caller's)
+if [ "$user_server" = no ] && [ $# -eq 0 ]; then
+  printf '13.0 tap 80 82\n15.0 tap 160 132\n15.1 wait-idle\n16.5 screenshot out/demo/gallery.png\n18.5 tap-title save\n' \
+    >> out/demo/script.txt
+fi
+"$BUILD_DIR/app/tuftin" --headless --home out/demo/home --script out/demo/script.txt --seconds 21 \
   --screenshot out/demo/last-frame.png ${audio[@]+"${audio[@]}"} ${server[@]+"${server[@]}"} "$@"

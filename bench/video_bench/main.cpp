@@ -1,17 +1,21 @@
-// The H.264 export of the longest recording (a 45-s video: 450 frames, an overlay on every other
-// frame, the click soundtrack, then 30 end-card frames), measured three ways, in rounds that run
-// them in turn (whole, writer, command line, whole, ...) so a busy machine slows all alike:
+// The H.264 export of two recordings, each measured three ways, in rounds that run them in turn
+// (whole, writer, command line, whole, ...) so a busy machine slows all alike:
+//   - the longest synthetic recording (a 45-s video: 450 frames of grained colours changing every
+//     0.5 s, an overlay on every other frame, the click soundtrack, then 30 end-card frames);
+//   - one shaped as the app's: the bundle's own animation frames (JPEG, 640 x 1024) in turn as the
+//     base, changing on four frames of five, no overlay, a 15-s soundtrack, the bundle's end card.
+// The three ways:
 //   - our whole conversion (compositing, resizing, encoding, muxing): wall and CPU time;
 //   - our writer alone, fed the same frames already composed (read from frames.raw);
 //   - the ffmpeg command line on those frames, dumped once as raw BGR0, and the same WAVE, with
 //     the writer's libx264 preset.
 // Then each one's minimum and median, the size of the files and the PSNR of each against
-// frames.raw (ffmpeg's psnr filter), and the ratios ours / command line of the minima and the
-// medians. Goals, read from the printout: the whole conversion within 1.1 x the command line's
+// frames.raw in RGB (ffmpeg's psnr filter), and the ratios ours / command line of the minima and
+// the medians. Goals, read from the printout: the whole conversion within 1.1 x the command line's
 // wall and CPU time (wall in a quiet run: the conversion runs at the lowest priority, the command
 // line at the normal one), the size within 15 %, the PSNR within 0.5 dB.
-// The recording's base images are JPEG files, as the scene's animation frames are; `png` makes them
-// PNG files, whose decoding costs the conversion several times more.
+// The synthetic recording's base images are JPEG files, as the scene's animation frames are; `png`
+// makes them PNG files, whose decoding costs the conversion several times more.
 // `video_bench [ROUNDS] [PRESET] [jpg|png]` (3 rounds; PRESET sets the writer alone's and the
 // command line's preset, for choosing one). Prints, never fails.
 
@@ -22,6 +26,7 @@
 #include "sharing/recording/QZVideoConverter.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/files/Archive7z.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
@@ -32,11 +37,13 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +53,9 @@ namespace {
 constexpr int kWidth = 320, kHeight = 512;
 // 44.3 s of recording make 450 output frames (45 s of video).
 constexpr double kRecordingSeconds = 44.3;
+// The app-shaped recording: its length, and the bundle's animations it cycles through.
+constexpr double kAppRecordingSeconds = 15;
+const char* const kAppAnimations[] = {"tuftinTalkD", "tuftinPokeD", "tuftinMovesTipsD", "tuftinBlinksD"};
 
 double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -83,11 +93,13 @@ std::string run(const std::string& command) {
     return out;
 }
 
-// ffmpeg's average PSNR of a video against the raw frames; -1 when it cannot tell.
+// ffmpeg's average PSNR of a video against the raw frames, both in RGB (as the pictures are seen);
+// -1 when it cannot tell.
 double psnr(const std::string& video, const std::string& raw) {
-    const std::string out = run("ffmpeg -hide_banner -i " + quoted(video) + " -f rawvideo -pix_fmt bgr0 -s " +
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight) + " -r 10 -i " + quoted(raw) +
-                                " -lavfi \"[0:v][1:v]psnr\" -f null - 2>&1");
+    const std::string out =
+        run("ffmpeg -hide_banner -i " + quoted(video) + " -f rawvideo -pix_fmt bgr0 -s " +
+            std::to_string(kWidth) + "x" + std::to_string(kHeight) + " -r 10 -i " + quoted(raw) +
+            " -lavfi \"[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr\" -f null - 2>&1");
     const auto at = out.find("average:");
     return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 8);
 }
@@ -178,6 +190,125 @@ void printRatio(const char* name, const std::vector<double>& ours, const std::ve
                 PairedRounds::ratio(PairedRounds::median(ours), PairedRounds::median(theirs)));
 }
 
+// The bundle's phone animations (frames and end card) extracted into folder: the frames of
+// kAppAnimations in order, and the end card; nothing when the archive cannot be read.
+struct BundleFrames {
+    std::vector<std::string> frames;
+    std::optional<std::string> endCard;
+};
+BundleFrames extractBundleFrames(const std::string& folder) {
+    BundleFrames out;
+    auto archive = platform::Archive7z::open(std::string(TUFTIN_BUNDLE_DIR) + "/AnimationsTuftin.7z");
+    platform::Archive7z::Entry entry;
+    std::vector<std::string> extracted;
+    while (archive && archive->nextEntry(entry)) {
+        if (entry.kind != platform::Archive7z::EntryKind::File || !entry.name ||
+            !entry.name->ends_with(".jpg"))
+            continue;
+        const auto slash = entry.name->find('/');
+        const std::string animation = entry.name->substr(0, slash);
+        const bool wanted = animation == "video_ending" ||
+                            std::find(std::begin(kAppAnimations), std::end(kAppAnimations), animation) !=
+                                std::end(kAppAnimations);
+        if (!wanted || slash == std::string::npos)
+            continue;
+        platform::FileSystem::createDirectories(folder + "/" + animation);
+        const std::string path = folder + "/" + *entry.name;
+        if (archive->extractEntry(path) != platform::Archive7z::Status::Ok)
+            return {};
+        extracted.push_back(*entry.name);
+    }
+    std::sort(extracted.begin(), extracted.end());
+    for (const char* animation : kAppAnimations)
+        for (const auto& name : extracted)
+            if (name.starts_with(std::string(animation) + "/"))
+                out.frames.push_back(folder + "/" + name);
+    for (const auto& name : extracted)
+        if (name.starts_with("video_ending/"))
+            out.endCard = folder + "/" + name;
+    return out;
+}
+
+// One recording's three ways, round after round, and what they made.
+struct Measured {
+    std::string title;
+    int recorded = 0;
+    Times whole, writer, line;
+    std::string ours, alone, reference;
+    double oursPsnr = -1, alonePsnr = -1, refPsnr = -1;
+    int status = 0;
+    bool aloneOk = true, lineOk = true, made = false;
+};
+
+// Converts the recording the shared recorder holds, `rounds` times each way; files go to folder.
+Measured measure(const std::string& title, const std::string& folder, int rounds, const std::string& preset) {
+    Measured m;
+    m.title = title;
+    auto recording = AnimRecording::sharedRecording();
+    std::vector<AnimLayeredImage> frames = recording->imagePaths();
+    m.recorded = int(frames.size());
+    if (const auto ending = recording->videoEndingFrame()) {
+        AnimLayeredImage card;
+        card.setBaseImagePath(*ending);
+        frames.insert(frames.end(), 30, card);
+    }
+    platform::FileSystem::createDirectories(folder);
+    const std::string wave = folder + "/AR_Audio.wav", raw = folder + "/frames.raw",
+                      reference = folder + "/ref.mp4";
+    m.ours = folder + "/ours.mp4", m.alone = folder + "/alone.mp4", m.reference = reference;
+    const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s 320x512 -r 10 -i " +
+                                quoted(raw) + " -i " + quoted(wave) + " -c:v libx264 -preset " +
+                                quoted(preset) +
+                                " -profile:v baseline -level:v 3.0 -b:v 1024k -pix_fmt yuv420p -c:a aac "
+                                "-b:a 128k -ac 1 -ar 44100 -movflags +faststart " +
+                                quoted(reference);
+    for (int round = 0; round < rounds; ++round) {
+        recording->setIsVideoProcessed(false);
+        const double wall0 = now(), cpu0 = cpuSeconds();
+        tools::runConversion(recording, nullptr);
+        m.whole.add(now() - wall0, cpuSeconds() - cpu0);
+        m.status = recording->videoConvertStatus();
+        if (round == 0) {
+            std::filesystem::copy_file(recording->videoRecordingPath(), m.ours);
+            std::filesystem::copy_file(AnimRecording::documentsPathAR(std::string("AR_Audio.wav")), wave);
+            if (!dumpFrames(frames, raw)) {
+                std::printf("video_bench: cannot compose the frames of %s\n", title.c_str());
+                return m;
+            }
+        }
+        const double aloneWall0 = now(), aloneCpu0 = cpuSeconds();
+        m.aloneOk = writeAlone(raw, wave, m.alone, int(frames.size()), preset) && m.aloneOk;
+        m.writer.add(now() - aloneWall0, cpuSeconds() - aloneCpu0);
+        const double refWall0 = now(), refCpu0 = childCpuSeconds();
+        m.lineOk = std::system(command.c_str()) == 0 && m.lineOk;
+        m.line.add(now() - refWall0, childCpuSeconds() - refCpu0);
+    }
+    m.oursPsnr = psnr(m.ours, raw), m.alonePsnr = psnr(m.alone, raw), m.refPsnr = psnr(m.reference, raw);
+    m.made = true;
+    return m;
+}
+
+void print(const Measured& m) {
+    std::printf("\n%s: %d recorded frames + 30 end-card frames\n", m.title.c_str(), m.recorded);
+    if (!m.made)
+        return;
+    std::printf("%-22s %6s %6s %6s %6s %9s %8s\n", "", "wall s", "median", "cpu s", "median", "size MB", "PSNR dB");
+    char statusNote[32];
+    std::snprintf(statusNote, sizeof statusNote, "status %d", m.status);
+    printTimes("our whole conversion", m.whole, m.ours, m.oursPsnr, statusNote);
+    printTimes("our writer alone", m.writer, m.alone, m.alonePsnr, m.aloneOk ? "ok" : "FAILED");
+    printTimes("ffmpeg command line", m.line, m.reference, m.refPsnr, m.lineOk ? "ok" : "FAILED");
+    std::printf("ratios ours / command line (of the minima, of the medians):\n");
+    printRatio("whole conversion, wall", m.whole.wall, m.line.wall);
+    printRatio("whole conversion, cpu", m.whole.cpu, m.line.cpu);
+    printRatio("writer alone, wall", m.writer.wall, m.line.wall);
+    printRatio("writer alone, cpu", m.writer.cpu, m.line.cpu);
+    std::printf(
+        "  size %.3f; RGB PSNR difference writer - command line %+.2f dB, whole - command line %+.2f dB\n",
+        fileMegabytes(m.alone) / std::max(1e-9, fileMegabytes(m.reference)), m.alonePsnr - m.refPsnr,
+        m.oursPsnr - m.refPsnr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,70 +325,44 @@ int main(int argc, char** argv) {
     platform::Sandbox::setHome(home);
     platform::DeviceProfile device(platform::DeviceProfile::Kind::RetinaPhone4Inch);
     platform::DeviceProfile::setCurrent(device);
+    std::printf(
+        "video_bench: at %dx%d on %d processors, preset %s, %d rounds (libx264 in both sizes its threads "
+        "from the processors; run under taskset -c 0,1 for 2 cores)\n",
+        kWidth, kHeight, usableProcessors(), preset.c_str(), rounds);
 
-    auto recording = AnimRecording::sharedRecording();
     tools::SyntheticOptions options;
     options.seconds = kRecordingSeconds;
     options.overlayEveryOtherFrame = true;
     options.jpegBases = !pngBases;
-    const auto made = tools::buildSyntheticRecording(*recording, clockScope.clock(), home + "/tmp", options);
-    std::vector<AnimLayeredImage> frames = recording->imagePaths();
-    const int recorded = int(frames.size());
-    AnimLayeredImage card;
-    card.setBaseImagePath(made.endCardPath);
-    frames.insert(frames.end(), 30, card);
+    tools::buildSyntheticRecording(*AnimRecording::sharedRecording(), clockScope.clock(), home + "/tmp",
+                                   options);
+    const Measured synthetic =
+        measure(std::string("synthetic recording (") + (pngBases ? "PNG" : "JPEG") + " bases, overlay)",
+                home + "/synthetic", rounds, preset);
 
-    const std::string ours = home + "/ours.mp4", wave = home + "/AR_Audio.wav", raw = home + "/frames.raw";
-    const std::string alone = home + "/alone.mp4", reference = home + "/ref.mp4";
-    const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s 320x512 -r 10 -i " + quoted(raw) +
-                                " -i " + quoted(wave) + " -c:v libx264 -preset " + quoted(preset) +
-                                " -profile:v baseline -level:v 3.0 -b:v 1024k -pix_fmt yuv420p -c:a aac "
-                                "-b:a 128k -ac 1 -ar 44100 -movflags +faststart " +
-                                quoted(reference);
-    Times whole, writer, line;
-    int status = 0;
-    bool aloneOk = true, lineOk = true;
-    for (int round = 0; round < rounds; ++round) {
-        recording->setIsVideoProcessed(false);
-        const double wall0 = now(), cpu0 = cpuSeconds();
-        tools::runConversion(recording, nullptr);
-        whole.add(now() - wall0, cpuSeconds() - cpu0);
-        status = recording->videoConvertStatus();
-        if (round == 0) {
-            std::filesystem::copy_file(recording->videoRecordingPath(), ours);
-            std::filesystem::copy_file(AnimRecording::documentsPathAR(std::string("AR_Audio.wav")), wave);
-            if (!dumpFrames(frames, raw)) {
-                std::printf("video_bench: cannot compose the frames\n");
-                return 0;
-            }
-        }
-        const double aloneWall0 = now(), aloneCpu0 = cpuSeconds();
-        aloneOk = writeAlone(raw, wave, alone, int(frames.size()), preset) && aloneOk;
-        writer.add(now() - aloneWall0, cpuSeconds() - aloneCpu0);
-        const double refWall0 = now(), refCpu0 = childCpuSeconds();
-        lineOk = std::system(command.c_str()) == 0 && lineOk;
-        line.add(now() - refWall0, childCpuSeconds() - refCpu0);
+    Measured appShaped;
+    appShaped.title = "app-shaped recording (the bundle's JPEG frames, no overlay)";
+    const auto bundle = extractBundleFrames(home + "/bundle-frames");
+    AnimRecording::releaseSharedRecording();
+    if (tools::buildFrameCycleRecording(*AnimRecording::sharedRecording(), clockScope.clock(), bundle.frames,
+                                        kAppRecordingSeconds, bundle.endCard))
+        appShaped = measure(appShaped.title, home + "/app", rounds, preset);
+    else
+        std::printf("video_bench: no animation frames in the bundle %s\n", TUFTIN_BUNDLE_DIR);
+
+    print(synthetic);
+    print(appShaped);
+    std::printf("\nRGB PSNR and times against the command line, both recordings:\n");
+    for (const Measured* m : {&synthetic, static_cast<const Measured*>(&appShaped)}) {
+        if (!m->made)
+            continue;
+        using bench::PairedRounds;
+        std::printf(
+            "  %-60s wall %.2f, cpu %.2f (medians), PSNR %+.2f dB (%.2f against %.2f)\n", m->title.c_str(),
+            PairedRounds::ratio(PairedRounds::median(m->whole.wall), PairedRounds::median(m->line.wall)),
+            PairedRounds::ratio(PairedRounds::median(m->whole.cpu), PairedRounds::median(m->line.cpu)),
+            m->oursPsnr - m->refPsnr, m->oursPsnr, m->refPsnr);
     }
-
-    const double oursPsnr = psnr(ours, raw), alonePsnr = psnr(alone, raw), refPsnr = psnr(reference, raw);
-    std::printf("video_bench: %d recorded frames + 30 end-card frames at %dx%d on %d processors, %s bases, "
-                "preset %s, %d rounds (libx264 in both sizes its threads from the processors; run under "
-                "taskset -c 0,1 for 2 cores)\n",
-                recorded, kWidth, kHeight, usableProcessors(), pngBases ? "PNG" : "JPEG", preset.c_str(), rounds);
-    std::printf("%-22s %6s %6s %6s %6s %9s %8s\n", "", "wall s", "median", "cpu s", "median", "size MB", "PSNR dB");
-    char statusNote[32];
-    std::snprintf(statusNote, sizeof statusNote, "status %d", status);
-    printTimes("our whole conversion", whole, ours, oursPsnr, statusNote);
-    printTimes("our writer alone", writer, alone, alonePsnr, aloneOk ? "ok" : "FAILED");
-    printTimes("ffmpeg command line", line, reference, refPsnr, lineOk ? "ok" : "FAILED");
-    std::printf("ratios ours / command line (of the minima, of the medians):\n");
-    printRatio("whole conversion, wall", whole.wall, line.wall);
-    printRatio("whole conversion, cpu", whole.cpu, line.cpu);
-    printRatio("writer alone, wall", writer.wall, line.wall);
-    printRatio("writer alone, cpu", writer.cpu, line.cpu);
-    std::printf("  size %.3f; PSNR difference writer - command line %+.2f dB, whole - command line %+.2f dB\n",
-                fileMegabytes(alone) / std::max(1e-9, fileMegabytes(reference)), alonePsnr - refPsnr,
-                oursPsnr - refPsnr);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;

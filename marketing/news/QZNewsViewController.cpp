@@ -163,7 +163,9 @@ void QZNewsViewController::layOut() {
     const auto close = pictureSize(closePicture);
     if (isIpad_) {
         lblTitle_->setFrame(Rect::make(40, 281, 460, textHeight(*lblTitle_, 460, 94) + 10));
-        titleBand_->setFrame(Rect::make(0, lblTitle_->frame().origin.y, 768, lblTitle_->frame().size.height));
+        // Across the sheet, not the screen: the band ends at the sheet's edge.
+        titleBand_->setFrame(
+            Rect::make(0, lblTitle_->frame().origin.y, width, lblTitle_->frame().size.height));
         btnDownload_->setFrame(Rect::make(std::floor((width - action.width) * 0.5), 470, action.width, action.height));
         const double top = std::floor(titleBand_->frame().maxY());
         txtDescription_->setFrame(Rect::make(40, top, 460, btnDownload_->frame().origin.y - top));
@@ -177,7 +179,8 @@ void QZNewsViewController::layOut() {
         btnClose_->setFrame(Rect::make(width - close.width - 10, 10, close.width, close.height));
     } else {
         lblTitle_->setFrame(Rect::make(25, 242, 270, textHeight(*lblTitle_, 270, 70) + 10));
-        titleBand_->setFrame(Rect::make(0, lblTitle_->frame().origin.y, 320, lblTitle_->frame().size.height));
+        titleBand_->setFrame(
+            Rect::make(0, lblTitle_->frame().origin.y, width, lblTitle_->frame().size.height));
         btnDownload_->setFrame(Rect::make(std::floor((width - action.width) * 0.5), 383, action.width, action.height));
         const double top = std::floor(titleBand_->frame().maxY());
         txtDescription_->setFrame(Rect::make(18, top, 270, btnDownload_->frame().origin.y - top));

@@ -209,8 +209,11 @@ struct AssetWriter::Impl {
         videoFrame->height = video.height;
         if (ffmpeg().av_frame_get_buffer(videoFrame, 0) < 0)
             return fail("cannot make a video frame");
-        scaler = ffmpeg().sws_getContext(video.width, video.height, AV_PIX_FMT_BGR0, video.width, video.height,
-                                AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        // Bicubic, as the ffmpeg command line converts RGB to 4:2:0 (bilinear loses colour against
+        // it), with accurate rounding, which gains a little more at no measurable cost.
+        scaler = ffmpeg().sws_getContext(video.width, video.height, AV_PIX_FMT_BGR0, video.width,
+                                         video.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND,
+                                         nullptr, nullptr, nullptr);
         return scaler != nullptr || fail("cannot convert the pixels");
     }
 

@@ -1,6 +1,6 @@
 #include "platform/media/MoviePlayerController.h"
 
-#include "platform/media/detail/MovieFile.h"
+#include "platform/media/detail/MovieFrames.h"
 
 #include "platform/foundation/time/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,6 +23,7 @@ MoviePlayerController::MoviePlayerController() = default;
 
 MoviePlayerController::~MoviePlayerController() {
     cancelEnd();
+    stopFrames();
 }
 
 std::shared_ptr<View> MoviePlayerController::view() {
@@ -38,14 +39,14 @@ void MoviePlayerController::prepareToPlay() {
     if (prepared_)
         return;
     prepared_ = true;
-    detail::MovieFile movie;
     Error error;
-    if (!detail::readMovieFile(path_, movie, error)) {
+    frames_ = detail::MovieFrames::open(path_, error);
+    if (!frames_) {
         error_ = std::move(error);
         return;
     }
-    duration_ = movie.duration;
-    still_ = std::move(movie.still);
+    duration_ = frames_->duration();
+    still_ = frames_->frameAt(0);
 }
 
 void MoviePlayerController::play() {
@@ -63,10 +64,12 @@ void MoviePlayerController::play() {
     }
     if (elapsed_ >= duration_)
         elapsed_ = 0;
-    std::static_pointer_cast<ImageView>(view())->setImage(still_);
+    if (elapsed_ == 0)
+        std::static_pointer_cast<ImageView>(view())->setImage(still_);
     state_ = MoviePlaybackState::playing;
     startedAt_ = Clock::shared().monotonic();
     scheduleEnd();
+    startFrames();
 }
 
 void MoviePlayerController::pause() {
@@ -74,11 +77,13 @@ void MoviePlayerController::pause() {
         return;
     elapsed_ = currentPlaybackTime();
     cancelEnd();
+    stopFrames();
     state_ = MoviePlaybackState::paused;
 }
 
 void MoviePlayerController::stop() {
     cancelEnd();
+    stopFrames();
     elapsed_ = 0;
     state_ = MoviePlaybackState::stopped;
 }
@@ -89,19 +94,28 @@ double MoviePlayerController::currentPlaybackTime() const {
     return std::min(duration_, elapsed_ + (Clock::shared().monotonic() - startedAt_));
 }
 
+std::shared_ptr<Timer> MoviePlayerController::timerCalling(double interval, bool repeats,
+                                                           void (MoviePlayerController::*method)()) {
+    return RunLoop::main().scheduleTimer(interval, repeats ? Timer::Repeats::Yes : Timer::Repeats::No,
+                                         [weak = weakAs<MoviePlayerController>(), method](Timer&) {
+                                             if (auto self = weak.lock())
+                                                 ((*self).*method)();
+                                         });
+}
+
+void MoviePlayerController::cancel(std::shared_ptr<Timer>& timer) {
+    if (timer)
+        timer->invalidate();
+    timer.reset();
+}
+
 void MoviePlayerController::scheduleEnd() {
     cancelEnd();
-    endTimer_ = RunLoop::main().scheduleTimer(duration_ - elapsed_, Timer::Repeats::No,
-                                              [weak = weakAs<MoviePlayerController>()](Timer&) {
-                                                  if (auto self = weak.lock())
-                                                      self->reachedEnd();
-                                              });
+    endTimer_ = timerCalling(duration_ - elapsed_, false, &MoviePlayerController::reachedEnd);
 }
 
 void MoviePlayerController::cancelEnd() {
-    if (endTimer_)
-        endTimer_->invalidate();
-    endTimer_.reset();
+    cancel(endTimer_);
 }
 
 void MoviePlayerController::reachedEnd() {
@@ -113,8 +127,30 @@ void MoviePlayerController::reachedEnd() {
         return;
     }
     elapsed_ = duration_;
+    showFrame(); // the last picture stays
+    stopFrames();
     state_ = MoviePlaybackState::stopped;
     postFinished(MovieFinishReason::playbackEnded);
+}
+
+void MoviePlayerController::showFrame() {
+    if (!frames_)
+        return;
+    if (auto picture = frames_->frameAt(currentPlaybackTime()))
+        std::static_pointer_cast<ImageView>(view())->setImage(picture);
+}
+
+void MoviePlayerController::startFrames() {
+    stopFrames();
+    if (!frames_)
+        return;
+    // Never faster than the display's refresh, nor slower than a few pictures a second.
+    const double interval = std::clamp(frames_->frameInterval(), 1.0 / 60, 1.0 / 5);
+    frameTimer_ = timerCalling(interval, true, &MoviePlayerController::showFrame);
+}
+
+void MoviePlayerController::stopFrames() {
+    cancel(frameTimer_);
 }
 
 void MoviePlayerController::postFinished(MovieFinishReason reason) {

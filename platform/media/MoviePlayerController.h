@@ -1,11 +1,13 @@
 #pragma once
 
-// MoviePlayerController: plays a movie file in a view, on the clock. Preparing reads the movie's
-// length and its first frame (FFmpeg); playing shows that still in view() and, when the length
+// MoviePlayerController: plays a movie file's pictures in a view, on the clock. Preparing reads the
+// movie's length and its first frame (FFmpeg); playing shows that still in view(), then each picture
+// as its time comes (decoded as playback reaches it, a frame interval apart), and, when the length
 // has passed on the clock, posts kMoviePlayerPlaybackDidFinishNotification (object: the player;
-// reason: ended). A missing or unreadable file finishes at once with the reason "error" and the
-// error in the notice: posted on the next turn of the main run loop, at the same clock time, so
-// an owner that is still setting itself up hears it. Main thread only.
+// reason: ended), the last picture staying shown. Pausing holds the picture shown. A missing or
+// unreadable file finishes at once with the reason "error" and the error in the notice: posted on
+// the next turn of the main run loop, at the same clock time, so an owner that is still setting
+// itself up hears it. The movie's sound is not played. Main thread only.
 //
 //   auto player = MoviePlayerController::create(bundlePath + "/puzzle_instructions.mp4");
 //   center.addObserver(weak, kMoviePlayerPlaybackDidFinishNotification, player, onFinished);
@@ -27,6 +29,9 @@ class Image;
 class ImageView;
 class Timer;
 class View;
+namespace detail {
+class MovieFrames;
+}
 
 inline constexpr const char* kMoviePlayerPlaybackDidFinishNotification =
     "MPMoviePlayerPlaybackDidFinishNotification";
@@ -87,8 +92,15 @@ public:
     void setRepeatMode(MovieRepeatMode mode) { repeatMode_ = mode; }
 
 private:
+    // A timer on the main run loop that calls the method while the player lives.
+    std::shared_ptr<Timer> timerCalling(double interval, bool repeats, void (MoviePlayerController::*method)());
+    static void cancel(std::shared_ptr<Timer>& timer);
     void scheduleEnd();
     void cancelEnd();
+    // Shows the picture of the playback time, and keeps doing so a frame interval apart.
+    void showFrame();
+    void startFrames();
+    void stopFrames();
     void reachedEnd();
     void postFinished(MovieFinishReason reason);
 
@@ -96,6 +108,8 @@ private:
     std::shared_ptr<ImageView> view_;
     std::shared_ptr<Image> still_;
     std::shared_ptr<Timer> endTimer_;
+    std::unique_ptr<detail::MovieFrames> frames_;
+    std::shared_ptr<Timer> frameTimer_;
     std::optional<Error> error_;
     bool prepared_ = false;
     double duration_ = 0;

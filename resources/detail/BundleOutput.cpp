@@ -35,8 +35,10 @@ bool BundleOutput::write(const std::string& relative, const Bytes& bytes)
         fail("nothing to write for " + relative);
         return false;
     }
-    if (writeFile(pathOf(relative), bytes, &error))
+    if (writeFile(pathOf(relative), bytes, &error)) {
+        noteWritten(relative);
         return true;
+    }
     fail(error);
     return false;
 }
@@ -45,6 +47,30 @@ void BundleOutput::fail(const std::string& message)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     errors_.push_back(message);
+}
+
+void BundleOutput::noteWritten(const std::string& relative) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    written_.insert(relative);
+}
+
+int BundleOutput::removeUnwritten() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        const std::string relative = fs::relative(it->path(), root_, ec).generic_string();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!ec && !written_.count(relative))
+            stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const auto& path : stale)
+        removed += fs::remove(path, ec) ? 1 : 0;
+    return removed;
 }
 
 std::vector<std::string> BundleOutput::errors() const

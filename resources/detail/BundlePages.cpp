@@ -158,9 +158,19 @@ void footerPage(std::vector<BundleFile>& out, bool, bool)
        background: transparent; text-align: center; }
 img { width: 24px; height: 24px; vertical-align: middle; border-radius: 5px; margin-right: 6px; }
 )";
-    out.push_back({"footer.html", htmlPage(kStyle, "<body>",
-                                           "<img src=\"Icon-Small-50.png\" alt=\"\">Tuftin \u00b7 a kitten to talk to, "
-                                           "pet and care for\n")});
+    // One page per language; the picture lies at the bundle's root, the page's base.
+    const struct {
+        const char* language;
+        const char* text;
+    } kFooters[] = {
+        {"en", "Tuftin \u00b7 a kitten to talk to, pet and care for"},
+        {"de", "Tuftin \u00b7 ein K\u00e4tzchen zum Reden, Streicheln und Umsorgen"},
+    };
+    for (const auto& footer : kFooters)
+        out.push_back(
+            {std::string(footer.language) + ".lproj/footer.html",
+             htmlPage(kStyle, "<body>",
+                      std::string("<img src=\"Icon-Small-50.png\" alt=\"\">") + footer.text + "\n")});
 }
 
 } // namespace resgen::pages

@@ -1,7 +1,7 @@
 #pragma once
 
 // The localized string tables: English (the help page's picture names) and German (every text
-// the shell, the scene and the kitten's screens show). Keys are the English texts.
+// the program looks up: the platform's own words and every screen's). Keys are the English texts.
 
 #include <span>
 #include <string_view>

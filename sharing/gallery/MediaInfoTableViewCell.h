@@ -13,7 +13,11 @@
 //
 // The player page takes the video id from the video's address: only ids of letters, digits, "_"
 // and "-" are put into the page (any other shows no player), and every attribute value is
-// HTML-escaped, so a crafted address cannot put markup or script into the web view.
+// HTML-escaped, so a crafted address cannot put markup or script into the web view. The page is
+// the video host's player page for the id ("youtube.mobile" + "/embed/ID?autoplay=1&showinfo=0"),
+// whose movie the web view plays; with the host offline, or when that page cannot be loaded, it
+// is the page that asks for the host's player script, which this web view does not run (the
+// player stays black, the row's buttons work as ever).
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/views/AlertView.h"
@@ -47,6 +51,7 @@ public:
     static constexpr const char* kReportQuestion = "Do you want to report this video as inappropriate?";
     static constexpr double kReportHoldSeconds = 3.0;
     static constexpr const char* kPlayerBaseUrl = "http://www.qzserver.invalid/";
+    static constexpr const char* kPlayerService = "youtube.mobile";
     enum Tag { kThumbUpTag = 1, kThumbDownTag = 2, kReportTag = 5 };
 
     MediaInfoTableViewCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
@@ -101,6 +106,7 @@ public:
 
     // platform::WebViewDelegate, platform::AlertViewDelegate
     void webViewDidFinishLoad(platform::WebView& webView) override;
+    void didFailLoadWithError(platform::WebView& webView, const platform::Error& error) override;
     void didDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 
     // ---- class operations: texts
@@ -111,6 +117,8 @@ public:
     // The video id of a video address (the "v=" query value), when it is safe to put into a page.
     static std::optional<std::string> videoIdFromUrl(const std::string& mediaUrl);
     static std::string playerPage(const std::string& videoId, const platform::Size& size);
+    // The video host's player page for the id; nothing while the host is offline.
+    static std::optional<std::string> playerPageAddress(const std::string& videoId);
     static std::string htmlEscape(const std::string& text);
     static std::shared_ptr<platform::Button> findButtonInView(const std::shared_ptr<platform::View>& view);
     static bool isIphoneAppOnIpad();
@@ -162,6 +170,7 @@ private:
     std::shared_ptr<platform::Button> flag_;
     double flagBtnTouchStart_ = 0;
     bool autostart_ = true;
+    std::string playerVideoId_; // of the host's player page loading, for the page in its stead
     std::shared_ptr<platform::Label> promoText_;
     std::shared_ptr<platform::Button> btnPromoYes_;
     std::shared_ptr<platform::Button> btnPromoNo_;

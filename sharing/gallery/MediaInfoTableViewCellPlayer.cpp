@@ -10,12 +10,15 @@
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/ServiceEndpoints.h"
+#include "platform/net/UrlError.h"
 #include "platform/ui/views/ActivityIndicator.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ScrollView.h"
 
 #include <cstdlib>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -109,6 +112,13 @@ std::string MediaInfoTableViewCell::playerPage(const std::string& videoId, const
            "</script></body></html>";
 }
 
+std::optional<std::string> MediaInfoTableViewCell::playerPageAddress(const std::string& videoId) {
+    if (!isSafeVideoId(videoId))
+        return std::nullopt;
+    return platform::ServiceEndpoints::address(kPlayerService,
+                                               "/embed/" + videoId + "?autoplay=1&showinfo=0");
+}
+
 std::shared_ptr<platform::Button> MediaInfoTableViewCell::findButtonInView(const std::shared_ptr<platform::View>& view) {
     if (!view)
         return nullptr;
@@ -134,6 +144,8 @@ void MediaInfoTableViewCell::showEmbeded(bool autostart) {
     activity_->startAnimating();
     flagTouchCancel();
     std::string page;
+    std::optional<std::string> address;
+    playerVideoId_.clear();
     if (majorSystemVersion() >= 6) {
         const auto id = mediaInfo_ ? videoIdFromUrl(mediaInfo_->mediaUrl) : std::nullopt;
         if (!id) {
@@ -142,7 +154,11 @@ void MediaInfoTableViewCell::showEmbeded(bool autostart) {
             activity_->removeFromSuperview();
             return;
         }
-        page = playerPage(*id, frame_.size);
+        address = playerPageAddress(*id);
+        if (address)
+            playerVideoId_ = *id;
+        else
+            page = playerPage(*id, frame_.size);
     } else {
         page = legacyPlayerPage(mediaInfo_ ? mediaInfo_->mediaUrl : "", frame_.size);
     }
@@ -151,7 +167,10 @@ void MediaInfoTableViewCell::showEmbeded(bool autostart) {
         videoView_->setDelegate(std::static_pointer_cast<MediaInfoTableViewCell>(shared_from_this()));
         contentView()->addSubview(videoView_);
     }
-    videoView_->loadHTMLString(page, kPlayerBaseUrl);
+    if (address)
+        videoView_->loadRequest(*address);
+    else
+        videoView_->loadHTMLString(page, kPlayerBaseUrl);
     videoView_->scrollView()->setScrollEnabled(false);
     videoView_->scrollView()->setBounces(false);
     contentView()->bringSubviewToFront(activity_);
@@ -159,6 +178,7 @@ void MediaInfoTableViewCell::showEmbeded(bool autostart) {
 
 void MediaInfoTableViewCell::hideEmbeded() {
     flagTouchCancel();
+    playerVideoId_.clear();
     activity_->stopAnimating();
     activity_->removeFromSuperview();
     if (videoView_) {
@@ -172,8 +192,19 @@ void MediaInfoTableViewCell::hideEmbeded() {
     showAdditionalInfo(true);
 }
 
+void MediaInfoTableViewCell::didFailLoadWithError(platform::WebView& webView, const platform::Error& error) {
+    // The host's player page could not be had: the row goes on as with the host offline.
+    if (&webView != videoView_.get() || playerVideoId_.empty() || error.code == platform::UrlError::Cancelled)
+        return;
+    const std::string id = std::exchange(playerVideoId_, std::string());
+    videoView_->loadHTMLString(playerPage(id, frame_.size), kPlayerBaseUrl);
+}
+
 void MediaInfoTableViewCell::webViewDidFinishLoad(platform::WebView& webView) {
-    if (&webView != videoView_.get() || !isSelected() || !autostart_)
+    if (&webView != videoView_.get())
+        return;
+    playerVideoId_.clear();
+    if (!isSelected() || !autostart_)
         return;
     auto keepAlive = shared_from_this();
     flagTouchCancel();

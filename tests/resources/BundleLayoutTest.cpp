@@ -277,7 +277,7 @@ TEST(BundleFiles, HelpPageTokensStandOnlyWhereTheyAreReplaced)
             EXPECT_TRUE(readFile(bundleDir() + "/mic_instruction_" + std::to_string(step) + "_en_" + device + ".png"));
         EXPECT_TRUE(readFile(bundleDir() + "/mic_instruction_mirrow_4_en_" + device + ".png"));
     }
-    for (const char* name : {"about.html", "footer.html"}) {
+    for (const char* name : {"about.html", "en.lproj/footer.html", "de.lproj/footer.html"}) {
         auto html = readFile(bundleDir() + "/" + name);
         ASSERT_TRUE(html) << name;
         std::string text(html->begin(), html->end());

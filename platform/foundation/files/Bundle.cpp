@@ -1,9 +1,11 @@
 #include "platform/foundation/files/Bundle.h"
 
-#include "platform/foundation/time/Locale.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/data/PropertyList.h"
 #include "platform/foundation/data/StringsTable.h"
 #include "platform/foundation/detail/Environment.h"
+#include "platform/foundation/time/Locale.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +19,10 @@ namespace {
 bool climbsOut(std::string_view part) {
     std::string padded = "/" + std::string(part) + "/";
     return padded.find("/../") != std::string::npos;
+}
+
+bool isEnglish(const std::string& language) {
+    return language == "en" || language.starts_with("en-") || language.starts_with("en_");
 }
 
 std::string join(const std::string& a, std::string_view b) {
@@ -59,6 +65,7 @@ void Bundle::setPath(std::string path) {
     path_ = std::move(path);
     info_.reset();
     tables_.clear();
+    untranslated_.clear();
 }
 
 std::string Bundle::bundlePath() const {
@@ -140,13 +147,33 @@ const StringsTable* Bundle::table(const std::string& language, const std::string
 
 std::string Bundle::localizedString(const std::string& key, const std::string& tableName) const {
     const auto order = localizationOrder();
-    std::lock_guard lock(mutex_);
-    for (const auto& language : order) {
-        if (const StringsTable* strings = table(language, tableName))
-            if (const std::string* value = strings->find(key))
-                return *value;
+    std::optional<std::string> untranslated;
+    std::string found = key;
+    {
+        std::lock_guard lock(mutex_);
+        // The first language the bundle has a table for is the one the user reads.
+        const std::string* shown = nullptr;
+        bool inShown = false;
+        for (const auto& language : order) {
+            const StringsTable* strings = table(language, tableName);
+            if (!strings)
+                continue;
+            shown = shown ? shown : &language;
+            if (const std::string* value = strings->find(key)) {
+                found = *value;
+                inShown = &language == shown;
+                break;
+            }
+        }
+        if (shown && !inShown && !isEnglish(*shown) &&
+            untranslated_.insert(*shown + "/" + tableName + "/" + key).second)
+            untranslated = *shown;
     }
-    return key;
+    // Logged outside the lock: a log sink may look up texts itself.
+    if (untranslated)
+        Log::warning(format("no %@ text in %@.strings for \"%@\"; shown in English", Value(*untranslated),
+                            Value(tableName), Value(key)));
+    return found;
 }
 
 } // namespace platform

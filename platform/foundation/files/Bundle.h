@@ -9,7 +9,9 @@
 //
 // Localized strings come from "<lang>.lproj/<table>.strings" (see StringsTable): the tables of
 // the preferred languages in order (for "pt-BR" also "pt"), then English; a key no table holds
-// stands for itself.
+// stands for itself. A key that the bundle's table of the user's first language lacks (when the
+// bundle has one, and it is not English) is logged once per run, naming the language and the key,
+// so a text left in English shows in the app log.
 
 #include "platform/core/Value.h"
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +70,8 @@ private:
     mutable std::optional<Dictionary> info_;
     // "<lang>/<table>" -> the parsed table, or null when missing or unreadable.
     mutable std::map<std::string, std::unique_ptr<StringsTable>> tables_;
+    // "<lang>/<table>/<key>" of the untranslated keys logged so far.
+    mutable std::set<std::string> untranslated_;
 };
 
 } // namespace platform

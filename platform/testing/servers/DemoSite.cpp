@@ -37,6 +37,25 @@ DemoSite::DemoSite(MakerServer& server, std::string video) : video_(std::move(vi
         res.status = 200;
         res.set_content(video_, "video/mp4");
     });
+    server.on("GET", kEmbedRoute, [this](const httplib::Request& req, httplib::Response& res, MakerRequest&) {
+        const std::string id = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+        if (video_.empty() || !isVideoId(id)) {
+            res.status = 404;
+            res.set_content("no such video", "text/plain");
+            return;
+        }
+        res.status = 200;
+        res.set_content(playerPage(id), "text/html; charset=utf-8");
+    });
+}
+
+std::string DemoSite::playerPage(const std::string& id) {
+    // The id is letters, digits, "_" and "-": nothing in it needs escaping.
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + id +
+           "</title><style>html,body{margin:0;padding:0;background:#000}"
+           "video{display:block;width:100vw;height:100vh}</style></head><body>"
+           "<video src=\"/watch?v=" +
+           id + "\" autoplay playsinline></video></body></html>";
 }
 
 std::string DemoSite::toysPage() {

@@ -6,6 +6,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/core/Log.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/threads/RunLoop.h"
 
 #include <algorithm>
@@ -105,8 +106,9 @@ void NavigationController::updateBar() {
     std::string back;
     if (stack_.size() > 1) {
         back = titleOf(*stack_[stack_.size() - 2]);
+        // The system's own word, in the user's language.
         if (back.empty())
-            back = "Back";
+            back = Bundle::main().localizedString("Back");
     }
     bar_->show(top->navigationItem(), titleOf(*top), back, [weak = weakAs<NavigationController>()] {
         if (auto self = weak.lock())

@@ -774,6 +774,29 @@ std::optional<std::string> HtmlDocument::linkAt(Point point) const {
     return std::nullopt;
 }
 
+std::vector<HtmlDocument::Video> HtmlDocument::videos() const {
+    std::vector<Video> found;
+    if (!document_ || !document_->root())
+        return found;
+    const auto isTag = [](const litehtml::element& element, const char* name) {
+        const char* tag = element.get_tagName();
+        return tag && litehtml::t_strcasecmp(tag, name) == 0;
+    };
+    forEachPlaced(
+        document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position&, int) {
+            if (!isTag(*element, "video"))
+                return;
+            const char* src = element->get_attr("src");
+            for (std::size_t i = 0; !src && i < element->get_children_count(); ++i)
+                if (auto child = element->get_child(static_cast<int>(i)); child && isTag(*child, "source"))
+                    src = child->get_attr("src");
+            const litehtml::position box = element->get_placement();
+            found.push_back({src ? container_->resolve(src) : std::string(),
+                             Rect{{double(box.x), double(box.y)}, {double(box.width), double(box.height)}}});
+        });
+    return found;
+}
+
 std::optional<double> HtmlDocument::anchorTop(std::string_view fragment) const {
     if (!document_ || !document_->root() || fragment.empty())
         return std::nullopt;

@@ -114,6 +114,14 @@ public:
 
     // The absolute address of the link under a point of the laid-out page.
     std::optional<std::string> linkAt(Point point) const;
+    // A <video> of the laid-out page: its movie's absolute address (its src, else its first
+    // <source>'s; "" when it names none) and its content box, in document order.
+    struct Video {
+        std::string url;
+        Rect frame;
+        bool operator==(const Video&) const = default;
+    };
+    std::vector<Video> videos() const;
     // The top of the element whose id (or, for <a>, name) is the fragment.
     std::optional<double> anchorTop(std::string_view fragment) const;
 

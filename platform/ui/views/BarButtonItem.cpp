@@ -1,5 +1,7 @@
 #include "platform/ui/views/BarButtonItem.h"
 
+#include "platform/foundation/files/Bundle.h"
+
 namespace platform {
 
 std::shared_ptr<BarButtonItem> BarButtonItem::create(std::string title, BarButtonItemStyle style,
@@ -24,15 +26,17 @@ std::shared_ptr<BarButtonItem> BarButtonItem::createSystem(BarButtonSystemItem s
 std::string BarButtonItem::title() const {
     if (!title_.empty())
         return title_;
+    // The system's own words, in the user's language.
+    const auto& bundle = Bundle::main();
     switch (systemItem_) {
     case BarButtonSystemItem::done:
-        return "Done";
+        return bundle.localizedString("Done");
     case BarButtonSystemItem::cancel:
-        return "Cancel";
+        return bundle.localizedString("Cancel");
     case BarButtonSystemItem::edit:
-        return "Edit";
+        return bundle.localizedString("Edit");
     case BarButtonSystemItem::save:
-        return "Save";
+        return bundle.localizedString("Save");
     case BarButtonSystemItem::add:
         return "+";
     case BarButtonSystemItem::none:

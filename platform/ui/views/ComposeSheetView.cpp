@@ -5,6 +5,8 @@
 #include "platform/ui/ViewSearch.h"
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/files/Bundle.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -16,7 +18,7 @@ constexpr double kButtonWidth = 70;
 constexpr double kLineHeight = 24;
 constexpr double kMargin = 10;
 
-std::shared_ptr<Button> barButton(const Rect& frame, const char* title) {
+std::shared_ptr<Button> barButton(const Rect& frame, const std::string& title) {
     auto button = Button::create(ButtonType::custom, frame);
     button->setTitle(std::string(title), ControlState::normal);
     button->setTitleColor(Color::rgb255(21, 126, 251), ControlState::normal);
@@ -60,13 +62,15 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
     addSubview(bar);
     bar_ = bar;
 
-    cancelButton_ = barButton(Rect::make(0, 0, kButtonWidth, kBarHeight), kCancelTitle);
+    cancelButton_ =
+        barButton(Rect::make(0, 0, kButtonWidth, kBarHeight), Bundle::main().localizedString(kCancelTitle));
     cancelButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
         if (auto self = weak.lock())
             self->cancel();
     });
     addSubview(cancelButton_);
-    sendButton_ = barButton(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight), kSendTitle);
+    sendButton_ = barButton(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight),
+                            Bundle::main().localizedString(kSendTitle));
     sendButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
         if (auto self = weak.lock())
             self->send();

@@ -25,6 +25,7 @@ class Window;
 
 class ComposeSheetView final : public View {
 public:
+    // The buttons' titles, shown in the user's language (the main bundle's strings).
     static constexpr const char* kSendTitle = "Send";
     static constexpr const char* kCancelTitle = "Cancel";
 

@@ -1,16 +1,21 @@
 #include "platform/ui/views/WebView.h"
 
-#include "platform/ui/views/ScrollView.h"
-#include "platform/ui/input/Touch.h"
 #include "platform/ui/detail/HtmlDocument.h"
 #include "platform/ui/detail/HtmlLayoutWorker.h"
+#include "platform/ui/input/Touch.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/WebVideoPlayer.h"
 
-#include "platform/foundation/time/Clock.h"
+#include "platform/foundation/Services.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/threads/Timer.h"
-#include "platform/foundation/data/Url.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/Font.h"
 #include "platform/net/UrlConnection.h"
 #include "platform/net/UrlError.h"
 
@@ -186,6 +191,70 @@ private:
     std::shared_ptr<detail::HtmlDocument> document_;
     Point down_;
     bool tracking_ = false;
+};
+
+// ---- a <video>'s box: black, with a play button
+
+class WebView::VideoBox final : public View {
+public:
+    // `url` is "" for a video the page may not play.
+    explicit VideoBox(std::string url) : url_(std::move(url)) {
+        setBackgroundColor(Color::black());
+        setClipsToBounds(true);
+    }
+
+    static std::shared_ptr<VideoBox> create(std::string url) {
+        auto box = std::make_shared<VideoBox>(std::move(url));
+        box->play_ = Button::create(ButtonType::custom);
+        box->play_->setTitle("\u25b6", ControlState::normal);
+        box->play_->setTitleColor(Color::white(), ControlState::normal);
+        box->play_->setTitleColor(Color::grey(0.7), ControlState::highlighted);
+        box->play_->addAction(ControlEvent::touchUpInside, [weak = box->weakAs<VideoBox>()] {
+            if (auto self = weak.lock())
+                self->start();
+        });
+        box->addSubview(box->play_);
+        return box;
+    }
+
+    const std::string& url() const { return url_; }
+
+    // Taken off the page: its movie stops.
+    void remove() {
+        playback_.reset();
+        removeFromSuperview();
+    }
+
+    void layoutSubviews() override {
+        const Size size = bounds().size;
+        const double side = std::max(24.0, std::min(size.width, size.height) * 0.4);
+        play_->setFrame(Rect::make((size.width - side) / 2, (size.height - side) / 2, side, side));
+        play_->titleLabel()->setFont(Font::systemFont(side * 0.6));
+    }
+
+private:
+    void start() {
+        auto player = Services::get<WebVideoPlayer>();
+        if (url_.empty() || !player)
+            return;
+        playback_ = player->play(url_, sharedAs<VideoBox>(), [weak = weakAs<VideoBox>()] {
+            if (auto self = weak.lock())
+                self->ended();
+        });
+        if (!playback_)
+            return;
+        play_->setHidden(true);
+        bringSubviewToFront(play_);
+    }
+
+    void ended() {
+        play_->setHidden(false);
+        bringSubviewToFront(play_);
+    }
+
+    std::string url_;
+    std::shared_ptr<Button> play_;
+    std::shared_ptr<void> playback_;
 };
 
 // ---- the view
@@ -404,6 +473,10 @@ std::optional<Data> WebView::readLocal(const std::string& url) const {
 }
 
 void WebView::commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory) {
+    // The page shown goes, and its movies stop with it.
+    for (const auto& box : videoBoxes_)
+        box->remove();
+    videoBoxes_.clear();
     html_ = std::move(html);
     documentUrl_ = documentUrl;
     if (addToHistory)
@@ -494,6 +567,40 @@ void WebView::showSize(Size size) {
     setNeedsDisplay();
     if (pageView_)
         pageView_->setNeedsDisplay();
+    placeVideos();
+}
+
+void WebView::placeVideos() {
+    if (!document_ || !pageView_)
+        return;
+    const auto videos = document_->videos();
+    for (std::size_t i = 0; i < videos.size(); ++i) {
+        std::string url = videos[i].url;
+        const auto parsed = Url::parse(url);
+        // A page from the network reaches no file, as its pictures do not.
+        if (!isRemote(parsed) && (remote_ || !parsed || !parsed->isFileUrl()))
+            url.clear();
+        // A box keeps playing while its video stays where the page had it.
+        if (i >= videoBoxes_.size() || videoBoxes_[i]->url() != url) {
+            auto box = VideoBox::create(url);
+            if (i < videoBoxes_.size()) {
+                videoBoxes_[i]->remove();
+                videoBoxes_[i] = box;
+            } else {
+                videoBoxes_.push_back(box);
+            }
+            pageView_->addSubview(box);
+        }
+        videoBoxes_[i]->setFrame(videos[i].frame);
+    }
+    while (videoBoxes_.size() > videos.size()) {
+        videoBoxes_.back()->remove();
+        videoBoxes_.pop_back();
+    }
+}
+
+std::vector<std::shared_ptr<View>> WebView::videoBoxes() const {
+    return {videoBoxes_.begin(), videoBoxes_.end()};
 }
 
 void WebView::pictureArrived() {

@@ -30,6 +30,10 @@
 //
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
+// Each <video> of the page shows as a black box at its place with a play button (a Button) in its
+// middle; the button plays the movie in the box through the installed WebVideoPlayer, and shows
+// again once it has ended. Its address follows the pictures' rules (a page from the network plays
+// only http(s) movies).
 // Main thread only (the worker's copy never reaches the view before it is handed over).
 
 #include "platform/core/Error.h"
@@ -132,9 +136,13 @@ public:
 
     void layoutSubviews() override;
 
+    // The boxes of the page's <video> elements, in document order.
+    std::vector<std::shared_ptr<View>> videoBoxes() const;
+
 private:
     class Fetch;
     class PageView;
+    class VideoBox;
     friend class Fetch;
     friend class PageView;
 
@@ -156,6 +164,8 @@ private:
     void relayoutDocument();
     void layoutArrived();
     void showSize(Size size);
+    // The video boxes where the laid-out page's <video> elements are.
+    void placeVideos();
     void pictureArrived();
     void pump();
     void fetch(const std::string& url, Resource kind);
@@ -198,6 +208,7 @@ private:
     std::uint64_t wantedLayout_ = 0; // the worker's answer to take; 0 after a layout made at once
     std::shared_ptr<Timer> pacedLayout_; // asks for the layout a picture's change waits for
     std::shared_ptr<PageView> pageView_;
+    std::vector<std::shared_ptr<VideoBox>> videoBoxes_;
     std::vector<Page> history_;
     std::vector<std::string> scripts_;
     bool scalesPageToFit_ = false;

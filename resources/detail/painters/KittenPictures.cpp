@@ -203,10 +203,15 @@ void paintHouseBanner(Canvas& canvas, const ImageSpec& spec, SizePt size, Device
     const Colour white = Colour::hex(0xFFFFFF);
     const Colour outline = Colour::hex(0xB5561B);
     const double textX = s * 1.9, textW = size.w - textX - s * 0.15;
-    canvas.text(spec.text, "Georgia-Bold", s * 0.42, textX, s * 0.06, textW, s * 0.5, white, Align::Left,
+    // The caption is the title and, after a line break, the hint below it (each language's own).
+    const auto lineBreak = spec.text.find('\n');
+    const std::string_view title = spec.text.substr(0, lineBreak);
+    const std::string_view hint =
+        lineBreak == std::string_view::npos ? std::string_view{} : spec.text.substr(lineBreak + 1);
+    canvas.text(title, "Georgia-Bold", s * 0.42, textX, s * 0.06, textW, s * 0.5, white, Align::Left,
                 &outline, s * 0.05);
-    canvas.text("Tap to start the toothbrush timer", "Helvetica", s * 0.26, textX, s * 0.58, textW, s * 0.34,
-                Colour::hex(0x7A3A10), Align::Left);
+    canvas.text(hint, "Helvetica", s * 0.26, textX, s * 0.58, textW, s * 0.34, Colour::hex(0x7A3A10),
+                Align::Left);
 }
 
 } // namespace resgen

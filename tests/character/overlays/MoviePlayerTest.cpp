@@ -1,6 +1,6 @@
-// The movie player: the length and still read from a real MP4, the finish notice when the length
-// has passed on the clock (not before, not twice), pausing, repeating, and files that cannot be
-// played finishing at once with an error.
+// The movie player: the length and still read from a real MP4, its pictures shown as their times
+// come, the finish notice when the length has passed on the clock (not before, not twice),
+// pausing, repeating, and files that cannot be played finishing at once with an error.
 
 #include "OverlayFixture.h"
 
@@ -75,6 +75,41 @@ TEST_F(MoviePlayerTest, PlayingFinishesOnceWhenTheLengthHasPassed) {
     EXPECT_EQ(player->currentPlaybackTime(), 0);
     runFor(length + 0.001);
     EXPECT_EQ(recorder.finishes.size(), 2u);
+}
+
+TEST_F(MoviePlayerTest, PlayingShowsEachPictureAsItsTimeComesPausingHoldsItAndTheLastStays) {
+    auto player = MoviePlayerController::create(tutorialPath());
+    auto view = std::static_pointer_cast<platform::ImageView>(player->view());
+    const auto differ = [](const std::shared_ptr<platform::Image>& a,
+                           const std::shared_ptr<platform::Image>& b) {
+        int count = 0;
+        for (int y = 0; y < a->pixelHeight(); y += 4)
+            for (int x = 0; x < a->pixelWidth(); x += 4)
+                count += a->pixelAt(x, y) != b->pixelAt(x, y);
+        return count;
+    };
+    player->play();
+    const auto first = view->image();
+    ASSERT_TRUE(first);
+    runFor(1.5);
+    const auto later = view->image();
+    ASSERT_TRUE(later);
+    EXPECT_GT(differ(first, later), 50) << "a second and a half in, another picture";
+    player->pause();
+    runFor(1.0);
+    EXPECT_EQ(view->image(), later) << "a paused movie holds its picture";
+    player->play();
+    runFor(0.6);
+    EXPECT_NE(view->image(), later);
+    runFor(player->duration());
+    EXPECT_EQ(player->playbackState(), MoviePlaybackState::stopped);
+    const auto last = view->image();
+    EXPECT_GT(differ(first, last), 50);
+    runFor(2);
+    EXPECT_EQ(view->image(), last) << "the last picture stays";
+    // From the end, it starts again from its first picture.
+    player->play();
+    EXPECT_EQ(differ(first, view->image()), 0);
 }
 
 TEST_F(MoviePlayerTest, PausingHoldsThePlaybackTimeAndStoppingPostsNothing) {

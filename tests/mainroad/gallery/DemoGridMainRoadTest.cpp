@@ -1,6 +1,7 @@
-// The demo as scripts/run.sh runs it: the maker_server tool with the project's demo grid, and the
-// program driven through taps. Every feature the grid offers leads somewhere: a video gallery row
-// plays and takes a vote (reported, signed, to the server), the info screen's "Toys" and "My
+// The demo as scripts/run.sh runs it: the maker_server tool with the project's demo grid, standing
+// in for the video host too, and the program driven through taps. Every feature the grid offers
+// leads somewhere: a video gallery row plays the host's video (its pictures move) and takes a vote
+// (reported, signed, to the server), the info screen's "Toys" and "My
 // website" show their pages, and a completed puzzle picture's share screen offers its services,
 // of which Photos saves the picture. Each screen is left by its own close control, on the phone
 // and on the tablet.
@@ -91,6 +92,8 @@ struct Device {
     Point galleryButton, firstRow, thumbsUp, info, toys, website, pageClose, puzzle, nextPicture, share, rateClose,
         shareClose, galleryClose, recordButton;
     double pageTop, pageBottom; // where the info pages' own ground shows
+    double playerX, playerY, playerSide;            // the first row's player (its thumbnail's place)
+    double ratioX, ratioY, ratioWidth, ratioHeight; // the first row's share of thumbs up
 };
 
 void PrintTo(const Device& device, std::ostream* out) {
@@ -99,9 +102,11 @@ void PrintTo(const Device& device, std::ostream* out) {
 
 const Device kDevices[] = {
     {"iphone", "--device iphone --retina", 320, {80, 82}, {160, 132}, {141, 142}, {240, 82}, {160, 200}, {160, 290},
-     {300, 20}, {30, 450}, {291, 455}, {30, 30}, {290, 113}, {300, 22}, {300, 20}, {30, 70}, 60, 400},
+     {300, 20}, {30, 450}, {291, 455}, {30, 30}, {290, 113}, {300, 22}, {300, 20}, {30, 70}, 60, 400, 10, 82, 100,
+     145, 147, 90, 20},
     {"ipad", "--device ipad --retina", 768, {170, 158}, {384, 305}, {390, 305}, {598, 158}, {384, 482}, {384, 582},
-     {728, 40}, {60, 940}, {712, 985}, {41, 30}, {641, 271}, {654, 172}, {728, 40}, {60, 155}, 120, 900},
+     {728, 40}, {60, 940}, {712, 985}, {41, 30}, {641, 271}, {654, 172}, {728, 40}, {60, 155}, 120, 900, 10, 155,
+     300, 365, 345, 224, 40},
 };
 
 // A point of a screenshot of the device.
@@ -128,11 +133,16 @@ std::string tap(Point p) {
 std::string demoScript(const std::string& dir, const Device& d) {
     return "0.5 tap-title OK\n"
            "1.0 tap-title NO\n"
-           // the video gallery: the first Top row plays, a thumbs up, then "save" closes it
+           // the video gallery: the first Top row plays (its page and movie fetched while the clock
+           // stands still), a thumbs up, then "save" closes it
            "3.0 " + tap(d.galleryButton) +
+           "4.5 screenshot " + dir + "/gallery.png\n"
            "5.0 " + tap(d.firstRow) +
-           "7.0 screenshot " + dir + "/playing.png\n"
+           "5.1 wait-idle\n"
+           "5.8 screenshot " + dir + "/playing.png\n"
+           "7.0 screenshot " + dir + "/playing-later.png\n"
            "7.5 " + tap(d.thumbsUp) +
+           "8.5 screenshot " + dir + "/voted.png\n"
            "9.0 tap-title save\n"
            // the info screen's Toys page, closed by its close, which also closes the info screen
            "13.0 " + tap(d.info) +
@@ -188,12 +198,45 @@ TEST_P(DemoGridMainRoadTest, EveryFeatureOfTheDemoGridLeadsSomewhere) {
     const auto run = runCommand("XDG_STATE_HOME=" + quoted(scratch.file("state")) + " " + quoted(TUFTIN_PROGRAM) +
                                 " --headless " + device.options + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) +
                                 " --home " + quoted(home) + " --store-dir " + quoted(scratch.file("store")) +
-                                " --server " + server.base() + " --script " + quoted(scratch.file("demo.txt")) +
+                                " --server " + server.base() + " --service youtube.mobile=" + server.base() +
+                                " --script " + quoted(scratch.file("demo.txt")) +
                                 " --seconds 49 --screenshot " + quoted(dir + "/end.png"));
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // The row played: its click was tracked when the player loaded, and the vote went out signed.
+    // The row played: its click was tracked when the player loaded, the host's player page and its
+    // movie were fetched, the movie's pictures moved, and the vote went out signed.
     EXPECT_EQ(server.statuses("GET", "/click/top1"), std::vector<int>{200});
+    EXPECT_EQ(server.statuses("GET", "/embed/top1"), std::vector<int>{200});
+    EXPECT_EQ(server.statuses("GET", "/watch"), (std::vector<int>{200, 404, 200}))
+        << "this test's two, the player's";
+    {
+        const auto early = platform::Image::fromFile(dir + "/playing.png");
+        const auto later = platform::Image::fromFile(dir + "/playing-later.png");
+        ASSERT_TRUE(early && later);
+        int points = 0, moved = 0, black = 0;
+        for (double y = device.playerY + 1; y < device.playerY + device.playerSide; y += 2)
+            for (double x = device.playerX + 1; x < device.playerX + device.playerSide; x += 2, ++points) {
+                const Rgb a = colourAt(*early, device, x, y), b = colourAt(*later, device, x, y);
+                moved += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 40;
+                black += std::max({a.r, a.g, a.b}) < 24;
+            }
+        EXPECT_LT(black, points / 2) << "the player shows the movie, not a black box";
+        EXPECT_GT(moved, points / 50) << "the movie's pictures move";
+    }
+    {
+        // The thumbs up shows in the row's share of thumbs up (12 of 15 from the server, 80 %; 13
+        // of 16 with the user's, 81 %).
+        const auto before = platform::Image::fromFile(dir + "/gallery.png");
+        const auto voted = platform::Image::fromFile(dir + "/voted.png");
+        ASSERT_TRUE(before && voted);
+        int differ = 0;
+        for (double y = device.ratioY; y < device.ratioY + device.ratioHeight; y += 0.5)
+            for (double x = device.ratioX; x < device.ratioX + device.ratioWidth; x += 0.5) {
+                const Rgb a = colourAt(*before, device, x, y), b = colourAt(*voted, device, x, y);
+                differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 60;
+            }
+        EXPECT_GT(differ, 10) << "the share of thumbs up counts the user's vote";
+    }
     bool voted = false;
     for (const auto& s : server.served())
         voted = voted || (s.path == "/rest/parlane/v1/video/report-event/YouTube/" && s.sig == "ok" && s.status == 200);

@@ -1,6 +1,7 @@
 #include "platform/foundation/files/Bundle.h"
-#include "platform/foundation/time/Locale.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/data/StringsTable.h"
+#include "platform/foundation/time/Locale.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,39 @@ TEST_F(BundleTest, LocalizedStringsFallBackToEnglishThenTheKey) {
     write("de.lproj/Broken.strings", "\"Settings\" = \"Kaputt\"\n");
     write("en.lproj/Broken.strings", "\"Settings\" = \"Fine\";\n");
     EXPECT_EQ(b.localizedString("Settings", "Broken"), "Fine");
+}
+
+TEST_F(BundleTest, ATextTheUsersLanguageLacksIsLoggedOnceNamingTheLanguageAndKey) {
+    write("en.lproj/Localizable.strings", "\"Only English\" = \"English text\";\n");
+    write("de.lproj/Localizable.strings", "\"Settings\" = \"Einstellungen\";\n");
+    std::vector<std::string> lines;
+    const auto sink =
+        platform::Log::addSink([&](platform::LogLevel, const std::string& text) { lines.push_back(text); });
+    Bundle& b = Bundle::main();
+    const struct {
+        std::vector<std::string> languages;
+        const char* key;
+        bool logged;
+    } cases[] = {
+        {{"de-DE"}, "Settings", false},     // translated
+        {{"de-DE"}, "Only English", true},  // shown in English
+        {{"de-DE"}, "Only English", false}, // once a run
+        {{"de-DE"}, "Never translated", true},
+        {{"fr", "de"}, "Nowhere", true},      // no French table: German is the one read
+        {{"en-GB"}, "Anything", false},       // English needs no entry
+        {{"fr"}, "Missing in French", false}, // no table of the user's language but English
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Locale::setPreferredLanguages(c.languages);
+        lines.clear();
+        b.localizedString(c.key);
+        const bool logged = lines.size() == 1 && lines[0].find("no de text") != std::string::npos &&
+                            lines[0].find(std::string("\"") + c.key + "\"") != std::string::npos;
+        EXPECT_EQ(logged, c.logged) << (lines.empty() ? "" : lines[0]);
+        EXPECT_EQ(lines.size(), c.logged ? 1u : 0u);
+    }
+    platform::Log::removeSink(sink);
 }
 
 TEST(StringsTableTest, ParsesTheTextForm) {

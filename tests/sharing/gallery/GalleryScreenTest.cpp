@@ -10,10 +10,14 @@
 #include "sharing/gallery/QZMediaSegmentedControl.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Services.h"
+#include "platform/net/ServiceEndpoints.h"
+#include "platform/testing/servers/DemoSite.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/WebVideoPlayer.h"
 
 #include <algorithm>
 
@@ -35,6 +39,7 @@ public:
 class GalleryScreenTest : public GalleryFixture {
 protected:
     void TearDown() override {
+        platform::ServiceEndpoints::resetForTesting();
         gallery.reset();
         navigation.reset();
         window()->setRootViewController(nullptr);
@@ -353,6 +358,47 @@ TEST_F(GalleryScreenTest, APromotionShowsOnlyWithBothTextAndAddress) {
         EXPECT_FALSE(row->titleLabel()->isHidden());
         EXPECT_NE(row->likeButton()->superview(), nullptr) << "the vote buttons come back";
     }
+}
+
+// Records the movies a page's play button asks for.
+class RecordingVideoPlayer : public platform::WebVideoPlayer {
+public:
+    std::shared_ptr<void> play(const std::string& url, const std::shared_ptr<platform::View>&,
+                               std::function<void()>) override {
+        urls.push_back(url);
+        return std::make_shared<int>(0);
+    }
+    std::vector<std::string> urls;
+};
+
+TEST_F(GalleryScreenTest, TheRowLoadsTheHostsPlayerPageAndStartsItsMovieElseTheOfflinePage) {
+    MakerServer host(MakerServer::defaultFixtures());
+    platform::testing::DemoSite site(host, "a movie");
+    host.gate().open();
+    ASSERT_TRUE(host.start());
+    auto player = std::make_shared<RecordingVideoPlayer>();
+    platform::Services::install<platform::WebVideoPlayer>(player);
+    ASSERT_FALSE(platform::ServiceEndpoints::set(MediaInfoTableViewCell::kPlayerService, host.base()));
+    feed({entry("a"), entry("b")});
+    open(true);
+
+    auto row = play(0);
+    ASSERT_NE(row->videoView(), nullptr);
+    EXPECT_EQ(row->videoView()->currentURL(), host.url("/embed/a?autoplay=1&showinfo=0"));
+    EXPECT_EQ(player->urls, (std::vector<std::string>{host.url("/watch?v=a")}))
+        << "the page's play button, pressed";
+    EXPECT_NE(row->likeButton()->superview(), nullptr);
+    EXPECT_EQ(gallery->videosShown(), 1);
+
+    // A host that cannot be reached: the row goes on with the page that asks for the player script.
+    ASSERT_FALSE(
+        platform::ServiceEndpoints::set(MediaInfoTableViewCell::kPlayerService, "http://127.0.0.1:9"));
+    row = play(1);
+    ASSERT_NE(row->videoView(), nullptr);
+    EXPECT_NE(row->videoView()->loadedHTML().find("videoId: 'b'"), std::string::npos);
+    EXPECT_NE(row->likeButton()->superview(), nullptr) << "the vote buttons, as with the host offline";
+    EXPECT_EQ(gallery->videosShown(), 2);
+    EXPECT_EQ(player->urls.size(), 1u);
 }
 
 TEST_F(GalleryScreenTest, OnlyASafeVideoIdReachesThePlayerPage) {

@@ -1,12 +1,13 @@
 #pragma once
 
 // A synthetic performance recorded through the recorder's public API on the manual clock, for
-// the video export tool, its tests and the export benchmark.
+// the video export tool, its tests and the export benchmark; and one recorded from given animation
+// frames, shaped as the app's recordings are (buildFrameCycleRecording).
 //
 // Base images are colours that name their index (baseColor), one new image every 0.5 s, drawn at
 // the device's animation scale, with a light grain in 4 x 4 blocks so that the encoders have
-// detail to spend their bits on (a flat colour costs next to nothing). One overlay layer is a 40 x 40 point red square that
-// moves 10 points right and 5 down every 0.2 s and is hidden by a nil entry at 60 % of the
+// detail to spend their bits on (a flat colour costs next to nothing). One overlay layer is a 40 x 40 point
+// red square that moves 10 points right and 5 down every 0.2 s and is hidden by a nil entry at 60 % of the
 // recording (or, for the benchmark, shown on every other frame). The soundtrack, handed over in
 // 0.1 s pieces as the player would, is a quiet 440 Hz tone with a 50 ms 1 kHz click at every
 // whole second.
@@ -114,6 +115,22 @@ inline bool writeGrained(const std::string& path, int width, int height, platfor
     return image && platform::FileSystem::writeFileAtomically(path, jpeg ? image->encodeJpeg(0.9) : image->encodePng());
 }
 
+// One tenth of the soundtrack (the tone, and the click at whole seconds) handed over as the player
+// does; `piece` holds a tenth's samples.
+inline void addSoundTenth(AnimRecording& recording, int tenth, std::vector<std::int16_t>& piece) {
+    constexpr int kRate = AnimRecording::kAudioRate;
+    const int first = tenth * (kRate / 10);
+    for (int i = 0; i < kRate / 10; ++i) {
+        const int n = first + i;
+        const double s = double(n) / kRate;
+        const bool click = n % kRate < kRate / 20;
+        const double value =
+            click ? 8000 * std::sin(2 * M_PI * 1000 * s) : 1500 * std::sin(2 * M_PI * 440 * s);
+        piece[std::size_t(i)] = std::int16_t(std::lround(value));
+    }
+    recording.addAudio(piece.data(), int(piece.size()));
+}
+
 // Records into `recording` (which must be idle) while advancing `clock`; images go to `folder`.
 // Stops the recording at options.seconds. Empty result folder on a write failure.
 inline SyntheticRecording buildSyntheticRecording(AnimRecording& recording, platform::ManualClock& clock,
@@ -146,8 +163,7 @@ inline SyntheticRecording buildSyntheticRecording(AnimRecording& recording, plat
     made.hideSquareAt = options.overlayEveryOtherFrame ? -1 : std::floor(options.seconds * 0.6 * 10) / 10 + 0.05;
 
     recording.startRecording();
-    constexpr int kRate = AnimRecording::kAudioRate;
-    std::vector<std::int16_t> piece(std::size_t(kRate / 10));
+    std::vector<std::int16_t> piece(std::size_t(AnimRecording::kAudioRate / 10));
     const int steps = int(std::round(options.seconds / 0.05));
     bool hidden = false;
     for (int step = 0; step < steps; ++step) {
@@ -168,22 +184,40 @@ inline SyntheticRecording buildSyntheticRecording(AnimRecording& recording, plat
                 recording.addImage(made.squarePath, 1, {20.0 + 5 * tenth, 30.0 + 2.5 * tenth}, 1.0);
             }
         } else {
-            // One tenth of sound as the player hands it over.
-            const int first = (step / 2) * (kRate / 10);
-            for (int i = 0; i < kRate / 10; ++i) {
-                const int n = first + i;
-                const double s = double(n) / kRate;
-                const bool click = n % kRate < kRate / 20;
-                const double value = click ? 8000 * std::sin(2 * M_PI * 1000 * s) : 1500 * std::sin(2 * M_PI * 440 * s);
-                piece[std::size_t(i)] = std::int16_t(std::lround(value));
-            }
-            recording.addAudio(piece.data(), int(piece.size()));
+            addSoundTenth(recording, step / 2, piece);
         }
         clock.advance(0.05);
     }
     clock.advance(options.seconds - steps * 0.05);
     recording.stopRecording();
     return made;
+}
+
+// A recording shaped as the app makes them: the scene's own animation frames (`frames`, JPEG files
+// as the bundle holds them) in turn as the base, a new one on four frames of every five, no
+// overlay, the soundtrack for the whole length, and `endCard` (when given) as the last picture.
+// Records into `recording` (which must be idle) while advancing `clock`. False without frames.
+inline bool buildFrameCycleRecording(AnimRecording& recording, platform::ManualClock& clock,
+                                     const std::vector<std::string>& frames, double seconds,
+                                     const std::optional<std::string>& endCard) {
+    if (frames.empty())
+        return false;
+    if (endCard)
+        recording.setVideoEndingFrame(*endCard);
+    recording.startRecording();
+    std::vector<std::int16_t> piece(std::size_t(AnimRecording::kAudioRate / 10));
+    const int tenths = int(std::round(seconds * 10));
+    std::size_t next = 0;
+    for (int tenth = 0; tenth < tenths; ++tenth) {
+        // The sound first, then the picture half a tenth later, as the scene's ticks fall.
+        addSoundTenth(recording, tenth, piece);
+        clock.advance(0.05);
+        if (tenth % 5 != 4)
+            recording.addImage(frames[next++ % frames.size()]);
+        clock.advance(0.05);
+    }
+    recording.stopRecording();
+    return true;
 }
 
 } // namespace tools
