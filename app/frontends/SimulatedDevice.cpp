@@ -3,10 +3,12 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Error.h"
+#include "platform/core/Format.h"
+#include "platform/core/Value.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Services.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/Sandbox.h"
-#include "platform/foundation/Services.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/social/ComposeSimulator.h"
 #include "platform/social/SimulatorsFile.h"
@@ -69,8 +71,10 @@ void SimulatedDevice::apply(const SimulatorsFile* file) {
 void SimulatedDevice::askForMicrophone(std::function<void(bool granted)> answer) {
     const auto name = Bundle::main().objectForInfoDictionaryKey("CFBundleDisplayName");
     const std::string app = name && name->isString() ? *name->string() : std::string("Tuftin");
-    auto alert = AlertView::create("\u201c" + app + "\u201d Would Like to Access the Microphone", "", {},
-                                   std::string("Don't Allow"), {"OK"});
+    const auto& bundle = Bundle::main();
+    auto alert = AlertView::create(
+        format(bundle.localizedString("\u201c%@\u201d Would Like to Access the Microphone"), Value(app)), "",
+        {}, bundle.localizedString("Don't Allow"), {bundle.localizedString("OK")});
     alert->show();
     // The answer is given once, whichever button the user taps.
     auto once = std::make_shared<std::function<void(bool)>>(std::move(answer));

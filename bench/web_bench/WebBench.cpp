@@ -40,7 +40,7 @@ constexpr Size kScreen{320, 480};
 constexpr double kScale = 2;
 
 std::string aboutPage() {
-    std::ifstream in(std::string(TUFTIN_BENCH_BUNDLE_DIR) + "/about.html");
+    std::ifstream in(std::string(TUFTIN_BENCH_BUNDLE_DIR) + "/en.lproj/about.html");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -101,6 +101,18 @@ Bytes htmlPage(std::string_view style, std::string_view bodyTag, std::string_vie
     return bytesOf(page);
 }
 
+// A page in each language's folder: the bundle finds the user's before the English one.
+struct LanguagePage {
+    const char* language;
+    std::string body;
+};
+
+void addLanguagePages(std::vector<BundleFile>& out, const std::string& name, std::string_view style,
+                      std::string_view bodyTag, std::initializer_list<LanguagePage> pages) {
+    for (const auto& page : pages)
+        out.push_back({std::string(page.language) + ".lproj/" + name, htmlPage(style, bodyTag, page.body)});
+}
+
 } // namespace
 
 void micFixPage(std::vector<BundleFile>& out, bool, bool)
@@ -116,13 +128,16 @@ body.ipad { padding: 40px; font-size: 20px; }
 body.ipad h1 { font-size: 34px; }
 body.ipad .phone-only { display: none; }
 )";
-    static const char kBody[] = R"(<h1>Let Tuftin hear you</h1>
-<div class="step"><p>STEP1</p><img src="mic_instruction_1" alt=""></div>
+    // One page per language: only the heading is the page's own; the steps come in the user's
+    // language from the string table.
+    static const char kSteps[] = R"(<div class="step"><p>STEP1</p><img src="mic_instruction_1" alt=""></div>
 <div class="step"><p>STEP2</p><img src="mic_instruction_2" alt=""></div>
 <div class="step phone-only"><p>STEP3</p><img src="mic_instruction_3" alt=""></div>
 <div class="step"><p>STEP4</p><img src="mic_instruction_4" alt=""></div>
 )";
-    out.push_back({"micFixHtml.html", htmlPage(kStyle, "<body class=\"DEVICE\">", kBody)});
+    addLanguagePages(out, "micFixHtml.html", kStyle, "<body class=\"DEVICE\">",
+                     {{"en", std::string("<h1>Let Tuftin hear you</h1>\n") + kSteps},
+                      {"de", std::string("<h1>Lass Tuftin dich h\u00f6ren</h1>\n") + kSteps}});
 }
 
 void aboutPage(std::vector<BundleFile>& out, bool, bool)
@@ -135,7 +150,10 @@ body.ipad { padding: 30px; font-size: 22px; }
 body.ipad h2 { font-size: 30px; }
 body.ipad .row img { width: 88px; height: 88px; }
 )";
-    static const char kBody[] = R"(<h2>Talk to Tuftin</h2>
+    addLanguagePages(
+        out, "about.html", kStyle, "<body>",
+        {
+            {"en", R"(<h2>Talk to Tuftin</h2>
 <p>Say something and Tuftin repeats it in a funny kitten voice. Tap the record button to make a video.</p>
 <h2>Pet and poke</h2>
 <p>Stroke the kitten to make it purr, tickle its feet, poke its belly, pull its cheeks.</p>
@@ -147,8 +165,26 @@ body.ipad .row img { width: 88px; height: 88px; }
 <p>When all four are done, a new piece of the puzzle picture is waiting.</p>
 <h2>Toothbrush timer</h2>
 <p class="row"><img src="stopwatch@2x.png" alt="">The stopwatch brushes along with you for two minutes.</p>
-)";
-    out.push_back({"about.html", htmlPage(kStyle, "<body>", kBody)});
+)"},
+            {"de",
+             "<h2>Sprich mit Tuftin</h2>\n"
+             "<p>Sag etwas, und Tuftin wiederholt es mit lustiger K\u00e4tzchenstimme. Tippe auf den "
+             "Aufnahmeknopf, um ein Video zu machen.</p>\n"
+             "<h2>Streicheln und anstupsen</h2>\n"
+             "<p>Streichle das K\u00e4tzchen, damit es schnurrt, kitzle seine F\u00fc\u00dfe, stups seinen "
+             "Bauch an, zieh an seinen Backen.</p>\n"
+             "<h2>K\u00fcmmere dich um Tuftin</h2>\n"
+             "<p class=\"row\"><img src=\"shower_ON@2x.png\" alt=\"\">Gib ihm eine Dusche.</p>\n"
+             "<p class=\"row\"><img src=\"hairdryer_ON@2x.png\" alt=\"\">F\u00f6hne das Fell trocken.</p>\n"
+             "<p class=\"row\"><img src=\"toothbrush_ON@2x.png\" alt=\"\">Putz die Z\u00e4hne: f\u00fchre "
+             "die "
+             "B\u00fcrste rund um den Mund.</p>\n"
+             "<p class=\"row\"><img src=\"toiletpaper_ON@2x.png\" alt=\"\">Roll das Papier ab.</p>\n"
+             "<p>Wenn alle vier erledigt sind, wartet ein neues Teil des Puzzlebilds.</p>\n"
+             "<h2>Zahnputz-Stoppuhr</h2>\n"
+             "<p class=\"row\"><img src=\"stopwatch@2x.png\" alt=\"\">Die Stoppuhr putzt zwei Minuten lang "
+             "mit dir.</p>\n"},
+        });
 }
 
 void footerPage(std::vector<BundleFile>& out, bool, bool)
@@ -158,19 +194,12 @@ void footerPage(std::vector<BundleFile>& out, bool, bool)
        background: transparent; text-align: center; }
 img { width: 24px; height: 24px; vertical-align: middle; border-radius: 5px; margin-right: 6px; }
 )";
-    // One page per language; the picture lies at the bundle's root, the page's base.
-    const struct {
-        const char* language;
-        const char* text;
-    } kFooters[] = {
-        {"en", "Tuftin \u00b7 a kitten to talk to, pet and care for"},
-        {"de", "Tuftin \u00b7 ein K\u00e4tzchen zum Reden, Streicheln und Umsorgen"},
-    };
-    for (const auto& footer : kFooters)
-        out.push_back(
-            {std::string(footer.language) + ".lproj/footer.html",
-             htmlPage(kStyle, "<body>",
-                      std::string("<img src=\"Icon-Small-50.png\" alt=\"\">") + footer.text + "\n")});
+    // The picture lies at the bundle's root, the page's base.
+    const std::string picture = "<img src=\"Icon-Small-50.png\" alt=\"\">";
+    addLanguagePages(
+        out, "footer.html", kStyle, "<body>",
+        {{"en", picture + "Tuftin \u00b7 a kitten to talk to, pet and care for\n"},
+         {"de", picture + "Tuftin \u00b7 ein K\u00e4tzchen zum Reden, Streicheln und Umsorgen\n"}});
 }
 
 } // namespace resgen::pages

@@ -36,12 +36,18 @@ const LocalizedEntry kGerman[] = {
     {"Please ensure you have enough space left on the device (25MB+) and start the app again.",
      "Bitte sorge für genug freien Speicher auf dem Gerät (mindestens 25 MB) und starte die App erneut."},
     {"The app's animations could not be unpacked: its archive is damaged. Please install the app again.",
-     "Die Animationen der App konnten nicht entpackt werden: ihr Archiv ist beschädigt. Bitte installiere die "
+     "Die Animationen der App konnten nicht entpackt werden: ihr Archiv ist beschädigt. Bitte installiere "
+     "die "
      "App erneut."},
     {"The app's animations could not be saved on the device although there is space left. Please check that "
      "the app's folder can be written and start the app again.",
      "Die Animationen der App konnten nicht auf dem Gerät gespeichert werden, obwohl noch Speicher frei ist. "
      "Bitte prüfe, ob der Ordner der App beschreibbar ist, und starte die App erneut."},
+    // The whole sentence with the archive library's name put in, as the start-up screen looks it up.
+    {"The app's animations could not be unpacked: the system library libarchive.so.13 is missing. Please "
+     "install it and start the app again.",
+     "Die Animationen der App konnten nicht entpackt werden: Die Systembibliothek libarchive.so.13 fehlt. "
+     "Bitte installiere sie und starte die App erneut."},
     {"Error", "Fehler"},
     {"OK", "OK"},
     {"YES", "JA"},
@@ -71,8 +77,12 @@ const LocalizedEntry kGerman[] = {
     {"Mail was not sent. Error:", "Die E-Mail wurde nicht gesendet. Fehler:"},
     {"Sorry, the page cannot be loaded.", "Die Seite kann leider nicht geladen werden."},
     // microphone popup and help page
+    {"\u201c%@\u201d Would Like to Access the Microphone",
+     "\u201e%@\u201c m\u00f6chte auf das Mikrofon zugreifen"},
+    {"Don't Allow", "Nicht erlauben"},
     {"I need microphone access to hear you!", "Ich brauche Zugriff auf das Mikrofon, um dich zu hören!"},
-    {"I can\u2019t hear you! I need microphone access.", "Ich kann dich nicht hören! Ich brauche das Mikrofon."},
+    {"I can\u2019t hear you! I need microphone access.",
+     "Ich kann dich nicht hören! Ich brauche das Mikrofon."},
     {"FIX IT", "BEHEBEN"},
     {"STEP 1: Open Settings", "SCHRITT 1: Öffne die Einstellungen"},
     {"STEP 2: Click on Privacy", "SCHRITT 2: Tippe auf Datenschutz"},
@@ -86,10 +96,13 @@ const LocalizedEntry kGerman[] = {
     {"Show me", "Zeig mal"},
     {"You do not have in app purchases enabled.", "In-App-Käufe sind auf diesem Gerät nicht erlaubt."},
     {"You cannot purchase toothpastes! Press 'i' on the main screen and disable Child Mode.",
-     "Du kannst keine Zahnpasta kaufen! Drücke auf dem Hauptbildschirm auf 'i' und schalte den Kindermodus aus."},
-    {"You cannot make a purchase because you are currently not connected to the internet. Please make sure you have "
+     "Du kannst keine Zahnpasta kaufen! Drücke auf dem Hauptbildschirm auf 'i' und schalte den Kindermodus "
+     "aus."},
+    {"You cannot make a purchase because you are currently not connected to the internet. Please make sure "
+     "you have "
      "an internet connection and try again.",
-     "Du kannst nichts kaufen, weil du gerade nicht mit dem Internet verbunden bist. Bitte prüfe die Verbindung und "
+     "Du kannst nichts kaufen, weil du gerade nicht mit dem Internet verbunden bist. Bitte prüfe die "
+     "Verbindung und "
      "versuche es noch einmal."},
     // the settings page
     {"Daily reminder", "Tägliche Erinnerung"},
@@ -158,6 +171,7 @@ const LocalizedEntry kGerman[] = {
     {"This device is not allowed to make the payment.", "Dieses Gerät darf die Zahlung nicht ausführen."},
     {"Transaction cannot be completed.", "Der Kauf kann nicht abgeschlossen werden."},
     // the games: toilet paper, the wheel, the puzzles
+    {"The toilet game cannot start", "Das Klopapierspiel kann nicht starten"},
     {"Can you drag toilet paper faster than me?", "Kannst du das Klopapier schneller abrollen als ich?"},
     {"Time:", "Zeit:"},
     {"Place:", "Platz:"},
@@ -264,7 +278,8 @@ const LocalizedEntry kGerman[] = {
     {"A brushing a day keeps the dentist away!", "Einmal putzen am Tag hält den Zahnarzt fern!"},
     {"Your teeth will thank you!", "Deine Zähne werden es dir danken!"},
     {"Don't try to ignore me today!", "Versuch heute nicht, mich zu übersehen!"},
-    {"Tooth brushing is as easy as a walk in the park.", "Zähneputzen ist so leicht wie ein Spaziergang im Park."},
+    {"Tooth brushing is as easy as a walk in the park.",
+     "Zähneputzen ist so leicht wie ein Spaziergang im Park."},
     {"Your teeth look better clean.", "Saubere Zähne sehen besser aus."},
     {"Brush or the tooth fairy will skip our house.", "Putz, sonst lässt die Zahnfee unser Haus aus."},
     {"Singing while brushing is priceless!", "Singen beim Putzen ist unbezahlbar!"},
@@ -286,7 +301,8 @@ const LocalizedEntry kGerman[] = {
     {"No, no, no. Can't just close this. It doesn't work like that :)",
      "Nein, nein, nein. Einfach wegklicken gilt nicht. So läuft das nicht :)"},
     {"Don't brush your teeth today! Just kidding.", "Putz heute nicht die Zähne! War nur Spaß."},
-    {"To brush, or not to brush, that is NOT the question.", "Putzen oder nicht putzen, das ist hier NICHT die Frage."},
+    {"To brush, or not to brush, that is NOT the question.",
+     "Putzen oder nicht putzen, das ist hier NICHT die Frage."},
     {"Did you know that Tuftin knows the tooth fairy?", "Wusstest du, dass Tuftin die Zahnfee kennt?"},
     {"Tuftin is a great tooth brushing buddy. :)", "Tuftin ist ein toller Zahnputz-Freund. :)"},
     {"2 min of tooth brushing to go\u2026", "Noch 2 Minuten Zähneputzen\u2026"},

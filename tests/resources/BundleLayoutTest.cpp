@@ -124,7 +124,7 @@ TEST(AnimationArchives, CoordinatedFoldersHoldPlacedPngFramesAndTheirCoordinates
                 EXPECT_LT(y + h, 932);
                 EXPECT_LE(x + w, 768);
             }
-            char frameName[16];
+            char frameName[32];
             std::snprintf(frameName, sizeof frameName, "/%04d.png", frames - 1);
             std::optional<Pixels> last;
             for (const auto& [entry, bytes] : archiveEntries(std::string(spec.path)))
@@ -255,29 +255,36 @@ TEST(BundleFiles, StringTablesGiveThePictureFormatsAndGermanTexts)
 
 TEST(BundleFiles, HelpPageTokensStandOnlyWhereTheyAreReplaced)
 {
-    auto bytes = readFile(bundleDir() + "/micFixHtml.html");
-    ASSERT_TRUE(bytes);
-    std::string page(bytes->begin(), bytes->end());
-    auto count = [&](const std::string& token) {
-        int n = 0;
-        for (size_t at = page.find(token); at != std::string::npos; at = page.find(token, at + 1))
-            ++n;
-        return n;
-    };
-    EXPECT_EQ(count("DEVICE"), 1);
-    EXPECT_EQ(count("STEP"), 4);
-    for (const char* token : {"STEP1", "STEP2", "STEP3", "STEP4"})
-        EXPECT_EQ(count(token), 1) << token;
-    for (const char* token : {"\"mic_instruction_1\"", "\"mic_instruction_2\"", "\"mic_instruction_3\"",
-                              "\"mic_instruction_4\""})
-        EXPECT_EQ(count(token), 1) << token;
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        auto bytes = readFile(bundleDir() + "/" + language + ".lproj/micFixHtml.html");
+        ASSERT_TRUE(bytes);
+        std::string page(bytes->begin(), bytes->end());
+        auto count = [&](const std::string& token) {
+            int n = 0;
+            for (size_t at = page.find(token); at != std::string::npos; at = page.find(token, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("DEVICE"), 1);
+        EXPECT_EQ(count("STEP"), 4);
+        for (const char* token : {"STEP1", "STEP2", "STEP3", "STEP4"})
+            EXPECT_EQ(count(token), 1) << token;
+        for (const char* token : {"\"mic_instruction_1\"", "\"mic_instruction_2\"", "\"mic_instruction_3\"",
+                                  "\"mic_instruction_4\""})
+            EXPECT_EQ(count(token), 1) << token;
+    }
+    // A page at the bundle's root would be found before the user's language.
+    for (const char* name : {"micFixHtml.html", "about.html", "footer.html"})
+        EXPECT_FALSE(readFile(bundleDir() + "/" + name)) << name;
     // The offline pictures the formats name exist for both devices.
     for (const char* device : {"iphone", "ipad"}) {
         for (int step = 1; step <= 3; ++step)
             EXPECT_TRUE(readFile(bundleDir() + "/mic_instruction_" + std::to_string(step) + "_en_" + device + ".png"));
         EXPECT_TRUE(readFile(bundleDir() + "/mic_instruction_mirrow_4_en_" + device + ".png"));
     }
-    for (const char* name : {"about.html", "en.lproj/footer.html", "de.lproj/footer.html"}) {
+    for (const char* name :
+         {"en.lproj/about.html", "de.lproj/about.html", "en.lproj/footer.html", "de.lproj/footer.html"}) {
         auto html = readFile(bundleDir() + "/" + name);
         ASSERT_TRUE(html) << name;
         std::string text(html->begin(), html->end());
