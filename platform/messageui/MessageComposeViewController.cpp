@@ -1,8 +1,9 @@
 #include "platform/messageui/MessageComposeViewController.h"
 
+#include "platform/foundation/files/Bundle.h"
 #include "platform/messageui/MessageComposerBackend.h"
-#include "platform/ui/views/ComposeSheetView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/views/ComposeSheetView.h"
 
 namespace platform {
 
@@ -25,7 +26,8 @@ void MessageComposeViewController::finish(MessageComposeResult result) {
 }
 
 void MessageComposeViewController::loadView() {
-    auto sheet = ComposeSheetView::create(Screen::mainScreen().bounds(), "New Message", {body_});
+    auto sheet = ComposeSheetView::create(Screen::mainScreen().bounds(),
+                                          Bundle::main().localizedString("New Message"), {body_});
     sheet->setAnswerAction([weak = weakAs<MessageComposeViewController>()](bool send) {
         if (auto self = weak.lock())
             self->finish(send ? MessageComposeResult::sent : MessageComposeResult::cancelled);

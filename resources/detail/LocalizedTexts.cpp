@@ -30,6 +30,9 @@ const LocalizedEntry kGerman[] = {
     {"Edit", "Bearbeiten"},
     {"Save", "Sichern"},
     {"Send", "Senden"},
+    {"New Message", "Neue Nachricht"},
+    {"To:", "An:"},
+    {"Subject:", "Betreff:"},
     // start-up
     {"Extracting animations...", "Animationen werden entpackt..."},
     {"(only on first launch)", "(nur beim ersten Start)"},

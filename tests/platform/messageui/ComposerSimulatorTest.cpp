@@ -1,14 +1,15 @@
-#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/Services.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/messageui/MessageComposerSimulator.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ComposeSheetView.h"
-#include "platform/ui/input/Keyboard.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,27 @@ TEST_F(ComposerSimulatorTest, TheSheetsAnswerWithTheUsersSendCancelOrEscape) {
     EXPECT_EQ(message->results, std::vector<MessageComposeResult>{MessageComposeResult::cancelled});
     EXPECT_EQ(FileSystem::contentsOfDirectory(folder.file("Outbox")).size(), 1u) << "a cancel keeps nothing";
     EXPECT_FALSE(FileSystem::exists(folder.file("Drafts")));
+}
+
+// The mail's sheet shows whom it goes to, its subject and the start of its text, as its reader
+// will read it: an HTML body without its tags.
+TEST_F(ComposerSimulatorTest, TheMailSheetShowsItsRecipientsSubjectAndText) {
+    auto mail = MailComposeViewController::create();
+    mail->setToRecipients({"newsletter@maker.test", "friend@maker.test"});
+    mail->setSubject("Kitten");
+    mail->setMessageBody("<html><body><p>Hello &amp; welcome</p>\n<p>Line two<br>and three</p></body></html>",
+                         true);
+    root_->presentViewController(mail, false);
+    runFor(0.5);
+    const auto sheet = ComposeSheetView::frontmostIn(*window());
+    ASSERT_TRUE(sheet);
+    std::vector<std::string> shown;
+    for (const auto& view : sheet->subviews())
+        if (const auto label = std::dynamic_pointer_cast<Label>(view); label && view->frame().origin.y > 0)
+            shown.push_back(label->text());
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"To: newsletter@maker.test, friend@maker.test", "Subject: Kitten",
+                                        "Hello & welcome", "Line two", "and three"}));
 }
 
 // On the tablet a mail is a form sheet in the middle of the screen: its Send stands at the sheet's
