@@ -158,8 +158,14 @@ void QZAbstractPurchaseViewController::updateBalance() {
 }
 
 void QZAbstractPurchaseViewController::updateScrollViewContentSize(int height) {
-    if (scrollView_)
-        scrollView_->setContentSize({view()->bounds().size.width, static_cast<double>(height)});
+    if (!scrollView_)
+        return;
+    scrollView_->setContentSize({view()->bounds().size.width, static_cast<double>(height)});
+    // An entry gone from the list (an offer taken) must not leave the list scrolled past its end.
+    const platform::Point max = scrollView_->maximumContentOffset();
+    const platform::Point offset = scrollView_->contentOffset();
+    if (offset.y > max.y)
+        scrollView_->setContentOffset({offset.x, max.y});
 }
 
 void QZAbstractPurchaseViewController::afterPurchaseScreenShow() {

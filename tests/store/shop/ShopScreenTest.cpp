@@ -63,6 +63,20 @@ TEST_F(ShopScreenTest, WithoutRemoveAdsModeNoHint) {
     EXPECT_EQ(screen->scrollView()->flashScrollIndicatorsCount(), 1);
 }
 
+TEST_F(ShopScreenTest, AListThatShrinksWhileScrolledToItsEndShowsItsLastEntries) {
+    loadGrid({{kSmall, 10}});
+    open({{kSmall, 100}});
+    const auto list = screen->scrollView();
+    const double visible = list->bounds().size.height;
+    screen->updateScrollViewContentSize(static_cast<int>(visible + 400));
+    list->setContentOffset({0, 400});
+    // An offer taken: its entry leaves the list.
+    screen->updateScrollViewContentSize(static_cast<int>(visible + 100));
+    EXPECT_EQ(list->contentOffset().y, 100);
+    screen->updateScrollViewContentSize(static_cast<int>(visible / 2));
+    EXPECT_EQ(list->contentOffset().y, 0);
+}
+
 TEST_F(ShopScreenTest, PreparedPackBuysWithoutTheList) {
     loadGrid({{kSmall, 10}});
     open({}, pack(kSmall));
