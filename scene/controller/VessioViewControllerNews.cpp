@@ -1,13 +1,11 @@
-// News, the newsletter, rate and in-app news prompts, the grid screen and the app's own links
-// over the main scene. The scene decides whether pending news may show now (reporting every
-// refusal), and pauses and resumes around every screen and prompt.
+// News, the newsletter, rate and in-app news prompts and the app's own links over the main scene.
+// The scene decides whether pending news may show now (reporting every refusal), and pauses and
+// resumes around every screen and prompt.
 
 #include "scene/controller/VessioViewController.h"
 
 #include "ads/premium/QZPremiumAdManager.h"
-#include "marketing/analytics/QZAnalitics.h"
 #include "marketing/analytics/QZEventReporting.h"
-#include "marketing/grid/QZAppsGridUtils.h"
 #include "marketing/news/PelmoraNews.h"
 #include "scene/SceneHost.h"
 #include "scene/voice/SceneRecorder.h"
@@ -155,71 +153,6 @@ bool VessioViewController::didCloseNewsletterSubscription() {
 
 bool VessioViewController::didCloseNewsAlert() {
     resumeAnimations();
-    return true;
-}
-
-// ---- grid screen
-
-void VessioViewController::showGrid() {
-    QZAnalitics::event("GridShow");
-    showAppsGrid();
-}
-
-void VessioViewController::showAppsGrid() {
-    auto keepAlive = self();
-    std::weak_ptr<VessioViewController> weak = keepAlive;
-    const bool shown = QZAppsGridUtils::showQZGridOnViewController(keepAlive, !isChildModeActive(), [weak] {
-        auto scene = weak.lock();
-        if (!scene)
-            return;
-        scene->showAds(false);
-        QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
-        scene->stopRecAndPauseAnimations();
-    });
-    if (!shown)
-        initViews();
-}
-
-void VessioViewController::appGridDidClose() {
-    auto keepAlive = self();
-    initViews();
-    if (animationsPaused_)
-        resumeAnimations();
-    showAds(true);
-}
-
-bool VessioViewController::appGridDidFailToLoad(const std::shared_ptr<platform::ViewController>&) {
-    QZAppsGridUtils::showAppGridDidFailToLoadTapAlert(view());
-    return true;
-}
-
-void VessioViewController::appGridDidPreventLinkOpenWithUrl(const std::string& url,
-                                                            const std::shared_ptr<platform::ViewController>& grid) {
-    QZAppsGridUtils::showChildModeLinkOpenWithUrl(url, grid);
-}
-
-void VessioViewController::appGridNoInternetConnection() {
-    QZAppsGridUtils::showNoInternetConnectionTapAlertOnView(view());
-}
-
-void VessioViewController::shopAppGridTapAlertView(const std::string& message,
-                                                   const std::shared_ptr<platform::View>& onView) {
-    QZAppsGridUtils::showAppGridTapAlertView(message, onView);
-}
-
-bool VessioViewController::gridHasBeenLoaded() {
-    auto keepAlive = self();
-    showBtnMediaPreview(!basicControlsHidden_);
-    if (isViewControllerVisible_)
-        showUpdateBanner();
-    setGridButton();
-    refreshAdProvidersFromGrid();
-    return true;
-}
-
-bool VessioViewController::gridIconIsAvailable() {
-    setGridButton();
-    refreshAdProvidersFromGrid();
     return true;
 }
 
