@@ -3,7 +3,7 @@
 
 #include "scene/controller/VessioViewController.h"
 
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 #include "marketing/gridui/QZHTMLAppsGridViewController.h"
 #include "marketing/news/QZUpdateAppBanner.h"
 #include "scene/detail/ControlsSupport.h"

@@ -6,7 +6,7 @@
 
 #include "ads/premium/QZPremiumAdManager.h"
 #include "marketing/analytics/QZAnalitics.h"
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 
 void VessioViewController::showGrid() {
     QZAnalitics::event("GridShow");

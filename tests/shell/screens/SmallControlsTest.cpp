@@ -8,7 +8,7 @@
 #include "shell/widgets/QZWardrobeCategoryBalance.h"
 #include "shell/VessioAppDelegate.h"
 
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"

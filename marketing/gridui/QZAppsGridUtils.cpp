@@ -1,4 +1,4 @@
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 
 #include "marketing/grid/QZAppsGrid.h"
 #include "marketing/gridui/QZAppsGridViewController.h"
