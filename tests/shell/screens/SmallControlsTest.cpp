@@ -4,7 +4,7 @@
 #include "shell/widgets/QZLabel.h"
 #include "shell/settings/QZSettingsController.h"
 #include "shell/settings/QZSettingsItemBool.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 #include "shell/widgets/QZWardrobeCategoryBalance.h"
 #include "shell/VessioAppDelegate.h"
 
