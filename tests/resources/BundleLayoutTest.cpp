@@ -124,7 +124,7 @@ TEST(AnimationArchives, CoordinatedFoldersHoldPlacedPngFramesAndTheirCoordinates
                 EXPECT_LT(y + h, 932);
                 EXPECT_LE(x + w, 768);
             }
-            char frameName[16];
+            char frameName[32];
             std::snprintf(frameName, sizeof frameName, "/%04d.png", frames - 1);
             std::optional<Pixels> last;
             for (const auto& [entry, bytes] : archiveEntries(std::string(spec.path)))
