@@ -178,7 +178,41 @@ void TuftinProgram::applySimulators() {
     }
 }
 
+// What one run holds from its checks to its teardown; members go in the reverse order, the
+// script's runner first and the home's lock last.
+struct TuftinProgram::RunState {
+    // The script is read through once before the launch; only a script whose times go back is
+    // held whole, to be played in time order.
+    std::optional<AppScriptFile::Summary> script;
+    std::optional<AppScript> heldScript;
+    std::string home;
+    // Held to the end of the run: a second run on this home would write over this one's files.
+    HomeLock homeLock;
+    ProgramLog programLog;
+    WindowFrontEnd windowed;
+    std::shared_ptr<VirtualAudioDevice> virtualAudio;
+    std::optional<ScriptRunner> runner;
+};
+
 int TuftinProgram::run(const std::vector<std::string>& arguments) {
+    RunState state;
+    if (const auto code = checkOptions(arguments, state))
+        return *code;
+    if (const auto code = claimHome(state))
+        return *code;
+    if (const auto code = openFrontEnd(state))
+        return *code;
+    installServices();
+    keepErrorStream();
+    launch();
+    if (headless_)
+        runHeadless(state);
+    else
+        runWindowed(state);
+    return tearDown(state);
+}
+
+std::optional<int> TuftinProgram::checkOptions(const std::vector<std::string>& arguments, RunState& state) {
     auto parsed = AppOptions::parse(arguments);
     if (!parsed.options) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
@@ -189,24 +223,21 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         std::fputs(AppOptions::usage(), stdout);
         return 0;
     }
-    // The script is read through once here, so a fault anywhere in it ends the run before the
-    // launch; the run then reads it again as it goes. Only a script whose times go back is held
-    // whole, to be played in time order.
-    std::optional<AppScriptFile::Summary> script;
-    std::optional<AppScript> heldScript;
+    // A fault anywhere in the script ends the run before the launch; the run then reads it again
+    // as it goes.
     if (!options_.script.empty()) {
-        script = AppScriptFile::check(options_.script);
-        if (!script->error.empty()) {
-            std::fprintf(stderr, "%s\n", script->error.c_str());
+        state.script = AppScriptFile::check(options_.script);
+        if (!state.script->error.empty()) {
+            std::fprintf(stderr, "%s\n", state.script->error.c_str());
             return 2;
         }
-        if (!script->inTimeOrder) {
+        if (!state.script->inTimeOrder) {
             auto loaded = AppScript::load(options_.script);
             if (!loaded.script) {
                 std::fprintf(stderr, "%s\n", loaded.error.c_str());
                 return 2;
             }
-            heldScript = std::move(loaded.script);
+            state.heldScript = std::move(loaded.script);
         }
     }
     // The device first: the bundle check looks for that device's frames.
@@ -217,34 +248,35 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;
     }
-    const std::string home = options_.home.empty() ? Sandbox::defaultHome() : options_.home;
-    // Held to the end of the run: a second run on this home would write over this one's files.
-    HomeLock homeLock;
-    if (homeLock.acquire(home) != HomeLock::Outcome::Locked) {
-        std::fprintf(stderr, "%s\n", homeLock.problem().c_str());
+    return std::nullopt;
+}
+
+std::optional<int> TuftinProgram::claimHome(RunState& state) {
+    state.home = options_.home.empty() ? Sandbox::defaultHome() : options_.home;
+    if (state.homeLock.acquire(state.home) != HomeLock::Outcome::Locked) {
+        std::fprintf(stderr, "%s\n", state.homeLock.problem().c_str());
         return 2;
     }
     // From here the log (the audio libraries' complaints included) goes to the home, not the
     // terminal.
-    ProgramLog programLog;
-    programLog.open(home);
-
-    Sandbox::setHome(home);
+    state.programLog.open(state.home);
+    Sandbox::setHome(state.home);
     Bundle::setMainPath(options_.bundle.empty() ? Bundle::defaultMainPath() : options_.bundle);
+    return std::nullopt;
+}
 
-    WindowFrontEnd windowed;
+std::optional<int> TuftinProgram::openFrontEnd(RunState& state) {
     headless_ = true;
     // The microphone and speaker files play in clock time, which only a headless run keeps.
     if (!options_.headless && (!options_.mic.empty() || !options_.speaker.empty()))
         Log::info("running headless: --mic and --speaker play in clock time");
     else if (!options_.headless) {
         std::string reason;
-        if (windowed.open(&reason))
+        if (state.windowed.open(&reason))
             headless_ = false;
         else
             Log::info("running headless: " + reason);
     }
-    std::shared_ptr<VirtualAudioDevice> virtualAudio;
     if (headless_) {
         HeadlessFrontEnd::installClock();
         Services::install<UrlOpener>(std::make_shared<HeadlessUrlOpener>());
@@ -252,11 +284,11 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         audio.micPath = options_.mic;
         audio.speakerPath = options_.speaker;
         std::string problem;
-        if (VirtualAudioDevice::open(audio, virtualAudio, nullptr, &problem) != 0) {
+        if (VirtualAudioDevice::open(audio, state.virtualAudio, nullptr, &problem) != 0) {
             std::fprintf(stderr, "tuftin: %s\n", problem.c_str());
             return 2;
         }
-        AudioSystem::setDevice(virtualAudio);
+        AudioSystem::setDevice(state.virtualAudio);
     } else {
         Services::install<UrlOpener>(std::make_shared<XdgUrlOpener>());
         auto sdlAudio = std::make_shared<SdlAudioDevice>();
@@ -264,6 +296,10 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
             Log::info("no audio device: " + sdlAudio->openError());
         AudioSystem::setDevice(sdlAudio);
     }
+    return std::nullopt;
+}
+
+void TuftinProgram::installServices() {
     if (adScript_) {
         auto ads = std::make_shared<platform::AdSimulator>();
         ads->applyScript(*adScript_);
@@ -284,9 +320,11 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
     applySimulators();
     if (!options_.server.empty() && !QZHttpProxyHelper::setServerUrl(options_.server))
         Log::warning("tuftin: server address '" + options_.server + "' is not usable");
+}
 
-    // The launch silences the standard streams; what the run reports at its end goes to the
-    // error stream it was started with.
+// The launch silences the standard streams; what the run reports at its end goes to the error
+// stream it was started with.
+void TuftinProgram::keepErrorStream() {
     std::fflush(stderr);
     if (const int copy = dup(STDERR_FILENO); copy >= 0) {
         if (std::FILE* stream = fdopen(copy, "w"))
@@ -294,75 +332,81 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
         else
             close(copy);
     }
+}
 
-    // The window and the delegate stand for the main interface file; the delegate shows the
-    // converter while resources are prepared, then the kitten's scene.
+// The window and the delegate stand for the main interface file; the delegate shows the
+// converter while resources are prepared, then the kitten's scene.
+void TuftinProgram::launch() {
     window_ = Window::create();
     const auto delegate = TuftinAppDelegate::create();
     delegate->setWindow(window_);
     TuftinAppDelegate::install(delegate);
     delegate_ = delegate;
     std::int64_t badge = 0;
-    const Dictionary launch = launchOptions(badge);
+    const Dictionary options = launchOptions(badge);
     Application::shared().setApplicationIconBadgeNumber(badge);
-    Application::shared().launch(launch);
+    Application::shared().launch(options);
+}
 
-    std::optional<ScriptRunner> runner;
-    auto startScript = [&] {
-        if (!script)
-            return;
-        if (heldScript) {
-            runner.emplace(window_, std::move(*heldScript));
-        } else {
-            auto file = std::make_shared<AppScriptFile>();
-            const std::string path = options_.script;
-            file->open(path);
-            runner.emplace(window_, [file, path](ScriptCommand& command, std::string& fault) {
-                if (file->next(command))
-                    return true;
-                // The reader names the file; the runner's failure is reported after it.
-                fault = file->error();
-                if (const std::string named = "tuftin: " + path + " "; fault.starts_with(named))
-                    fault.erase(0, named.size());
-                return false;
-            });
-        }
-        runner->start();
-    };
-    if (headless_) {
-        // The clock stands still while the start-up tasks run, so the seconds asked for are
-        // seconds of the launched app (and a script's times count from its launch).
-        HeadlessFrontEnd::waitForLaunch(*delegate_);
-        startScript();
-        const double seconds = options_.seconds.value_or(
-            std::max(kDefaultHeadlessSeconds, script ? script->endTime + 1 : 0.0));
-        HeadlessFrontEnd().run(seconds);
+void TuftinProgram::startScript(RunState& state) {
+    if (!state.script)
+        return;
+    if (state.heldScript) {
+        state.runner.emplace(window_, std::move(*state.heldScript));
     } else {
-        // On the real clock the start-up preparation takes as long as the machine needs: the
-        // script and the seconds asked for count from the launch, as they do headless. A run
-        // still preparing when those seconds have passed stops then.
-        RunLoop& loop = RunLoop::main();
-        auto anchor = std::make_shared<Object>();
-        if (options_.seconds)
-            loop.performAfterDelay(anchor, *options_.seconds, [&loop] { loop.stop(); }, "preparing");
-        auto launchWatch = loop.scheduleTimer(0.02, Timer::Repeats::Yes, [&](Timer& timer) {
-            if (!delegate_->didLaunchTheAppAfterExtract())
-                return;
-            timer.invalidate();
-            loop.cancelPreviousPerformRequests(anchor, "preparing");
-            startScript();
-            if (options_.seconds)
-                loop.performAfterDelay(anchor, *options_.seconds, [&loop] { loop.stop(); });
+        auto file = std::make_shared<AppScriptFile>();
+        const std::string path = options_.script;
+        file->open(path);
+        state.runner.emplace(window_, [file, path](ScriptCommand& command, std::string& fault) {
+            if (file->next(command))
+                return true;
+            // The reader names the file; the runner's failure is reported after it.
+            fault = file->error();
+            if (const std::string named = "tuftin: " + path + " "; fault.starts_with(named))
+                fault.erase(0, named.size());
+            return false;
         });
-        windowed.run(window_, std::nullopt);
-        launchWatch->invalidate();
-        loop.cancelPreviousPerformRequests(anchor);
     }
+    state.runner->start();
+}
 
+void TuftinProgram::runHeadless(RunState& state) {
+    // The clock stands still while the start-up tasks run, so the seconds asked for are seconds
+    // of the launched app (and a script's times count from its launch).
+    HeadlessFrontEnd::waitForLaunch(*delegate_);
+    startScript(state);
+    const double seconds = options_.seconds.value_or(
+        std::max(kDefaultHeadlessSeconds, state.script ? state.script->endTime + 1 : 0.0));
+    HeadlessFrontEnd().run(seconds);
+}
+
+void TuftinProgram::runWindowed(RunState& state) {
+    // On the real clock the start-up preparation takes as long as the machine needs: the script
+    // and the seconds asked for count from the launch, as they do headless. A run still
+    // preparing when those seconds have passed stops then.
+    RunLoop& loop = RunLoop::main();
+    auto anchor = std::make_shared<Object>();
+    if (options_.seconds)
+        loop.performAfterDelay(anchor, *options_.seconds, [&loop] { loop.stop(); }, "preparing");
+    auto launchWatch = loop.scheduleTimer(0.02, Timer::Repeats::Yes, [&](Timer& timer) {
+        if (!delegate_->didLaunchTheAppAfterExtract())
+            return;
+        timer.invalidate();
+        loop.cancelPreviousPerformRequests(anchor, "preparing");
+        startScript(state);
+        if (options_.seconds)
+            loop.performAfterDelay(anchor, *options_.seconds, [&loop] { loop.stop(); });
+    });
+    state.windowed.run(window_, std::nullopt);
+    launchWatch->invalidate();
+    loop.cancelPreviousPerformRequests(anchor);
+}
+
+int TuftinProgram::tearDown(RunState& state) {
     int code = 0;
-    if (runner && runner->failures() > 0) {
+    if (state.runner && state.runner->failures() > 0) {
         // Like a bad option: the run did not do what it was told.
-        reportError("tuftin: " + options_.script + " " + runner->failure());
+        reportError("tuftin: " + options_.script + " " + state.runner->failure());
         code = 2;
     }
     if (!options_.screenshot.empty()) {
@@ -372,12 +416,12 @@ int TuftinProgram::run(const std::vector<std::string>& arguments) {
             code = std::max(code, 1);
         }
     }
-    runner.reset();
+    state.runner.reset();
     Application::shared().terminate();
     // The delegate holds the scene and its audio objects: they go with the program, before the
     // process-wide state they reach at their end is torn down.
     Application::shared().setDelegate(nullptr);
-    if (virtualAudio && virtualAudio->close() != 0) {
+    if (state.virtualAudio && state.virtualAudio->close() != 0) {
         reportError("tuftin: cannot write speaker file '" + options_.speaker + "'");
         code = std::max(code, 1);
     }

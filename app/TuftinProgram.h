@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,28 @@ public:
     const std::shared_ptr<VessioAppDelegate>& delegate() const { return delegate_; }
 
 private:
+    // What one run holds from its checks to its teardown.
+    struct RunState;
+
+    // The steps of run(), in order; a step that ends the run answers its exit code.
+    // 1. Options and the files they name.
+    std::optional<int> checkOptions(const std::vector<std::string>& arguments, RunState& state);
+    // 2. The home claimed, the log in it, the bundle.
+    std::optional<int> claimHome(RunState& state);
+    // 2. Headless or windowed, with the audio device of either.
+    std::optional<int> openFrontEnd(RunState& state);
+    // 2. The simulated services, the endpoints and the maker's server.
+    void installServices();
+    // 3. The launch (the error stream kept first), then the script once the app has launched.
+    void keepErrorStream();
+    void launch();
+    void startScript(RunState& state);
+    // 3. The loops: on the manual clock, or the window's on the real clock.
+    void runHeadless(RunState& state);
+    void runWindowed(RunState& state);
+    // 4. The screenshot, the application's end and the speaker file; the exit code.
+    int tearDown(RunState& state);
+
     std::string checkFiles();
     std::string storeDirectory() const;
     // One error line, or empty with the payload filled.

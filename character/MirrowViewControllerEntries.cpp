@@ -34,7 +34,7 @@
 #include "sharing/views/QZSharingPublishingView.h"
 #include "shell/VessioAppDelegate.h"
 #include "shell/foundation/ImageExtras.h"
-#include "shell/widgets/QZVideoInstructionsControl.h"
+#include "shell/overlays/QZVideoInstructionsControl.h"
 
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"

@@ -9,7 +9,7 @@
 #include "character/TuftinCharacterStatus.h"
 #include "scene/animation/SoundAnimation.h"
 #include "shell/foundation/ImageExtras.h"
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 #include "shell/net/QZReachabilityObserver.h"
 #include "shell/settings/QZSettingsController.h"
 #include "shell/settings/QZSettingsItemBool.h"

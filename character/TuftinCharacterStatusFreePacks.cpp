@@ -2,14 +2,18 @@
 
 #include "character/TuftinCharacterStatus.h"
 
+#include "marketing/grid/QZAppsGrid.h"
+#include "marketing/NewsletterController.h"
+#include "marketing/RiduZoviRido.h"
+#include "shell/net/QZAsyncHttpRequest.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/purchase/PurchasePack.h"
 #include "store/purchase/PurchasePacks.h"
 #include "store/StoreConstants.h"
-#include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 
 #include "platform/foundation/time/Clock.h"
 #include "platform/foundation/files/FileSystem.h"
+#include "platform/ui/app/Application.h"
 
 namespace {
 
@@ -19,10 +23,6 @@ constexpr unsigned kPushTypeAlert = 4;
 constexpr double kNewsletterGridAge = 60;
 // The server is asked about a started subscription for a day.
 constexpr double kNewsletterCheckWindow = 86400;
-
-StoreHost& host() {
-    return *StoreGlobals::shared().host;
-}
 
 } // namespace
 
@@ -80,7 +80,7 @@ void TuftinCharacterStatus::giveFBLikePack() {
 }
 
 bool TuftinCharacterStatus::isRegisteredForPushNotification() const {
-    const unsigned types = host().enabledRemoteNotificationTypes();
+    const unsigned types = platform::Application::shared().enabledRemoteNotificationTypes();
     return (types & kPushTypeBadge) && (types & kPushTypeAlert);
 }
 
@@ -93,10 +93,10 @@ void TuftinCharacterStatus::checkPushRegistrationRewardStatus() {
 }
 
 void TuftinCharacterStatus::checkNewsletterSubscriptionRewardStatus() {
-    const auto code = host().newsletterSubscriptionCode();
+    const auto code = RiduZoviRido::sharedRiduZoviRido()->newsletterSubscriptionCode();
     if (newsletterDidReceiveReward_) {
         // Only a grid fetched well after the pack was given can say the subscription is gone.
-        const auto gridDate = platform::FileSystem::modificationDate(host().gridDataFilePath());
+        const auto gridDate = platform::FileSystem::modificationDate(QZAppsGrid::dataFilePath());
         if (gridDate && *gridDate - newsletterRewardDate_ > kNewsletterGridAge && !code)
             removeNewsletterSubscriptionPack();
         return;
@@ -107,10 +107,12 @@ void TuftinCharacterStatus::checkNewsletterSubscriptionRewardStatus() {
     }
     const double now = platform::Clock::shared().now();
     if (newsletterRewardDate_ > 1.0 && now - newsletterRewardDate_ < kNewsletterCheckWindow)
-        host().checkOnServerIfSubscribedToNewsletter(
-            [weak = weakAs<TuftinCharacterStatus>()](std::optional<bool> subscribed) {
+        NewsletterController::checkOnServerIfSubscribedToNewsletterWithCallbackTarget(
+            NewsletterController::sharedNewsletter(),
+            [weak = weakAs<TuftinCharacterStatus>()](QZAsyncHttpRequest& request) {
                 if (auto self = weak.lock())
-                    self->gotNewsletterSubscriptionStatus(subscribed);
+                    self->gotNewsletterSubscriptionStatus(
+                        NewsletterController::parseNewsletterSubscriptionResponse(request));
             });
 }
 
@@ -129,7 +131,7 @@ void TuftinCharacterStatus::gotNewsletterSubscriptionStatus(std::optional<bool> 
 }
 
 void TuftinCharacterStatus::checkFBLikeRewardStatus() {
-    if (!fbLikeRewarded_ && host().isFBLikePending())
+    if (!fbLikeRewarded_ && VessioAppDelegate::getDelegate()->isFBLikePending())
         giveFBLikePack();
 }
 
@@ -141,5 +143,5 @@ void TuftinCharacterStatus::checkRewardsStatus() {
 }
 
 bool TuftinCharacterStatus::isNewsletterSubscriptionPackActive() const {
-    return !newsletterDidReceiveReward_ && host().canUserSubscribeToNewsletter();
+    return !newsletterDidReceiveReward_ && NewsletterController::canUserSubscribeToNewsletter();
 }

@@ -3,8 +3,8 @@
 // MinigameStatus: what the mini-games read of the character status and spend from it: the
 // toothpaste wallet, the wheel's prize lists and last spin, the unrolled-paper flag, the
 // toilet-paper picture's URLs, the puzzle manager and puzzle progress (QZPuzzleData). The product's
-// status (character/TuftinCharacterStatus) implements it; the games find it as the application
-// delegate's character status. Main thread only.
+// status (character/TuftinCharacterStatus) implements it; the games find it with current(), the
+// application delegate's character status. Main thread only.
 
 #include "minigames/QZPuzzleData.h"
 #include "store/status/QZCharacterStatusWithRewards.h"
@@ -18,6 +18,10 @@ class QZPuzzleManager;
 
 class MinigameStatus : public QZCharacterStatusWithRewards, public QZPuzzleData {
 public:
+    // The application delegate's character status; null before launch, or when it is not the
+    // product's.
+    static std::shared_ptr<MinigameStatus> current();
+
     // The wallet: unlimited above 999998 toothpastes.
     virtual int toothpasteCount() const = 0;
     virtual bool hasInfinityPack() const = 0;

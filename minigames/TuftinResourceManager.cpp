@@ -4,7 +4,6 @@
 #include "minigames/MinigameStatus.h"
 #include "minigames/toilet/ResumableDownload.h"
 #include "shell/foundation/QZUtils.h"
-#include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
@@ -19,11 +18,6 @@ std::shared_ptr<TuftinResourceManager> TuftinResourceManager::sharedInstance() {
     return shared;
 }
 
-std::shared_ptr<MinigameStatus> TuftinResourceManager::status() {
-    auto app = VessioAppDelegate::getDelegate();
-    return app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
-}
-
 void TuftinResourceManager::startDownloading() {
     platform::RunLoop::main().performAfterDelay(
         shared_from_this(), 0.01, [this] { startDownloadingProcess(); }, "startDownloadProcess");
@@ -33,7 +27,7 @@ void TuftinResourceManager::startDownloadingProcess() {
     ++downloadProcessCount_;
     if (downloadInProgress_)
         return;
-    auto current = status();
+    auto current = MinigameStatus::current();
     if (!current)
         return;
     const auto& url = current->toiletPaperUrl();
@@ -78,7 +72,7 @@ void TuftinResourceManager::deleteToiletPaper() {
     const auto path = getToiletPaperPath();
     platform::FileSystem::removeItem(path);
     platform::FileSystem::removeItem(ResumableDownload::partPathFor(path));
-    if (auto current = status()) {
+    if (auto current = MinigameStatus::current()) {
         current->setToiletPaperLastUrl(std::nullopt);
         current->writeStatus();
     }
@@ -91,7 +85,7 @@ void TuftinResourceManager::stopObserving() {
 }
 
 void TuftinResourceManager::downloadDone() {
-    if (auto current = status()) {
+    if (auto current = MinigameStatus::current()) {
         current->setToiletPaperLastUrl(current->toiletPaperUrl());
         current->writeStatus();
     }

@@ -17,8 +17,6 @@
 #include <optional>
 #include <string>
 
-class MinigameStatus;
-
 class TuftinResourceManager : public platform::Object {
 public:
     static constexpr const char* kFolderName = "toiletPaper";
@@ -51,7 +49,6 @@ public:
     void downloadFailed();
 
 private:
-    static std::shared_ptr<MinigameStatus> status();
     void stopObserving();
 
     int downloadProcessCount_ = 0;

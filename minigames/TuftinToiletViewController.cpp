@@ -388,8 +388,7 @@ void TuftinToiletViewController::updateCounter() {
 }
 
 void TuftinToiletViewController::markPaperUnrolled() {
-    auto app = VessioAppDelegate::getDelegate();
-    auto status = app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
+    auto status = MinigameStatus::current();
     if (!status)
         return;
     // The paper flag is a care task towards the next puzzle picture: none is left to earn once

@@ -3,8 +3,7 @@
 #include "marketing/analytics/QZAnalitics.h"
 #include "marketing/RiduZoviRido.h"
 
-#include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/foundation/data/KeyedArchiver.h"
@@ -86,7 +85,7 @@ bool Settings::isOnlyRealUpgradePacketActive() const {
 }
 
 void Settings::logAdsRemovedWith(const std::string& method) {
-    const auto settings = StoreGlobals::shared().host->settings();
+    const auto settings = VessioAppDelegate::getDelegate()->settings();
     if (!settings || !settings->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier()))
         return;
     const auto grid = RiduZoviRido::sharedRiduZoviRido();

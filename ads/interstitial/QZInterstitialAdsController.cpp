@@ -8,7 +8,7 @@
 #include "ads/networks/QZInterstitialAdsInMobi.h"
 #include "ads/networks/QZInterstitialAdsMMedia.h"
 #include "ads/networks/QZInterstitialAdsMoPub.h"
-#include "shell/widgets/QZActivityVeil.h"
+#include "shell/overlays/QZActivityVeil.h"
 #include "shell/net/QZReachabilityObserver.h"
 
 #include "platform/foundation/threads/RunLoop.h"

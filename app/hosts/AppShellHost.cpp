@@ -3,7 +3,7 @@
 #include "marketing/NewsletterController.h"
 #include "marketing/analytics/QZAnalitics.h"
 #include "marketing/grid/QZAppsGrid.h"
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 #include "marketing/news/QZNews.h"
 #include "marketing/rate/QZRateApp.h"
 #include "marketing/RiduZoviRido.h"

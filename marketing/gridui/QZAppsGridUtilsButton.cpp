@@ -1,6 +1,6 @@
 // The grid button's look, from the grid.
 
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 
 #include "marketing/grid/QZAppsGrid.h"
 #include "marketing/gridui/QZHTMLAppsGridViewController.h"

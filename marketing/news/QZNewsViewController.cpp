@@ -17,7 +17,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/UiState.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // QZRateThisAppCommentTextField: the rate dialog's comment text, a text view under its own name.
 // Main thread only.
 
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 class QZRateThisAppCommentTextField : public platform::TextView {
 public:

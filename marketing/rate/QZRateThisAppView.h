@@ -13,7 +13,7 @@
 #include "marketing/gridui/QZAGWindowView.h"
 #include "marketing/rate/QZRateThisAppStarsView.h"
 
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 #include <memory>
 #include <string>

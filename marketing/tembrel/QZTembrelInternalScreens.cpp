@@ -3,7 +3,7 @@
 #include "marketing/tembrel/QZTembrelInternal.h"
 
 #include "marketing/analytics/QZAnalitics.h"
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 #include "marketing/gridui/QZHTMLAppsGridViewController.h"
 #include "marketing/news/QZNews.h"
 #include "marketing/tembrel/QZTembrelDelegate.h"

@@ -9,7 +9,7 @@
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
 #include "shell/foundation/ImageExtras.h"
 #include "shell/widgets/QZBiggerButton.h"
-#include "shell/widgets/QZVideoInstructionsControl.h"
+#include "shell/overlays/QZVideoInstructionsControl.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/SoundEffects.h"

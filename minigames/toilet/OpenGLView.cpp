@@ -227,11 +227,10 @@ std::shared_ptr<platform::Image> OpenGLView::loadDownloadedPicture(const std::st
 
 void OpenGLView::setPaperTexture() {
     unsigned unlocked = 0, mask = 0;
-    if (auto app = VessioAppDelegate::getDelegate())
-        if (auto status = std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus())) {
-            unlocked = status->unlockedPuzzles();
-            mask = status->revealedPuzzleParts();
-        }
+    if (auto status = MinigameStatus::current()) {
+        unlocked = status->unlockedPuzzles();
+        mask = status->revealedPuzzleParts();
+    }
     const unsigned index = pictureIndex(unlocked, mask);
     std::shared_ptr<platform::Image> paper;
     if (index % 2 == 0) {

@@ -3,7 +3,6 @@
 #include "minigames/MinigameStatus.h"
 #include "scene/animation/SoundAnimation.h"
 #include "shell/foundation/ImageExtras.h"
-#include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Format.h"
@@ -77,11 +76,6 @@ int intValue(const std::string& text) {
     if (v <= static_cast<double>(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(v);
-}
-
-std::shared_ptr<MinigameStatus> characterStatus() {
-    auto app = VessioAppDelegate::getDelegate();
-    return app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
 }
 
 std::shared_ptr<platform::ImageView> pictureView(const std::string& name, platform::Point anchor,
@@ -208,7 +202,7 @@ void QZWheelView::shiftSegmentsByOne() {
 
 void QZWheelView::fillSegmentsFromGrid(bool pushMode) {
     filledSegmentsFromGrid_.clear();
-    if (auto status = characterStatus()) {
+    if (auto status = MinigameStatus::current()) {
         const auto& list = pushMode ? status->wheelOrderPush() : status->wheelOrderNormal();
         if (list)
             filledSegmentsFromGrid_ = *list;

@@ -6,7 +6,6 @@
 #include "minigames/MinigameStatus.h"
 #include "minigames/wheel/QZTuftinBadPopUpView.h"
 #include "minigames/wheel/QZTuftinGoodPopUpView.h"
-#include "shell/VessioAppDelegate.h"
 
 #include "platform/audio/SoundEffects.h"
 #include "platform/core/Random.h"
@@ -22,11 +21,6 @@
 #include <cmath>
 
 namespace {
-
-std::shared_ptr<MinigameStatus> characterStatus() {
-    auto app = VessioAppDelegate::getDelegate();
-    return app ? std::dynamic_pointer_cast<MinigameStatus>(app->characterStatus()) : nullptr;
-}
 
 bool isSpinningState(int state) {
     return state == QZWheelView::kSpinningPositive || state == QZWheelView::kSpinningNegative;
@@ -173,7 +167,7 @@ void QZWheelView::startRealRotation() {
             sum += momentum;
         weightedVel_ = sum / static_cast<float>(prevMomentums_.size());
     }
-    if (auto status = characterStatus())
+    if (auto status = MinigameStatus::current())
         status->resetLastRewardTime(true);
     currentTime_ = 0;
     std::weak_ptr<QZWheelView> weak = self();
@@ -272,7 +266,7 @@ void QZWheelView::endShineAnimation() {
 }
 
 void QZWheelView::updateAwardNumber(int n) {
-    if (auto status = characterStatus())
+    if (auto status = MinigameStatus::current())
         status->didWonToothPaste(n);
 }
 

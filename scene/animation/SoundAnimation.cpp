@@ -1,7 +1,7 @@
 #include "scene/animation/SoundAnimation.h"
 
+#include "marketing/analytics/QZAnalitics.h"
 #include "scene/animation/AnimationImageTarget.h"
-#include "scene/SceneHost.h"
 #include "scene/voice/SceneRecorder.h"
 #include "scene/animation/SoundAnimationDelegate.h"
 #include "scene/detail/ImageViewTarget.h"
@@ -112,7 +112,7 @@ void SoundAnimation::play(const std::shared_ptr<AnimationImageTarget>& view) {
     timer_ = RunLoop::main().scheduleTimer(kFrameInterval, Timer::Repeats::Yes,
                                            [keepAlive, view](Timer&) { keepAlive->playNextFrame(view); });
     playNextFrame(view);
-    SceneHost::shared().animStartEvent(imagesFolderName_);
+    QZAnalitics::animStartEvent(imagesFolderName_);
 }
 
 void SoundAnimation::play(const std::shared_ptr<platform::ImageView>& view) {
@@ -173,7 +173,7 @@ void SoundAnimation::finishAnimation() {
     auto keepAlive = self();
     stopTimer();
     animationPaused_ = true;
-    SceneHost::shared().animFinishedEvent(imagesFolderName_);
+    QZAnalitics::animFinishedEvent(imagesFolderName_);
     onAnimationFinished();
     if (auto delegate = delegate_.lock())
         delegate->animationDidFinish(keepAlive);

@@ -9,11 +9,15 @@
 #include "shell/settings/QZSettingsController.h"
 #include "shell/settings/QZSettingsItemBool.h"
 #include "shell/foundation/QZUtils.h"
+#include "shell/net/QZAppUrlUtils.h"
 #include "shell/ShellConstants.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "marketing/news/PelmoraNews.h"
+
 #include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/data/Url.h"
 #include "platform/foundation/time/Clock.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -33,6 +37,15 @@ namespace {
 
 platform::Rect screenBounds() {
     return Rect{{0, 0}, platform::Screen::mainScreen().bounds().size};
+}
+
+// The delegate's launch address when it opens a screen of the app.
+std::optional<std::string> appStartUrl() {
+    auto url = VessioAppDelegate::getDelegate()->startUrl();
+    const auto parsed = url ? platform::Url::parse(*url) : std::nullopt;
+    if (!parsed || !QZAppUrlUtils::isValidAppUrl(*parsed))
+        return std::nullopt;
+    return url;
 }
 
 } // namespace
@@ -83,7 +96,7 @@ void VessioViewController::doUpdateAppProviderOffers(const platform::Notificatio
 
 void VessioViewController::viewDidLoad() {
     // Weak: the grid forgets the scene when the scene goes.
-    SceneHost::shared().setGridDelegate(self());
+    QZAppsGrid::sharedAppsGrid()->setDelegate(std::static_pointer_cast<QZAppsGridDelegate>(self()));
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.boolForKey(kCompletedFirstPurchaseKey) && !defaults.boolForKey(kNotFirstStartOfAppKey)) {
         defaults.setDouble(kTimeBeforeFirstPurchaseKey, platform::Clock::shared().now());
@@ -92,7 +105,7 @@ void VessioViewController::viewDidLoad() {
     }
     if (!didViewUnload_)
         basicControlsHidden_ = true;
-    if (!startWithNoNewsOrGrid_ && SceneHost::shared().isValidAppUrl(SceneHost::shared().startUrl()))
+    if (!startWithNoNewsOrGrid_ && appStartUrl())
         startWithNoNewsOrGrid_ = true;
     randomAnimationDelayAddedTime_ = 10;
     randomAnimationDelayVariableTime_ = 15;
@@ -123,7 +136,7 @@ void VessioViewController::viewDidLoad() {
     loadAnimations();
 
     lblStatus_->setHidden(true);
-    const bool pendingNews = SceneHost::shared().hasPendingNews();
+    const bool pendingNews = PelmoraNews::sharedNews()->hasPendingNewsToShow();
 
     if (didViewUnload_) {
         initViews();
@@ -139,7 +152,7 @@ void VessioViewController::viewDidLoad() {
     }
     if (wasShownByNavigationController_) {
         PelmoraNewsWillShow();
-        SceneHost::shared().showPendingNews(self());
+        PelmoraNews::sharedNews()->showPendingNews(self());
         return;
     }
     hasPendingNewsToShowWhenShown_ = true;
@@ -263,17 +276,16 @@ void VessioViewController::initViewsAfterMic() {
 
     toggleAllControls(true);
 
-    if (!didViewUnload_ && !SceneHost::shared().isSingleSignOnStart())
+    if (!didViewUnload_ && !isSingleSignOnStart())
         initCharacterViewsFinished();
     didViewUnload_ = false;
 
     SceneHost::shared().showPendingRewards(keepAlive);
 
     if (startWithNoNewsOrGrid_) {
-        auto url = SceneHost::shared().startUrl();
-        if (SceneHost::shared().isValidAppUrl(url)) {
+        if (auto url = appStartUrl()) {
             openAppUrlWithDelay(*url);
-            SceneHost::shared().clearStartUrl();
+            VessioAppDelegate::getDelegate()->setStartUrl(std::nullopt);
         }
     }
 
@@ -456,7 +468,7 @@ platform::Rect VessioViewController::getMyAnimatedViewFrame() const {
 }
 
 bool VessioViewController::isChildModeActive() const {
-    return SceneHost::shared().isChildModeActive();
+    return VessioAppDelegate::getDelegate()->isChildModeActive();
 }
 
 void VessioViewController::setTalkAnimation(std::shared_ptr<TalkAnimation> animation) {
@@ -480,7 +492,7 @@ void VessioViewController::setListeningAnim(std::shared_ptr<SoundAnimation> anim
 // ---- class-level helpers
 
 bool VessioViewController::isAppUpgradePacketActive() {
-    return SceneHost::shared().isUpgradePacketActive();
+    return VessioAppDelegate::didBuyAnything();
 }
 
 std::string VessioViewController::getDeviceType() {

@@ -544,7 +544,7 @@ public:
     bool mediaPreviewEnabled() const { return mediaPreviewEnabled_; }
     const std::shared_ptr<platform::AlertView>& noInputAlert() const { return noInputAlert_; }
 
-    // ---- news, prompts, grid screen and app links (VessioViewControllerNews.cpp)
+    // ---- news, prompts and app links (VessioViewControllerNews.cpp)
     void PelmoraNewsUpdateWithNewsItem(const std::shared_ptr<QZNewsItem>& item) override { (void)item; }
     // Reports the splash item as held back by the intro animation ("desc": desc, or "main").
     void logEventReportingIntroAnim(const std::optional<std::string>& desc);
@@ -560,6 +560,14 @@ public:
     void userFinishedRatingApp() override;
     bool didCloseNewsletterSubscription() override;
     bool didCloseNewsAlert() override;
+    // Not paused and presenting no screen.
+    bool canPresentNewModalView() const;
+    bool openAppUrl(const std::string& url);
+    bool openNewsLinkInApp(const std::string& url) override;
+    // The router's "purchase" host: nothing here; the completion is not called.
+    void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) override;
+
+    // ---- the grid screen (VessioViewControllerGrid.cpp)
     virtual void showGrid();
     void showAppsGrid();
     void appGridDidClose() override;
@@ -570,12 +578,6 @@ public:
     void shopAppGridTapAlertView(const std::string& message, const std::shared_ptr<platform::View>& onView);
     // The grid button's image arrived: the button and the banner's providers follow the grid.
     bool gridIconIsAvailable() override;
-    // Not paused and presenting no screen.
-    bool canPresentNewModalView() const;
-    bool openAppUrl(const std::string& url);
-    bool openNewsLinkInApp(const std::string& url) override;
-    // The router's "purchase" host: nothing here; the completion is not called.
-    void openPurchaseAndBuyPack(const std::optional<std::string>& packId, std::function<void()> completion) override;
 
     // ---- ads in the scene (VessioViewControllerAds.cpp)
     void initAdsWithProviders(const std::optional<std::vector<std::string>>& providers);

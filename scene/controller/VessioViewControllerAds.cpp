@@ -10,7 +10,6 @@
 #include "ads/premium/QZPremiumAdManager.h"
 #include "ads/QZVannicAdManager.h"
 #include "marketing/RiduZoviRido.h"
-#include "scene/SceneHost.h"
 #include "shell/QZBaseViewController.h"
 #include "shell/VessioAppDelegate.h"
 
@@ -185,7 +184,9 @@ bool VessioViewController::childModeAdsEnabled() {
 }
 
 void VessioViewController::startPrecachingAds() {
-    SceneHost::shared().startPrecachingAds();
+    auto delegate = VessioAppDelegate::getDelegate();
+    delegate->setCanStartPrecachingAds(true);
+    delegate->startPrecachingAds();
 }
 
 // ---- full-screen ads from the banner

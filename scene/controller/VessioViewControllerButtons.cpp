@@ -3,7 +3,9 @@
 
 #include "scene/controller/VessioViewController.h"
 
-#include "scene/SceneHost.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
+#include "marketing/gridui/QZHTMLAppsGridViewController.h"
+#include "marketing/news/QZUpdateAppBanner.h"
 #include "scene/detail/ControlsSupport.h"
 #include "shell/foundation/ImageExtras.h"
 
@@ -111,11 +113,11 @@ void VessioViewController::setGridButton() {
     }
     if (!btnGrid_)
         return;
-    if (isChildModeActive() && SceneHost::shared().shouldHideGridButtonIfChildMode()) {
+    if (isChildModeActive() && QZAppsGridUtils::shouldHideGridButtonIfChildMode()) {
         btnGrid_->setHidden(true);
         return;
     }
-    SceneHost::shared().setGridButtonStyle(btnGrid_);
+    QZAppsGridUtils::setGridButtonStyle(btnGrid_, QZAppsGridUtils::getGridButtonImage());
     if (basicControlsHidden_)
         btnGrid_->setHidden(true);
     showGridButton();
@@ -124,7 +126,7 @@ void VessioViewController::setGridButton() {
 void VessioViewController::showGridButton(bool show) {
     if (!btnGrid_)
         return;
-    if ((isChildModeActive() && !SceneHost::shared().canShowHTMLGrid()) || !myAnimatedView_) {
+    if ((isChildModeActive() && !QZHTMLAppsGridViewController::canShowHTMLGrid()) || !myAnimatedView_) {
         btnGrid_->setHidden(true);
         return;
     }
@@ -142,7 +144,7 @@ bool VessioViewController::isGridButtonHidden() {
 }
 
 bool VessioViewController::isGridButtonHidden(bool childMode) {
-    if (childMode && !SceneHost::shared().canShowHTMLGrid())
+    if (childMode && !QZHTMLAppsGridViewController::canShowHTMLGrid())
         return true;
     return !btnGrid_ || btnGrid_->isHidden();
 }
@@ -197,9 +199,9 @@ void VessioViewController::showUpdateBanner() {
     if (isShowingMicPopup_)
         return;
     const double topOffset = hasBannerAd() ? (isTablet() ? 100 : 50) : 0;
-    SceneHost::shared().showUpdateBannerOnView(view(), false, topOffset, kUpdateBannerDelay);
+    QZUpdateAppBanner::showUpdateBannerOnView(view(), false, topOffset, kUpdateBannerDelay);
 }
 
 void VessioViewController::closeUpdateBanner() {
-    SceneHost::shared().removeUpdateBanner();
+    QZUpdateAppBanner::removeUpdateBanner();
 }

@@ -3,6 +3,8 @@
 
 #include "scene/controller/VessioViewController.h"
 
+#include "ads/premium/QZPremiumAdManager.h"
+#include "marketing/analytics/QZAnalitics.h"
 #include "scene/SceneGlobals.h"
 #include "scene/SceneHost.h"
 #include "scene/detail/ControlsSupport.h"
@@ -19,7 +21,7 @@
 #include "platform/ui/views/Button.h"
 
 void VessioViewController::showAbout() {
-    SceneHost::shared().closeRichMediaFloaterAdIfShown();
+    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
     cancelPendingGridAnimation();
     showPelmoraAbout();
 }
@@ -146,9 +148,9 @@ void VessioViewController::upgradeVannicCharacterViaAlertView() {
 
 void VessioViewController::upgradeVannicCharacter() {
     auto keepAlive = self();
-    SceneHost::shared().closeRichMediaFloaterAdIfShown();
+    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
     stopRecording();
-    SceneHost::shared().event(kUpgradeStartedEvent);
+    QZAnalitics::event(kUpgradeStartedEvent);
     auto& openedViaAlertView = SceneGlobals::shared().run.upgradeOpenedViaAlertView;
     auto upgrade =
         SceneHost::shared().makeUpgradeScreen(keepAlive, shouldShowChildModeInstruction_, openedViaAlertView);

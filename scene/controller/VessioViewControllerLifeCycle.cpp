@@ -1,6 +1,7 @@
 #include "scene/controller/VessioViewController.h"
 
-#include "scene/SceneHost.h"
+#include "ads/premium/QZPremiumAdManager.h"
+#include "marketing/grid/QZAppsGrid.h"
 #include "scene/voice/SceneRecorder.h"
 #include "scene/animation/SoundAnimation.h"
 
@@ -71,22 +72,22 @@ void VessioViewController::processNotificationBecameActive(const platform::Notif
     didAppResignActive_ = false;
     if (!animationsPausedBeforeSleep_ && animationsPaused_)
         resumeAnimations();
-    SceneHost::shared().resetUsageTimeStartTime();
+    QZAppsGrid::sharedAppsGrid()->resetUsageTimeStartTime();
 }
 
 void VessioViewController::processNotificationResignActive(const platform::Notification&) {
     animationsPausedBeforeSleep_ = animationsPaused_;
     pauseForFullScreenAdDisplay();
     didAppResignActive_ = true;
-    SceneHost::shared().updateUsageTime(true);
+    QZAppsGrid::sharedAppsGrid()->updateUsageTime(true);
     // A floating ad left up would still cover the kitten when the user comes back.
-    SceneHost::shared().closeRichMediaAdIfNotExpanded();
+    QZPremiumAdManager::sharedManager()->closeRichMediaAdIfNotExpanded();
 }
 
 void VessioViewController::processNotificationWillTerminate(const platform::Notification& notification) {
     pauseAnimations();
     applicationWillTerminate(notification);
-    SceneHost::shared().updateUsageTime(true);
+    QZAppsGrid::sharedAppsGrid()->updateUsageTime(true);
 }
 
 // ---- animation end

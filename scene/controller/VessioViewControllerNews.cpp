@@ -1,13 +1,18 @@
-// News, the newsletter, rate and in-app news prompts, the grid screen and the app's own links
-// over the main scene. The scene decides whether pending news may show now (reporting every
-// refusal), and pauses and resumes around every screen and prompt.
+// News, the newsletter, rate and in-app news prompts and the app's own links over the main scene.
+// The scene decides whether pending news may show now (reporting every refusal), and pauses and
+// resumes around every screen and prompt.
 
 #include "scene/controller/VessioViewController.h"
 
+#include "ads/premium/QZPremiumAdManager.h"
+#include "marketing/analytics/QZEventReporting.h"
+#include "marketing/news/PelmoraNews.h"
 #include "scene/SceneHost.h"
 #include "scene/voice/SceneRecorder.h"
+#include "shell/net/QZAppUrlUtils.h"
 #include "shell/VessioAppDelegate.h"
 
+#include "platform/foundation/data/Url.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/threads/RunLoop.h"
 
@@ -29,15 +34,15 @@ bool isRecordingPerformance() {
 void VessioViewController::PelmoraNewsNewSplashScreenReady() {
     auto keepAlive = self();
     if (isRecordingPerformance()) {
-        SceneHost::shared().logEventNoImpForCacheNews("recording-video");
+        QZEventReporting::logEventNoImpForCacheNews("recording-video");
         return;
     }
     if (!wasShownByNavigationController_) {
-        SceneHost::shared().logEventNoImpForCacheNews("not-wasShownByNavigationController");
+        QZEventReporting::logEventNoImpForCacheNews("not-wasShownByNavigationController");
         return;
     }
-    if (SceneHost::shared().isPremiumAdShown()) {
-        SceneHost::shared().logEventNoImpForCacheNews("richmedia-ad-shown");
+    if (QZPremiumAdManager::sharedManager()->isAdShown()) {
+        QZEventReporting::logEventNoImpForCacheNews("richmedia-ad-shown");
         return;
     }
     if (introAnimationInProgress()) {
@@ -49,31 +54,32 @@ void VessioViewController::PelmoraNewsNewSplashScreenReady() {
         std::string name = top->className();
         if (name.empty())
             name = "unknown";
-        SceneHost::shared().logEventNoImpForNewsSplash({{"reason", "not-main-screen"}, {"desc", name}});
+        QZEventReporting::logEventNoImpForNewsItem(QZNews::getNewsSplashItem(),
+                                                   {{"reason", "not-main-screen"}, {"desc", name}});
         return;
     }
     if (VessioAppDelegate::doesAlertViewExist()) {
-        SceneHost::shared().logEventNoImpForCacheNews("alert-view-shown");
+        QZEventReporting::logEventNoImpForCacheNews("alert-view-shown");
         return;
     }
-    auto& host = SceneHost::shared();
-    if (!host.hasPendingNews())
+    auto news = PelmoraNews::sharedNews();
+    if (!news->hasPendingNewsToShow())
         return;
     if (isShowingMicPopup_ || micPopup_) {
-        SceneHost::shared().logEventNoImpForCacheNews("mic-popup-shown");
+        QZEventReporting::logEventNoImpForCacheNews("mic-popup-shown");
         return;
     }
     cancelPerform(kShowAppsGridKey);
     if (!animationsPaused_)
         pauseAnimations(false);
-    host.cancelRewardsBubblesAutoHide();
+    SceneHost::shared().cancelRewardsBubblesAutoHide();
     PelmoraNewsWillShow();
-    host.showPendingNews(self());
+    news->showPendingNews(self());
 }
 
 void VessioViewController::logEventReportingIntroAnim(const std::optional<std::string>& desc) {
-    SceneHost::shared().logEventNoImpForNewsSplash(
-        {{"reason", "intro-animation"}, {"desc", desc.value_or("main")}});
+    QZEventReporting::logEventNoImpForNewsItem(
+        QZNews::getNewsSplashItem(), {{"reason", "intro-animation"}, {"desc", desc.value_or("main")}});
 }
 
 void VessioViewController::PelmoraNewsDidClose() {
@@ -114,18 +120,20 @@ bool VessioViewController::showNewsletterOrNewsAlert(bool newsletterAllowed, boo
     if (isChildModeActive() || !VessioAppDelegate::canShowPopUpAlert() || isRecordingPerformance())
         return false;
     auto keepAlive = self();
-    auto& host = SceneHost::shared();
-    const bool newsletterUp = newsletterAllowed && !host.checkIfUserHasSubscribedToNewsletter(keepAlive);
+    auto newsletter = NewsletterController::sharedNewsletter();
+    const bool newsletterUp =
+        newsletterAllowed && !newsletter->checkIfUserHasSubscribedToNewsletter(keepAlive);
     if (!newsletterUp) {
-        if (rateAllowed && host.canAskToRateApp()) {
+        if (rateAllowed && !QZRateApp::hasUserRatedApplication() &&
+            QZAppsGrid::sharedAppsGrid()->didStartWithCachedGrid()) {
             pauseAnimations();
             VessioAppDelegate::resetPopUpAlertTime();
-            host.showUserApplicationRateDialog(keepAlive);
+            QZRateApp::sharedRateApp()->showUserApplicationRateDialog(weakAs<QZRateAppDelegate>());
             return true;
         }
-        if (newsletterAllowed && host.didShowNewsletterAlert())
+        if (newsletterAllowed && newsletter->didShowNewsletterAlert())
             return false;
-        if (!host.checkIfInAppNewsAlertToShow())
+        if (!PelmoraNews::sharedNews()->checkIfInAppNewsAlertToShow())
             return false;
     }
     pauseAnimations();
@@ -134,7 +142,7 @@ bool VessioViewController::showNewsletterOrNewsAlert(bool newsletterAllowed, boo
 }
 
 void VessioViewController::userFinishedRatingApp() {
-    SceneHost::shared().forgetRateAppDelegate();
+    QZRateApp::sharedRateApp()->setDelegate({});
     resumeAnimations();
 }
 
@@ -145,71 +153,6 @@ bool VessioViewController::didCloseNewsletterSubscription() {
 
 bool VessioViewController::didCloseNewsAlert() {
     resumeAnimations();
-    return true;
-}
-
-// ---- grid screen
-
-void VessioViewController::showGrid() {
-    SceneHost::shared().event("GridShow");
-    showAppsGrid();
-}
-
-void VessioViewController::showAppsGrid() {
-    auto keepAlive = self();
-    std::weak_ptr<VessioViewController> weak = keepAlive;
-    const bool shown = SceneHost::shared().showGridOnViewController(keepAlive, !isChildModeActive(), [weak] {
-        auto scene = weak.lock();
-        if (!scene)
-            return;
-        scene->showAds(false);
-        SceneHost::shared().closeRichMediaFloaterAdIfShown();
-        scene->stopRecAndPauseAnimations();
-    });
-    if (!shown)
-        initViews();
-}
-
-void VessioViewController::appGridDidClose() {
-    auto keepAlive = self();
-    initViews();
-    if (animationsPaused_)
-        resumeAnimations();
-    showAds(true);
-}
-
-bool VessioViewController::appGridDidFailToLoad(const std::shared_ptr<platform::ViewController>&) {
-    SceneHost::shared().showAppGridDidFailToLoadTapAlert(view());
-    return true;
-}
-
-void VessioViewController::appGridDidPreventLinkOpenWithUrl(const std::string& url,
-                                                            const std::shared_ptr<platform::ViewController>& grid) {
-    SceneHost::shared().showChildModeLinkOpenWithUrl(url, grid);
-}
-
-void VessioViewController::appGridNoInternetConnection() {
-    SceneHost::shared().showNoInternetConnectionTapAlertOnView(view());
-}
-
-void VessioViewController::shopAppGridTapAlertView(const std::string& message,
-                                                   const std::shared_ptr<platform::View>& onView) {
-    SceneHost::shared().showAppGridTapAlertView(message, onView);
-}
-
-bool VessioViewController::gridHasBeenLoaded() {
-    auto keepAlive = self();
-    showBtnMediaPreview(!basicControlsHidden_);
-    if (isViewControllerVisible_)
-        showUpdateBanner();
-    setGridButton();
-    refreshAdProvidersFromGrid();
-    return true;
-}
-
-bool VessioViewController::gridIconIsAvailable() {
-    setGridButton();
-    refreshAdProvidersFromGrid();
     return true;
 }
 
@@ -224,12 +167,13 @@ bool VessioViewController::openAppUrl(const std::string& url) {
         return false;
     auto keepAlive = self();
     std::weak_ptr<VessioViewController> weak = keepAlive;
-    return SceneHost::shared().openAppUrl(url, keepAlive, [weak] {
-        if (auto scene = weak.lock()) {
-            scene->pauseAnimations();
-            scene->showAds(false);
-        }
-    });
+    auto parsed = platform::Url::parse(url);
+    return parsed && QZAppUrlUtils::openAppUrl(*parsed, keepAlive, [weak] {
+               if (auto scene = weak.lock()) {
+                   scene->pauseAnimations();
+                   scene->showAds(false);
+               }
+           });
 }
 
 void VessioViewController::openAppUrlWithDelay(const std::string& url) {

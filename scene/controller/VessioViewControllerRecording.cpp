@@ -4,6 +4,8 @@
 
 #include "scene/controller/VessioViewController.h"
 
+#include "ads/premium/QZPremiumAdManager.h"
+#include "marketing/analytics/QZAnalitics.h"
 #include "scene/audio/AQRecorder.h"
 #include "scene/SceneHost.h"
 #include "scene/voice/SceneRecorder.h"
@@ -37,7 +39,7 @@ void VessioViewController::toggleRecording() {
     // A replay of a recorded performance (or no replay animation at all) blocks the button.
     if (!recAnimation_ || !recAnimation_->animationPaused())
         return;
-    SceneHost::shared().closeRichMediaFloaterAdIfShown();
+    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
     if (SceneRecorder::shared()->isRecording())
         stopAnimationRecording();
     else
@@ -183,8 +185,8 @@ void VessioViewController::stopAnimationRecording(bool, bool releaseSession) {
         const double time = recording->recordingTime();
         if (time > 0) {
             const int from = int(std::floor(time)) / 5 * 5;
-            SceneHost::shared().event(kVideoRecordingEvent,
-                                      {{"duration", platform::format("%d-%d", from, from + 5)}});
+            QZAnalitics::event(kVideoRecordingEvent,
+                               {{"duration", platform::format("%d-%d", from, from + 5)}});
         }
     }
     stopCharacterAnimationRecording();
@@ -293,7 +295,7 @@ void VessioViewController::showMedia() {
         scene::detail::showMessageAlert(kNoInternetMessage);
         return;
     }
-    SceneHost::shared().closeRichMediaFloaterAdIfShown();
+    QZPremiumAdManager::closeRichMediaFloaterAdIfShown();
     showMedia(true);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/input/Keyboard.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 #include <cmath>
 

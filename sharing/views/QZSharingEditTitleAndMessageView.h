@@ -10,8 +10,8 @@
 
 #include "sharing/views/QZSharingEditMessageView.h"
 
-#include "platform/ui/views/TextField.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
 
 #include <cstddef>
 #include <memory>

@@ -4,7 +4,7 @@
 // are cancelled on it are dropped; a lift is handed to its next responder (its controller or
 // superview), so the view under the text answers the tap while the text only shows.
 
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 // QZTextField: a text field whose text sits 8 points in from either side, centred vertically.
 
-#include "platform/ui/views/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <memory>
 

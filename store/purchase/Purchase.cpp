@@ -4,6 +4,7 @@
 #include "store/StoreGlobals.h"
 #include "store/StoreHost.h"
 #include "store/upgrade/UpgradePacket.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "platform/foundation/files/Bundle.h"
 #include "platform/store/StoreErrors.h"
@@ -97,7 +98,7 @@ void Purchase::stopRestoringTransactionsIfDone() {
         noTransactionsWereRestored();
         return;
     }
-    const auto settings = StoreGlobals::shared().host->settings();
+    const auto settings = VessioAppDelegate::getDelegate()->settings();
     if (settings && settings->isUpgradePacketActive(upgradeIdentifier_.value_or(getUpgradeIdentifier())))
         upgradeFinished();
     else
@@ -151,7 +152,7 @@ void Purchase::failedTransaction(const PaymentTransaction& transaction) {
 
 void Purchase::recordTransaction(const PaymentTransaction& transaction) {
     const auto& host = StoreGlobals::shared().host;
-    if (const auto settings = host->settings())
+    if (const auto settings = VessioAppDelegate::getDelegate()->settings())
         settings->addUpgradePacket(std::make_shared<UpgradePacket>(getProductIdentifierFromTransaction(transaction),
                                                                    transaction.transactionReceipt()));
     host->saveSettings();

@@ -3,6 +3,7 @@
 #include "marketing/RiduZoviRido.h"
 
 #include "shell/foundation/ImageExtras.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/offers/AppCircleOffer.h"
 #include "store/Settings.h"
 #include "store/StoreConstants.h"
@@ -39,7 +40,7 @@ void PurchasePacks::setSharedPurchasePacks(std::shared_ptr<PurchasePacks> packs)
 
 void PurchasePacks::recordNoMoreAdsPackWithConsumables(bool withConsumables) {
     auto host = StoreGlobals::shared().host;
-    const auto settings = host->settings();
+    const auto settings = VessioAppDelegate::getDelegate()->settings();
     const std::string upgrade = UpgradePacket::getUpgradeIdentifier();
     if (settings && settings->isUpgradePacketActive(upgrade))
         return;

@@ -3,7 +3,7 @@
 #include "store/rewards/AdRewardsNetworkState.h"
 #include "store/rewards/QZAdRewardsController.h"
 #include "store/rewards/QZAdRewardsProviderKeys.h"
-#include "shell/widgets/QZActivityVeil.h"
+#include "shell/overlays/QZActivityVeil.h"
 
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"

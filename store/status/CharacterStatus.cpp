@@ -10,9 +10,9 @@
 #include "store/status/StatusCoding.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/offers/TapJoyOffers.h"
 #include "store/rewards/QZAdRewardsProviderBase.h"
+#include "shell/VessioAppDelegate.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/Format.h"
@@ -253,7 +253,7 @@ bool CharacterStatus::adRewardsAdRewardComplete(int amount, const QZAdRewardsPro
     const auto packs = PurchasePacks::sharedPacks();
     pack->addItem(packs ? packs->getRewardIdentifier() : std::string(kItemCoins), amount);
     // The credit goes to the application's status, which is this one once the app installed it.
-    auto status = StoreGlobals::shared().host->characterStatus();
+    auto status = VessioAppDelegate::getDelegate()->characterStatus();
     (status ? status : std::static_pointer_cast<CharacterStatus>(shared_from_this()))->didPurchasePack(pack);
     if (packId == kSponsorPayProvider)
         platform::RunLoop::main().performAfterDelay(
@@ -271,7 +271,7 @@ bool CharacterStatus::adRewardsStateChanged() {
 }
 
 void CharacterStatus::clearDidReceivePushNotification() {
-    StoreGlobals::shared().host->setDidReceivePushNotification(false);
+    VessioAppDelegate::getDelegate()->setDidReceivePushNotification(false);
 }
 
 void CharacterStatus::didPurchasePackWithId(const std::string& packId) {
@@ -280,7 +280,7 @@ void CharacterStatus::didPurchasePackWithId(const std::string& packId) {
 }
 
 bool CharacterStatus::didReceivePushNotification() const {
-    return StoreGlobals::shared().host->didReceivePushNotification();
+    return VessioAppDelegate::getDelegate()->didReceivePushNotification();
 }
 
 void CharacterStatus::checkIfReceivedPushNotification() {
@@ -343,7 +343,7 @@ void CharacterStatus::checkForPendingRewardsToShowInViewController(
 }
 
 void CharacterStatus::checkForPendingRewardsToShowInTopViewController() {
-    checkForPendingRewardsToShowInViewController(StoreGlobals::shared().host->topViewController());
+    checkForPendingRewardsToShowInViewController(VessioAppDelegate::getDelegate()->topViewController());
 }
 
 void CharacterStatus::checkForPendingAdRewards() {

@@ -2,10 +2,9 @@
 
 #include "store/purchase/PurchasePack.h"
 #include "store/status/StatusCoding.h"
-#include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 
 #include "marketing/grid/QZAppsGridItem.h"
+#include "marketing/RiduZoviRido.h"
 #include "shell/net/QZAsyncHttpRequest.h"
 #include "shell/net/QZHttpProxyHelper.h"
 #include "shell/net/QZURLUtils.h"
@@ -140,7 +139,7 @@ platform::Dictionary QZCharacterStatusWithRewards::getStdUrlParams() {
 }
 
 void QZCharacterStatusWithRewards::getRewardsFromServer() {
-    if (didCheckForRewards_ || !StoreGlobals::shared().host->shouldCheckForRewardsOnServer())
+    if (didCheckForRewards_ || !RiduZoviRido::sharedRiduZoviRido()->shouldCheckForRewardsOnServer())
         return;
     didCheckForRewards_ = true;
     adoptUnspentRewardsFromDefaults();

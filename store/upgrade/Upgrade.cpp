@@ -4,7 +4,7 @@
 #include "scene/animation/SimpleAnimationViewController.h"
 #include "scene/animation/SoundAnimation.h"
 #include "shell/foundation/ImageExtras.h"
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 #include "shell/widgets/QZNiceButton.h"
 #include "shell/net/QZReachabilityObserver.h"
 #include "shell/widgets/QZShadowLabel.h"

@@ -4,7 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/app/Application.h"
-#include "platform/ui/views/TextField.h"
+#include "platform/ui/text/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

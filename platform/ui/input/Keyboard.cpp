@@ -4,7 +4,7 @@
 #include "platform/ui/views/ComposeSheetView.h"
 #include "platform/ui/input/Responder.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/views/TextInput.h"
+#include "platform/ui/text/TextInput.h"
 #include "platform/ui/detail/UiGlobals.h"
 
 #include "platform/device/DeviceProfile.h"

@@ -9,11 +9,11 @@
 
 #include "ads/AdsGlobals.h"
 #include "shell/net/NetworkStateTesting.h"
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 #include "shell/settings/QZSettingsController.h"
 #include "shell/settings/QZSettingsItemBool.h"
 #include "shell/widgets/QZSmallStatusView.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 #include "store/rewards/QZAdRewardsController.h"
 #include "store/purchase/QZTuftinPurchaseViewController.h"
 #include "store/Settings.h"

@@ -15,10 +15,10 @@
 #include "shell/ShellConstants.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/purchase/PurchasePack.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/purchase/TuftinPurchasePacks.h"
 
 #include "marketing/analytics/QZAnalitics.h"
@@ -44,14 +44,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class DailyHost : public StoreHost {
-public:
-    bool didReceivePushNotification() override { return pushFlag; }
-    std::shared_ptr<platform::ViewController> topViewController() override { return top.lock(); }
-    bool pushFlag = false;
-    std::weak_ptr<platform::ViewController> top;
-};
 
 // Stands in for the application delegate's local-notification handling: the running app hands
 // every notification it receives to the status.
@@ -82,8 +74,6 @@ protected:
         home_.emplace();
         platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
         useFixedTextMeasurer();
-        host_ = std::make_shared<DailyHost>();
-        StoreGlobals::shared().host = host_;
         packs_ = std::make_shared<TuftinPurchasePacks>();
         PurchasePacks::setSharedPurchasePacks(packs_);
         addPack(kPackDailyReminder, PurchasePackTypeDailyReminder, kReminderPackAmount);
@@ -179,6 +169,11 @@ protected:
         return delegate;
     }
 
+    // The application delegate's flag: the app was opened by a push message.
+    static void setPushReceived(bool received) {
+        VessioAppDelegate::getDelegate()->setDidReceivePushNotification(received);
+    }
+
     static std::vector<platform::LocalNotification> scheduled() {
         return platform::Application::shared().scheduledLocalNotifications();
     }
@@ -194,7 +189,6 @@ protected:
     }
 
     std::optional<platform::testing::TemporaryHome> home_;
-    std::shared_ptr<DailyHost> host_;
     std::shared_ptr<TuftinPurchasePacks> packs_;
     std::shared_ptr<platform::AnalyticsSimulator> analytics_;
     std::shared_ptr<platform::SequenceRandom> random_;

@@ -177,7 +177,7 @@ TEST_F(RewardBubbleTest, TheNewsletterRewardShowsOverTheTopController) {
     addPack(kPackNewsletter, PurchasePackTypeNewsletter, 4);
     status->gotNewsletterSubscriptionStatus(true); // no top controller yet: kept pending
     EXPECT_EQ(pending(*status), 4);
-    host_->top = scene_;
+    VessioAppDelegate::getDelegate()->setAppViewController(scene_); // the main scene is on top
     status->checkForPendingRewardsToShowInTopViewController();
     ASSERT_TRUE(shownBubble());
     EXPECT_EQ(shownBubble()->amountLabel()->text(), "+4");

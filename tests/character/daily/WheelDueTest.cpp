@@ -56,16 +56,16 @@ TEST_F(WheelDueTest, DueEighteenHoursAfterTheSpinOrAfterAPushLaunchWithBothLists
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        host_->pushFlag = c.push;
+        setPushReceived(c.push);
         auto status = launchAfterSpin(c.spin, at(c.launch), c.normal, c.pushList);
         EXPECT_EQ(status->shouldGiveDailyReward(), c.due);
-        host_->pushFlag = false;
+        setPushReceived(false);
         clock().setNow(spin - 3600);
     }
 }
 
 TEST_F(WheelDueTest, TheFirstLaunchNeverHasTheWheelDue) {
-    host_->pushFlag = true;
+    setPushReceived(true);
     setNow({2014, 3, 5, 9, 0, 0});
     EXPECT_FALSE(freshStatus()->shouldGiveDailyReward());
 }

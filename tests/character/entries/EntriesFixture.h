@@ -6,7 +6,7 @@
 
 #include "../scene/KittenFixture.h"
 
-#include "shell/widgets/QZVideoInstructionsControl.h"
+#include "shell/overlays/QZVideoInstructionsControl.h"
 #include "minigames/QZPuzzleData.h"
 #include "minigames/puzzles/QZPuzzleGalleryViewController.h"
 #include "minigames/wheel/QZWheelViewController.h"

@@ -3,7 +3,7 @@
 
 #include "OverlayFixture.h"
 
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 
 #include "shell/foundation/ImageExtras.h"
 #include "shell/widgets/QZLabel.h"

@@ -4,7 +4,7 @@
 
 #include "OverlayFixture.h"
 
-#include "shell/widgets/QZVideoInstructionsControl.h"
+#include "shell/overlays/QZVideoInstructionsControl.h"
 
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/app/Application.h"

@@ -134,7 +134,7 @@ TEST_F(PackTest, CreditingAndReturningPacks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host_->settingsRecord = std::make_shared<Settings>();
+        VessioAppDelegate::getDelegate()->setSettings(std::make_shared<Settings>());
         auto status = statusWith(3);
         const auto pack = c.act(*status);
         EXPECT_EQ(status->toothpasteCount(), c.count);
@@ -179,10 +179,10 @@ TEST_F(PackTest, NoAdsIsRecordedOnceAndSaved) {
     status->didPurchasePack(addPack("big", PurchasePackTypeBig, 20));
     EXPECT_EQ(upgradeNotices, 1);
     EXPECT_EQ(host_->settingsSaves, 1);
-    const auto packet = host_->settingsRecord->packetForId(UpgradePacket::getUpgradeIdentifier());
+    const auto packet = settingsRecord()->packetForId(UpgradePacket::getUpgradeIdentifier());
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->receipt(), std::nullopt);
-    EXPECT_TRUE(host_->settingsRecord->isOnlyRealUpgradePacketActive());
+    EXPECT_TRUE(settingsRecord()->isOnlyRealUpgradePacketActive());
 }
 
 TEST_F(PackTest, NothingIsCreditedForAPackTheTableLacks) {
@@ -238,17 +238,17 @@ TEST_F(PackTest, AnAdRewardTellsTheShop) {
 TEST_F(PackTest, PushRewardIsCreditedOnlyForAPushOpenedStartWithAPositivePack) {
     auto status = statusWith(3);
     auto push = addPack("push", PurchasePackTypePush, 0);
-    host_->pushFlag = true;
+    setPushReceived(true);
     status->checkIfReceivedPushNotification(); // a pack of zeros credits nothing
     EXPECT_FALSE(status->didGivePushReward());
     EXPECT_EQ(platform::testing::loggedEventCount(home_->path().string(), "RewardStats"), 0);
 
     push->addItem(kItemToothpaste, 2);
-    host_->pushFlag = false;
+    setPushReceived(false);
     status->checkIfReceivedPushNotification();
     EXPECT_FALSE(status->didGivePushReward());
 
-    host_->pushFlag = true;
+    setPushReceived(true);
     status->checkIfReceivedPushNotification();
     EXPECT_TRUE(status->didGivePushReward());
     EXPECT_EQ(status->toothpasteCount(), 5);

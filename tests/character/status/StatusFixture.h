@@ -1,7 +1,7 @@
 #pragma once
 
-// A temporary home on the manual clock, a recording host standing in for the application
-// delegate, the grid and the newsletter, an empty product pack table that tests fill, and
+// A temporary home on the manual clock, the shell's application delegate holding a settings
+// record, a host counting the record's saves, an empty product pack table that tests fill, and
 // recorders of the status's notifications. Every piece of process-wide state is put back.
 
 #include "character/CharacterConstants.h"
@@ -11,6 +11,7 @@
 #include "minigames/MinigamesGlobals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/purchase/PurchasePack.h"
 #include "store/Settings.h"
 #include "store/StoreConstants.h"
@@ -38,27 +39,9 @@
 
 class RecordingHost : public StoreHost {
 public:
-    std::shared_ptr<Settings> settings() override { return settingsRecord; }
     void saveSettings() override { ++settingsSaves; }
-    bool didReceivePushNotification() override { return pushFlag; }
-    bool isFBLikePending() override { return likePending; }
-    unsigned enabledRemoteNotificationTypes() override { return pushTypes; }
-    bool shouldCheckForRewardsOnServer() override { return gridChecksRewards; }
-    std::optional<std::string> newsletterSubscriptionCode() override { return newsletterCode; }
-    bool canUserSubscribeToNewsletter() override { return canSubscribe; }
-    void checkOnServerIfSubscribedToNewsletter(std::function<void(std::optional<bool>)> done) override {
-        newsletterChecks.push_back(std::move(done));
-    }
 
-    std::shared_ptr<Settings> settingsRecord = std::make_shared<Settings>();
     int settingsSaves = 0;
-    bool pushFlag = false;
-    bool likePending = false;
-    unsigned pushTypes = 0;
-    bool gridChecksRewards = false;
-    std::optional<std::string> newsletterCode;
-    bool canSubscribe = false;
-    std::vector<std::function<void(std::optional<bool>)>> newsletterChecks;
 };
 
 class StatusFixture : public platform::ManualClockTest {
@@ -70,6 +53,7 @@ protected:
         clock().setNow(415706400); // 2014-03-05 10:00:00 UTC
         host_ = std::make_shared<RecordingHost>();
         StoreGlobals::shared().host = host_;
+        VessioAppDelegate::getDelegate()->setSettings(std::make_shared<Settings>());
         packs_ = std::make_shared<TuftinPurchasePacks>();
         PurchasePacks::setSharedPurchasePacks(packs_);
         auto& center = platform::NotificationCenter::defaultCenter();
@@ -131,8 +115,14 @@ protected:
         return std::dynamic_pointer_cast<TuftinCharacterStatus>(
             platform::KeyedUnarchiver::unarchiveObjectWithFile(statusPath(), kCharacterStatusRootKey));
     }
-    bool noAdsRecorded() const {
-        return host_->settingsRecord->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier());
+    // The application delegate's settings record, which the store reads and writes.
+    static std::shared_ptr<Settings> settingsRecord() { return VessioAppDelegate::getDelegate()->settings(); }
+    static bool noAdsRecorded() {
+        return settingsRecord()->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifier());
+    }
+    // The application delegate's flag: the app was opened by a push message.
+    static void setPushReceived(bool received) {
+        VessioAppDelegate::getDelegate()->setDidReceivePushNotification(received);
     }
 
     std::optional<platform::testing::TemporaryHome> home_;

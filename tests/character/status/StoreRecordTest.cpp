@@ -51,8 +51,8 @@ TEST_F(StoreRecordTest, SettingsRecordRoundTripsItsPackets) {
 TEST_F(StoreRecordTest, NoAdsWithConsumablesRecordsBothPackets) {
     PurchasePacks::recordNoMoreAdsPackWithConsumables(true);
     EXPECT_TRUE(
-        host_->settingsRecord->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifierWithConsumables()));
-    EXPECT_FALSE(host_->settingsRecord->isOnlyRealUpgradePacketActive());
+        settingsRecord()->isUpgradePacketActive(UpgradePacket::getUpgradeIdentifierWithConsumables()));
+    EXPECT_FALSE(settingsRecord()->isOnlyRealUpgradePacketActive());
     EXPECT_EQ(upgradeNotices, 1);
 }
 

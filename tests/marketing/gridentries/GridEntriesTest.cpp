@@ -3,7 +3,7 @@
 
 #include "marketing/grid/QZAppsGridGroup.h"
 #include "marketing/grid/QZAppsGridItem.h"
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 #include "marketing/detail/GridCacheName.h"
 #include "marketing/detail/GridIconCache.h"
 

@@ -1,9 +1,9 @@
 #include "GridUiFixture.h"
 
 #include "marketing/gridui/QZHTMLAppsGridViewController.h"
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 
 #include "platform/ui/views/Switch.h"
 

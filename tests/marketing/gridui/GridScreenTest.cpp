@@ -2,7 +2,7 @@
 
 #include "marketing/grid/QZAppsGridGroup.h"
 
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 
 #include "platform/foundation/files/UserDefaults.h"
 #include "platform/graphics/Image.h"

@@ -8,7 +8,7 @@
 #include "../grid/GridFixture.h"
 
 #include "marketing/grid/QZAppsGridItem.h"
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 #include "marketing/gridui/QZAppsGridViewController.h"
 
 #include "platform/testing/ShownAlerts.h"

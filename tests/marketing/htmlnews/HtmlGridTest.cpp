@@ -1,6 +1,6 @@
 #include "../news/NewsFixture.h"
 
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 #include "marketing/gridui/QZAppsGridViewController.h"
 #include "marketing/gridui/QZHTMLAppsGridViewController.h"
 

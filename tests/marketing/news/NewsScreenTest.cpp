@@ -7,7 +7,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 namespace news_test {
 namespace {

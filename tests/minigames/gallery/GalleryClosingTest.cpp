@@ -6,7 +6,7 @@
 #include "minigames/puzzles/QZPuzzleGameViewController.h"
 #include "minigames/puzzles/QZPuzzleUnlockPopup.h"
 #include "scene/animation/SoundAnimation.h"
-#include "shell/widgets/QZVideoInstructionsControl.h"
+#include "shell/overlays/QZVideoInstructionsControl.h"
 
 #include "platform/foundation/files/UserDefaults.h"
 

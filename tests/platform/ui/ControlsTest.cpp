@@ -2,8 +2,8 @@
 #include "platform/ui/views/DatePicker.h"
 #include "platform/ui/views/Picker.h"
 #include "platform/ui/views/Switch.h"
-#include "platform/ui/views/TextField.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/time/Calendar.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/input/Keyboard.h"
-#include "platform/ui/views/TextField.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/NotificationCenter.h"

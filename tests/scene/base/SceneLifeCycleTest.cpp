@@ -1,5 +1,4 @@
 #include "SceneTestSupport.h"
-#include "app/hosts/TuftinSceneHost.h"
 
 #include "ads/AdsGlobals.h"
 #include "ads/AdsTesting.h"
@@ -123,8 +122,6 @@ class SceneResignTest : public SceneLifeCycleTest {
 protected:
     void SetUp() override {
         SceneLifeCycleTest::SetUp();
-        // The premium ad is the app's: the scene reaches it through the app's host.
-        TuftinSceneHost::install();
         platform::Services::install<platform::AdService>(ads);
         platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(), R"({"adRichMediaTimespan": "30"})");
         resetMarketingStateForTesting();

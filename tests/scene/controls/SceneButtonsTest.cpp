@@ -9,7 +9,7 @@
 #include "shell/settings/QZSettingsController.h"
 #include "shell/settings/QZSettingsItemBool.h"
 #include "shell/settings/QZSettingsItemButton.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 #include "shell/ShellConstants.h"
 #include "store/upgrade/Upgrade.h"
 

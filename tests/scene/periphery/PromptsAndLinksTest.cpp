@@ -7,8 +7,8 @@
 #include "marketing/rate/QZRateApp.h"
 #include "marketing/rate/QZRateThisAppView.h"
 #include "marketing/RiduZoviRido.h"
-#include "shell/widgets/QZChildModeInstructionsControl.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZTapAlertView.h"
 
 #include "platform/analytics/AnalyticsSimulator.h"
 #include "platform/testing/MainLoopPump.h"

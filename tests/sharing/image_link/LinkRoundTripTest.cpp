@@ -16,7 +16,7 @@
 #include "platform/testing/servers/FakeServices.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/ui/app/Application.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 namespace {
 

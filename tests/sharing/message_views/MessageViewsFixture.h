@@ -16,7 +16,7 @@
 #include "platform/ui/views/ActivityIndicator.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/input/Keyboard.h"
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 // A destination whose phases the test chooses; each phase keeps its feedback for the test to end.
 class PhaseFlow : public QZPlaceholderSharingFlow {

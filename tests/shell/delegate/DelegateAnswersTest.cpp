@@ -5,7 +5,6 @@
 #include "shell/QZUINavigationController.h"
 
 #include "store/Settings.h"
-#include "store/StoreHost.h"
 #include "store/upgrade/UpgradePacket.h"
 
 #include "platform/ui/views/AlertView.h"
@@ -25,20 +24,18 @@ TEST_F(DelegateAnswersTest, InstallMakesTheDelegateTheSharedEntryAndTheStoreHost
     EXPECT_EQ(VessioAppDelegate::getDelegate(), installed);
     EXPECT_EQ(platform::Application::shared().delegate(), installed);
 
-    // The store reaches the delegate's record and flags through its host.
-    launch();
-    auto& host = *StoreGlobals::shared().host;
-    EXPECT_EQ(host.settings(), installed->settings());
-    EXPECT_FALSE(host.didReceivePushNotification());
+    // The status reads the delegate's flags, the platform's push types and the grid's document.
+    const auto status = launch();
+    EXPECT_FALSE(status->didReceivePushNotification());
     installed->setDidReceivePushNotification(true);
-    EXPECT_TRUE(host.didReceivePushNotification());
-    EXPECT_FALSE(host.isFBLikePending());
+    EXPECT_TRUE(status->didReceivePushNotification());
+    EXPECT_FALSE(installed->isFBLikePending());
     installed->setFBLikePending();
-    EXPECT_TRUE(host.isFBLikePending());
+    EXPECT_TRUE(installed->isFBLikePending());
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("fblp"));
-    EXPECT_EQ(host.gridDataFilePath(), documents("Grid2.json"));
+    EXPECT_EQ(QZAppsGrid::dataFilePath(), documents("Grid2.json"));
     platform::Application::shared().setEnabledRemoteNotificationTypes(5);
-    EXPECT_EQ(host.enabledRemoteNotificationTypes(), 5u);
+    EXPECT_TRUE(status->isRegisteredForPushNotification());
 
     // A bought pack records the no-ads upgrade in the delegate's record and saves it.
     PurchasePacks::recordNoMoreAdsPack();

@@ -3,10 +3,10 @@
 #include "ads/interstitial/QZInterstitialAdsController.h"
 #include "ads/premium/QZPremiumAdManager.h"
 #include "marketing/MarketingConstants.h"
+#include "marketing/NewsletterController.h"
 #include "marketing/RiduZoviRido.h"
 #include "minigames/TuftinResourceManager.h"
 #include "store/rewards/QZAdRewardsController.h"
-#include "store/StoreHost.h"
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/VungleLibrary.h"
@@ -279,14 +279,13 @@ TEST_F(DelegateServicesTest, OnceFlagsStartAgainAfterTheShellReset) {
     EXPECT_EQ(QZPremiumAdManager::sharedManager()->loadRequestCount(), 2) << "a new run";
 }
 
-TEST_F(DelegateServicesTest, TheStatusHearsTheNewsletterRulesAndTheServerThroughTheAppsHost) {
+TEST_F(DelegateServicesTest, TheStatusHearsTheNewsletterRulesAndTheServer) {
     auto mail = std::make_shared<platform::MailComposerSimulator>();
     platform::Services::install<platform::MailComposerBackend>(mail);
     writeGrid({{"subscriptionEmail", "news@maker.example"}});
     addPack(kPackNewsletter, PurchasePackTypeNewsletter, 5);
     auto status = launch();
-    auto& host = *StoreGlobals::shared().host;
-    EXPECT_TRUE(host.canUserSubscribeToNewsletter());
+    EXPECT_TRUE(NewsletterController::canUserSubscribeToNewsletter());
     EXPECT_TRUE(status->isNewsletterSubscriptionPackActive());
     mail->setCanSendMail(false);
     EXPECT_FALSE(status->isNewsletterSubscriptionPackActive()) << "no mail account";
@@ -322,7 +321,7 @@ TEST_F(DelegateServicesTest, TheStatusHearsTheNewsletterRulesAndTheServerThrough
 
     writeGrid({{"subscriptionEmail", "news@maker.example"}, {"subscribed", "true"}});
     resetMarketingStateForTesting();
-    EXPECT_FALSE(host.canUserSubscribeToNewsletter()) << "the grid knows the subscription";
+    EXPECT_FALSE(NewsletterController::canUserSubscribeToNewsletter()) << "the grid knows the subscription";
 }
 
 } // namespace

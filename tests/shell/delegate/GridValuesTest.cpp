@@ -4,7 +4,6 @@
 #include "marketing/analytics/QZSessionCounter.h"
 #include "marketing/tembrel/QZTembrel.h"
 #include "marketing/RiduZoviRido.h"
-#include "store/StoreHost.h"
 
 #include "platform/foundation/data/PropertyList.h"
 
@@ -53,11 +52,11 @@ TEST_F(GridValuesTest, SubscribedCountsOnlyAsTheStringTrue) {
     EXPECT_FALSE(gridWith({{"subscribed", "TRUE"}})->newsletterSubscriptionCode());
     EXPECT_FALSE(gridWith({{"subscribed", true}})->newsletterSubscriptionCode());
     EXPECT_FALSE(gridWith({})->newsletterSubscriptionCode());
-    // The store reads it through the delegate's host.
+    // The status reads it from the shared grid, which takes it from the cached document.
     delegate();
     writeGrid({{"subscribed", "true"}});
     resetMarketingStateForTesting();
-    EXPECT_EQ(StoreGlobals::shared().host->newsletterSubscriptionCode(), "true");
+    EXPECT_EQ(RiduZoviRido::sharedRiduZoviRido()->newsletterSubscriptionCode(), "true");
 }
 
 TEST_F(GridValuesTest, CheckRewardIgnoresCaseAndStringsAreStringsOnly) {

@@ -9,7 +9,7 @@
 #include "shell/widgets/QZChildModeBubble.h"
 #include "shell/widgets/QZLabel.h"
 #include "shell/settings/QZSettingsViewController.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 #include "shell/ShellConstants.h"
 #include "shell/VessioAppDelegate.h"
 

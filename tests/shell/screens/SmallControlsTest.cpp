@@ -4,11 +4,11 @@
 #include "shell/widgets/QZLabel.h"
 #include "shell/settings/QZSettingsController.h"
 #include "shell/settings/QZSettingsItemBool.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 #include "shell/widgets/QZWardrobeCategoryBalance.h"
 #include "shell/VessioAppDelegate.h"
 
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"

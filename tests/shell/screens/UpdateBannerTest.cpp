@@ -1,6 +1,6 @@
 #include "ScreensFixture.h"
 
-#include "shell/widgets/QZUpdateBanner.h"
+#include "shell/overlays/QZUpdateBanner.h"
 
 #include "platform/foundation/threads/RunLoop.h"
 

@@ -4,7 +4,7 @@
 
 #include "shell/foundation/ImageExtras.h"
 #include "shell/widgets/QZBiggerButton.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 #include "shell/QZUIWindow.h"
 
 #include "platform/core/Error.h"

@@ -15,13 +15,15 @@
 #include "shell/net/NetworkStateTesting.h"
 #include "shell/net/QZAsyncHttpRequest.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/offers/AppCircleOffer.h"
 #include "store/offers/AppCircleOffers.h"
 #include "store/offers/AppCircleOffersDelegate.h"
 #include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/offers/TapJoyOffers.h"
 #include "store/purchase/TuftinPurchasePacks.h"
+#include "tests/store/PendingRewardsScreen.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
@@ -68,16 +70,6 @@ public:
     std::vector<std::shared_ptr<AppCircleOffer>> answers;
 };
 
-// Counts the asks to show pending rewards.
-class CountingHost : public StoreHost {
-public:
-    std::shared_ptr<platform::ViewController> topViewController() override {
-        ++bubbleChecks;
-        return nullptr;
-    }
-    int bubbleChecks = 0;
-};
-
 class OffersFixture : public platform::ManualClockTest {
 protected:
     void SetUp() override {
@@ -89,7 +81,8 @@ protected:
         platform::DeviceProfile::setCurrent(platform::DeviceProfile(deviceKind()));
         clock().setNow(kNow);
         platform::Services::install<platform::UrlOpener>(opener);
-        StoreGlobals::shared().host = host;
+        // Counts the asks to show pending rewards.
+        VessioAppDelegate::getDelegate()->setAppViewController(screen);
         writeGrid();
         PurchasePacks::setSharedPurchasePacks(std::make_shared<TuftinPurchasePacks>());
         // The offer service's two routes; a test scripts the answers it needs.
@@ -110,6 +103,7 @@ protected:
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
+        resetShellStateForTesting();
         resetShellNetworkStateForTesting();
         resetMarketingStateForTesting();
         QZAnalitics::resetForTesting();
@@ -136,12 +130,15 @@ protected:
     }
     static void enableAppCircle() { RiduZoviRido::sharedRiduZoviRido()->setAppCircleEnabled(true); }
 
-    // A status decoded from its archive (with these install timestamps), as the app loads it.
+    // A status decoded from its archive (with these install timestamps), as the app loads it; it
+    // looks for the top screen when it has rewards to show.
     static std::shared_ptr<TuftinCharacterStatus> decodedStatus(const std::optional<std::vector<double>>& installs = {}) {
         auto fresh = TuftinCharacterStatus::newStatus();
         fresh->setAppCircleInstalls(installs);
         fresh->saveNewStatusNow();
-        return TuftinCharacterStatus::loadStatus();
+        auto status = TuftinCharacterStatus::loadStatus();
+        status->setCanShowRewardsBubble(true);
+        return status;
     }
     // The offer service answers the route with this JSON once.
     void answer(const std::string& route, const std::string& body, int status = 200) {
@@ -163,7 +160,7 @@ protected:
     const std::vector<std::string>& opened() const { return opener->openedUrls(); }
 
     platform::testing::ScratchFolder scratch;
-    std::shared_ptr<CountingHost> host = std::make_shared<CountingHost>();
+    std::shared_ptr<PendingRewardsScreen> screen = std::make_shared<PendingRewardsScreen>();
     std::shared_ptr<platform::RecordingUrlOpener> opener = std::make_shared<platform::RecordingUrlOpener>();
     MakerServer offerService{MakerServer::defaultFixtures()};
 };

@@ -278,7 +278,7 @@ TEST_F(OffersTest, InstallsCreditEachOpenedOfferOnceAndShowTheBubbleOnce) {
     settle();
     EXPECT_EQ(status->toothpasteCount(), before + 1 + 3) << "a timestamp named twice pays once; a stranger's none";
     EXPECT_EQ(status->appCircleOffers()->installTimestampKeys(), std::set<std::string>{"415706390.000"});
-    EXPECT_EQ(host->bubbleChecks, 1);
+    EXPECT_EQ(screen->looks, 1);
 
     const auto asked = requests(kInstalls);
     ASSERT_EQ(asked.size(), 1u);
@@ -305,7 +305,7 @@ TEST_F(OffersTest, FailedInstallChecksKeepTheTimestampsUntilTheyExpire) {
         settle();
         EXPECT_EQ(status->toothpasteCount(), before);
         EXPECT_EQ(status->appCircleOffers()->installTimestampKeys(), std::set<std::string>{"415706000.000"});
-        EXPECT_EQ(host->bubbleChecks, 0);
+        EXPECT_EQ(screen->looks, 0);
     }
     EXPECT_EQ(offerService.hits(kInstalls), 2);
 
@@ -350,7 +350,7 @@ TEST_F(OffersTest, TheOfferWallKeepsTheOpenedPackAndCreditsItOnce) {
     wall->gotTapJoyPointsSpentSuccess();
     EXPECT_EQ(status->toothpasteCount(), before + 3);
     EXPECT_EQ(wall->lastPendingReward(), std::nullopt);
-    EXPECT_EQ(host->bubbleChecks, 1);
+    EXPECT_EQ(screen->looks, 1);
 }
 
 TEST_F(OffersTest, TheOfferWallAnswersItsDelegateOnceAndAnnouncesOffers) {

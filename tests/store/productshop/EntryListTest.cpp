@@ -57,8 +57,8 @@ public:
     void ready() { readyVideo(); }
     void withGrid(const std::string& extra) { loadGrid(everyPack(), extra); }
     void paymentsOff() { store_->setCanMakePayments(false); }
-    void registeredForPush() { productHost->pushTypes = 5; }
-    void cannotSubscribe() { productHost->canSubscribe = false; }
+    void registeredForPush() { platform::Application::shared().setEnabledRemoteNotificationTypes(5); }
+    void cannotSubscribe() { mail->setCanSendMail(false); }
     void likePending() { VessioAppDelegate::getDelegate()->setFBLikePending(); }
     void likeRewarded() { status_->setFbLikeRewarded(true); }
     void puzzlesUnlocked() { status_->setHasUnlockAllPuzzles(true); }

@@ -152,9 +152,7 @@ protected:
     // The shop's invitation answered "YES", the mail sent and its alert answered: the shop hears
     // of the mail 0.5 s later.
     void mailSent() {
-        auto mail = std::make_shared<platform::MailComposerSimulator>();
-        platform::Services::install<platform::MailComposerBackend>(mail);
-        loadGrid(everyPack(), R"("iapFreeOffersCount": "10", "subscriptionEmail": "news@maker.example")");
+        loadGrid(everyPack(), R"("iapFreeOffersCount": "10")");
         open();
         tapEntry(kNewsletter);
         pressAlert(1);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The purchase fixture with the product's own shop panel inside the store screen. The grid is
-// written as the server would send it (the packs in priority order plus the given keys); open()
-// puts the store on the window and lets the products arrive. The entries are read back as the
-// buttons' tags, in display order.
+// written as the server would send it (the packs in priority order, the newsletter's address and
+// the given keys); open() puts the store on the window and lets the products arrive. The entries
+// are read back as the buttons' tags, in display order.
 
 #include "../purchase/PurchaseFixture.h"
 #include "tests/store/RewardedVideoTesting.h"
@@ -18,19 +18,12 @@
 #include "platform/ads/VungleLibrary.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/threads/RunLoop.h"
+#include "platform/messageui/MailComposerSimulator.h"
 #include "platform/ui/views/ActivityIndicator.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 
 #include <utility>
-
-class ProductShopHost : public PurchaseHost {
-public:
-    bool canUserSubscribeToNewsletter() override { return canSubscribe; }
-    unsigned enabledRemoteNotificationTypes() override { return pushTypes; }
-    bool canSubscribe = true;
-    unsigned pushTypes = 0;
-};
 
 // A grid pack: id, toothpaste amount (or the infinite item when above 999998), click URL.
 struct GridPack {
@@ -49,10 +42,11 @@ class ProductShopFixture : public PurchaseFixture {
 protected:
 
     void SetUp() override {
-        host_ = productHost;
         PurchaseFixture::SetUp();
         platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
         platform::Services::install<platform::AdService>(ads);
+        // Mail can be sent: with the grid's address the user can subscribe to the newsletter.
+        platform::Services::install<platform::MailComposerBackend>(mail);
     }
     void TearDown() override {
         screen.reset();
@@ -76,8 +70,9 @@ protected:
                     (p.clickUrl.empty() ? "" : R"(, "clickUrl": ")" + p.clickUrl + "\"") + R"(, "items": [{"name": ")" +
                     item + R"(", "amount": ")" + std::to_string(p.amount) + R"("}]})";
         }
-        const std::string document = "{" + (packs.empty() ? "" : R"("iapuPacks": [)" + list + "]") +
-                                     (packs.empty() || extra.empty() ? "" : ", ") + extra + "}";
+        const std::string document = "{" + (packs.empty() ? "" : R"("iapuPacks": [)" + list + "], ") +
+                                     R"("subscriptionEmail": "news@maker.example")" +
+                                     (extra.empty() ? "" : ", ") + extra + "}";
         ASSERT_TRUE(platform::FileSystem::writeTextAtomically(QZAppsGrid::dataFilePath(), document));
         RiduZoviRido::sharedRiduZoviRido()->updateAppsGridWithJSONStr(document, true);
         packs_->updatePurchasePacksFromGrid();
@@ -124,7 +119,8 @@ protected:
     std::string status() const { return panel->lblTitle()->text(); }
     bool busy() const { return panel->activityIndicator()->isAnimating(); }
 
-    std::shared_ptr<ProductShopHost> productHost = std::make_shared<ProductShopHost>();
+    std::shared_ptr<platform::MailComposerSimulator> mail =
+        std::make_shared<platform::MailComposerSimulator>();
     std::shared_ptr<platform::AdSimulator> ads = std::make_shared<platform::AdSimulator>();
     std::shared_ptr<TuftinPurchaseWithOffers> panel;
     std::shared_ptr<QZTuftinPurchaseViewController> screen;

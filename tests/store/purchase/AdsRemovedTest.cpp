@@ -1,9 +1,9 @@
 #include "marketing/MarketingState.h"
 #include "marketing/RiduZoviRido.h"
 #include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/Settings.h"
 #include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
@@ -16,19 +16,12 @@
 
 namespace {
 
-class SettingsHost : public StoreHost {
-public:
-    std::shared_ptr<Settings> settings() override { return record; }
-    std::shared_ptr<Settings> record;
-};
-
 class AdsRemovedTest : public platform::ManualClockTest {
 protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         platform::Log::setWritesToStandardError(false);
         home_.emplace();
-        StoreGlobals::shared().host = host_;
     }
     void TearDown() override {
         StoreGlobals::resetForTesting();
@@ -46,14 +39,15 @@ protected:
                 found.push_back(e);
         return found;
     }
-    void recordUpgrade(const std::string& id) {
-        if (!host_->record)
-            host_->record = std::make_shared<Settings>();
-        host_->record->addUpgradePacket(std::make_shared<UpgradePacket>(id, std::nullopt));
+    // Into the delegate's settings record, made at the first upgrade.
+    static void recordUpgrade(const std::string& id) {
+        const auto delegate = VessioAppDelegate::getDelegate();
+        if (!delegate->settings())
+            delegate->setSettings(std::make_shared<Settings>());
+        delegate->settings()->addUpgradePacket(std::make_shared<UpgradePacket>(id, std::nullopt));
     }
 
     std::optional<platform::testing::TemporaryHome> home_;
-    std::shared_ptr<SettingsHost> host_ = std::make_shared<SettingsHost>();
 };
 
 TEST_F(AdsRemovedTest, NothingWithoutTheUpgradeOrWithTheGridFlagSet) {

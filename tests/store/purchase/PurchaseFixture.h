@@ -49,9 +49,9 @@
 #include <string>
 #include <vector>
 
+// Counts the saves of the settings record, which the fixture gives the delegate.
 class PurchaseHost : public StoreHost {
 public:
-    std::shared_ptr<Settings> settings() override { return record; }
     void saveSettings() override { ++saves; }
     std::shared_ptr<Settings> record = std::make_shared<Settings>();
     int saves = 0;
@@ -116,6 +116,7 @@ protected:
         runUntilIdle();
         StoreGlobals::resetForTesting();
         StoreGlobals::shared().host = host_;
+        VessioAppDelegate::getDelegate()->setSettings(host_->record);
         resetMarketingStateForTesting();
         store_ = platform::StoreSimulator::create(storeFolder());
         platform::Services::install<platform::StoreService>(store_);

@@ -15,10 +15,12 @@
 #include "shell/net/QZHttpProxyHelper.h"
 #include "shell/foundation/QZUtils.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
 #include "shell/net/NetworkStateTesting.h"
 #include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/purchase/TuftinPurchasePacks.h"
+#include "tests/store/PendingRewardsScreen.h"
 
 #include "platform/core/CoreState.h"
 #include "platform/core/Log.h"
@@ -53,19 +55,6 @@ inline constexpr const char* kSpendRoute = MakerServer::kSpendRewardRoute;
 inline constexpr const char* kReportRoute = MakerServer::kReportTransactionsRoute;
 inline constexpr char kUid[] = "0123456789abcdef0123456789abcdef";
 
-class GridHost : public StoreHost {
-public:
-    bool shouldCheckForRewardsOnServer() override {
-        return RiduZoviRido::sharedRiduZoviRido()->shouldCheckForRewardsOnServer();
-    }
-    // Each ask to show pending rewards looks for the top screen.
-    std::shared_ptr<platform::ViewController> topViewController() override {
-        ++pendingChecks;
-        return nullptr;
-    }
-    int pendingChecks = 0;
-};
-
 class RewardsFixture : public platform::ManualClockTest {
 protected:
     void SetUp() override {
@@ -87,7 +76,8 @@ protected:
         ASSERT_TRUE(server.start());
         QZHttpProxyHelper::setHost(QZHttpProxyHelper::Host::Primary, server.base().substr(7));
         writeGrid(platform::FileSystem::readText(std::string(TUFTIN_STORE_FIXTURES) + "/grid_rewards.json").value_or(""));
-        StoreGlobals::shared().host = host_;
+        // Each ask to show pending rewards looks for the top screen.
+        VessioAppDelegate::getDelegate()->setAppViewController(screen_);
         PurchasePacks::setSharedPurchasePacks(std::make_shared<TuftinPurchasePacks>());
     }
     void TearDown() override {
@@ -97,6 +87,7 @@ protected:
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
+        resetShellStateForTesting();
         resetShellNetworkStateForTesting();
         resetMarketingStateForTesting();
         QZAnalitics::resetForTesting();
@@ -121,6 +112,7 @@ protected:
     }
     static std::shared_ptr<TuftinCharacterStatus> status() {
         auto status = TuftinCharacterStatus::loadStatus();
+        status->setCanShowRewardsBubble(true);
         return status;
     }
     std::vector<MakerRequest> requests(const std::string& route) const { return server.requests(route); }
@@ -129,7 +121,7 @@ protected:
     void failNext(const std::string& route, int status) { server.script(route, {.status = status}); }
 
     platform::testing::ScratchFolder scratch;
-    std::shared_ptr<GridHost> host_ = std::make_shared<GridHost>();
+    std::shared_ptr<PendingRewardsScreen> screen_ = std::make_shared<PendingRewardsScreen>();
     MakerServer server{MakerServer::defaultFixtures()};
 
 };

@@ -101,7 +101,7 @@ TEST_F(RewardsTest, RepliesCreditTheTablesPacksAsFree) {
         server.script(kGetRoute, c.reply ? platform::testing::ScriptedAnswer{.status = 200, .body = *c.reply}
                                          : platform::testing::ScriptedAnswer{.status = 500});
         const std::size_t spendsBefore = requests(kSpendRoute).size();
-        host_->pendingChecks = 0;
+        screen_->looks = 0;
         auto s = status();
         const int before = s->toothpasteCount();
         s->getRewardsFromServer();
@@ -109,7 +109,7 @@ TEST_F(RewardsTest, RepliesCreditTheTablesPacksAsFree) {
         EXPECT_EQ(s->toothpasteCount(), before + c.credited);
         const auto spends = requests(kSpendRoute);
         EXPECT_EQ(ids({spends.begin() + static_cast<std::ptrdiff_t>(spendsBefore), spends.end()}), c.spends);
-        EXPECT_EQ(host_->pendingChecks, c.pendingChecks);
+        EXPECT_EQ(screen_->looks, c.pendingChecks);
         if (c.credited) {
             EXPECT_TRUE(PurchasePacks::sharedPacks()->getPackWithId("daily")->freeFlag());
         }

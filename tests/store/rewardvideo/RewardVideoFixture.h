@@ -17,11 +17,12 @@
 #include "minigames/MinigamesGlobals.h"
 #include "shell/foundation/QZUtils.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/purchase/PurchasePack.h"
 #include "store/rewards/QZAdRewardsController.h"
 #include "store/rewards/QZAdRewardsProviderBase.h"
 #include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/purchase/TuftinPurchasePacks.h"
 
 #include "platform/ads/AdSimulator.h"
@@ -53,12 +54,6 @@ using platform::AdOutcome;
 using platform::AdSimulator;
 using Kind = platform::DeviceProfile::Kind;
 
-class StatusHost : public StoreHost {
-public:
-    std::shared_ptr<CharacterStatus> characterStatus() override { return status; }
-    std::shared_ptr<CharacterStatus> status;
-};
-
 // The screen the videos are shown over.
 class SceneController : public platform::ViewController {
 public:
@@ -85,8 +80,7 @@ protected:
         PurchasePacks::sharedPacks()->updatePurchasePacksFromGrid();
         TuftinCharacterStatus::newStatus()->saveNewStatusNow();
         status = TuftinCharacterStatus::loadStatus();
-        host_->status = status;
-        StoreGlobals::shared().host = host_;
+        VessioAppDelegate::getDelegate()->setCharacterStatus(status);
         ads = std::make_shared<AdSimulator>();
         platform::Services::install<platform::AdService>(ads);
         scene = std::make_shared<SceneController>();
@@ -101,6 +95,7 @@ protected:
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
+        resetShellStateForTesting();
         resetMarketingStateForTesting();
         QZAnalitics::resetForTesting();
         platform::Services::reset();
@@ -111,12 +106,11 @@ protected:
         UiTest::TearDown();
     }
 
-    // A new run: the store's process state and the networks' back to their start, the host and the
-    // pack table kept.
+    // A new run: the store's process state and the networks' back to their start, the delegate's
+    // status and the pack table kept.
     void freshRun() {
         auto packs = PurchasePacks::sharedPacks();
         StoreGlobals::resetForTesting();
-        StoreGlobals::shared().host = host_;
         PurchasePacks::setSharedPurchasePacks(packs);
         rewards = QZAdRewardsController::sharedController();
         ads = std::make_shared<AdSimulator>();
@@ -199,7 +193,6 @@ private:
     }
 
     std::optional<platform::testing::TemporaryHome> home_;
-    std::shared_ptr<StatusHost> host_ = std::make_shared<StatusHost>();
     std::vector<platform::NotificationCenter::Token> tokens_;
     std::optional<double> stampStart_;
 };

@@ -11,6 +11,8 @@
 #include "marketing/RiduZoviRido.h"
 #include "minigames/MinigamesGlobals.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellState.h"
+#include "shell/VessioAppDelegate.h"
 #include "platform/ui/app/Application.h"
 #include "store/offers/AppCircleOffers.h"
 #include "store/purchase/PurchaseWithOffers.h"
@@ -18,7 +20,6 @@
 #include "scene/RewardsBubbleHost.h"
 #include "store/StoreConstants.h"
 #include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/offers/TapJoyOffers.h"
 #include "store/purchase/TuftinPurchasePacks.h"
 
@@ -72,16 +73,6 @@ public:
     std::optional<bool> isViewVisibleForRewards() override { return true; }
 };
 
-class Host : public StoreHost {
-public:
-    bool didReceivePushNotification() override { return pushFlag; }
-    void setDidReceivePushNotification(bool received) override { pushFlag = received; }
-    std::shared_ptr<platform::ViewController> topViewController() override { return top; }
-
-    bool pushFlag = false;
-    std::shared_ptr<platform::ViewController> top;
-};
-
 // The base class as a product fills it: credits are recorded, the daily pack is the product's,
 // saves are counted, pending rewards are every credited amount.
 class BaseStatus : public CharacterStatus {
@@ -115,8 +106,6 @@ protected:
         platform::Log::setWritesToStandardError(false);
         home_.emplace();
         clock().setNow(kNow);
-        host_ = std::make_shared<Host>();
-        StoreGlobals::shared().host = host_;
         writeGrid(fileText(std::string(TUFTIN_STORE_FIXTURES) + "/grid_packs.json"));
         packs_ = std::make_shared<TuftinPurchasePacks>();
         PurchasePacks::setSharedPurchasePacks(packs_);
@@ -125,6 +114,7 @@ protected:
         StoreGlobals::resetForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();
+        resetShellStateForTesting();
         resetMarketingStateForTesting();
         QZAnalitics::resetForTesting();
         home_.reset();
@@ -166,7 +156,6 @@ protected:
     }
 
     std::optional<platform::testing::TemporaryHome> home_;
-    std::shared_ptr<Host> host_;
     std::shared_ptr<TuftinPurchasePacks> packs_;
 };
 
@@ -242,7 +231,8 @@ TEST_F(StatusBaseTest, InstallTimesReadAsNumbersOrNumericTextsAndAreWrittenAsNum
 
 TEST_F(StatusBaseTest, PushRewardNeedsAPositivePack) {
     auto status = baseStatus();
-    host_->pushFlag = true;
+    const auto delegate = VessioAppDelegate::getDelegate();
+    delegate->setDidReceivePushNotification(true);
     writeGrid(R"({"iapuPacks": [{"id": "push", "items": [{"name": "toothpaste", "amount": "0"}]}]})");
     resetMarketingStateForTesting();
     packs_->updatePurchasePacksFromGrid();
@@ -258,9 +248,9 @@ TEST_F(StatusBaseTest, PushRewardNeedsAPositivePack) {
     EXPECT_TRUE(status->didGivePushReward());
     ASSERT_EQ(rewardEvents().size(), 1u);
     EXPECT_EQ(rewardEvents()[0].args, (platform::Dictionary{{"reward", "notification"}}));
-    EXPECT_TRUE(host_->pushFlag) << "left set for the scene";
+    EXPECT_TRUE(delegate->didReceivePushNotification()) << "left set for the scene";
     status->clearDidReceivePushNotification();
-    EXPECT_FALSE(host_->pushFlag);
+    EXPECT_FALSE(delegate->didReceivePushNotification());
     EXPECT_FALSE(status->didReceivePushNotification());
 }
 
@@ -369,7 +359,7 @@ TEST_F(StatusBaseTest, TheOfferWallCreditsItsPackShowsTheBubbleAndSavesBeforeLea
     auto status = baseStatus();
     auto screen = std::make_shared<BubbleScreen>();
     screen->view(); // loaded
-    host_->top = screen;
+    VessioAppDelegate::getDelegate()->setAppViewController(screen); // the main scene is on top
     status->setCanShowRewardsBubble(true);
     EXPECT_TRUE(status->gotTapJoyPoints("AdColony"));
     ASSERT_EQ(status->credited.size(), 1u);

@@ -3,7 +3,7 @@
 
 #include "UpgradeScreenFixture.h"
 
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 #include "shell/VessioAppDelegate.h"
 
 #include "platform/device/DeviceProfile.h"

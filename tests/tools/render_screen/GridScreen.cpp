@@ -4,7 +4,7 @@
 #include "tests/tools/common/GridToolLoad.h"
 
 #include "marketing/grid/QZAppsGridGroup.h"
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 #include "marketing/gridui/QZAppsGridViewController.h"
 #include "marketing/gridui/QZPageControl.h"
 

@@ -15,11 +15,11 @@
 #include "marketing/RiduZoviRido.h"
 #include "shell/net/QZAsyncHttpRequest.h"
 #include "shell/net/QZHttpProxyHelper.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/purchase/PurchasePack.h"
 #include "store/StoreConstants.h"
-#include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/purchase/TuftinPurchasePacks.h"
+#include "tests/store/PendingRewardsScreen.h"
 
 #include "platform/core/Log.h"
 #include "platform/foundation/files/Bundle.h"
@@ -66,20 +66,6 @@ std::string parse(int argc, char** argv, Options& o) {
     return {};
 }
 
-// The delegate's answers the status asks for: the grid's reward flag, and the top screen, looked
-// for on every ask to show pending rewards.
-class ToolHost : public StoreHost {
-public:
-    bool shouldCheckForRewardsOnServer() override {
-        return RiduZoviRido::sharedRiduZoviRido()->shouldCheckForRewardsOnServer();
-    }
-    std::shared_ptr<platform::ViewController> topViewController() override {
-        ++pendingChecks;
-        return nullptr;
-    }
-    int pendingChecks = 0;
-};
-
 void settle() {
     platform::testing::runMainLoopUntil(
         [] { return QZAsyncHttpRequest::registeredRequestCount() == 0 && QZAsyncHttpRequest::runningRequestCount() == 0; },
@@ -102,10 +88,12 @@ int main(int argc, char** argv) {
     platform::Services::install<platform::ReachabilityBackend>(
         std::make_shared<platform::FakeReachabilityBackend>(platform::NetworkStatus::Wifi));
 
-    auto host = std::make_shared<ToolHost>();
-    StoreGlobals::shared().host = host;
+    // The delegate's top screen, looked for on every ask to show pending rewards.
+    auto screen = std::make_shared<PendingRewardsScreen>();
+    VessioAppDelegate::getDelegate()->setAppViewController(screen);
     PurchasePacks::setSharedPurchasePacks(std::make_shared<TuftinPurchasePacks>());
     auto status = TuftinCharacterStatus::loadStatus();
+    status->setCanShowRewardsBubble(true);
     if (o.creditPack > 0) {
         auto pack = PurchasePack::packWithId("creditPack", PurchasePackTypeDaily);
         pack->addItem(kItemToothpaste, o.creditPack);
@@ -150,7 +138,7 @@ int main(int argc, char** argv) {
             line += " " + id;
         const bool unspent = !status->unspentRewards().empty();
         line += unspent ? "; spend unconfirmed" : "; spend sent";
-        if (host->pendingChecks > 0)
+        if (screen->looks > 0)
             line += "; pending check asked";
     }
     if (reporting && o.creditPack > 0)

@@ -14,7 +14,7 @@
 #include "app/frontends/WindowFrontEnd.h"
 
 #include "platform/ui/views/ScrollView.h"
-#include "platform/ui/views/TextField.h"
+#include "platform/ui/text/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>

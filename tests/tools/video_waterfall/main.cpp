@@ -16,12 +16,11 @@
 #include "marketing/MarketingState.h"
 #include "marketing/tembrel/QZTembrel.h"
 #include "marketing/RiduZoviRido.h"
+#include "shell/VessioAppDelegate.h"
 #include "store/purchase/PurchasePack.h"
 #include "store/rewards/QZAdRewardsController.h"
 #include "store/rewards/QZAdRewardsProviderBase.h"
 #include "store/StoreConstants.h"
-#include "store/StoreGlobals.h"
-#include "store/StoreHost.h"
 #include "store/purchase/TuftinPurchasePacks.h"
 
 #include "platform/ads/AdSimulator.h"
@@ -132,12 +131,6 @@ platform::DeviceProfile::Kind deviceKind(const std::string& name) {
     return name == "iphone" ? Kind::RetinaPhone : Kind::RetinaPhone4Inch;
 }
 
-class ToolHost : public StoreHost {
-public:
-    std::shared_ptr<CharacterStatus> characterStatus() override { return status; }
-    std::shared_ptr<CharacterStatus> status;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -167,9 +160,9 @@ int main(int argc, char** argv) {
     auto packs = std::make_shared<TuftinPurchasePacks>();
     PurchasePacks::setSharedPurchasePacks(packs);
     packs->updatePurchasePacksFromGrid();
-    auto host = std::make_shared<ToolHost>();
-    host->status = TuftinCharacterStatus::loadStatus();
-    StoreGlobals::shared().host = host;
+    // The application's status, which the videos' credits reach.
+    const auto status = TuftinCharacterStatus::loadStatus();
+    VessioAppDelegate::getDelegate()->setCharacterStatus(status);
 
     auto window = platform::Window::create();
     window->makeKeyAndVisible();
@@ -208,7 +201,7 @@ int main(int argc, char** argv) {
             enabled.push_back(id);
     }
     rewards->setAdProviders(enabled);
-    rewards->setDelegate(host->status);
+    rewards->setDelegate(status);
     rewards->loadNewRewardedAd();
     if (enabled.empty())
         print("no provider");

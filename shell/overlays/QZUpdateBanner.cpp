@@ -1,4 +1,4 @@
-#include "shell/widgets/QZUpdateBanner.h"
+#include "shell/overlays/QZUpdateBanner.h"
 
 #include "shell/foundation/ImageExtras.h"
 #include "shell/net/QZHttpProxyHelper.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/views/TextView.h"
+#include "platform/ui/text/TextView.h"
 
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/input/Touch.h"

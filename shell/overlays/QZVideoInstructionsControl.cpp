@@ -1,4 +1,4 @@
-#include "shell/widgets/QZVideoInstructionsControl.h"
+#include "shell/overlays/QZVideoInstructionsControl.h"
 
 #include "shell/widgets/WidgetArt.h"
 

@@ -11,7 +11,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/views/Control.h"
-#include "platform/ui/views/TextInput.h"
+#include "platform/ui/text/TextInput.h"
 
 #include <cstddef>
 #include <memory>

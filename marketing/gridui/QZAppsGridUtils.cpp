@@ -1,14 +1,14 @@
-#include "marketing/grid/QZAppsGridUtils.h"
+#include "marketing/gridui/QZAppsGridUtils.h"
 
 #include "marketing/grid/QZAppsGrid.h"
 #include "marketing/gridui/QZAppsGridViewController.h"
 #include "marketing/gridui/QZHTMLAppsGridViewController.h"
 
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 
 #include "shell/foundation/ImageExtras.h"
 #include "shell/net/QZReachabilityObserver.h"
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/files/Bundle.h"

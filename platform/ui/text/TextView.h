@@ -7,7 +7,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/views/ScrollView.h"
-#include "platform/ui/views/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <memory>
 #include <optional>

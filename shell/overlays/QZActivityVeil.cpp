@@ -1,4 +1,4 @@
-#include "shell/widgets/QZActivityVeil.h"
+#include "shell/overlays/QZActivityVeil.h"
 
 #include "shell/QZBaseViewController.h"
 

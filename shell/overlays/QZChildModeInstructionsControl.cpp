@@ -1,4 +1,4 @@
-#include "shell/widgets/QZChildModeInstructionsControl.h"
+#include "shell/overlays/QZChildModeInstructionsControl.h"
 
 #include "shell/widgets/QZLabel.h"
 #include "shell/widgets/WidgetArt.h"

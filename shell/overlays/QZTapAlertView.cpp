@@ -1,4 +1,4 @@
-#include "shell/widgets/QZTapAlertView.h"
+#include "shell/overlays/QZTapAlertView.h"
 
 #include "shell/detail/WidgetSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/views/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/input/Touch.h"
