@@ -305,13 +305,25 @@ protected:
         server.get("/jump", [this](const auto&, auto& res) { res.set_redirect(server.url("/refused.html")); });
         server.get("/refused.html", [](const auto&, auto& res) { res.set_content("<p>never</p>", "text/html"); });
         server.get("/file-picture.html", [this](const auto&, auto& res) {
-            res.set_content("<body style='margin:0'><img src='" + localPicture + "' style='width:40px;height:40px'></body>",
+            res.set_content("<body style='margin:0'><img src='" + localPictureUrl() +
+                                "' style='width:40px;height:40px'></body>",
                             "text/html");
         });
         ASSERT_TRUE(server.start());
     }
-    LoopbackHttpServer server;
+    // A test sets it while the server runs; the server's threads read it.
+    void setLocalPicture(std::string url) {
+        std::lock_guard lock(localPictureMutex);
+        localPicture = std::move(url);
+    }
+    std::string localPictureUrl() {
+        std::lock_guard lock(localPictureMutex);
+        return localPicture;
+    }
+    std::mutex localPictureMutex;
     std::string localPicture;
+    // Last, so that its threads have stopped before the members they read go.
+    LoopbackHttpServer server;
 };
 
 TEST_F(WebViewServerTest, AServedPageDrawsItsSheetAndPicturesAndAFailedPictureLeavesTheRest) {
@@ -532,7 +544,7 @@ TEST_F(WebViewServerTest, TransportFailuresAndARefusedRedirectFailAndTheRedirect
 TEST_F(WebViewServerTest, AServedPageNeverReadsAFile) {
     ScratchFolder folder;
     writeFile(folder.file("red.png"), pngBytes(4, 4, Color::rgba(1, 0, 0)));
-    localPicture = Url::fileUrl(folder.file("red.png")).absoluteString();
+    setLocalPicture(Url::fileUrl(folder.file("red.png")).absoluteString());
     web->loadRequest(server.url("/file-picture.html"));
     ASSERT_TRUE(loadUntilEnded());
     EXPECT_EQ(pages->log.back(), "finish:" + server.url("/file-picture.html"));
