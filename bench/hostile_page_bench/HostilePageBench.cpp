@@ -5,7 +5,7 @@
 // three that once took minutes (unclosed formatting tags, nested blocks, unclosed paragraphs), at
 // their reported sizes and at the web view's 8 MiB limit, then other shapes at the limit. A shape
 // still running after the time limit (first argument, seconds; default 120) is stopped and shown
-// as such, and one past 3 GB fails.
+// as such, and one past 3 GB fails. Further arguments pick the shapes whose names hold one of them.
 
 #include "platform/ui/detail/HtmlDocument.h"
 #include "platform/ui/views/WebView.h"
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,6 +45,7 @@ std::string filled(const std::string& head, const std::string& unit, std::size_t
 struct Shape {
     std::string name;
     std::function<std::string()> html;
+    bool ownSheets = false; // every style sheet the page names is the page itself
 };
 
 // In the child: the first screen of the page; its figures go back through the pipe.
@@ -52,8 +54,12 @@ struct Outcome {
     double height = 0;
 };
 
-Outcome firstScreen(const std::string& html) {
-    HtmlDocument page(html, "http://example.com/");
+Outcome firstScreen(const std::string& html, bool ownSheets) {
+    HtmlDocument page(html, "http://example.com/", [&](const std::string&) -> std::optional<std::string> {
+        if (ownSheets)
+            return html;
+        return std::nullopt;
+    });
     const Size size = page.layout(320, 480);
     page.prepareDrawing();
     Context context({320, 480}, 2);
@@ -76,7 +82,7 @@ void run(const Shape& shape, int limitSeconds) {
         struct {
             Outcome outcome;
             std::size_t bytes;
-        } message{firstScreen(html), html.size()};
+        } message{firstScreen(html, shape.ownSheets), html.size()};
         (void)!write(pipeFds[1], &message, sizeof message);
         _exit(0);
     }
@@ -137,11 +143,25 @@ int main(int argc, char** argv) {
         {"stray end tags to the limit", [] { return filled(filled("", "<div>", 150 * 5), "</x>", kCap); }},
         {"150 formatting tags reopened per paragraph", [&] { return filled(reopened, "<p>x</p>", kCap); }},
         {"cells in cells to the limit", [] { return filled("", "<table><tr><td>", kCap, "cell"); }},
+        {"pictures under 16 KB addresses to the limit",
+         [] { return filled("", "<img src=\"" + filled("", "a/", 16 * 1024 - 16) + "x.png\">", kCap); }},
+        {"style sheets importing ever longer addresses",
+         [] {
+             const std::string import = "@import url(\"" + filled("", "a/", 4000) + "x\");";
+             return import + "\n<style>" + import + "</style><p>x</p>";
+         },
+         true},
     };
     std::printf(
         "hostile pages, parsed, laid out at 320 points and the first screen drawn (limit %d s each):\n",
         limit);
-    for (const auto& shape : shapes)
-        run(shape, limit);
+    for (const auto& shape : shapes) {
+        // Further arguments pick the shapes whose names hold one of them.
+        bool picked = argc <= 2;
+        for (int i = 2; i < argc && !picked; ++i)
+            picked = shape.name.find(argv[i]) != std::string::npos;
+        if (picked)
+            run(shape, limit);
+    }
     return 0;
 }

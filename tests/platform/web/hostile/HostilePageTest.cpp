@@ -240,6 +240,20 @@ TEST(HostilePageTest, APageTheParserGivesUpOnShowsOnlyTheNotice) {
     exercise("<p>before</p>" + html + "<p>after</p>", "an assertion in gumbo, among text");
 }
 
+// A sheet that imports an address relative to its own, each import's address longer than the
+// last, stops where the addresses pass kMaxUrlLength (resolving them went on lengthening, and
+// resolving one of a megabyte took seconds).
+TEST(HostilePageTest, SheetsImportingEverLongerAddressesStopAtTheAddressLimit) {
+    const std::string import = "@import url(\"" + repeated("a/", 1000) + "x\");";
+    const std::string html = import + "\n<style>" + import + "</style><p>x</p>";
+    HtmlDocument page(html, "file:///bundle/news/index.html",
+                      [&](const std::string&) -> std::optional<std::string> { return html; });
+    ASSERT_FALSE(page.styleSheetUrls().empty());
+    EXPECT_LT(page.styleSheetUrls().size(), std::size_t(HtmlDocument::kMaxStyleSheets));
+    for (const auto& url : page.styleSheetUrls())
+        EXPECT_LE(url.size(), HtmlDocument::kMaxUrlLength);
+}
+
 // Span attributes are read as a browser reads them and kept within its limits, whatever element
 // carries them (a style sheet may make any element a cell).
 TEST(HostilePageTest, SpansAreClampedToTheBrowsersLimits) {
