@@ -288,6 +288,11 @@ seed html rows.html < "$work/rows.html"
 seed html selector.html < "$work/selector.html"
 { printf '<style>'; for _ in $(seq 3000); do printf '@media screen{'; done; printf 'p{color:red}</style><p>x</p>'; } > "$work/media.html"
 seed html media.html < "$work/media.html"
+# A page that is its own sheet, importing an address relative to its own: each import's address
+# grew longer than the last (a fuzzing run found it taking 23 s).
+{ printf '@import url("'; for _ in $(seq 3000); do printf 'a/'; done; printf 'x");\n<style>@import url("'
+  for _ in $(seq 3000); do printf 'a/'; done; printf 'x");</style><p>x</p>'; } > "$work/imports.html"
+seed html imports.html < "$work/imports.html"
 # The page with its pictures: the page, a NUL, the bytes each picture is served as.
 for page in colspan.html spans.html unclosed.html rows.html selector.html media.html news.html; do
   seed web_layout "$page" < "$corpus/html/seed-$page"

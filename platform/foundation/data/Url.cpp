@@ -1,5 +1,6 @@
 #include "platform/foundation/data/Url.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -107,30 +108,31 @@ bool isUtf8(std::string_view s) {
     return true;
 }
 
-// RFC 3986 section 5.2.4.
+// RFC 3986 section 5.2.4. The input is taken from its front by moving a view, never by moving what
+// is left of it, so a path of many segments costs its length once.
 std::string removeDotSegments(std::string_view in) {
-    std::string input(in);
+    std::string_view input = in;
     std::string output;
     while (!input.empty()) {
         if (input.rfind("../", 0) == 0) {
-            input.erase(0, 3);
+            input.remove_prefix(3);
         } else if (input.rfind("./", 0) == 0) {
-            input.erase(0, 2);
+            input.remove_prefix(2);
         } else if (input.rfind("/./", 0) == 0) {
-            input.erase(0, 2);
+            input.remove_prefix(2);
         } else if (input == "/.") {
             input = "/";
         } else if (input.rfind("/../", 0) == 0 || input == "/..") {
-            input = input.size() == 3 ? std::string("/") : input.substr(3);
+            input = input.size() == 3 ? std::string_view("/") : input.substr(3);
             auto slash = output.rfind('/');
             output.erase(slash == std::string::npos ? 0 : slash);
         } else if (input == "." || input == "..") {
-            input.clear();
+            input = {};
         } else {
             std::size_t start = input[0] == '/' ? 1 : 0;
-            std::size_t next = input.find('/', start);
+            std::size_t next = std::min(input.find('/', start), input.size());
             output += input.substr(0, next);
-            input.erase(0, next == std::string::npos ? input.size() : next);
+            input.remove_prefix(next);
         }
     }
     return output;

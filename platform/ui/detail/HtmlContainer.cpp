@@ -75,16 +75,23 @@ std::string HtmlContainer::resolve(const char* reference, const char* baseUrl) c
         return {};
     ref = ref.substr(first, ref.find_last_not_of(" \t\r\n\f") - first + 1);
     const std::string base = baseUrl && *baseUrl ? std::string(baseUrl) : baseUrl_;
+    // So are addresses that come out longer: a sheet each import of which lengthens the address
+    // the next resolves against would otherwise grow without end.
+    auto bounded = [](std::string url) {
+        return url.size() > HtmlDocument::kMaxUrlLength ? std::string() : url;
+    };
+    if (base.size() > HtmlDocument::kMaxUrlLength)
+        return {};
     auto parsedBase = Url::parse(base);
     if (auto absolute = Url::parse(ref); absolute && !absolute->scheme().empty())
-        return absolute->absoluteString();
+        return bounded(absolute->absoluteString());
     if (!parsedBase)
         return {};
     if (auto resolved = parsedBase->resolve(ref))
-        return resolved->absoluteString();
+        return bounded(resolved->absoluteString());
     // Pages name files with spaces and other characters a strict parser refuses.
     if (auto resolved = parsedBase->resolve(Url::percentEncode(ref, "/?#&=:;@%+-._~!$'()*,")))
-        return resolved->absoluteString();
+        return bounded(resolved->absoluteString());
     return {};
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/detail/HtmlDocument.h"
 
 #include "platform/ui/detail/HtmlContainer.h"
+#include "platform/ui/detail/HtmlMarkupBudget.h"
+#include "platform/ui/detail/HtmlParseGuard.h"
 #include "platform/ui/detail/HtmlStyleBudget.h"
 
 #include "platform/core/Log.h"
@@ -135,14 +137,15 @@ bool isVoidElement(GumboTag tag) {
     }
 }
 
-void appendEscaped(std::string& out, const char* text, bool attribute) {
-    for (const char* c = text ? text : ""; *c; ++c) {
-        switch (*c) {
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+    for (const char c : text) {
+        switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += attribute ? "&quot;" : "\""; break;
-        default: out += *c;
+        default:
+            out += c;
         }
     }
 }
@@ -244,16 +247,19 @@ struct GridFrame {
 };
 
 struct Walk {
-    Walk(int maxDepth, std::size_t maxElements, double maxCells, bool write,
+    Walk(int maxDepth, std::size_t maxElements, double maxCells, std::size_t maxTextBoxes, bool write,
          std::size_t maxSelectors = static_cast<std::size_t>(-1))
-        : maxDepth(maxDepth), maxElements(maxElements), maxCells(maxCells), write(write), styles(maxSelectors) {}
+        : maxDepth(maxDepth), maxElements(maxElements), maxCells(maxCells), maxTextBoxes(maxTextBoxes),
+          write(write), styles(maxSelectors) {}
     int maxDepth;
     std::size_t maxElements;
     double maxCells;
+    std::size_t maxTextBoxes;
     bool write; // false: only find whether the page needs writing again
     std::string out;
     std::size_t elements = 0;
     double cells = 0;
+    std::size_t textBoxes = 0;
     bool deep = false, badSpan = false, cut = false;
     HtmlStyleBudget styles; // the <style> elements' share
     bool styled = false;    // a <style> element's text must be written again
@@ -291,10 +297,44 @@ bool admit(Walk& walk, std::vector<GridFrame>& open, long colspan) {
     return true;
 }
 
+// litehtml makes a box of each word, each white-space character and each CJK ideograph of a text.
+// The length of `text` whose boxes fit in `room` and whose words are at most kMaxWordBytes; `boxes`
+// is what that length makes.
+std::size_t textThatFits(std::string_view text, std::size_t room, std::size_t& boxes) {
+    boxes = 0;
+    std::size_t wordStart = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        // U+4E00..U+9FCC: three bytes from E4 B8 80 to E9 BF 8C.
+        bool ideograph = false;
+        if (c >= 0xE4 && c <= 0xE9 && i + 2 < text.size()) {
+            const unsigned code = ((c & 0x0Fu) << 12) |
+                                  ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                                  (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            ideograph = code >= 0x4E00 && code <= 0x9FCC;
+        }
+        if (space || ideograph || wordStart == std::string_view::npos) {
+            if (boxes + 1 > room)
+                return i;
+            ++boxes;
+            wordStart = space || ideograph ? std::string_view::npos : i;
+        } else if (i - wordStart >= HtmlDocument::kMaxWordBytes) {
+            // A word too long to measure ends here, on a character's first byte.
+            while (i > wordStart && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+                --i;
+            return i;
+        }
+        i += ideograph ? 3 : 1;
+    }
+    return text.size();
+}
+
 // Walks the tree without recursion; when writing, elements below maxDepth give only their text,
 // span attributes are brought within their limits, and the page ends where the budget runs out.
 void walkTree(const GumboNode* document, Walk& walk) {
-    if (walk.write)
+    // A page read in quirks mode is written so that it is read the same way again.
+    if (walk.write && document->v.document.doc_type_quirks_mode != GUMBO_DOCTYPE_QUIRKS)
         walk.out = "<!DOCTYPE html>";
     struct Step {
         const GumboNode* node;
@@ -328,14 +368,22 @@ void walkTree(const GumboNode* document, Walk& walk) {
                 const std::string_view text = node->v.text.text;
                 walk.styled = walk.styled || walk.styles.bounded(text) != text;
             }
+            if (!step.styleText && !step.rawText) {
+                const std::string_view text = node->v.text.text;
+                std::size_t boxes = 0;
+                const std::size_t fits = textThatFits(text, walk.maxTextBoxes - walk.textBoxes, boxes);
+                walk.textBoxes += boxes;
+                if (walk.write)
+                    appendEscaped(walk.out, text.substr(0, fits), false);
+                walk.cut = fits < text.size();
+                break;
+            }
             if (!walk.write)
                 break;
             if (step.styleText)
                 walk.out += walk.styles.bounded(node->v.text.text);
-            else if (step.rawText)
-                walk.out += node->v.text.text;
             else
-                appendEscaped(walk.out, node->v.text.text, false);
+                walk.out += node->v.text.text;
             break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
@@ -362,7 +410,7 @@ void walkTree(const GumboNode* document, Walk& walk) {
                     if (limit)
                         walk.out += span;
                     else
-                        appendEscaped(walk.out, attribute->value, true);
+                        appendEscaped(walk.out, attribute->value ? attribute->value : "", true);
                     walk.out += "\"";
                 }
                 if (walk.write)
@@ -414,37 +462,77 @@ template <typename Visit> void forEachPlaced(const litehtml::element::ptr& root,
     }
 }
 
+std::string cutNotice() {
+    return std::string("<p style=\"border-top: 1px solid #a0a0a0; padding-top: 4px; color: #606060\">") +
+           HtmlDocument::kCutNotice + "</p>";
+}
+
+// The elements of a gumbo tree, counted without recursion.
+std::size_t elementsUnder(const GumboNode* root) {
+    std::size_t count = 0;
+    std::vector<const GumboNode*> stack{root};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            ++count;
+            children = &node->v.element.children;
+        }
+        for (unsigned i = 0; children && i < children->length; ++i)
+            stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    return count;
+}
+
 } // namespace
 
-HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int maxDepth, std::size_t maxElements,
-                                                 double maxTableCells) {
+HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int maxDepth,
+                                                  std::size_t maxElements, double maxTableCells,
+                                                  std::size_t maxTextBoxes) {
+    // gumbo is given only what it can build in time: its tree builder's work grows with the square
+    // of the depth, and with every formatting element it reopens. The budget is looser than the
+    // page's own, which the walk below keeps exactly.
+    const HtmlMarkupBudget::Bounded bounded = HtmlMarkupBudget::bounded(html, 2 * maxDepth, 2 * maxElements);
+    const std::string_view source = bounded.changed ? std::string_view(bounded.html) : html;
     GumboArena arena;
     GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0; // only the tree is wanted
+    // litehtml parses again recording every error with a copy of the open elements: a page with
+    // many gets a well-formed copy of its tree instead.
+    options.max_errors = static_cast<int>(kMaxParseErrors);
     arena.install(options);
-    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-    if (!output)
-        return {std::string(html), false};
     // The tree is not destroyed through gumbo: the arena frees it.
-    Walk walk(maxDepth, maxElements, maxTableCells, false);
+    GumboOutput* output = HtmlParseGuard::parse(options, source);
+    if (!output)
+        return {"<!DOCTYPE html>" + cutNotice(), true}; // gumbo gave up on it; so would litehtml's
+
+    const std::size_t parsed = elementsUnder(output->document);
+    const bool manyErrors = output->errors.length >= kMaxParseErrors;
+    Walk walk(maxDepth, maxElements, maxTableCells, maxTextBoxes, false);
     walkTree(output->document, walk);
     const std::size_t elements = walk.elements;
     const std::size_t maxSelectors = maxSelectorsFor(elements);
     const bool tooManySelectors = walk.styles.selectors() > maxSelectors;
     if (walk.styles.dropped() || tooManySelectors)
         warnStyleRulesDropped();
-    if (!walk.deep && !walk.badSpan && !walk.cut && !walk.styled && !tooManySelectors)
-        return {std::string(html), false, elements, walk.styles.selectors()};
-    const bool cut = walk.cut;
-    walk = Walk(maxDepth, maxElements, maxTableCells, true, maxSelectors);
+    if (!bounded.changed && !manyErrors && !walk.deep && !walk.badSpan && !walk.cut && !walk.styled &&
+        !tooManySelectors)
+        return {std::string(html), false, elements, walk.styles.selectors(), parsed};
+    const bool cut = walk.cut || bounded.cut;
+    walk = Walk(maxDepth, maxElements, maxTableCells, maxTextBoxes, true, maxSelectors);
     walkTree(output->document, walk);
-    if (cut) {
-        // After the closed document, where any parser puts it in the body's end.
-        walk.out += "<p style=\"border-top: 1px solid #a0a0a0; padding-top: 4px; color: #606060\">";
-        walk.out += kCutNotice;
-        walk.out += "</p>";
-    }
-    return {std::move(walk.out), cut, elements, walk.styles.selectors()};
+    if (cut)
+        walk.out += cutNotice(); // after the closed document, where any parser puts it in the body's end
+    // litehtml parses what was written with gumbo again, unguarded: it gets it only if gumbo takes it.
+    GumboArena checkArena;
+    GumboOptions checkOptions = kGumboDefaultOptions;
+    checkOptions.max_errors = 0;
+    checkArena.install(checkOptions);
+    if (!HtmlParseGuard::parse(checkOptions, walk.out))
+        return {"<!DOCTYPE html>" + cutNotice(), true};
+    return {std::move(walk.out), cut, elements, walk.styles.selectors(), parsed};
 }
 
 std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {

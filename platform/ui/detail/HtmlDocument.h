@@ -11,11 +11,13 @@
 //   Size size = page.layout(320, 480);
 //   page.draw(context, visibleRect);
 //
-// Hostile input is tamed before litehtml sees it: elements nested deeper than kMaxDepth are
-// flattened into their text, span attributes are clamped, a page past its budget of boxes is cut
-// short and says so at its end, a page whose tables nest deeper than kMaxTableDepth is laid out with
-// every box a block (and shown empty if its own rules insist on the tables), and pictures beyond
-// kMaxImageSide are refused. Scripts never run.
+// Hostile input is tamed before litehtml sees it, and before gumbo builds its tree of it (see
+// HtmlMarkupBudget), so a page's parse and layout take time and memory in proportion to what is
+// shown: elements nested deeper than kMaxDepth are flattened into their text, span attributes are
+// clamped, a page past its budget of boxes (its elements' and its text's) is cut short and says so
+// at its end, a page whose tables nest deeper than kMaxTableDepth is laid out with every box a
+// block (and shown empty if its own rules insist on the tables), a page gumbo gives up on shows
+// only the notice, and pictures beyond kMaxImageSide are refused. Scripts never run.
 // One thread at a time per document. Documents on different threads may be parsed, laid out and
 // drawn at once: what litehtml shares between them (its master style sheet, the forced-blocks
 // sheet, its static tables) is only read after it is made, each document has its own container and
@@ -63,6 +65,13 @@ public:
     // A page's budget: the boxes it may make, and the cells its table grids may hold.
     static constexpr std::size_t kMaxElements = 40'000;
     static constexpr double kMaxTableCells = 400'000;
+    // The boxes of its text (a word, a white-space character or an ideograph each; some 400 bytes
+    // apiece in litehtml), and the longest word measured.
+    static constexpr std::size_t kMaxTextBoxes = 250'000;
+    static constexpr std::size_t kMaxWordBytes = 16 * 1024;
+    // Parse errors past which litehtml is given a well-formed copy of the page (it keeps a copy of
+    // the open elements with each error it meets).
+    static constexpr unsigned kMaxParseErrors = 1024;
     // litehtml tests every selector of a page's sheets against each of its elements: the rules
     // past this many tests (a second or so) are not applied.
     static constexpr std::size_t kMaxSelectorTests = 16'000'000;
@@ -140,17 +149,22 @@ public:
     // and rowspan brought within kMaxColspan and kMaxRowspan; and the page ends, with kCutNotice
     // after it, at the element that would take it over maxElements boxes or over maxTableCells
     // cells of table grids (any element may be made a table by a style sheet, so every element's
-    // children count as its rows). The <style> elements' text is bounded (see HtmlStyleBudget),
-    // their selectors to kMaxSelectorTests over the page's elements. Nothing recurses, however deep
-    // the page.
+    // children count as its rows), or at the text that would take it over maxTextBoxes boxes or
+    // is a word longer than kMaxWordBytes. The <style> elements' text is bounded (see
+    // HtmlStyleBudget), their selectors to kMaxSelectorTests over the page's elements. gumbo builds
+    // its tree from the page as HtmlMarkupBudget bounds it (twice maxDepth deep, twice maxElements),
+    // so the work is linear in the page, whatever its shape; nothing recurses, however deep it is.
     struct Prepared {
         std::string html;
         bool cut = false;
         std::size_t elements = 0;  // given to litehtml
         std::size_t selectors = 0; // in the <style> elements kept
+        std::size_t parsed = 0;    // elements gumbo built, before the page's budget
     };
-    static Prepared preparedHtml(std::string_view html, int maxDepth = kMaxDepth, std::size_t maxElements = kMaxElements,
-                                 double maxTableCells = kMaxTableCells);
+    static Prepared preparedHtml(std::string_view html, int maxDepth = kMaxDepth,
+                                 std::size_t maxElements = kMaxElements,
+                                 double maxTableCells = kMaxTableCells,
+                                 std::size_t maxTextBoxes = kMaxTextBoxes);
     // Whether this page was cut short (its end is not shown).
     bool cut() const { return cut_; }
 

@@ -87,8 +87,17 @@ void HtmlLayoutWorker::run() {
         running_ = true;
         lock.unlock();
 
-        if (!document)
+        if (!document) {
             document = std::make_shared<HtmlDocument>(html_, baseUrl_, styleSheetSource(styleSheets_));
+            // Dropped while it parsed: the layout is not begun.
+            lock.lock();
+            if (stopping_) {
+                running_ = false;
+                spare_ = std::move(document);
+                return;
+            }
+            lock.unlock();
+        }
         for (auto& [url, picture] : job.pictures)
             document->setImage(url, std::move(picture));
         const Size size = document->layout(job.width, job.viewportHeight);

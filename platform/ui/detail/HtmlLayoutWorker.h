@@ -1,9 +1,10 @@
 #pragma once
 
-// HtmlLayoutWorker: lays a long page out again on a thread of its own, against a second copy of
-// the document, so the copy on screen keeps drawing (and answering taps) while litehtml renders.
-// The worker parses its copy from the same HTML and style sheets the first time; afterwards the
-// copy it handed back is returned to it once it leaves the screen, so the two copies take turns.
+// HtmlLayoutWorker: parses and lays out a long page on a thread of its own, so the main thread
+// keeps drawing frames meanwhile: its first layout, and later ones against a second copy of the
+// document while the copy on screen keeps drawing (and answering taps). The worker parses its copy
+// from the same HTML and style sheets the first time; afterwards the copy it handed back is
+// returned to it once it leaves the screen, so the two copies take turns.
 //
 //   HtmlLayoutWorker worker(html, baseUrl, sheets, [weak] { RunLoop::main().post(...); });
 //   worker.request({pictures, width, viewportHeight});
@@ -18,8 +19,9 @@
 // Threads: construct, request, take, recycle and destroy on one thread (the main one). The worker
 // thread alone uses the spare copy from a request until take() hands it over, after which it is
 // the caller's alone; it draws nothing. `finished` runs on the worker thread after each answer and
-// must only post. Destruction drops a request not begun and waits for a layout in progress
-// (litehtml cannot stop one half way). While a request is open it counts as BackgroundActivity, so a
+// must only post. Destruction drops a request not begun and waits for the parse or the layout in
+// progress (litehtml cannot stop one half way; a page's budgets keep each within a second or so),
+// but begins no layout after a parse. While a request is open it counts as BackgroundActivity, so a
 // manual clock does not move under it.
 
 #include "platform/foundation/threads/BackgroundActivity.h"

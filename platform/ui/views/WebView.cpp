@@ -276,7 +276,7 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
         pageView_->setDocument(document_);
         scrollView_->addSubview(pageView_);
         addSubview(scrollView_);
-        if (document_)
+        if (document_ && !layoutWorker_)
             layoutDocument();
     }
     return scrollView_;
@@ -292,7 +292,7 @@ void WebView::layoutSubviews() {
     if (!document_)
         return;
     if (bounds().size.width != laidOutWidth_) {
-        if (layoutWorker_ && laidOutWidth_ > 0) {
+        if (layoutWorker_) {
             // A long page keeps its layout on screen until the one for the new width is in.
             laidOutWidth_ = bounds().size.width;
             relayoutDocument();
@@ -487,6 +487,12 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
     styleSheetsChanged_ = false;
     pendingFragment_ = fragmentOf(page.url);
     pacer_.reset();
+    // The page shown goes now, also when the new one takes a while to come in.
+    document_.reset();
+    title_ = url_;
+    if (pageView_)
+        pageView_->setDocument(nullptr);
+    showSize({});
     buildDocument();
     pump();
 }
@@ -494,6 +500,25 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
 void WebView::buildDocument() {
     layoutWorker_.reset();
     wantedLayout_ = 0;
+    styleSheetsChanged_ = false;
+    scrollView(); // the page is the scroll view's content
+    if (html_.size() >= kWorkerLayoutBytes) {
+        // A long page is parsed and laid out on the worker from the first, so frames go on
+        // meanwhile; the copy shown (the page before its newest style sheets), if any, stays until
+        // the new one is in.
+        documentCurrent_ = false;
+        // On the worker: only posted, so the view is never released there.
+        auto arrived = [weak = weakAs<WebView>()] {
+            RunLoop::main().post([weak] {
+                if (auto self = weak.lock())
+                    self->layoutArrived();
+            });
+        };
+        layoutWorker_ = std::make_unique<detail::HtmlLayoutWorker>(html_, documentUrl_, styleSheets_, arrived);
+        laidOutWidth_ = bounds().size.width;
+        relayoutDocument();
+        return;
+    }
     document_ = std::make_shared<detail::HtmlDocument>(
         html_, documentUrl_, [this](const std::string& url) -> std::optional<std::string> {
             const auto it = styleSheets_.find(url);
@@ -501,22 +526,12 @@ void WebView::buildDocument() {
                 return std::nullopt;
             return it->second;
         });
-    styleSheetsChanged_ = false;
+    documentCurrent_ = true;
     for (const auto& [url, image] : images_)
         document_->setImage(url, image);
     title_ = document_->title().empty() ? url_ : document_->title();
     if (pageView_)
         pageView_->setDocument(document_);
-    if (html_.size() >= kWorkerLayoutBytes)
-        layoutWorker_ = std::make_unique<detail::HtmlLayoutWorker>(
-            html_, documentUrl_, styleSheets_, [weak = weakAs<WebView>()] {
-                // On the worker: only posted, so the view is never released there.
-                RunLoop::main().post([weak] {
-                    if (auto self = weak.lock())
-                        self->layoutArrived();
-                });
-            });
-    scrollView(); // the page is the scroll view's content
     layoutDocument();
 }
 
@@ -548,7 +563,12 @@ void WebView::layoutArrived() {
         auto shown = std::exchange(document_, std::move(done->document));
         if (pageView_)
             pageView_->setDocument(document_);
-        layoutWorker_->recycle(std::move(shown));
+        // The copy shown before is the worker's next, unless it is a page parsed before its
+        // newest style sheets came in.
+        if (documentCurrent_)
+            layoutWorker_->recycle(std::move(shown));
+        documentCurrent_ = true;
+        title_ = document_->title().empty() ? url_ : document_->title();
         showSize(document_->size());
         if (document_->needsLayout())
             setNeedsLayout();
@@ -613,8 +633,8 @@ void WebView::pictureArrived() {
 }
 
 void WebView::pump() {
-    if (!loading_ || !document_)
-        return;
+    if (!loading_ || !document_ || !documentCurrent_)
+        return; // a long page's document comes back here from the worker
     const std::uint64_t generation = generation_;
     for (;;) {
         bool waiting = false;
@@ -631,6 +651,8 @@ void WebView::pump() {
             break;
         // New sheets change the whole page, and may import more sheets.
         buildDocument();
+        if (!documentCurrent_)
+            return;
     }
     bool waiting = false;
     const std::size_t known = images_.size();

@@ -23,10 +23,12 @@
 // page's picture budget (HtmlDocument::kMaxPictureBytes in all); a page past its budget of boxes shows
 // what fits and says so at its end. Pictures that change the page's sizes while it loads are laid out
 // at most once per LayoutPacer::kInterval (drawn in the kept layout meanwhile), and the finished page
-// once more. A page of kWorkerLayoutBytes or more is laid out again for its pictures on a worker
-// thread, against a second copy of the document: the copy shown keeps drawing and answering taps
-// until the new layout is in, and the two change places between frames (the scroll offset stays).
-// So is a layout for a new width; only its first layout is made at once.
+// once more. A page of kWorkerLayoutBytes or more is parsed and laid out on a worker thread, so the
+// main thread keeps drawing frames meanwhile: nothing is shown until its first layout is in (or,
+// once its style sheets came in, the page as it was without them), and it is laid out again for
+// its pictures and for a new width against a second copy of the document: the copy shown keeps
+// drawing and answering taps until the new layout is in, and the two change places between frames
+// (the scroll offset stays).
 //
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
@@ -196,6 +198,7 @@ private:
     std::string pendingFragment_; // scrolled to once the page is in
     bool historyPending_ = false;  // an http(s) page joins the history when its document arrives
     std::shared_ptr<detail::HtmlDocument> document_;
+    bool documentCurrent_ = false; // document_ is the page with the style sheets in, not an older copy
     std::map<std::string, std::string> styleSheets_; // by address; "" when it failed
     bool styleSheetsChanged_ = false;
     std::map<std::string, std::shared_ptr<Image>> images_; // by address; nullptr when it failed

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,15 @@ std::string longPage() {
     while (html.size() < 80 * 1024)
         html += "<p>The kitten listens, waits for a pause and <b>repeats</b> what it heard.</p>";
     return html + "</body>";
+}
+
+// The worker takes a moment after handing an answer over to tell of it and let go of its
+// background activity: asked again until it has (for at most 20 s).
+bool eventually(const std::function<bool()>& holds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!holds() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return holds();
 }
 
 std::optional<HtmlLayoutWorker::Result> waitForAnswer(HtmlLayoutWorker& worker) {
@@ -63,7 +73,8 @@ TEST(HtmlLayoutWorkerTest, TheNewestRequestIsAnsweredLikeALayoutAtOnceAndTheTwoC
     ASSERT_TRUE(done);
     EXPECT_EQ(done->serial, newest);
     EXPECT_FALSE(worker.busy());
-    EXPECT_TRUE(BackgroundActivity::isIdle()) << "a told answer holds no background activity";
+    EXPECT_TRUE(eventually([] { return BackgroundActivity::isIdle(); }))
+        << "a told answer holds no background activity";
 
     HtmlDocument atOnce(html, kBase);
     atOnce.setImage("file:///pages/a.png", tall);

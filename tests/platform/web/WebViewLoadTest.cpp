@@ -5,22 +5,27 @@
 
 #include "tests/platform/web/PagePixels.h"
 
-#include "platform/foundation/files/FileSystem.h"
+#include "platform/core/Log.h"
 #include "platform/foundation/data/Url.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpTransport.h"
-#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/testing/UiTest.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/views/ScrollView.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -74,6 +79,15 @@ int inkIn(const Image& image, const Rect& box) {
             count += (p.r + p.g + p.b < 600) ? 1 : 0;
         }
     return count;
+}
+
+// Runs the main loop until a condition that another thread changes holds. Such a change wakes no
+// loop, so the condition is asked again every few milliseconds (for at most 20 s).
+bool runMainLoopUntilSeen(const std::function<bool()>& predicate) {
+    for (int round = 0; round < 2000; ++round)
+        if (runMainLoopUntil(predicate, 0.01))
+            return true;
+    return false;
 }
 
 class WebViewLoadTest : public UiTest {
@@ -147,6 +161,80 @@ TEST_F(WebViewLoadTest, HtmlStringsResolveAgainstTheirBaseAndScriptsNeverRun) {
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
+// Holds the parser where it logs that a page's style rules are over their budget, when that is on
+// a thread other than the test's, and records the threads that logged it. Shared with the log
+// sink, which may still be running when the test lets go.
+struct ParseHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::thread::id> threads;
+    bool released = false;
+
+    void logged(std::thread::id main) {
+        std::unique_lock lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+        if (threads.back() != main)
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+    }
+    bool heard() {
+        std::lock_guard lock(mutex);
+        return !threads.empty();
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+};
+
+// A long page is parsed and first laid out on the worker: while a hostile one (unclosed
+// paragraphs past its budget of boxes, a style rule too costly to keep) is parsed, the main loop
+// goes on and nothing of the page is shown yet; then it shows what fits.
+TEST_F(WebViewLoadTest, ALongPageIsParsedAndFirstLaidOutWhileTheMainLoopGoesOn) {
+    std::string html = "<style>";
+    for (int i = 0; i < 100; ++i)
+        html += "a>";
+    html +=
+        "b { color: red }</style><body style='margin:0'><div style='height:40px;background:#00ff00'></div>";
+    while (html.size() < 4 * WebView::kWorkerLayoutBytes)
+        html += "<p>a";
+    const auto hold = std::make_shared<ParseHold>();
+    const Log::SinkId sink =
+        Log::addSink([hold, main = std::this_thread::get_id()](LogLevel, const std::string& text) {
+            if (text.find("style sheets are over their budget") != std::string::npos)
+                hold->logged(main);
+        });
+    struct Release {
+        Log::SinkId sink;
+        std::shared_ptr<ParseHold> hold;
+        ~Release() {
+            Log::removeSink(sink);
+            hold->release();
+        }
+    } release{sink, hold};
+
+    web->loadHTMLString(html, "file:///pages/");
+    ASSERT_TRUE(runMainLoopUntilSeen([&] { return hold->heard(); }));
+    {
+        std::lock_guard lock(hold->mutex);
+        EXPECT_NE(hold->threads.front(), std::this_thread::get_id()) << "parsed on the main thread";
+    }
+    bool turned = false;
+    RunLoop::main().post([&] { turned = true; });
+    EXPECT_TRUE(runMainLoopUntilSeen([&] { return turned; }));
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_EQ(web->documentSize(), Size{});
+    EXPECT_FALSE(near(pixel(*shot(), 100, 20), 0, 255, 0));
+
+    hold->release();
+    ASSERT_TRUE(loadUntilEnded());
+    EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:file:///pages/"}));
+    EXPECT_TRUE(near(pixel(*shot(), 100, 20), 0, 255, 0));
+    EXPECT_GT(web->documentSize().height, 480);
+}
+
 class WebViewServerTest : public WebViewLoadTest {
 protected:
     void SetUp() override {
@@ -217,13 +305,25 @@ protected:
         server.get("/jump", [this](const auto&, auto& res) { res.set_redirect(server.url("/refused.html")); });
         server.get("/refused.html", [](const auto&, auto& res) { res.set_content("<p>never</p>", "text/html"); });
         server.get("/file-picture.html", [this](const auto&, auto& res) {
-            res.set_content("<body style='margin:0'><img src='" + localPicture + "' style='width:40px;height:40px'></body>",
+            res.set_content("<body style='margin:0'><img src='" + localPictureUrl() +
+                                "' style='width:40px;height:40px'></body>",
                             "text/html");
         });
         ASSERT_TRUE(server.start());
     }
-    LoopbackHttpServer server;
+    // A test sets it while the server runs; the server's threads read it.
+    void setLocalPicture(std::string url) {
+        std::lock_guard lock(localPictureMutex);
+        localPicture = std::move(url);
+    }
+    std::string localPictureUrl() {
+        std::lock_guard lock(localPictureMutex);
+        return localPicture;
+    }
+    std::mutex localPictureMutex;
     std::string localPicture;
+    // Last, so that its threads have stopped before the members they read go.
+    LoopbackHttpServer server;
 };
 
 TEST_F(WebViewServerTest, AServedPageDrawsItsSheetAndPicturesAndAFailedPictureLeavesTheRest) {
@@ -244,7 +344,7 @@ TEST_F(WebViewServerTest, AServedPageDrawsItsSheetAndPicturesAndAFailedPictureLe
 
 TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreIn) {
     web->loadRequest(server.url("/held.html"));
-    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    ASSERT_TRUE(runMainLoopUntilSeen([&] { return server.gate().waiting() == 1; }));
     EXPECT_EQ(pages->log, (std::vector<std::string>{"start"}));
     EXPECT_TRUE(web->isLoading());
     auto before = shot();
@@ -258,7 +358,7 @@ TEST_F(WebViewServerTest, ThePageIsDrawnWhilePicturesLoadAndFinishesOnceTheyAreI
 
 TEST_F(WebViewServerTest, ALinkRefusedWhileThePageLoadsLeavesItsPicturesToArriveAndTheLoadToFinish) {
     web->loadRequest(server.url("/held-link.html"));
-    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    ASSERT_TRUE(runMainLoopUntilSeen([&] { return server.gate().waiting() == 1; }));
     // What a tap on the link does (a tap itself would wait for the held picture first).
     ASSERT_EQ(web->linkAtPoint({100, 40}), server.url("/refused.html"));
     web->followLink(web->linkAtPoint({100, 40}));
@@ -273,7 +373,7 @@ TEST_F(WebViewServerTest, ALinkRefusedWhileThePageLoadsLeavesItsPicturesToArrive
 
 TEST_F(WebViewServerTest, APictureWithoutASizeAboveTheScreenMovesWhatIsOnIt) {
     web->loadRequest(server.url("/grows.html"));
-    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 1; }));
+    ASSERT_TRUE(runMainLoopUntilSeen([&] { return server.gate().waiting() == 1; }));
     web->scrollView()->setContentOffset({0, 300});
     EXPECT_TRUE(near(pixel(*shot(), 100, 290), 0, 0, 255)); // the band, under an empty picture's line
     server.gate().release();
@@ -294,7 +394,7 @@ TEST_F(WebViewServerTest, PicturesArrivingTogetherAreLaidOutAtMostOncePerInterva
         return web->documentSize().height;
     };
     web->loadRequest(server.url("/three.html"));
-    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 3; }));
+    ASSERT_TRUE(runMainLoopUntilSeen([&] { return server.gate().waiting() == 3; }));
     const double empty = heightAfterLayout();
     clock().advance(1);
     server.gate().release();
@@ -347,7 +447,7 @@ TEST_F(WebViewServerTest, ALongPageKeepsItsLayoutShownAndTappedWhileTheWorkerLay
         return web->documentSize().height;
     };
     web->loadRequest(server.url("/long.html"));
-    ASSERT_TRUE(runMainLoopUntil([&] { return server.gate().waiting() == 3; }));
+    ASSERT_TRUE(runMainLoopUntilSeen([&] { return server.gate().waiting() == 3; }));
     const double empty = web->documentSize().height;
     clock().advance(1);
     server.gate().release();
@@ -444,7 +544,7 @@ TEST_F(WebViewServerTest, TransportFailuresAndARefusedRedirectFailAndTheRedirect
 TEST_F(WebViewServerTest, AServedPageNeverReadsAFile) {
     ScratchFolder folder;
     writeFile(folder.file("red.png"), pngBytes(4, 4, Color::rgba(1, 0, 0)));
-    localPicture = Url::fileUrl(folder.file("red.png")).absoluteString();
+    setLocalPicture(Url::fileUrl(folder.file("red.png")).absoluteString());
     web->loadRequest(server.url("/file-picture.html"));
     ASSERT_TRUE(loadUntilEnded());
     EXPECT_EQ(pages->log.back(), "finish:" + server.url("/file-picture.html"));

@@ -161,6 +161,99 @@ TEST(HostilePageTest, AMillionUnclosedTagsAreFlattenedWithoutRecursion) {
     EXPECT_FALSE(page.cut());
 }
 
+// The shapes that once held the parser for minutes (deep nesting, formatting tags left open,
+// formatting reopened in every paragraph, a million paragraphs) are bounded before gumbo builds
+// them: it builds no more than the depth or twice the budget, the deep text is still shown and a
+// page past its budget says so.
+TEST(HostilePageTest, ShapesThatHeldTheParserAreBoundedBeforeItBuildsThem) {
+    std::string reopened = "<p>";
+    for (int i = 0; i < 150; ++i)
+        reopened += "<b id=" + std::to_string(i) + ">";
+    reopened += "</p>" + repeated("<p>x</p>", 1000);
+    const std::size_t deep = 2 * HtmlDocument::kMaxDepth + 2;
+    const std::size_t wide = 2 * HtmlDocument::kMaxElements;
+    const struct {
+        const char* name;
+        std::string html;
+        std::size_t built; // at most
+        const char* shown; // the text at its end, or nothing when it is cut
+    } cases[] = {
+        {"20,000 nested <div>", repeated("<div>", 20000) + "deep", deep, "deep"},
+        {"20,000 unclosed <b><i>", repeated("<b><i>", 20000) + "bold", deep, "bold"},
+        {"formatting reopened in 1,000 paragraphs", reopened, wide, nullptr},
+        {"100,000 <p>a", repeated("<p>a", 100000), wide, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepared = HtmlDocument::preparedHtml(c.html);
+        EXPECT_LE(prepared.parsed, c.built);
+        EXPECT_LE(prepared.elements, HtmlDocument::kMaxElements);
+        if (c.shown) {
+            EXPECT_FALSE(prepared.cut);
+            EXPECT_NE(prepared.html.find(c.shown), std::string::npos);
+        } else {
+            EXPECT_TRUE(prepared.cut);
+            EXPECT_NE(prepared.html.find(HtmlDocument::kCutNotice), std::string::npos);
+        }
+    }
+}
+
+// litehtml makes a box of every word, white-space character and ideograph, and measures each word
+// whole: a page's text ends with the notice where its boxes pass the budget, or at a word too
+// long to measure (on a character's boundary).
+TEST(HostilePageTest, TextPastItsBudgetOrAWordTooLongEndsThePage) {
+    const std::size_t budget = HtmlDocument::kMaxTextBoxes;
+    const auto words =
+        HtmlDocument::preparedHtml("<p>" + repeated("word ", 10), HtmlDocument::kMaxDepth,
+                                   HtmlDocument::kMaxElements, HtmlDocument::kMaxTableCells, 7);
+    EXPECT_TRUE(words.cut);
+    EXPECT_NE(words.html.find("<p>word word word word</p>"), std::string::npos);
+    const auto ideographs =
+        HtmlDocument::preparedHtml("<p>\u65e5\u672c\u8a9e", HtmlDocument::kMaxDepth,
+                                   HtmlDocument::kMaxElements, HtmlDocument::kMaxTableCells, 2);
+    EXPECT_TRUE(ideographs.cut);
+    EXPECT_NE(ideographs.html.find("<p>\u65e5\u672c</p>"), std::string::npos);
+    EXPECT_FALSE(HtmlDocument::preparedHtml("<p>" + repeated("word ", 10), HtmlDocument::kMaxDepth,
+                                            HtmlDocument::kMaxElements, HtmlDocument::kMaxTableCells, 20)
+                     .cut);
+    EXPECT_TRUE(HtmlDocument::preparedHtml("<p>" + repeated("w ", int(budget))).cut);
+
+    const std::string accented = repeated("\u00e9", int(HtmlDocument::kMaxWordBytes)); // two bytes each
+    const auto longWord = HtmlDocument::preparedHtml("<p>" + std::string(1, 'x') + accented + " next");
+    EXPECT_TRUE(longWord.cut);
+    EXPECT_EQ(longWord.html.find("next"), std::string::npos);
+    const auto kept = longWord.html.find("x\u00e9");
+    ASSERT_NE(kept, std::string::npos);
+    const std::size_t end = longWord.html.find("</p>", kept);
+    EXPECT_EQ(end - kept, HtmlDocument::kMaxWordBytes - 1) << "cut inside a character";
+    EXPECT_FALSE(HtmlDocument::preparedHtml("<p>" + std::string(HtmlDocument::kMaxWordBytes, 'w')).cut);
+}
+
+// Debian's gumbo is built with its assertions, and this page fails one: it ends that parse, not
+// the program, and the page shows only the notice.
+TEST(HostilePageTest, APageTheParserGivesUpOnShowsOnlyTheNotice) {
+    const std::string html = "<table><svg><th><desc><template></template></table>";
+    const auto prepared = HtmlDocument::preparedHtml(html);
+    EXPECT_TRUE(prepared.cut);
+    EXPECT_NE(prepared.html.find(HtmlDocument::kCutNotice), std::string::npos);
+    exercise(html, "an assertion in gumbo");
+    exercise("<p>before</p>" + html + "<p>after</p>", "an assertion in gumbo, among text");
+}
+
+// A sheet that imports an address relative to its own, each import's address longer than the
+// last, stops where the addresses pass kMaxUrlLength (resolving them went on lengthening, and
+// resolving one of a megabyte took seconds).
+TEST(HostilePageTest, SheetsImportingEverLongerAddressesStopAtTheAddressLimit) {
+    const std::string import = "@import url(\"" + repeated("a/", 1000) + "x\");";
+    const std::string html = import + "\n<style>" + import + "</style><p>x</p>";
+    HtmlDocument page(html, "file:///bundle/news/index.html",
+                      [&](const std::string&) -> std::optional<std::string> { return html; });
+    ASSERT_FALSE(page.styleSheetUrls().empty());
+    EXPECT_LT(page.styleSheetUrls().size(), std::size_t(HtmlDocument::kMaxStyleSheets));
+    for (const auto& url : page.styleSheetUrls())
+        EXPECT_LE(url.size(), HtmlDocument::kMaxUrlLength);
+}
+
 // Span attributes are read as a browser reads them and kept within its limits, whatever element
 // carries them (a style sheet may make any element a cell).
 TEST(HostilePageTest, SpansAreClampedToTheBrowsersLimits) {
