@@ -8,6 +8,7 @@
 #include "platform/foundation/files/Bundle.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -15,14 +16,20 @@ namespace {
 
 constexpr double kBarHeight = 44;
 constexpr double kButtonWidth = 70;
+constexpr double kButtonPadding = 8;
 constexpr double kLineHeight = 24;
 constexpr double kMargin = 10;
 
-std::shared_ptr<Button> barButton(const Rect& frame, const std::string& title) {
-    auto button = Button::create(ButtonType::custom, frame);
+// A bar button as wide as its title needs (a translated "Cancel" is longer), never narrower than
+// the usual width nor wider than a third of the sheet, so the title stays between the two.
+std::shared_ptr<Button> barButton(double sheetWidth, const std::string& title) {
+    auto button = Button::create(ButtonType::custom, Rect::make(0, 0, kButtonWidth, kBarHeight));
     button->setTitle(std::string(title), ControlState::normal);
     button->setTitleColor(Color::rgb255(21, 126, 251), ControlState::normal);
     button->setTitleColor(Color::grey(0.6), ControlState::highlighted);
+    const double fitted = button->sizeThatFits({sheetWidth, kBarHeight}).width + 2 * kButtonPadding;
+    const double width = std::max(kButtonWidth, std::min(fitted, std::floor(sheetWidth / 3)));
+    button->setFrame(Rect::make(0, 0, width, kBarHeight));
     return button;
 }
 
@@ -54,28 +61,30 @@ void ComposeSheetView::build(const std::string& title, const std::vector<std::st
     const double width = bounds().size.width;
     setBackgroundColor(Color::white());
 
-    auto bar = Label::create(Rect::make(0, 0, width, kBarHeight));
-    bar->setBackgroundColor(Color::grey(0.85));
-    bar->setFont(Font::boldSystemFont(17));
-    bar->setTextAlignment(TextAlignment::center);
-    bar->setText(title);
-    addSubview(bar);
-    bar_ = bar;
+    bar_ = View::create(Rect::make(0, 0, width, kBarHeight));
+    bar_->setBackgroundColor(Color::grey(0.85));
+    addSubview(bar_);
+    titleLabel_ = Label::create(Rect::make(0, 0, width, kBarHeight));
+    titleLabel_->setFont(Font::boldSystemFont(17));
+    titleLabel_->setTextAlignment(TextAlignment::center);
+    titleLabel_->setAdjustsFontSizeToFitWidth(true);
+    titleLabel_->setMinimumFontSize(10);
+    titleLabel_->setText(title);
+    addSubview(titleLabel_);
 
-    cancelButton_ =
-        barButton(Rect::make(0, 0, kButtonWidth, kBarHeight), Bundle::main().localizedString(kCancelTitle));
+    cancelButton_ = barButton(width, Bundle::main().localizedString(kCancelTitle));
     cancelButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
         if (auto self = weak.lock())
             self->cancel();
     });
     addSubview(cancelButton_);
-    sendButton_ = barButton(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight),
-                            Bundle::main().localizedString(kSendTitle));
+    sendButton_ = barButton(width, Bundle::main().localizedString(kSendTitle));
     sendButton_->addAction(ControlEvent::touchUpInside, [weak = weakAs<ComposeSheetView>()] {
         if (auto self = weak.lock())
             self->send();
     });
     addSubview(sendButton_);
+    layoutSubviews();
 
     double y = kBarHeight + kMargin;
     for (const auto& line : lines) {
@@ -97,7 +106,11 @@ void ComposeSheetView::setFrame(const Rect& frame) {
 void ComposeSheetView::layoutSubviews() {
     const double width = bounds().size.width;
     bar_->setFrame(Rect::make(0, 0, width, kBarHeight));
-    sendButton_->setFrame(Rect::make(width - kButtonWidth, 0, kButtonWidth, kBarHeight));
+    const double sendWidth = sendButton_->frame().size.width;
+    sendButton_->setFrame(Rect::make(width - sendWidth, 0, sendWidth, kBarHeight));
+    // The title between the buttons, still centred on the bar, smaller where it would run under them.
+    const double inset = std::max(cancelButton_->frame().size.width, sendWidth);
+    titleLabel_->setFrame(Rect::make(inset, 0, std::max(0.0, width - 2 * inset), kBarHeight));
     for (const auto& label : lineLabels_) {
         const Rect f = label->frame();
         label->setFrame(Rect::make(kMargin, f.origin.y, std::max(0.0, width - 2 * kMargin), kLineHeight));

@@ -21,6 +21,7 @@
 namespace platform {
 
 class Button;
+class Label;
 class Window;
 
 class ComposeSheetView final : public View {
@@ -58,6 +59,7 @@ private:
     void build(const std::string& title, const std::vector<std::string>& lines);
 
     std::shared_ptr<View> bar_;
+    std::shared_ptr<Label> titleLabel_;
     std::vector<std::shared_ptr<View>> lineLabels_;
     std::shared_ptr<Button> sendButton_;
     std::shared_ptr<Button> cancelButton_;

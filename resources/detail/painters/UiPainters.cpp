@@ -99,11 +99,13 @@ void paintButton(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
                     Align::Centre, &kBottoms[spec.param], h * 0.06);
 }
 
+constexpr Colour kPackButtonNavy = Colour::hex(0x1B2A3C); // the pack buttons and what stands on them
+
 void paintPackButton(Canvas& canvas, const ImageSpec&, SizePt size, Device device)
 {
     const bool tablet = device == Device::Tablet;
     const double w = size.w, h = size.h;
-    canvas.fillRoundedRect(1, 1, w - 2, h - 2, h * 0.12, Colour::hex(0x1B2A3C));
+    canvas.fillRoundedRect(1, 1, w - 2, h - 2, h * 0.12, kPackButtonNavy);
     canvas.roundedRect(1, 1, w - 2, h - 2, h * 0.12);
     canvas.setColour(Colour::hex(0x6E8BA8));
     cairo_set_line_width(canvas.cr(), tablet ? 3 : 1.5);
@@ -135,6 +137,10 @@ void paintBadge(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
     cairo_t* cr = canvas.cr();
     double s = std::min(size.w, size.h);
     double cx = size.w / 2, cy = size.h / 2, r = s / 2 - 1;
+    // A JPEG badge is a pack's picture on the navy pack button: around its circle it shows the
+    // button's navy, not a white square.
+    if (spec.format == ImageFormat::Jpeg)
+        canvas.clear(kPackButtonNavy);
     Colour fill = Colour::hex(0x4FA6DA);
     if (spec.param == kSymbolClose || spec.param == kSymbolCross)
         fill = Colour::hex(0xE5533D);

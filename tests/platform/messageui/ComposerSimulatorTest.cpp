@@ -1,4 +1,6 @@
+#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Services.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/messageui/MailComposerSimulator.h"
 #include "platform/messageui/MessageComposerSimulator.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/views/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace platform {
 namespace {
@@ -194,6 +198,36 @@ TEST_F(ComposerSimulatorTest, TheMailSheetShowsItsRecipientsSubjectAndText) {
     EXPECT_EQ(shown,
               (std::vector<std::string>{"To: newsletter@maker.test, friend@maker.test", "Subject: Kitten",
                                         "Hello & welcome", "Line two", "and three"}));
+}
+
+// A translated Cancel longer than the usual button ("Abbrechen") is shown whole, and the title
+// stands between the buttons, on the phone's narrow sheet as on a wide one.
+TEST_F(ComposerSimulatorTest, ALongTranslatedButtonTitleIsShownWhole) {
+    testing::ScratchFolder bundle;
+    FileSystem::createDirectories(bundle.file("de.lproj"));
+    std::ofstream(bundle.file("de.lproj/Localizable.strings")) << "\"Cancel\" = \"Abbrechen\";\n";
+    Bundle::setMainPath(bundle.path().string());
+    auto profile = DeviceProfile::current();
+    profile.setPreferredLanguages({"de"});
+    DeviceProfile::setCurrent(profile);
+    for (const double width : {320.0, 540.0}) {
+        SCOPED_TRACE(width);
+        const auto sheet = ComposeSheetView::create(Rect::make(0, 0, width, 200), "Neue Nachricht", {});
+        const auto& cancel = sheet->cancelButton();
+        const auto& send = sheet->sendButton();
+        EXPECT_EQ(cancel->currentTitle(), "Abbrechen");
+        EXPECT_LE(cancel->sizeThatFits({width, 44}).width, cancel->frame().size.width) << "the title is cut";
+        EXPECT_LE(send->sizeThatFits({width, 44}).width, send->frame().size.width) << "the title is cut";
+        EXPECT_EQ(send->frame().maxX(), width);
+        std::shared_ptr<Label> title;
+        for (const auto& view : sheet->subviews())
+            if (const auto label = std::dynamic_pointer_cast<Label>(view); label && label->text() == "Neue Nachricht")
+                title = label;
+        ASSERT_TRUE(title);
+        EXPECT_LE(cancel->frame().maxX(), title->frame().origin.x) << "the title runs under Cancel";
+        EXPECT_LE(title->frame().maxX(), send->frame().origin.x) << "the title runs under Send";
+    }
+    Bundle::resetMain();
 }
 
 // On the tablet a mail is a form sheet in the middle of the screen: its Send stands at the sheet's
