@@ -54,6 +54,11 @@ public:
     static std::shared_ptr<Image> decode(const std::uint8_t* bytes, std::size_t size, double scale = 1);
     static std::shared_ptr<Image> decode(const Data& bytes, double scale = 1);
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1);
+    // A JPEG decoded straight at 1/divisor of its pixel size (2, 4 or 8), its scale divided alike
+    // so that its size in points stays: a fraction of the cost of decoding it whole and shrinking
+    // it. nullptr for other formats, other divisors and sides the divisor does not divide.
+    static std::shared_ptr<Image> decodeReduced(const std::uint8_t* bytes, std::size_t size, int divisor,
+                                                double scale = 1);
 
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
@@ -105,7 +110,8 @@ private:
     std::shared_ptr<Image> copyWith(double scale) const;
 
     static std::shared_ptr<Image> decodePng(const std::uint8_t* bytes, std::size_t size, double scale);
-    static std::shared_ptr<Image> decodeJpeg(const std::uint8_t* bytes, std::size_t size, double scale);
+    static std::shared_ptr<Image> decodeJpeg(const std::uint8_t* bytes, std::size_t size, double scale,
+                                             int divisor = 1);
 
     std::size_t pixelCount() const {
         return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);

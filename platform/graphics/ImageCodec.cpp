@@ -103,7 +103,14 @@ std::shared_ptr<Image> Image::decodePng(const std::uint8_t* bytes, std::size_t s
     return adopt(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels), scale);
 }
 
-std::shared_ptr<Image> Image::decodeJpeg(const std::uint8_t* bytes, std::size_t size, double scale) {
+std::shared_ptr<Image> Image::decodeReduced(const std::uint8_t* bytes, std::size_t size, int divisor,
+                                            double scale) {
+    if ((divisor != 2 && divisor != 4 && divisor != 8) || sniffFormat(bytes, size) != ImageFormat::jpeg)
+        return nullptr;
+    return decodeJpeg(bytes, size, scale / divisor, divisor);
+}
+
+std::shared_ptr<Image> Image::decodeJpeg(const std::uint8_t* bytes, std::size_t size, double scale, int divisor) {
     TjHandle tj(tjInitDecompress());
     if (!tj.handle)
         return nullptr;
@@ -111,8 +118,12 @@ std::shared_ptr<Image> Image::decodeJpeg(const std::uint8_t* bytes, std::size_t 
     if (tjDecompressHeader3(tj.handle, bytes, static_cast<unsigned long>(size), &width, &height, &subsampling,
                             &colorspace) != 0)
         return nullptr;
-    if (!withinLimits(width, height))
+    // The whole picture's limits, as a whole decode would refuse it.
+    if (!withinLimits(width, height) || width % divisor != 0 || height % divisor != 0)
         return nullptr;
+    // TurboJPEG picks the scaling factor that fits the size asked for: exactly 1/divisor here.
+    width /= divisor;
+    height /= divisor;
     PixelBuffer pixels = PixelBuffer::uninitialized(static_cast<std::size_t>(width) * height);
     if (pixels.empty())
         return nullptr;

@@ -119,3 +119,47 @@ TEST(ImageCodecTest, CreateChecksItsInput) {
     EXPECT_TRUE(image->encodePng().size() > 0);
     EXPECT_TRUE(Image::create(0, 0, {})->encodePng().empty());
 }
+
+TEST(ImageCodecTest, ReducedJpegDecodeIsAWholeDecodeShrunk) {
+    // A smooth picture: a reduced decode and a whole one shrunk differ only by their filters.
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            pixels.push_back(argb(255, 40 + 2 * x, 30 + 3 * y, 120 + (x + y) / 2));
+    const Data jpeg = Image::create(96, 64, std::move(pixels))->encodeJpeg(0.95);
+    const auto whole = Image::decode(jpeg, 2);
+    ASSERT_TRUE(whole);
+    for (int divisor : {2, 4, 8}) {
+        SCOPED_TRACE(divisor);
+        const auto reduced = Image::decodeReduced(jpeg.data(), jpeg.size(), divisor, 2);
+        ASSERT_TRUE(reduced);
+        ASSERT_EQ(reduced->pixelWidth(), 96 / divisor);
+        ASSERT_EQ(reduced->pixelHeight(), 64 / divisor);
+        EXPECT_EQ(reduced->size(), whole->size()); // the same points
+        const auto shrunk = whole->resized(96 / divisor, 64 / divisor, Interpolation::medium);
+        // Away from the edges, where the filters see past the picture differently.
+        for (int y = 1; y + 1 < reduced->pixelHeight(); ++y)
+            for (int x = 1; x + 1 < reduced->pixelWidth(); ++x)
+                ASSERT_TRUE(pixelNear(reduced->pixelAt(x, y), shrunk->pixelAt(x, y), 4)) << x << "," << y;
+    }
+
+    // What it cannot decode reduced, it leaves to a whole decode.
+    const Data uneven = gridImage(90, 60)->encodeJpeg(0.9); // halves, but no quarters
+    const Data png = gridImage(96, 64)->encodePng();
+    EXPECT_TRUE(Image::decodeReduced(uneven.data(), uneven.size(), 2));
+    struct Case {
+        const char* what;
+        const Data& bytes;
+        int divisor;
+    };
+    const Case refused[] = {
+        {"sides the divisor does not divide", uneven, 4}, {"png", png, 2},    {"divisor 3", jpeg, 3},
+        {"divisor 1", jpeg, 1},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Image::decodeReduced(c.bytes.data(), c.bytes.size(), c.divisor));
+    }
+    const Data cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+    EXPECT_FALSE(Image::decodeReduced(cut.data(), cut.size(), 2));
+}

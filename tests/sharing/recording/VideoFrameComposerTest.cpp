@@ -1,5 +1,6 @@
 // The conversion's composer keeps decoded pictures, base canvases and resized frames between
-// frames; every picture must still be, word for word, the one the frame alone renders to.
+// frames; every picture must still be, word for word, the one the frame alone renders to (close
+// to it, at the same size, where a JPEG base is decoded straight at a smaller size).
 
 #include "RecorderFixture.h"
 
@@ -34,6 +35,18 @@ bool samePixels(const platform::Image& a, const platform::Image& b) {
            std::memcmp(a.pixels(), b.pixels(), std::size_t(a.pixelWidth()) * a.pixelHeight() * 4) == 0;
 }
 
+// RGB PSNR of b against a (same size), in dB.
+double psnr(const platform::Image& a, const platform::Image& b) {
+    double squares = 0;
+    const std::size_t count = std::size_t(a.pixelWidth()) * a.pixelHeight();
+    for (std::size_t i = 0; i < count; ++i)
+        for (int shift : {0, 8, 16}) {
+            const double d = double((a.pixels()[i] >> shift) & 0xff) - double((b.pixels()[i] >> shift) & 0xff);
+            squares += d * d;
+        }
+    return squares == 0 ? 99 : 10 * std::log10(255.0 * 255 * 3 * double(count) / squares);
+}
+
 AnimLayeredImage frameOf(const std::string& base, std::vector<AnimRecordingImage> overlays = {}) {
     AnimLayeredImage frame;
     frame.setBaseImagePath(base);
@@ -53,10 +66,11 @@ AnimRecordingImage overlay(std::optional<std::string> path, platform::Point at, 
 
 class VideoFrameComposerTest : public RecorderTest {
 protected:
-    void recordOn(platform::DeviceProfile::Kind kind) {
+    void recordOn(platform::DeviceProfile::Kind kind, bool jpegBases = false, double seconds = 1.45) {
         platform::DeviceProfile::setCurrent(platform::DeviceProfile(kind));
         tools::SyntheticOptions options;
-        options.seconds = 1.45;
+        options.seconds = seconds;
+        options.jpegBases = jpegBases;
         made_ =
             tools::buildSyntheticRecording(*recorder(), clock(), platform::Sandbox::home() + "/tmp", options);
         ASSERT_FALSE(made_.folder.empty());
@@ -102,6 +116,56 @@ TEST_F(VideoFrameComposerTest, EveryPictureIsTheOneItsFrameRendersAlone) {
         }
         EXPECT_GT(layered, 8);
         AnimRecording::resetForTesting();
+    }
+}
+
+TEST_F(VideoFrameComposerTest, JpegBasesDecodedSmallerLookAsRenderedAlone) {
+    recordOn(platform::DeviceProfile::Kind::RetinaPhone4Inch, true);
+    auto frames = recorder()->imagePaths();
+    const std::string base = made_.basePaths[1];
+    frames.push_back(frameOf(base, {overlay(made_.squarePath, {10.25, 40.5}, 0.5)}));
+    frames.push_back(frameOf(base, {overlay(made_.squarePath, {-15.5, 300.75}, 1.0)}));
+    frames.push_back(frameOf(base));
+    // The 2x art decoded at half its size; at the second size, resized from there.
+    for (const platform::Size video : {platform::Size{320, 512}, platform::Size{240, 360}}) {
+        SCOPED_TRACE(video.width);
+        VideoFrameComposer composer(animationScale());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto expected = renderedAlone(frames[i], video);
+            const auto composed = composer.videoPicture(frames[i], video, 0);
+            ASSERT_TRUE(expected && composed);
+            ASSERT_EQ(composed->pixelWidth(), expected->pixelWidth());
+            ASSERT_EQ(composed->pixelHeight(), expected->pixelHeight());
+            // An overlay a pixel off costs more than this.
+            EXPECT_GT(psnr(*expected, *composed), 40);
+        }
+    }
+}
+
+TEST_F(VideoFrameComposerTest, KeepsACycleOfBasesThatFitsItsBytes) {
+    recordOn(platform::DeviceProfile::Kind::RetinaPhone4Inch, true, 6);
+    struct Case {
+        std::size_t bases;
+        bool firstKept;
+    };
+    // Each base: a 320 x 568 decode and a 320 x 512 video picture, 1.4 MB.
+    for (const Case c : {Case{6, true}, Case{12, false}}) {
+        SCOPED_TRACE(c.bases);
+        ASSERT_GE(made_.basePaths.size(), c.bases);
+        std::vector<std::string> copies;
+        for (std::size_t i = 0; i < c.bases; ++i) {
+            copies.push_back(made_.folder + "/cycle_" + std::to_string(i) + ".jpg");
+            platform::FileSystem::copyItem(made_.basePaths[i], copies.back());
+        }
+        VideoFrameComposer composer(animationScale());
+        for (const auto& path : copies)
+            ASSERT_TRUE(composer.videoPicture(frameOf(path), {320, 512}, 0));
+        // The second lap from what was kept: the files are gone.
+        for (const auto& path : copies)
+            platform::FileSystem::removeItem(path);
+        EXPECT_EQ(bool(composer.videoPicture(frameOf(copies.front()), {320, 512}, 0)), c.firstKept);
+        EXPECT_TRUE(composer.videoPicture(frameOf(copies.back()), {320, 512}, 0));
     }
 }
 
