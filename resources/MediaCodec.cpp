@@ -19,6 +19,7 @@ namespace resgen {
 namespace {
 
 constexpr int kIoBufferSize = 1 << 16;
+constexpr std::size_t kScalerReadPast = 64; // bytes swscale may read past its source's end
 
 // An in-memory file for FFmpeg's I/O: the MP4 muxer seeks back to finish its index.
 struct MemoryFile {
@@ -357,7 +358,9 @@ Bytes MediaCodec::encodeMovie(int width, int height, int fps, int frameCount,
         return {};
     SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
                                      SWS_BICUBIC | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    std::vector<std::uint8_t> bgra(static_cast<size_t>(width) * height * 4);
+    // The scaler reads a little past the last row's end; zeros there keep the bytes the same on
+    // every run.
+    std::vector<std::uint8_t> bgra(static_cast<size_t>(width) * height * 4 + kScalerReadPast);
     AVFrame* yuv = av_frame_alloc();
     yuv->format = AV_PIX_FMT_YUV420P;
     yuv->width = width;
