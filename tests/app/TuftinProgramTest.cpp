@@ -294,13 +294,13 @@ TEST(TuftinWindowTest, OpensAnXWindowUnderXvfb) {
         GTEST_SKIP() << "xvfb-run or xwininfo is not installed";
     platform::testing::ScratchFolder folder;
     const std::string shot = folder.file("window.png");
-    // The window is looked for until it shows (a loaded machine may take more than a second to
-    // open it), for as long as the program runs.
+    // The window is looked for until it shows, for as long as the program runs: a loaded machine,
+    // or a sanitized build, may take seconds to open it.
     const std::string command =
         "xvfb-run -a sh -c '" + std::string(TUFTIN_PROGRAM) + " --home " + folder.file("home") +
         " --seconds 5 --screenshot " + shot +
-        " & i=0; while [ $i -lt 40 ]; do xwininfo -root -tree | grep Tuftin && break;"
-        " i=$((i+1)); sleep 0.1; done; wait' 2>&1";
+        " & p=$!; while kill -0 $p 2>/dev/null; do xwininfo -root -tree | grep Tuftin && break;"
+        " sleep 0.1; done; wait' 2>&1";
     const std::string output = shellOutput(command);
     EXPECT_NE(output.find("\"Tuftin\""), std::string::npos) << output;
     auto image = Image::fromFile(shot);
