@@ -27,6 +27,7 @@
 #include "platform/foundation/data/Json.h"
 #include "platform/foundation/data/Url.h"
 #include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/FileLock.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/threads/RunLoop.h"
@@ -39,11 +40,14 @@
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/app/PushNotificationSimulator.h"
 #include "platform/ui/app/LocalNotification.h"
 #include "platform/ui/app/UrlOpener.h"
+#include "platform/ui/views/WebView.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -54,7 +58,14 @@ using namespace platform;
 int TuftinProgram::main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TuftinProgram program;
-    return program.run(arguments);
+    const int code = program.run(arguments);
+    if (program.leftPageWork_ || WebView::pageWorkRunning()) {
+        // A page's parse cannot be stopped half way, and litehtml's static state must not be torn
+        // down under it: the process ends here, its files written and its streams flushed.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 void TuftinProgram::reportError(const std::string& line) const {
@@ -148,6 +159,11 @@ std::string TuftinProgram::checkFiles() {
                      !FileSystem::canAddFile(storeDirectory(), &error))
         return "tuftin: cannot write store folder '" + storeDirectory() + "' (" +
                std::strerror(static_cast<int>(error.code)) + ")";
+    // Every save of the journal is made under its lock; without one nothing would be saved.
+    if (Error error;
+        !platform::FileLock().lock(storeDirectory() + "/" + platform::StoreJournal::kLockFileName, &error))
+        return "tuftin: cannot lock store folder '" + storeDirectory() + "' (" +
+               std::strerror(static_cast<int>(error.code)) + ")";
     if (Error error; !Keychain::canWrite(&error))
         return "tuftin: cannot write keychain folder '" + Keychain::directory() + "' (" +
                std::strerror(static_cast<int>(error.code)) + ")";
@@ -169,6 +185,13 @@ void TuftinProgram::applySimulators() {
         Application::shared().addInstalledScheme(scheme);
     if (file.photoLibraryDenied)
         platform::PhotoLibrary::shared()->setDenied(*file.photoLibraryDenied);
+    if (file.notificationsOff.value_or(false)) {
+        // Turned off in the device's settings: no type is enabled, and a registration gets no token.
+        Application::shared().setEnabledRemoteNotificationTypes(0);
+        if (auto push = std::dynamic_pointer_cast<platform::PushNotificationSimulator>(
+                Services::get<platform::PushNotificationService>()))
+            push->answerWithError(platform::Error::make("tuftin.notifications", 1, "notifications are off"));
+    }
     if (file.network) {
         const std::string& name = *file.network;
         const auto status = name == "wifi"       ? platform::NetworkStatus::Wifi
@@ -283,6 +306,8 @@ std::optional<int> TuftinProgram::openFrontEnd(RunState& state) {
         VirtualAudioDevice::Options audio;
         audio.micPath = options_.mic;
         audio.speakerPath = options_.speaker;
+        // A machine without a microphone, as a server or a container is.
+        audio.hasInput = !(simulators_ && simulators_->microphone == "none");
         std::string problem;
         if (VirtualAudioDevice::open(audio, state.virtualAudio, nullptr, &problem) != 0) {
             std::fprintf(stderr, "tuftin: %s\n", problem.c_str());
@@ -417,6 +442,10 @@ int TuftinProgram::tearDown(RunState& state) {
         }
     }
     state.runner.reset();
+    if (WebView::pageWorkRunning()) {
+        leftPageWork_ = true;
+        Log::warning("a page is still being worked on: the program ends without waiting for it");
+    }
     Application::shared().terminate();
     // The delegate holds the scene and its audio objects: they go with the program, before the
     // process-wide state they reach at their end is torn down.

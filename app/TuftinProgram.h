@@ -14,7 +14,8 @@
 //     A --push payload that cannot be read or is not a JSON object also ends the run with code 2,
 //     and so does a store folder (--store-dir, else StoreSimulator::defaultDirectory()) whose
 //     "config.json" cannot be read or has wrong types, or a store or keychain folder that cannot
-//     be made or takes no new file (checked before the home is made).
+//     be made or takes no new file, or a store folder whose journal lock cannot be taken
+//     (checked before the home is made).
 //  3. The window and the application delegate are made and the application launched with the
 //     launch options (--url, --push, whose "aps" "badge" is the icon's badge): the delegate shows
 //     the converter screen while resources are prepared, then the kitten's scene in a navigation
@@ -23,6 +24,8 @@
 //     default until a second after the script's end, at least 5 s; with a window: until it
 //     closes). After launch the app silences standard output and error.
 //  4. --screenshot saves the last frame; the application terminates.
+// A page still being parsed or laid out then is not waited for: main() says so in the log and ends
+// the process at once with the run's code.
 // The exit code is 0; 2 when a script command could not be carried out (the run ends there and one
 // line names the script's line and the reason); 1 when the screenshot or the speaker file could
 // not be written. Those lines go to the error stream the program was started with.
@@ -106,5 +109,7 @@ private:
     std::optional<platform::SimulatorsFile> simulators_;
     // A copy of the error stream, made before the launch silences it.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> errorStream_{nullptr, &std::fclose};
+    // Page work was still running at the run's end: main() does not wait for it.
+    bool leftPageWork_ = false;
     void applySimulators();
 };

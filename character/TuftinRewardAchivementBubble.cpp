@@ -4,7 +4,7 @@
 
 #include "shell/foundation/ImageExtras.h"
 #include "shell/widgets/QZLabel.h"
-#include "store/rewards/RewardsBubbleManager.h"
+#include "scene/RewardsBubbleManager.h"
 
 #include "platform/core/Format.h"
 #include "platform/foundation/files/Bundle.h"

@@ -226,7 +226,7 @@ const ImageSpec kImages[] = {
     // microphone popup and help pictures
     {"mic_popup.png", "", {300, 110}, {}, Png, paintPanel, 3},
     {"mic_popup_button.png", "", {100, 40}, {}, Png, paintButton, 3, {}, kTapTarget},
-    {"mic_character_icon.jpg", "", {88, 88}, {}, Jpeg, paintKittenFace, 0},
+    {"mic_character_icon.png", "", {88, 88}, {}, Png, paintKittenFace, 0},
     {"mic_popup_cross.png", "", {88, 88}, {}, Png, paintBadge, kSymbolCross},
     {"mic_instruction_1_en_iphone.png", "mic_instruction_1_en_ipad.png", {280, 180}, {460, 280}, Png, paintMicStep, 1,
      {}, kExact},

@@ -1,5 +1,6 @@
 #include "scene/SceneGlobals.h"
 
+#include "scene/RewardsBubbleManager.h"
 #include "scene/audio/AudioSessionListener.h"
 #include "scene/detail/AnimationClassState.h"
 #include "scene/detail/AudioEngineState.h"
@@ -27,4 +28,5 @@ void SceneGlobals::resetForTesting() {
     // The shared toy player goes with its queue.
     shared().toys() = ToyState{};
     shared().audioEngine().sessionListener.reset();
+    shared().rewardsBubbleManager.reset();
 }

@@ -10,6 +10,7 @@
 struct AnimationClassState; // scene/detail/AnimationClassState.h
 struct ToyState;            // scene/detail/ToyState.h
 struct AudioEngineState;    // scene/detail/AudioEngineState.h
+class RewardsBubbleManager;
 
 // The audio engine's settings: written once at launch before any audio object exists, read by
 // the recorder, player, voice processor and file sources (from their audio threads too).
@@ -51,6 +52,9 @@ public:
     // The audio engine's live players and shared session listener. The reset forgets the
     // listener (and its delegate), never the live players.
     AudioEngineState& audioEngine() { return *audioEngine_; }
+
+    // The reward bubbles on screen (main thread); made on first use.
+    std::shared_ptr<RewardsBubbleManager> rewardsBubbleManager;
 
 private:
     std::unique_ptr<AnimationClassState> animation_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // SceneHost: what the base scene asks of the later libraries: the character status's rewards and
-// reward bubbles and the upgrade screen (store), and the video gallery (sharing). The scene calls
+// the upgrade screen (store), and the video gallery (sharing). The scene calls
 // the shell, the grid, the news, the prompts, analytics and the ads directly. The application
 // installs its own host before any scene is built; until then (and in tests that install none)
 // the bodies here answer as an app without those libraries would: no reward, no upgrade screen,
@@ -30,12 +30,11 @@ public:
     static void resetForTesting() { install(nullptr); }
 
     // ---- rewards and the upgrade
-    // The character status may show reward bubbles, and shows the pending ones over the controller.
-    virtual void showPendingRewards(const std::shared_ptr<platform::ViewController>& over) { (void)over; }
+    // The character status may show reward bubbles, and shows the pending ones over the top
+    // controller.
+    virtual void showPendingRewards() {}
     // A push message was rewarded and its rewards wait to be shown.
     virtual bool hasPendingPushRewards() { return false; }
-    virtual void cancelRewardsBubblesAutoHide() {}
-    virtual void resumeRewardsBubblesAutoHide() {}
     // The upgrade screen with the scene as its delegate; null when there is none.
     virtual std::shared_ptr<platform::ViewController>
     makeUpgradeScreen(const std::shared_ptr<VessioViewController>& scene, bool showChildModeInstruction,

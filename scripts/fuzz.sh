@@ -13,8 +13,9 @@
 # the seeds the build wrote (build-fuzz/fuzz-corpus-seeds/TARGET/, by tests/fuzz/make-corpus.sh).
 # A timed run keeps what it found new in build-fuzz/fuzz-corpus/TARGET/ for the next timed run
 # (never committed). The gate starts from the seeds alone each time and runs each target the
-# number of times tests/fuzz/gate-runs gives, with the seed FUZZ_SEED (default 1): the same
-# commit gives the same executions and the same answer however busy the machine is.
+# number of times tests/fuzz/gate-runs gives, with the seed FUZZ_SEED (default 1), which also
+# seeds what the harnesses draw at random: the same commit gives the same inputs, the same
+# executions and the same answer however busy the machine is.
 # Each target may use an equal share of half the machine's memory (at most 2,560 MB), so the
 # targets running at once never take more than half of it together.
 set -euo pipefail
@@ -34,6 +35,8 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-4}
 parallel=${FUZZ_JOBS:-4}
 seed=${FUZZ_SEED:-1}
+# The harnesses seed what the code draws at random from it too (tests/fuzz/FuzzSupport.cpp).
+export FUZZ_SEED=$seed
 memory_mb=$(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo)
 rss_limit=$(( memory_mb / 2 / parallel ))
 [ "$rss_limit" -le 2560 ] || rss_limit=2560

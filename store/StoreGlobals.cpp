@@ -5,7 +5,6 @@
 #include "store/rewards/QZAdRewardsController.h"
 #include "store/purchase/QZPurchaseManager.h"
 #include "store/purchase/QZPurchaseTransaction.h"
-#include "store/rewards/RewardsBubbleManager.h"
 #include "store/StoreHost.h"
 #include "store/upgrade/SubAnimationsStorage.h"
 

@@ -10,7 +10,6 @@
 class PurchasePacks;
 class QZAdRewardsController;
 class QZPurchaseManager;
-class RewardsBubbleManager;
 class StoreHost;
 class SubAnimationsStorage;
 
@@ -26,7 +25,6 @@ public:
     std::shared_ptr<PurchasePacks> sharedPacks;
     std::shared_ptr<QZAdRewardsController> adRewardsController;
     std::shared_ptr<QZPurchaseManager> purchaseManager;
-    std::shared_ptr<RewardsBubbleManager> rewardsBubbleManager;
     std::shared_ptr<SubAnimationsStorage> subAnimationsStorage;
 
     // Checks for pending rewards after a rewarded video (CharacterStatus::checkForPendingAdRewards).

@@ -5,7 +5,8 @@
 // Cancel unless the file scripts their answer, and a mail the user sends or saves is kept in the
 // home ("Outbox/", "Drafts/"). The file's "microphone" sets what the device's settings hold for
 // the microphone ("undetermined": the system asks the user at the app's first request, with
-// "Don't Allow" and "OK"), and "h264": false makes it a device without the H.264 writer. Applied
+// "Don't Allow" and "OK"; "none": a headless device without a microphone, so the scene says to plug
+// one in), and "h264": false makes it a device without the H.264 writer. Applied
 // on the main thread once the home and the audio device are set up, before the launch.
 
 #include <functional>

@@ -6,7 +6,6 @@
 #include "sharing/recording/AnimRecording.h"
 #include "shell/VessioAppDelegate.h"
 #include "store/status/CharacterStatus.h"
-#include "store/rewards/RewardsBubbleManager.h"
 #include "store/upgrade/Upgrade.h"
 
 void TuftinSceneHost::install() {
@@ -16,7 +15,7 @@ void TuftinSceneHost::install() {
 
 // ---- rewards and the upgrade
 
-void TuftinSceneHost::showPendingRewards(const std::shared_ptr<platform::ViewController>&) {
+void TuftinSceneHost::showPendingRewards() {
     if (auto status = VessioAppDelegate::getDelegate()->characterStatus()) {
         status->setCanShowRewardsBubble(true);
         status->checkForPendingRewardsToShowInTopViewController();
@@ -29,14 +28,6 @@ bool TuftinSceneHost::hasPendingPushRewards() {
         return false;
     auto rewards = status->getPendingRewards();
     return rewards && !rewards->empty();
-}
-
-void TuftinSceneHost::cancelRewardsBubblesAutoHide() {
-    RewardsBubbleManager::sharedManager()->cancelRewardsBubblesAutoHide();
-}
-
-void TuftinSceneHost::resumeRewardsBubblesAutoHide() {
-    RewardsBubbleManager::sharedManager()->resumeRewardsBubblesAutoHide();
 }
 
 std::shared_ptr<platform::ViewController>

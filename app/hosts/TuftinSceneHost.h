@@ -12,10 +12,8 @@ public:
     // This host and the shared recorder, before any scene is built.
     static void install();
 
-    void showPendingRewards(const std::shared_ptr<platform::ViewController>& over) override;
+    void showPendingRewards() override;
     bool hasPendingPushRewards() override;
-    void cancelRewardsBubblesAutoHide() override;
-    void resumeRewardsBubblesAutoHide() override;
     std::shared_ptr<platform::ViewController>
     makeUpgradeScreen(const std::shared_ptr<VessioViewController>& scene, bool showChildModeInstruction,
                       bool openedViaAlertView) override;

@@ -1,21 +1,27 @@
-// What a hostile page costs from its bytes to its first screen, as the web view's first layout
-// makes it: parsed, laid out at the phone's width and its top screen drawn. Each shape runs in a
-// process of its own, so its peak memory is its own: CPU seconds (user and system), wall seconds,
-// peak resident memory, whether the page was cut short and the boxes it kept. The shapes are the
-// three that once took minutes (unclosed formatting tags, nested blocks, unclosed paragraphs), at
-// their reported sizes and at the web view's 8 MiB limit, then other shapes at the limit. A shape
-// still running after the time limit (first argument, seconds; default 120) is stopped and shown
-// as such, and one past 3 GB fails. Further arguments pick the shapes whose names hold one of them.
+// What a hostile page costs through the web view, as a user opens it: the page is written to a
+// file and loaded by a 320 x 480 point WebView while the main loop turns and the view is drawn at
+// scale 2 after every turn, as the program draws its frames; once the load ended, the page's far
+// end (its bottom right) is drawn too. Each shape runs in a process of its own, so its figures are
+// its own: CPU seconds (user and system, the worker threads' included), wall seconds, peak
+// resident memory, the main thread's longest turn with its frame, and how the load ended (whole,
+// cut with the notice, or the message the view shows). A load still going after the time limit
+// (first argument, seconds; default 60) is stopped and shown as such, with the longest turn until
+// then; a shape past 3 GB fails. Further arguments pick the shapes whose names hold one of them.
 
 #include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/WebView.h"
 
-#include "platform/graphics/Context.h"
+#include "platform/foundation/data/Url.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/ui/Compositor.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,12 +31,13 @@
 #include <unistd.h>
 
 using namespace platform;
-using platform::detail::HtmlDocument;
 
 namespace {
 
 constexpr std::size_t kCap = WebView::kMaxDocumentBytes;
 constexpr rlim_t kMaxDataBytes = rlim_t(3) << 30;
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
 
 // `unit` repeated to `bytes`, between a head and a tail.
 std::string filled(const std::string& head, const std::string& unit, std::size_t bytes,
@@ -42,48 +49,94 @@ std::string filled(const std::string& head, const std::string& unit, std::size_t
     return html + tail;
 }
 
+std::string repeated(const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
 struct Shape {
     std::string name;
     std::function<std::string()> html;
-    bool ownSheets = false; // every style sheet the page names is the page itself
 };
 
-// In the child: the first screen of the page; its figures go back through the pipe.
+class Ending : public WebViewDelegate {
+public:
+    void webViewDidFinishLoad(WebView&) override { ended = true; }
+    void didFailLoadWithError(WebView&, const Error& e) override {
+        ended = true;
+        code = e.code;
+    }
+    bool ended = false;
+    std::int64_t code = 0;
+};
+
+// What the child sends back.
 struct Outcome {
+    bool ended = false;
+    std::int64_t code = 0;
     bool cut = false;
-    double height = 0;
+    char message[64] = {};
+    double longestTurn = 0;
+    double farFrame = 0;
+    double width = 0, height = 0;
+    std::size_t bytes = 0;
 };
 
-Outcome firstScreen(const std::string& html, bool ownSheets) {
-    HtmlDocument page(html, "http://example.com/", [&](const std::string&) -> std::optional<std::string> {
-        if (ownSheets)
-            return html;
-        return std::nullopt;
-    });
-    const Size size = page.layout(320, 480);
-    page.prepareDrawing();
-    Context context({320, 480}, 2);
-    page.drawTiled(context, Rect::make(0, 0, 320, 480));
-    return {page.cut(), size.height};
+// In the child: the page through the web view until its load ended or the limit.
+Outcome viewPage(const std::string& html, double limitSeconds) {
+    Outcome outcome;
+    outcome.bytes = html.size();
+    char path[] = "/tmp/hostile-page-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return outcome;
+    close(fd);
+    std::ofstream(path, std::ios::binary) << html;
+    auto web = WebView::create(Rect::make(0, 0, 320, 480));
+    auto ending = std::make_shared<Ending>();
+    web->setDelegate(ending);
+    web->loadRequest(Url::fileUrl(path).absoluteString());
+    const auto end = Clock::now() + Seconds(limitSeconds);
+    while (!ending->ended && Clock::now() < end) {
+        const auto start = Clock::now();
+        RunLoop::main().runFor(0.005);
+        Compositor::renderView(*web, 2);
+        outcome.longestTurn = std::max(outcome.longestTurn, Seconds(Clock::now() - start).count());
+    }
+    unlink(path);
+    outcome.ended = ending->ended;
+    outcome.code = ending->code;
+    const Size size = web->documentSize();
+    outcome.width = size.width;
+    outcome.height = size.height;
+    if (ending->ended && !ending->code) {
+        const auto start = Clock::now();
+        web->scrollView()->setContentOffset({std::max(0.0, size.width - 320), std::max(0.0, size.height - 480)});
+        Compositor::renderView(*web, 2);
+        (void)web->linkAtPoint({160, 240});
+        outcome.farFrame = Seconds(Clock::now() - start).count();
+    }
+    if (!web->messageLabel()->isHidden())
+        std::snprintf(outcome.message, sizeof outcome.message, "%s", web->messageLabel()->text().c_str());
+    return outcome;
 }
 
 void run(const Shape& shape, int limitSeconds) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
         // A shape that still grows without bound fails here instead of taking the machine's memory.
         const rlimit data{kMaxDataBytes, kMaxDataBytes};
         setrlimit(RLIMIT_DATA, &data);
-        const std::string html = shape.html();
-        struct {
-            Outcome outcome;
-            std::size_t bytes;
-        } message{firstScreen(html, shape.ownSheets), html.size()};
-        (void)!write(pipeFds[1], &message, sizeof message);
+        const Outcome outcome = viewPage(shape.html(), limitSeconds);
+        (void)!write(pipeFds[1], &outcome, sizeof outcome);
+        // Page work may still run on its threads: the process ends without waiting for it.
         _exit(0);
     }
     close(pipeFds[1]);
@@ -94,7 +147,7 @@ void run(const Shape& shape, int limitSeconds) {
         const pid_t done = wait4(child, &status, WNOHANG, &usage);
         if (done == child)
             break;
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(limitSeconds)) {
+        if (Clock::now() - start > Seconds(limitSeconds + 120)) {
             kill(child, SIGKILL);
             wait4(child, &status, 0, &usage);
             stopped = true;
@@ -102,61 +155,96 @@ void run(const Shape& shape, int limitSeconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    struct {
-        Outcome outcome;
-        std::size_t bytes;
-    } message{};
-    const bool answered = !stopped && read(pipeFds[0], &message, sizeof message) == sizeof message;
+    const double wall = Seconds(Clock::now() - start).count();
+    Outcome outcome;
+    const bool answered = !stopped && read(pipeFds[0], &outcome, sizeof outcome) == sizeof outcome;
     close(pipeFds[0]);
     const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     const double megabytes = double(usage.ru_maxrss) / 1024;
     if (!answered) {
-        std::printf("  %-44s %s after %6.1f s CPU, %6.1f s wall, peak %7.1f MB\n", shape.name.c_str(),
-                    stopped ? "STOPPED" : "FAILED ", cpu, wall, megabytes);
+        std::printf("  %-46s %s after %6.1f s CPU, %6.1f s wall, peak %7.1f MB\n", shape.name.c_str(),
+                    stopped ? "KILLED " : "FAILED ", cpu, wall, megabytes);
         return;
     }
-    std::printf("  %-44s %5.2f MB: %6.2f s CPU, %6.2f s wall, peak %7.1f MB, %s, %7.0f points tall\n",
-                shape.name.c_str(), double(message.bytes) / (1024 * 1024), cpu, wall, megabytes,
-                message.outcome.cut ? "cut with the notice" : "whole              ", message.outcome.height);
+    std::string how = !outcome.ended       ? "STOPPED at the limit, still worked on"
+                      : outcome.message[0] ? std::string("says \"") + outcome.message + "\""
+                      : outcome.code       ? "failed with " + std::to_string(outcome.code)
+                                           : "shown";
+    std::printf("  %-46s %5.2f MB: %6.2f s CPU, %6.2f s wall, peak %7.1f MB, longest turn %6.3f s, far end %6.3f "
+                "s, %8.0f x %8.0f, %s\n",
+                shape.name.c_str(), double(outcome.bytes) / (1024 * 1024), cpu, wall, megabytes, outcome.longestTurn,
+                outcome.farFrame, outcome.width, outcome.height, how.c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int limit = argc > 1 ? std::atoi(argv[1]) : 120;
+    const int limit = argc > 1 ? std::atoi(argv[1]) : 60;
     std::string reopened = "<p>";
     for (int i = 0; i < 150; ++i)
         reopened += "<b id=" + std::to_string(i) + ">";
     reopened += "</p>";
+    auto attributes = [](int count) {
+        std::string html = "<p";
+        for (int i = 0; i < count; ++i)
+            html += " a" + std::to_string(i) + "=x";
+        return html + ">many attributes</p>";
+    };
+    auto selectorOver = [](const std::string& rule, const std::string& unit, int count, const std::string& tail) {
+        return "<style>" + rule + "{color:red}</style>" + repeated(unit, count) + tail;
+    };
     const Shape shapes[] = {
+        // the shapes that once took minutes
         {"500,000 unclosed <b><i> (3 MB)", [] { return filled("", "<b><i>", 3'000'000, "bold"); }},
         {"unclosed <b><i> to the limit", [] { return filled("", "<b><i>", kCap, "bold"); }},
-        {"200,000 nested <div> (1 MB)", [] { return filled("", "<div>", 1'000'000, "deep"); }},
         {"nested <div> to the limit", [] { return filled("", "<div>", kCap, "deep"); }},
-        {"1,000,000 <p>a (4 MB)", [] { return filled("", "<p>a", 4'000'000); }},
         {"<p>a to the limit", [] { return filled("", "<p>a", kCap); }},
         {"words to the limit", [] { return filled("<p>", "word ", kCap); }},
-        {"one word to the limit", [] { return filled("<p>", "w", kCap); }},
-        {"stray end tags to the limit", [] { return filled(filled("", "<div>", 150 * 5), "</x>", kCap); }},
         {"150 formatting tags reopened per paragraph", [&] { return filled(reopened, "<p>x</p>", kCap); }},
         {"cells in cells to the limit", [] { return filled("", "<table><tr><td>", kCap, "cell"); }},
-        {"pictures under 16 KB addresses to the limit",
-         [] { return filled("", "<img src=\"" + filled("", "a/", 16 * 1024 - 16) + "x.png\">", kCap); }},
-        {"style sheets importing ever longer addresses",
-         [] {
-             const std::string import = "@import url(\"" + filled("", "a/", 4000) + "x\");";
-             return import + "\n<style>" + import + "</style><p>x</p>";
-         },
-         true},
+        // style work
+        {"selector over 150 nested <div> (1.7 KB)",
+         [&] { return selectorOver("z div div div div div div", "<div>\n", 150, "deep"); }},
+        {"z ~ p ~ p ~ p over 3,000 <p>", [&] { return selectorOver("z ~ p ~ p ~ p", "<p>x</p>", 3000, ""); }},
+        {"z + p + p + p over 3,000 <p>", [&] { return selectorOver("z + p + p + p", "<p>x</p>", 3000, ""); }},
+        {"* * * * * z over 150 nested <div>", [&] { return selectorOver("* * * * * z", "<div>", 150, "deep"); }},
+        {".a .a .a .a .a .b over 150 nested <div>",
+         [&] { return selectorOver(".a .a .a .a .a .b", "<div class=a>", 150, "deep"); }},
+        {"[x] [x] [x] [x] [y] over 150 nested <div>",
+         [&] { return selectorOver("[x] [x] [x] [x] [y]", "<div x>", 150, "deep"); }},
+        {":not(z) :not(z) :not(z) z over 150 nested",
+         [&] { return selectorOver(":not(z) :not(z) :not(z) z", "<div>", 150, "deep"); }},
+        // attributes
+        {"one <p> with 300,000 attributes", [&] { return attributes(300'000); }},
+        {"one <p> with 20,000 attributes", [&] { return attributes(20'000); }},
+        {"3 attributes on each of 200,000 elements", [] { return filled("", "<i a=1 b=2 c=3>x</i>", kCap); }},
+        {"the same attribute 100,000 times", [] { return "<p" + repeated(" a=x", 100'000) + ">x</p>"; }},
+        // long lines
+        {"one 8 MB <pre> line", [] { return filled("<pre>", "word ", 8'000'000); }},
+        {"white-space:nowrap lines", [] {
+             return filled("", "<p style='white-space:nowrap'>" + filled("", "nowrap ", 40'000) + "</p>", 8'000'000);
+         }},
+        {"white-space:pre-wrap line", [] { return filled("<p style='white-space:pre-wrap'>", "w ", 8'000'000); }},
+        {"white-space:pre-line line", [] { return filled("<p style='white-space:pre-line'>", "w ", 8'000'000); }},
+        {"8.3 MB single word", [] { return filled("<p>", "w", 8'300'000); }},
+        {"&amp;&#x1F600; without a space", [] { return filled("<p>", "&amp;&#x1F600;", 8'000'000); }},
+        {"300 spans over 78,700 siblings", [] { return repeated("<span>", 300) + repeated("<b>a</b>", 78'700); }},
+        {"a long chain of spans", [] { return filled("", "<span>a ", 1'000'000); }},
+        {"300 x 300 table of colspan=50", [] {
+             return "<table>" + repeated("<tr>" + repeated("<td colspan=50>x</td>", 300) + "</tr>", 300) + "</table>";
+         }},
+        {"90,000 spanning cells", [] {
+             return "<table>" + repeated("<tr>" + repeated("<td rowspan=3 colspan=2>x</td>", 300) + "</tr>", 300) +
+                    "</table>";
+         }},
+        // failures
+        {"over the limit", [] { return filled("<p>", "word ", kCap + 1000); }},
+        {"a page the parser gives up on", [] { return std::string("<table><svg><th><desc><template></template></table>"); }},
     };
-    std::printf(
-        "hostile pages, parsed, laid out at 320 points and the first screen drawn (limit %d s each):\n",
-        limit);
+    std::printf("hostile pages through the web view at 320 x 480 points, scale 2 (limit %d s each):\n", limit);
     for (const auto& shape : shapes) {
-        // Further arguments pick the shapes whose names hold one of them.
         bool picked = argc <= 2;
         for (int i = 2; i < argc && !picked; ++i)
             picked = shape.name.find(argv[i]) != std::string::npos;

@@ -203,7 +203,7 @@ ScrollFigures scrollWhilePicturesArrive(Policy policy) {
     const std::string html = articlePage(Pictures::sizedByPicture);
     auto page = std::make_shared<HtmlDocument>(html, "file:///bundle/");
     page->layout(kScreen.width, kScreen.height);
-    HtmlLayoutWorker worker(html, "file:///bundle/", {}, [] {});
+    HtmlLayoutWorker worker(std::make_shared<const std::string>(html), "file:///bundle/", {}, [] {});
     std::map<std::string, std::shared_ptr<Image>> given;
     Context context(kScreen, kScale);
     double top = 0;

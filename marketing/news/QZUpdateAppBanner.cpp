@@ -12,15 +12,19 @@
 #include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/views/AlertView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
 using platform::Rect;
 
 constexpr const char* kCloseKey = "updateBannerClose";
+// How often the banner checks whether it can be seen; 10 s is a whole number of these.
+constexpr double kCloseTick = 0.5;
 
 struct Layout {
     platform::Point iconOffset;
@@ -189,11 +193,35 @@ void QZUpdateAppBanner::build() {
     });
     addSubview(cover);
 
+    scheduleCloseTick();
+}
+
+bool QZUpdateAppBanner::canBeSeen() const {
+    const auto window = this->window();
+    if (!window)
+        return false;
+    for (const auto& view : window->subviews())
+        if (const auto* alert = dynamic_cast<const platform::AlertView*>(view.get()); alert && alert->isVisible())
+            return false;
+    return true;
+}
+
+void QZUpdateAppBanner::scheduleCloseTick() {
+    std::weak_ptr<QZUpdateAppBanner> weak = sharedAs<QZUpdateAppBanner>();
     platform::RunLoop::main().performAfterDelay(
-        shared_from_this(), kCloseAfter,
+        shared_from_this(), kCloseTick,
         [weak] {
-            if (auto self = weak.lock())
+            auto self = weak.lock();
+            if (!self)
+                return;
+            // Under an alert (the microphone's, on a machine without one) nobody can read or
+            // touch the banner, so those seconds do not count.
+            if (self->canBeSeen())
+                self->seenFor_ += kCloseTick;
+            if (self->seenFor_ >= kCloseAfter)
                 self->close();
+            else
+                self->scheduleCloseTick();
         },
         kCloseKey);
 }

@@ -3,7 +3,8 @@
 // QZUpdateAppBanner: the banner that tells the user, once per run, that a newer version exists:
 // the app's icon, "New Update Available" and an "Update Now" button. It slides down from the top
 // edge of a view after a delay, takes touches only once it has arrived, opens the grid's
-// "updateUrl" on a touch-down and closes itself 10 s after it was made.
+// "updateUrl" on a touch-down and closes itself once it has been on screen for 10 s since it was
+// made: time while it is in no window, or while an alert covers its window, does not count.
 //
 // The class operations manage the single banner on screen (the class holds it until it is
 // removed) and the once-per-run flag. Main thread only; the close timer runs on the main loop.
@@ -42,6 +43,10 @@ public:
 private:
     void build();
     void dismiss();
+    void scheduleCloseTick();
+    // In a window that shows no alert over it.
+    bool canBeSeen() const;
 
     std::string link_;
+    double seenFor_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Terminate.h"
+#include "platform/foundation/LibraryFailureMessage.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/gl/GlProgram.h"
@@ -71,7 +72,11 @@ GlesRollRenderer::Buffers makeBuffers(const std::array<RollVertex, V>& vertices,
 } // namespace
 
 std::string GlesRollRenderer::Factory::unavailableReason() {
-    return platform::GlesLibrary::get() ? std::string() : platform::GlesLibrary::loadError();
+    if (platform::GlesLibrary::get())
+        return {};
+    // The user is told what to install; the loader's words are in the log already.
+    const auto failure = platform::GlesLibrary::loadFailure();
+    return failure ? platform::LibraryFailureMessage::text(*failure) : platform::GlesLibrary::loadError();
 }
 
 GlesRollRenderer::~GlesRollRenderer() {

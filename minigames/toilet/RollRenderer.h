@@ -49,7 +49,8 @@ public:
     virtual ~RollRendererFactory() = default;
     virtual std::unique_ptr<RollRenderer> makeRenderer() = 0;
     // Why this machine cannot draw the roll ("" when it can): a library the renderer loads on
-    // first use is missing. Asked before the game opens, which it never does then.
+    // first use is missing or unusable; the text says which and what to install, in the user's
+    // language. Asked before the game opens, which it never does then.
     virtual std::string unavailableReason() { return {}; }
     // The installed factory (the GLES one by default).
     static std::shared_ptr<RollRendererFactory> shared();

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +30,12 @@ public:
     const Table* get() {
         std::call_once(once_, [this] {
             SharedLibraries libraries;
-            Table* table = libraries.open(sonames_, error_) ? make_(libraries, error_) : nullptr;
+            const bool opened = libraries.open(sonames_, error_);
+            Table* table = opened ? make_(libraries, error_) : nullptr;
             if (!table) {
+                // Opened but lacking a function: a library of another version, as unusable.
+                failure_ = opened ? LibraryFailure{sonames_.empty() ? std::string() : sonames_.front(), false, error_}
+                                  : libraries.failure();
                 Log::error(error_);
                 return;
             }
@@ -45,6 +50,11 @@ public:
         get();
         return error_;
     }
+    // Which library stood in the way, and how (nothing when the table was made).
+    std::optional<LibraryFailure> loadFailure() {
+        get();
+        return failure_;
+    }
 
 private:
     std::vector<std::string> sonames_;
@@ -52,6 +62,7 @@ private:
     std::once_flag once_;
     std::atomic<const Table*> table_{nullptr};
     std::string error_;
+    std::optional<LibraryFailure> failure_;
 };
 
 } // namespace platform

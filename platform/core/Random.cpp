@@ -4,13 +4,23 @@
 
 namespace platform {
 
+namespace {
+
+// Outside the core state, whose reset must not forget it.
+std::optional<std::uint64_t>& defaultSeed() {
+    static std::optional<std::uint64_t> seed;
+    return seed;
+}
+
+} // namespace
+
 Random& Random::shared() { return *sharedPtr(); }
 
 std::shared_ptr<Random> Random::sharedPtr() {
     auto& s = detail::coreState();
     std::lock_guard lock(s.randomMutex);
     if (!s.random)
-        s.random = std::make_shared<DefaultRandom>();
+        s.random = defaultSeed() ? std::make_shared<DefaultRandom>(*defaultSeed()) : std::make_shared<DefaultRandom>();
     return s.random;
 }
 
@@ -21,6 +31,12 @@ void Random::setShared(std::shared_ptr<Random> random) {
 }
 
 void Random::resetShared() { setShared(nullptr); }
+
+void Random::setDefaultSeed(std::optional<std::uint64_t> seed) {
+    auto& s = detail::coreState();
+    std::lock_guard lock(s.randomMutex);
+    defaultSeed() = seed;
+}
 
 DefaultRandom::DefaultRandom() {
     std::random_device device;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace platform {
@@ -31,6 +32,10 @@ public:
     static void setShared(std::shared_ptr<Random> random);
     // Test-only: back to a fresh DefaultRandom.
     static void resetShared();
+    // Test-only: with a seed, the DefaultRandom made on first use and by every reset is seeded
+    // with it (a fuzzing run repeats its draws); nullopt puts the machine's entropy back. Kept
+    // across resetCoreStateForTesting.
+    static void setDefaultSeed(std::optional<std::uint64_t> seed);
 };
 
 // A seedable Mersenne twister; thread-safe.

@@ -8,15 +8,30 @@
 //   SharedLibraries libraries;
 //   if (!libraries.open({"libEGL.so.1"}, error) || !libraries.resolve(pointer, "eglInitialize", error)) ...
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+// Why a library could not be used: which one, whether the loader found no file of that name at
+// all (missing) or found one it could not load or that lacks a function (unusable), and the
+// loader's own words for the log.
+struct LibraryFailure {
+    std::string soname;
+    bool missing = false;
+    std::string loaderText;
+};
+
 class SharedLibraries {
 public:
-    // Opens each soname; false with `error` ("cannot open NAME: why") at the first that fails.
+    // Opens each soname; false with `error` ("cannot open NAME: why") and failure() at the first
+    // that fails.
     bool open(const std::vector<std::string>& sonames, std::string& error);
+    const std::optional<LibraryFailure>& failure() const { return failure_; }
+    // The Debian package that ships the soname, by Debian's naming of library packages; "" for
+    // a name without ".so.".
+    static std::string debianPackage(const std::string& soname);
     // The symbol from the first library that has it, or nullptr.
     void* find(const char* name) const;
     // Sets `pointer` to the function `name`, of the type the caller declared it with; false with
@@ -31,6 +46,7 @@ public:
 private:
     std::vector<std::string> sonames_;
     std::vector<void*> handles_;
+    std::optional<LibraryFailure> failure_;
 };
 
 } // namespace platform

@@ -42,4 +42,8 @@ std::string GlesLibrary::loadError() {
     return lazy().loadError();
 }
 
+std::optional<LibraryFailure> GlesLibrary::loadFailure() {
+    return lazy().loadFailure();
+}
+
 } // namespace platform

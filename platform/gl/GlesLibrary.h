@@ -10,15 +10,17 @@
 // way a driver that cannot make a context fails. The libraries stay loaded until the process ends.
 // Macros of the headers (GL_TRUE, EGL_NO_CONTEXT) are used directly.
 
+#include "platform/core/SharedLibraries.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl32.h>
 
+#include <optional>
 #include <string>
 
 namespace platform {
 
-class SharedLibraries;
 template <class Table>
 class LazyFunctions;
 
@@ -51,6 +53,8 @@ public:
     static bool isLoaded();
     // Why the libraries could not be opened ("" when they were).
     static std::string loadError();
+    // Which library stood in the way, and how (nothing when they were opened).
+    static std::optional<LibraryFailure> loadFailure();
 
 #define TUFTIN_GLES_POINTER(name) decltype(&::name) name = nullptr;
     TUFTIN_EGL_FUNCTIONS(TUFTIN_GLES_POINTER)

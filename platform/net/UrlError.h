@@ -26,6 +26,8 @@ struct UrlError {
         HttpTooManyRedirects = -1007,
         NotConnectedToInternet = -1009,
         CannotDecodeContentData = -1016,
+        // An answer that came in whole but could not be read (a page the engine gives up on).
+        CannotParseResponse = -1017,
         // A load that would carry credentials over plain http (a redirect from https).
         AppTransportSecurityRequiresSecureConnection = -1022,
         DataLengthExceedsMaximum = -1103,

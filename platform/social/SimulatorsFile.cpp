@@ -159,11 +159,16 @@ std::optional<SimulatorsFile> SimulatorsFile::read(const std::string& path, std:
             else
                 file.network = *value.string();
         } else if (key == "microphone") {
-            static const std::set<std::string> answers{"granted", "denied", "undetermined"};
+            static const std::set<std::string> answers{"granted", "denied", "undetermined", "none"};
             if (!value.string() || !answers.count(*value.string()))
-                issue = "wants granted, denied or undetermined";
+                issue = "wants granted, denied, undetermined or none";
             else
                 file.microphone = *value.string();
+        } else if (key == "notifications") {
+            if (!value.string() || (*value.string() != "on" && *value.string() != "off"))
+                issue = "wants on or off";
+            else
+                file.notificationsOff = *value.string() == "off";
         } else if (key == "h264") {
             if (!value.isBool())
                 issue = "wants true or false";

@@ -10,7 +10,8 @@
 //    "mail": {"canSend": true, "answer": "sent|saved|cancelled|failed"},
 //    "photoLibrary": "granted|denied",
 //    "network": "wifi|cellular|none",
-//    "microphone": "granted|denied|undetermined",
+//    "microphone": "granted|denied|undetermined|none",
+//    "notifications": "on|off",
 //    "h264": false}
 //
 // Every key is optional. read() refuses a file it cannot read, one that is not a JSON object, an
@@ -38,7 +39,8 @@ struct SimulatorsFile {
     std::optional<std::string> mailAnswer;   // "sent", "saved", "cancelled" or "failed"
     std::optional<bool> photoLibraryDenied;
     std::optional<std::string> network;      // "wifi", "cellular" or "none"
-    std::optional<std::string> microphone;   // "granted", "denied" or "undetermined"
+    std::optional<std::string> microphone;   // "granted", "denied", "undetermined" or "none" (no device)
+    std::optional<bool> notificationsOff;    // "off": the device's settings turned them off
     std::optional<bool> h264;                // false: a device without the H.264 writer
 
     static std::optional<SimulatorsFile> read(const std::string& path, std::string& problem);

@@ -29,6 +29,10 @@ void PaymentQueue::finishTransaction(const PaymentTransaction& transaction) {
     StoreService::current()->finishTransaction(transaction);
 }
 
+void PaymentQueue::markTransactionCredited(const PaymentTransaction& transaction) {
+    StoreService::current()->markTransactionCredited(transaction);
+}
+
 void PaymentQueue::restoreCompletedTransactions() {
     StoreService::current()->restoreCompletedTransactions();
 }

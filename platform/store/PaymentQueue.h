@@ -46,6 +46,9 @@ public:
     void addPayment(const Payment& payment);
     // Takes a settled (not purchasing) transaction out of the queue.
     void finishTransaction(const PaymentTransaction& transaction);
+    // Notes that the app credited the transaction (StoreService::markTransactionCredited): call it
+    // once the credit is saved and before finishing.
+    void markTransactionCredited(const PaymentTransaction& transaction);
     // Brings back the completed purchases of non-consumables as restored transactions.
     void restoreCompletedTransactions();
     // The unfinished transactions, as of now.

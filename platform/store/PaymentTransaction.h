@@ -2,9 +2,9 @@
 
 // PaymentTransaction: what the payment queue tells its observers about one payment: its state,
 // the payment (product id and quantity), the store's id and date, the error of a failed one, the
-// receipt of a purchased or restored one, and for a restored one the original transaction it
-// stands for. Each delivery hands out a fresh snapshot; the store tells transactions apart by
-// transactionIdentifier. Immutable; thread-safe to read.
+// receipt of a purchased or restored one, for a restored one the original transaction it
+// stands for, and whether the app marked it credited. Each delivery hands out a fresh snapshot; the store
+// tells transactions apart by transactionIdentifier. Immutable; thread-safe to read.
 
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
@@ -38,6 +38,7 @@ public:
         std::optional<Error> error;
         std::optional<Data> transactionReceipt;
         std::shared_ptr<PaymentTransaction> originalTransaction;
+        bool credited = false;
     };
 
     explicit PaymentTransaction(Fields fields) : fields_(std::move(fields)) {}
@@ -49,6 +50,8 @@ public:
     const std::optional<Error>& error() const { return fields_.error; }
     const std::optional<Data>& transactionReceipt() const { return fields_.transactionReceipt; }
     const std::shared_ptr<PaymentTransaction>& originalTransaction() const { return fields_.originalTransaction; }
+    // The app already credited it (PaymentQueue::markTransactionCredited); only the finish is owed.
+    bool isCredited() const { return fields_.credited; }
 
     std::string className() const override { return "SKPaymentTransaction"; }
     std::string description() const override;

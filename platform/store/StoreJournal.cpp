@@ -47,6 +47,11 @@ std::optional<std::pair<std::string, std::string>> idAndProduct(const Value& ent
     return std::pair{*id, *product};
 }
 
+std::string randomName() {
+    std::random_device random;
+    return format("%08x%08x", random(), random());
+}
+
 // A random name for this process, made again in a forked child: claims of this process carry it.
 std::string processName() {
     static std::mutex mutex;
@@ -54,8 +59,7 @@ std::string processName() {
     static std::string name;
     std::lock_guard lock(mutex);
     if (madeIn != ::getpid()) {
-        std::random_device random;
-        name = format("%08x%08x", random(), random());
+        name = randomName();
         madeIn = ::getpid();
     }
     return name;
@@ -68,14 +72,26 @@ bool isClaimName(const std::string& owner) {
     });
 }
 
-// Transactions in the order they were made (ids count up; a longer id is a later one).
+// The number an id starts with ("1000000001" or "1000000001-<identity>").
+std::string numberOf(const std::string& id) {
+    const auto end = std::find_if(id.begin(), id.end(), [](char c) { return c < '0' || c > '9'; });
+    return std::string(id.begin(), end);
+}
+
+// Transactions in the order they were made (numbers count up; a longer number is a later one).
 bool madeBefore(const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    const std::string x = numberOf(a), y = numberOf(b);
+    return x.size() != y.size() ? x.size() < y.size() : x != y ? x < y : a < b;
 }
 
 } // namespace
 
-StoreJournal::StoreJournal(std::string folder) : folder_(std::move(folder)) {}
+StoreJournal::StoreJournal(std::string folder, std::string home)
+    : folder_(std::move(folder)), home_(isClaimName(home) ? std::move(home) : std::string()) {}
+
+std::string StoreJournal::transactionIdentifier(std::int64_t number, const std::string& identity) {
+    return identity.empty() ? std::to_string(number) : std::to_string(number) + "-" + identity;
+}
 
 StoreJournal::~StoreJournal() {
     // The name goes first: a run that finds it missing takes this run's transactions at once.
@@ -112,6 +128,9 @@ StoreJournal::Contents StoreJournal::open() {
     bool changed = false;
     std::map<std::string, bool> going; // by claim, each looked at once
     for (auto& entry : saved.unfinished) {
+        // Another home's payment waits for that home, whether its run is going or not.
+        if (!entry.home.empty() && entry.home != home_)
+            continue;
         auto [known, fresh] = going.try_emplace(entry.owner, false);
         if (fresh)
             known->second = isRunGoing(entry.owner);
@@ -120,8 +139,9 @@ StoreJournal::Contents StoreJournal::open() {
         // Without a claim of its own the run takes nothing: a later run will.
         if (!claim())
             break;
-        changed = changed || entry.owner != claimName_;
+        changed = changed || entry.owner != claimName_ || entry.home != home_;
         entry.owner = claimName_;
+        entry.home = home_;
         entry.mine = true;
         taken.unfinished.push_back(entry.record);
     }
@@ -129,6 +149,7 @@ StoreJournal::Contents StoreJournal::open() {
         write(saved);
     memory_ = saved;
     taken.nextTransaction = saved.nextTransaction;
+    taken.identity = saved.identity;
     taken.completed = saved.completed;
     return taken;
 }
@@ -138,13 +159,18 @@ void StoreJournal::update(const std::function<void(Contents&)>& change) {
     const bool locked = !folder_.empty() && lockFolder(lock, true);
     Saved saved = locked ? read() : memory_;
     const bool owned = locked && claim();
+    // Made once, with the first save: every id handed out in this journal carries it.
+    if (saved.identity.empty() && !folder_.empty())
+        saved.identity = randomName();
     Contents contents;
     contents.nextTransaction = saved.nextTransaction;
+    contents.identity = saved.identity;
     contents.completed = std::move(saved.completed);
     change(contents);
 
     Saved result;
     result.nextTransaction = contents.nextTransaction;
+    result.identity = saved.identity;
     result.completed = std::move(contents.completed);
     std::set<std::string> mine;
     for (const auto& record : contents.unfinished)
@@ -158,7 +184,7 @@ void StoreJournal::update(const std::function<void(Contents&)>& change) {
             result.unfinished.push_back(std::move(entry));
     }
     for (auto& record : contents.unfinished)
-        result.unfinished.push_back({std::move(record), owned ? claimName_ : "", true});
+        result.unfinished.push_back({std::move(record), owned ? claimName_ : "", home_, true});
     std::stable_sort(result.unfinished.begin(), result.unfinished.end(), [](const Entry& a, const Entry& b) {
         return madeBefore(a.record.identifier, b.record.identifier);
     });
@@ -206,7 +232,10 @@ StoreJournal::Saved StoreJournal::read() {
                 r.due = due["outcome"].asString() == "failed"
                             ? PaymentOutcome::failed(due["code"].asInt(), due["delay"].asDouble())
                             : PaymentOutcome::purchased(due["delay"].asDouble());
-            saved.unfinished.push_back({std::move(r), entry["owner"].asString()});
+            r.credited = entry["credited"].asBool();
+            const std::string home = entry["home"].asString();
+            saved.unfinished.push_back(
+                {std::move(r), entry["owner"].asString(), isClaimName(home) ? home : ""});
         }
         for (const auto& entry : *(*value)["completed"].array()) {
             if (!readable)
@@ -229,6 +258,9 @@ StoreJournal::Saved StoreJournal::read() {
         return {};
     }
     saved.nextTransaction = std::max<std::int64_t>((*value)["nextTransaction"].asInt(), 1);
+    // A journal saved before identities were kept gets one at its next save.
+    if (const auto* identity = (*value)["identity"].string(); identity && isClaimName(*identity))
+        saved.identity = *identity;
     return saved;
 }
 
@@ -249,14 +281,20 @@ bool StoreJournal::write(const Saved& saved) {
                                              {"date", r.original->date}});
         if (r.due)
             entry.set("due", outcomeValue(*r.due));
+        if (r.credited)
+            entry.set("credited", true);
         if (!stored.owner.empty())
             entry.set("owner", stored.owner);
+        if (!stored.home.empty())
+            entry.set("home", stored.home);
         unfinished.push_back(std::move(entry));
     }
     Array completed;
     for (const auto& c : saved.completed)
         completed.push_back(Dictionary{{"id", c.identifier}, {"product", c.product}, {"date", c.date}});
     Dictionary journal;
+    if (!saved.identity.empty())
+        journal.set("identity", saved.identity);
     journal.set("nextTransaction", saved.nextTransaction);
     journal.set("unfinished", std::move(unfinished));
     journal.set("completed", std::move(completed));

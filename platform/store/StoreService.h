@@ -35,6 +35,10 @@ public:
     virtual void removeTransactionObserver(const PaymentTransactionObserver* observer) = 0;
     virtual void addPayment(const Payment& payment) = 0;
     virtual void finishTransaction(const PaymentTransaction& transaction) = 0;
+    // Notes in the store, saved before it returns, that the app gave what the (purchased or
+    // restored) transaction paid for; the transaction is delivered again with the mark until it
+    // is finished, so no later start credits it twice.
+    virtual void markTransactionCredited(const PaymentTransaction& transaction) = 0;
     virtual void restoreCompletedTransactions() = 0;
     virtual std::vector<std::shared_ptr<PaymentTransaction>> transactions() const = 0;
 

@@ -3,6 +3,7 @@
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/ProductsRequest.h"
 #include "platform/store/StoreErrors.h"
+#include "platform/store/StoreHome.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -41,13 +42,15 @@ std::shared_ptr<StoreSimulator> StoreSimulator::create(const std::string& folder
 }
 
 std::shared_ptr<StoreSimulator> StoreSimulator::create(const std::string& folder, StoreSimulatorConfig config) {
-    auto store = std::make_shared<StoreSimulator>(folder, std::move(config));
+    // Payments over a folder belong to the home of the run that made them.
+    auto store = std::make_shared<StoreSimulator>(folder, std::move(config),
+                                                  folder.empty() ? std::string() : StoreHome::identity());
     store->loadJournal();
     return store;
 }
 
-StoreSimulator::StoreSimulator(std::string folder, StoreSimulatorConfig config)
-    : journal_(std::move(folder)), config_(std::move(config)) {}
+StoreSimulator::StoreSimulator(std::string folder, StoreSimulatorConfig config, std::string home)
+    : journal_(std::move(folder), std::move(home)), config_(std::move(config)) {}
 
 std::string StoreSimulator::defaultDirectory() {
     return (std::filesystem::path(Keychain::directory()).parent_path() / "tuftin-store").string();
@@ -177,7 +180,7 @@ void StoreSimulator::notifyObservers(std::function<void(PaymentTransactionObserv
 // ---- payments
 
 std::string StoreSimulator::nextIdentifier() {
-    return std::to_string(nextTransaction_++);
+    return StoreJournal::transactionIdentifier(nextTransaction_++, journalIdentity_);
 }
 
 StoreSimulator::Record* StoreSimulator::record(const std::string& transactionIdentifier) {
@@ -193,6 +196,7 @@ std::shared_ptr<PaymentTransaction> StoreSimulator::snapshot(const Record& r) co
     fields.payment.productIdentifier = r.product;
     fields.transactionIdentifier = r.identifier;
     fields.transactionDate = r.date;
+    fields.credited = r.credited;
     if (r.state == PaymentTransactionState::Failed)
         fields.error = Error::make(kStoreErrorDomain, r.errorCode, errorDescription(r.errorCode));
     if (r.state == PaymentTransactionState::Purchased || r.state == PaymentTransactionState::Restored)
@@ -317,6 +321,18 @@ void StoreSimulator::finishTransaction(const PaymentTransaction& transaction) {
     });
 }
 
+void StoreSimulator::markTransactionCredited(const PaymentTransaction& transaction) {
+    Record* r = record(transaction.transactionIdentifier());
+    if (!r || r->credited)
+        return;
+    if (r->state != PaymentTransactionState::Purchased && r->state != PaymentTransactionState::Restored) {
+        Log::warning("store simulator: only a paid transaction can be credited (" + r->identifier + ")");
+        return;
+    }
+    r->credited = true;
+    saveJournal();
+}
+
 void StoreSimulator::restoreCompletedTransactions() {
     ++restoreRequests_;
     if (restoreFailure_) {
@@ -369,6 +385,7 @@ void StoreSimulator::saveJournal(const std::function<void()>& change) {
     journal_.update([&](StoreJournal::Contents& journal) {
         // Ids other runs handed out are never handed out again.
         nextTransaction_ = std::max(nextTransaction_, journal.nextTransaction);
+        journalIdentity_ = journal.identity;
         completed_ = std::move(journal.completed);
         if (change)
             change();
@@ -381,6 +398,7 @@ void StoreSimulator::saveJournal(const std::function<void()>& change) {
 void StoreSimulator::loadJournal() {
     auto journal = journal_.open();
     nextTransaction_ = journal.nextTransaction;
+    journalIdentity_ = journal.identity;
     unfinished_ = std::move(journal.unfinished);
     completed_ = std::move(journal.completed);
     for (const auto& r : unfinished_)

@@ -14,10 +14,11 @@
 //    in the store folder keeps the unfinished transactions, with the outcome still due for a
 //    purchasing one, and the completed non-consumables. A relaunch is a new simulator over the
 //    same folder. Runs on other homes may share the folder at the same time: each change merges
-//    into the journal as saved, ids are unique across runs, and a run delivers only the
-//    transactions it made or took at its start from runs that ended, so none is lost or
-//    delivered by two runs. An unreadable journal is set aside as "journal.json.bad" (the
-//    latest kept), logged, and the store starts empty.
+//    into the journal as saved, ids are unique across runs and store folders, and a run delivers
+//    only its home's transactions that it made or took at its start from runs that ended, so none
+//    is lost or delivered by two runs, and none is delivered to a home that did not pay. A
+//    transaction the app marked credited is delivered with the mark. An unreadable journal is set aside as
+//    "journal.json.bad" (the latest kept), logged, and the store starts empty.
 //  - It records the products requests, payments and finishes it was asked for. Receipts are
 //    deterministic bytes naming the product and the transaction.
 // Every observer and delegate call is posted to the main run loop. Main thread only, except
@@ -47,6 +48,7 @@ class StoreSimulator final : public StoreService, public Object {
 public:
     static constexpr const char* kJournalFileName = StoreJournal::kFileName;
     static constexpr const char* kBadJournalFileName = StoreJournal::kBadFileName;
+    // The number of the first id in a journal; ids over a folder carry the journal's identity.
     static constexpr const char* kFirstTransactionIdentifier = "1000000001";
 
     // Over the folder with its "config.json" (the defaults when it has none or it cannot be
@@ -57,7 +59,8 @@ public:
     // The store folder of a run that names none: "tuftin-store" beside the keychain's folder.
     static std::string defaultDirectory();
 
-    StoreSimulator(std::string folder, StoreSimulatorConfig config);
+    // Over the folder for the runs of the home with that store-home identity (StoreHome).
+    StoreSimulator(std::string folder, StoreSimulatorConfig config, std::string home = {});
     // A store in memory only, with the default catalogue: no folder, no journal, nothing read or
     // written. For tests that do not buy across runs.
     StoreSimulator() : StoreSimulator({}, StoreSimulatorConfig::defaults()) {}
@@ -72,6 +75,7 @@ public:
     void removeTransactionObserver(const PaymentTransactionObserver* observer) override;
     void addPayment(const Payment& payment) override;
     void finishTransaction(const PaymentTransaction& transaction) override;
+    void markTransactionCredited(const PaymentTransaction& transaction) override;
     void restoreCompletedTransactions() override;
     std::vector<std::shared_ptr<PaymentTransaction>> transactions() const override;
 
@@ -152,6 +156,7 @@ private:
     std::vector<Record> unfinished_;
     std::vector<Original> completed_;
     std::int64_t nextTransaction_ = StoreJournal::kFirstTransaction;
+    std::string journalIdentity_;
     std::vector<std::set<std::string>> productsRequests_;
     std::vector<std::string> payments_;
     std::vector<std::string> finished_;

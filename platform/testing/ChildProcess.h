@@ -9,6 +9,7 @@
 //   ... server.kill(SIGKILL); int status = server.wait();
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,14 @@ public:
     // -1 when it could not be started.
     pid_t pid() const { return pid_; }
     bool kill(int signal) const { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+    // Without waiting: the raw wait status once it has ended (then as after wait()), else nothing.
+    std::optional<int> poll() {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, WNOHANG) != pid_)
+            return std::nullopt;
+        pid_ = -1;
+        return status;
+    }
     // Waits for its end: the raw wait status (WIFSIGNALED, ...), or -1 when there is no child.
     int wait() {
         if (pid_ <= 0)

@@ -2,8 +2,12 @@
 
 #include "platform/ui/UiState.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/views/WebView.h"
 
 #include "platform/foundation/Services.h"
+
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -19,6 +23,11 @@ void UiTest::SetUp() {
 void UiTest::TearDown() {
     window_.reset();
     resetUiStateForTesting();
+    // Web pages are worked on and taken apart on detached threads: none may run into the next test,
+    // or past the end of the program's static objects.
+    const auto start = std::chrono::steady_clock::now();
+    while (WebView::pageWorkRunning() && std::chrono::steady_clock::now() - start < std::chrono::minutes(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Services::reset();
     DeviceProfile::resetCurrent();
     ManualClockTest::TearDown();

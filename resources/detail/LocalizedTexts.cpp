@@ -61,6 +61,10 @@ const LocalizedEntry kGerman[] = {
     {"Settings", "Einstellungen"},
     {"Toys", "Spielzeug"},
     {"My website", "Meine Webseite"},
+    // a web page that cannot be shown
+    {"This page could not be loaded.", "Diese Seite konnte nicht geladen werden."},
+    {"This page is too large to show.", "Diese Seite ist zu groß zum Anzeigen."},
+    {"This page cannot be shown.", "Diese Seite kann nicht angezeigt werden."},
     {"How to play", "So wird gespielt"},
     {"Info", "Info"},
     {"No internet connection", "Keine Internetverbindung"},
@@ -175,6 +179,12 @@ const LocalizedEntry kGerman[] = {
     {"Transaction cannot be completed.", "Der Kauf kann nicht abgeschlossen werden."},
     // the games: toilet paper, the wheel, the puzzles
     {"The toilet game cannot start", "Das Klopapierspiel kann nicht starten"},
+    {"The system library %@ is missing. Please install the package %@ and start the app again.",
+     "Die Systembibliothek %@ fehlt. Bitte installiere das Paket %@ und starte die App erneut."},
+    {"The system library %@ cannot be used: it is damaged or made for another computer. Please install the "
+     "package %@ again and start the app again.",
+     "Die Systembibliothek %@ kann nicht benutzt werden: Sie ist beschädigt oder für einen anderen Computer "
+     "gemacht. Bitte installiere das Paket %@ erneut und starte die App danach neu."},
     {"Can you drag toilet paper faster than me?", "Kannst du das Klopapier schneller abrollen als ich?"},
     {"Time:", "Zeit:"},
     {"Place:", "Platz:"},

@@ -280,7 +280,7 @@ void VessioViewController::initViewsAfterMic() {
         initCharacterViewsFinished();
     didViewUnload_ = false;
 
-    SceneHost::shared().showPendingRewards(keepAlive);
+    SceneHost::shared().showPendingRewards();
 
     if (startWithNoNewsOrGrid_) {
         if (auto url = appStartUrl()) {

@@ -7,6 +7,7 @@
 #include "ads/premium/QZPremiumAdManager.h"
 #include "marketing/analytics/QZEventReporting.h"
 #include "marketing/news/PelmoraNews.h"
+#include "scene/RewardsBubbleManager.h"
 #include "scene/SceneHost.h"
 #include "scene/voice/SceneRecorder.h"
 #include "shell/net/QZAppUrlUtils.h"
@@ -72,7 +73,7 @@ void VessioViewController::PelmoraNewsNewSplashScreenReady() {
     cancelPerform(kShowAppsGridKey);
     if (!animationsPaused_)
         pauseAnimations(false);
-    SceneHost::shared().cancelRewardsBubblesAutoHide();
+    RewardsBubbleManager::sharedManager()->cancelRewardsBubblesAutoHide();
     PelmoraNewsWillShow();
     news->showPendingNews(self());
 }
@@ -87,7 +88,7 @@ void VessioViewController::PelmoraNewsDidClose() {
     initViews();
     if (animationsPaused_)
         resumeAnimations();
-    SceneHost::shared().resumeRewardsBubblesAutoHide();
+    RewardsBubbleManager::sharedManager()->resumeRewardsBubblesAutoHide();
 }
 
 bool VessioViewController::didReceivePushNotification() {

@@ -64,7 +64,8 @@ void QZMicWarningPopup::build(int state) {
     });
     background_->addSubview(button_);
 
-    auto iconImage = imageNamed("mic_character_icon.jpg");
+    // A PNG: the round face's corners are clear, so the bubble's border shows past them.
+    auto iconImage = imageNamed("mic_character_icon.png");
     auto icon = platform::ImageView::createWithImage(iconImage);
     icon->setFrame(Rect{{6, 6}, sizeOf(iconImage)});
     background_->addSubview(icon);

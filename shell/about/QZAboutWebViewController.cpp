@@ -114,12 +114,20 @@ QZAboutWebViewController::shouldStartLoadWithRequest(platform::WebView&, const s
     return false;
 }
 
+void QZAboutWebViewController::stopLoadIndicator() {
+    if (!loadIndicator_)
+        return;
+    loadIndicator_->stopAnimating();
+    loadIndicator_->removeFromSuperview();
+    loadIndicator_.reset();
+}
+
+void QZAboutWebViewController::didFailLoadWithError(platform::WebView&, const platform::Error&) {
+    stopLoadIndicator();
+}
+
 void QZAboutWebViewController::webViewDidFinishLoad(platform::WebView& webView) {
-    if (loadIndicator_) {
-        loadIndicator_->stopAnimating();
-        loadIndicator_->removeFromSuperview();
-        loadIndicator_.reset();
-    }
+    stopLoadIndicator();
     if (isAboutScreen_ && shell::detail::isTablet())
         webView.stringByEvaluatingJavaScriptFromString(kTabletScript);
 }

@@ -28,7 +28,7 @@ public:
 
     // Made with the view.
     std::shared_ptr<platform::WebView> webView();
-    // Until the first load finishes; then null.
+    // Until the first load finishes or fails; then null.
     const std::shared_ptr<platform::ActivityIndicator>& loadIndicator() const { return loadIndicator_; }
     void setOnCloseBlock(std::function<void()> block) { onCloseBlock_ = std::move(block); }
     bool isAboutScreen() const { return isAboutScreen_; }
@@ -42,8 +42,12 @@ public:
     std::optional<bool> shouldStartLoadWithRequest(platform::WebView& webView, const std::string& url,
                                                    platform::WebViewNavigationType type) override;
     void webViewDidFinishLoad(platform::WebView& webView) override;
+    // The web view says why in place of the spinner.
+    void didFailLoadWithError(platform::WebView& webView, const platform::Error& error) override;
 
 private:
+    void stopLoadIndicator();
+
     std::function<void()> onCloseBlock_;
     std::shared_ptr<platform::WebView> webView_;
     std::shared_ptr<platform::ActivityIndicator> loadIndicator_;

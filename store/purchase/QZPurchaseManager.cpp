@@ -197,12 +197,15 @@ std::shared_ptr<CharacterStatus> QZPurchaseManager::creditedStatus() {
 
 void QZPurchaseManager::completeTransaction(const PaymentTransaction& transaction) {
     const auto status = creditedStatus();
-    if (status && !transaction.transactionIdentifier().empty() &&
-        status->hasCreditedTransaction(transaction.transactionIdentifier())) {
-        // Credited and saved in an earlier run that ended before the store heard of it: only
-        // the finish is owed.
+    const bool creditedHere = status && !transaction.transactionIdentifier().empty() &&
+                              status->hasCreditedTransaction(transaction.transactionIdentifier());
+    if (creditedHere || transaction.isCredited()) {
+        // Credited and saved in an earlier run that ended before the store heard of it (the
+        // store's mark also covers a start whose status does not know it): only the finish is owed.
         platform::Log::info("transaction " + transaction.transactionIdentifier() +
                             " was credited before; finishing it without a second credit");
+        if (!transaction.isCredited())
+            platform::PaymentQueue::defaultQueue().markTransactionCredited(transaction);
         platform::PaymentQueue::defaultQueue().finishTransaction(transaction);
         didFinishCreditedTransaction(getProductIdentifierFromTransaction(transaction));
         return;
@@ -237,17 +240,20 @@ void QZPurchaseManager::provideContentForTransaction(const PaymentTransaction& t
     const bool provided = provideContentForProduct(productIdentifier);
     if (!provided && status && !transactionId.empty())
         status->removeCreditedTransaction(transactionId);
-    // Logged once the credit is saved: a run killed before that save logs it at the redelivery
-    // instead, never twice for one credit.
-    if (logCompleted) {
+    // The credit is saved now: the store notes it before the finish, so that a start whose status
+    // does not know the credit (a copy of this home, or one set back) finishes it without another.
+    if (provided && !transactionId.empty())
+        platform::PaymentQueue::defaultQueue().markTransactionCredited(transaction);
+    // Logged once the credit is saved, and only for a credit: a run killed before that save logs
+    // it at the redelivery instead, never twice for one credit.
+    if (logCompleted && status)
+        status->removeOwedPurchaseEvent(productIdentifier);
+    if (logCompleted && provided) {
         logCompletedPurchase(productIdentifier);
-        if (status) {
-            status->removeOwedPurchaseEvent(productIdentifier);
-            // At once, not with a later save: only a kill between the event and this save logs it
-            // again at the next start. Nothing credited saved nothing, so nothing owed is on disk.
-            if (provided)
-                status->saveNewStatusNow();
-        }
+        // At once, not with a later save: only a kill between the event and this save logs it
+        // again at the next start. Nothing credited saved nothing, so nothing owed is on disk.
+        if (status)
+            status->saveNewStatusNow();
     }
     if (provided) {
         platform::PaymentQueue::defaultQueue().finishTransaction(transaction);

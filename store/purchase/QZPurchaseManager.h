@@ -76,16 +76,18 @@ public:
     void paymentQueueUpdatedTransactions(
         platform::PaymentQueue& queue,
         const std::vector<std::shared_ptr<platform::PaymentTransaction>>& transactions) override;
-    // A transaction the status already credited (see CharacterStatus::addCreditedTransaction) is
-    // finished at once, with no credit, analytics or notification.
+    // A transaction the status already credited (see CharacterStatus::addCreditedTransaction), or
+    // that the store delivers marked credited, is finished at once, with no credit, analytics or
+    // notification.
     void completeTransaction(const platform::PaymentTransaction& transaction);
     // Finishes it first; a cancelled payment (code 2) only posts the failure, any other code
     // shows its alert too.
     void failedTransaction(const platform::PaymentTransaction& transaction);
-    // Provided: finished, "AdsRemoved" reported, success posted unless restoring. Not provided:
-    // left unfinished for the next launch, failure posted unless restoring. logCompleted: a
-    // purchase, whose "InAppPurchaseCompleted" is logged after the credit's save, either way; it
-    // is owed in the status from before the credit until it is logged.
+    // Provided: marked credited in the store once the credit is saved, then finished,
+    // "AdsRemoved" reported, success posted unless restoring. Not provided: left unfinished for
+    // the next launch, failure posted unless restoring. logCompleted: a purchase, whose
+    // "InAppPurchaseCompleted" is logged after the credit's save, only when provided; it is owed
+    // in the status from before the credit until it is logged.
     void provideContentForTransaction(const platform::PaymentTransaction& transaction,
                                       const std::string& productIdentifier, bool logCompleted = false);
     // Logs the completion events a run credited and saved but was killed before logging, each

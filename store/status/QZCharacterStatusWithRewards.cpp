@@ -235,16 +235,6 @@ void QZCharacterStatusWithRewards::gotRewardsFromServer(QZAsyncHttpRequest& requ
     checkForPendingRewardsToShowInTopViewController();
 }
 
-void QZCharacterStatusWithRewards::sendAwardedPacksToServer(const std::vector<std::string>& packIds) {
-    if (packIds.empty())
-        return;
-    // Kept until the server confirms it, so a lost spend is sent again before the next check.
-    unspentRewards_.push_back(packIds);
-    saveNewStatusNow();
-    const auto self = std::static_pointer_cast<QZCharacterStatusWithRewards>(shared_from_this());
-    sendSpend(packIds, [self, packIds](SpendAnswer answer) { self->settleUnspentRewards(packIds, answer); });
-}
-
 void QZCharacterStatusWithRewards::settleUnspentRewards(const std::vector<std::string>& packIds,
                                                         SpendAnswer answer) {
     if (answer == SpendAnswer::Failed)

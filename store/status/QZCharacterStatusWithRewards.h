@@ -67,11 +67,6 @@ public:
     // ids are spent. The ids it refused before are recorded (and saved) as owed on a spend, then
     // spent; pending rewards are shown in any case.
     void gotRewardsFromServer(QZAsyncHttpRequest& request);
-    // The spend of credited rewards, recorded (and saved) as unspent until the server answers;
-    // nothing for no ids. The reward reply does not use it: there each id goes into the record
-    // before its credit, so the credit's own save carries it, and a run killed between a credit
-    // and this save would credit the reward again at its next start.
-    void sendAwardedPacksToServer(const std::vector<std::string>& packIds);
     // Credited rewards whose spend the server has not confirmed, one list per spend.
     const std::vector<std::vector<std::string>>& unspentRewards() const { return unspentRewards_; }
     // Rewards refused before and offered again, credited once the server takes their spend; one

@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/foundation/data/Uuid.h"
 #include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/files/UserDefaults.h"
 #include "platform/testing/ScratchFolder.h"
@@ -18,6 +20,20 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace fuzz {
 
 namespace {
+
+// What the code draws at random (the shared source, made again at every reset, and the ids)
+// comes from FUZZ_SEED (1 when unset), so a run given the same inputs takes the same paths: the
+// gate's coverage, and what it finds, repeat. Before the first input.
+[[maybe_unused]] const bool seeded = [] {
+    const char* given = std::getenv("FUZZ_SEED");
+    char* end = nullptr;
+    const unsigned long long parsed = given ? std::strtoull(given, &end, 10) : 1;
+    const std::uint64_t seed = given && *given && end && *end == '\0' ? parsed : 1;
+    platform::Random::setDefaultSeed(seed);
+    platform::Random::resetShared();
+    platform::Uuid::setSeed(seed);
+    return true;
+}();
 
 const platform::testing::ScratchFolder& scratch() {
     // In memory where the machine has a memory file system: every save is synced to disk, which

@@ -2,7 +2,9 @@
 
 // What every harness shares: the input as Data, and one temporary app home for the whole run
 // (made on first use, removed at exit) with the logs kept off the error output, so a fuzzing run
-// prints only what the fuzzer reports. Harnesses run on one thread.
+// prints only what the fuzzer reports; and chance seeded from FUZZ_SEED before the first input
+// (Random::shared(), also after a reset, and Uuid::generate), so a run repeats. Harnesses run on
+// one thread.
 
 #include "platform/core/Value.h"
 

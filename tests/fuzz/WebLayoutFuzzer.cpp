@@ -9,6 +9,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/detail/HtmlSandbox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,12 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The page is prepared in a child first, as the program does, then here too, where the
+    // fuzzer sees the code it runs.
+    static const bool isolated = (platform::detail::HtmlSandbox::setIsolation(
+                                      platform::detail::HtmlSandbox::Isolation::childThenInProcess),
+                                  true);
+    (void)isolated;
     using platform::detail::HtmlDocument;
     fuzz::home();
     const auto* split = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));

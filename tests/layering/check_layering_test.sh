@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# check_layering_test.sh CHECK ROOT LINK-CHECK CXX NM AR NINJA [--base ARCHIVE]... -- NAME=ARCHIVE...:
+# check_layering_test.sh CHECK ROOT LINK-CHECK CXX NM AR NINJA CMAKE SUBSYSTEMS [--base ARCHIVE]...
+#                        -- NAME=ARCHIVE...:
 # runs the include check on made-up trees, each case with the exit code and the line it must
 # print (the order they read from their CMakeLists.txt, and the includes a made-up build's
-# compiler recorded), on a copy of the tree at ROOT with an include that reaches up or into
-# tests/ or bench/, and on that tree with its own allow-list; then the link check on made-up
-# archives and on copies of the scene's library given an object that reaches a later library: a
-# call declared by hand, into a later subsystem or into app/, and a weak definition of a store
-# function.
+# compiler recorded, in Ninja's record and in the depfiles a Makefiles build keeps), on a copy of
+# the tree at ROOT (its SUBSYSTEMS, comma-separated, as the build lists them) with an include
+# that reaches up, into tests/ or bench/ or into platform/testing, and on that tree with its own
+# allow-list; then the refusal of a link to platform/testing on made-up CMake projects; then the
+# link check on made-up archives and on copies of the scene's library given an object that
+# reaches a later library: a call declared by hand, into a later subsystem or into app/, and a
+# weak definition of a store function.
 set -u
 check=$1
 root=$2
@@ -15,7 +18,9 @@ cxx=$4
 nm=$5
 ar=$6
 ninja=$7
-shift 7
+cmake=$8
+IFS=, read -r -a subsystems <<<"$9"
+shift 9
 base=()
 while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
     base+=("$1")
@@ -69,6 +74,11 @@ the program reaches the tests|app/TuftinProgram.cpp|#include "tests/support/Pair
 another library'"'"'s detail|marketing/QZExtractZip.cpp|#include "shell/detail/ZipEntryCopy.h"||1|marketing includes the detail/ of shell
 another platform library'"'"'s detail|platform/net/Http.cpp|#include "platform/ui/detail/UiGlobals.h"||1|platform/net includes the detail/ of platform/ui
 own detail|scene/animation/SoundAnimation.cpp|#include "scene/detail/SceneState.h"||0|0 include lines against the order
+a subsystem reaches the tests'"'"' helpers|scene/QZScene.cpp|#include "platform/testing/UiTest.h"||1|scene/QZScene.cpp:1: #include "platform/testing/UiTest.h": scene includes platform/testing/, which only the tests and the benchmarks may use
+the platform reaches the tests'"'"' helpers|platform/ui/View.cpp|#include <platform/testing/TouchTesting.h>||1|platform/ui includes platform/testing/, which only the tests and the benchmarks may use
+the program reaches the tests'"'"' helpers by a relative path|app/hosts/Host.cpp|#include "../../platform/testing/WaitUntil.h"||1|(platform/testing/WaitUntil.h): app includes platform/testing/
+the tests'"'"' helpers reach each other|platform/testing/UiTest.cpp|#include "platform/testing/TouchTesting.h"||0|0 include lines against the order
+the tests'"'"' helpers reach the platform|platform/testing/UiTest.cpp|#include "platform/ui/View.h"||0|0 include lines against the order
 '
 while IFS='|' read -r name file line entry code text; do
     [ -n "$name" ] || continue
@@ -116,8 +126,10 @@ while IFS='|' read -r name lists file line order code text; do
     expect "$name" "$code" "$text"
 done <<<"$orders"
 
-# What the compiler recorded: a made-up tree built by Ninja, its objects named as CMake names
-# them (FOLDER/CMakeFiles/TARGET.dir/...). Each case is one source and the headers it reaches;
+# What the compiler recorded: a made-up tree built as CMake builds it, its objects named as CMake
+# names them (FOLDER/CMakeFiles/TARGET.dir/...), once by Ninja (which keeps the includes in its
+# own record) and once as a Makefiles build compiles (in the object's folder, leaving the
+# compiler's OBJECT.d beside each object). Each case is one source and the headers it reaches;
 # the include lines alone are clean or tell another story. A clean object of the shell is built
 # beside it.
 # CASE | OBJECT FOLDER | SOURCE | ITS TEXT | CODE | TEXT
@@ -125,42 +137,63 @@ recorded='
 a test header through an include path|scene|scene/QZScene.cpp|#include "support/FakeClock.h"|1|scene/CMakeFiles/lib.dir/QZScene.cpp.o: includes tests/support/FakeClock.h (through scene/QZScene.cpp): scene includes tests/
 a later header named by a macro|scene|scene/QZScene.cpp|#define SHOP "store/Shop.h"\n#include SHOP|1|includes store/Shop.h (through scene/QZScene.cpp): scene (layer 4) includes the later store (layer 6)
 the program through an include path|store|store/Shop.cpp|#include "TuftinProgram.h"|1|store includes the program (app/)
+the tests'"'"' helpers through an include path|scene|scene/QZScene.cpp|#include "UiTest.h"|1|includes platform/testing/UiTest.h (through scene/QZScene.cpp): scene includes platform/testing/
 a later header through an earlier one is told at that line|scene|scene/QZScene.cpp|#include "shell/Widget.h"|1|shell/Widget.h:1: #include "store/Shop.h": shell (layer 1) includes the later store (layer 6)
 an earlier header'"'"'s own detail|marketing|marketing/QZNews.cpp|#include "shell/Zip.h"|0|0 include lines against the order
 a test program reaches the tests and the program|tests/scene|tests/scene/SceneTest.cpp|#include "support/FakeClock.h"\n#include "TuftinProgram.h"|0|headers the compiler recorded for 1 library objects
 '
-while IFS='|' read -r name folder file text code want; do
-    [ -n "$name" ] || continue
-    rm -rf "$work/t" "$work/b"
-    mkdir -p "$work/t/tests/support" "$work/t/store" "$work/t/shell/detail" "$work/t/app" "$work/b" \
-        "$work/t/$(dirname "$file")"
-    : >"$work/t/tests/support/FakeClock.h"
-    : >"$work/t/store/Shop.h"
-    : >"$work/t/app/TuftinProgram.h"
-    : >"$work/t/shell/detail/ZipEntry.h"
-    printf '#include "shell/detail/ZipEntry.h"\n' >"$work/t/shell/Zip.h"
-    case $text in
-        *shell/Widget.h*) printf '#include "store/Shop.h"\n' >"$work/t/shell/Widget.h" ;;
-    esac
-    printf '%b\n' "$text" >"$work/t/$file"
-    printf '#include "shell/Zip.h"\n' >"$work/t/shell/Clean.cpp"
-    printf '# reasons\n' >"$work/allow"
-    cat >"$work/b/build.ninja" <<EOF
+# build_like GENERATOR FOLDER FILE: builds the case's object and the shell's clean one in $work/b.
+build_like() {
+    local includes=(-I"$work/t" -I"$work/t/tests" -I"$work/t/app" -I"$work/t/platform/testing")
+    if [ "$1" = ninja ]; then
+        cat >"$work/b/build.ninja" <<NINJA
 rule cxx
-  command = $cxx -MD -MF \$out.d -I$work/t -I$work/t/tests -I$work/t/app -c \$in -o \$out
+  command = $cxx -MD -MF \$out.d ${includes[*]} -c \$in -o \$out
   depfile = \$out.d
   deps = gcc
-build $folder/CMakeFiles/lib.dir/$(basename "${file%.*}").cpp.o: cxx $work/t/$file
+build $2/CMakeFiles/lib.dir/$(basename "${3%.*}").cpp.o: cxx $work/t/$3
 build shell/CMakeFiles/lib.dir/Clean.cpp.o: cxx $work/t/shell/Clean.cpp
-EOF
-    if ! "$ninja" -C "$work/b" >"$work/out" 2>&1; then
-        echo "FAIL $name: the made-up build failed"
-        sed 's/^/    /' "$work/out"
-        failures=$((failures + 1))
-        continue
+NINJA
+        "$ninja" -C "$work/b"
+        return
     fi
-    run --deps "$work/b" --ninja "$ninja"
-    expect "$name" "$code" "$want"
+    local pair folder source object
+    for pair in "$2|$3" "shell|shell/Clean.cpp"; do
+        folder=${pair%%|*}
+        source=${pair#*|}
+        object=CMakeFiles/lib.dir/$(basename "${source%.*}").cpp.o
+        mkdir -p "$work/b/$folder/CMakeFiles/lib.dir"
+        (cd "$work/b/$folder" && "$cxx" -MD -MF "$object.d" "${includes[@]}" -c "$work/t/$source" -o "$object") ||
+            return 1
+    done
+}
+while IFS='|' read -r name folder file text code want; do
+    [ -n "$name" ] || continue
+    for generator in ninja make; do
+        rm -rf "$work/t" "$work/b"
+        mkdir -p "$work/t/tests/support" "$work/t/store" "$work/t/shell/detail" "$work/t/app" "$work/b" \
+            "$work/t/platform/testing" "$work/t/$(dirname "$file")"
+        : >"$work/t/tests/support/FakeClock.h"
+        : >"$work/t/store/Shop.h"
+        : >"$work/t/app/TuftinProgram.h"
+        : >"$work/t/platform/testing/UiTest.h"
+        : >"$work/t/shell/detail/ZipEntry.h"
+        printf '#include "shell/detail/ZipEntry.h"\n' >"$work/t/shell/Zip.h"
+        case $text in
+            *shell/Widget.h*) printf '#include "store/Shop.h"\n' >"$work/t/shell/Widget.h" ;;
+        esac
+        printf '%b\n' "$text" >"$work/t/$file"
+        printf '#include "shell/Zip.h"\n' >"$work/t/shell/Clean.cpp"
+        printf '# reasons\n' >"$work/allow"
+        if ! build_like "$generator" "$folder" "$file" >"$work/out" 2>&1; then
+            echo "FAIL $name ($generator): the made-up build failed"
+            sed 's/^/    /' "$work/out"
+            failures=$((failures + 1))
+            continue
+        fi
+        run --deps "$work/b" --ninja "$ninja"
+        expect "$name ($generator)" "$code" "$want"
+    done
 done <<<"$recorded"
 # A build that recorded nothing (never built) is no pass.
 rm -rf "$work/b"
@@ -168,11 +201,18 @@ mkdir -p "$work/b"
 printf 'rule cxx\n  command = true\n' >"$work/b/build.ninja"
 run --deps "$work/b" --ninja "$ninja"
 expect "a build not built yet" 1 "no object of a library recorded its includes: build it first"
+# Nor is a Makefiles build whose compiler left no depfile.
+rm -rf "$work/b"
+mkdir -p "$work/b/scene/CMakeFiles/lib.dir"
+: >"$work/b/scene/CMakeFiles/lib.dir/QZScene.cpp.o"
+run --deps "$work/b" --ninja "$ninja"
+expect "a Makefiles build without depfiles" 1 "no object of a library recorded its includes: build it first"
 
-# A copy of this tree: each form of an include from the scene up to the store, or into tests/ or
-# bench/, fails the check.
+# A copy of this tree (its libraries' folders, the subsystems as the build lists them): each form
+# of an include from the scene up to the store, into tests/ or bench/, or into the tests' helpers,
+# fails the check.
 mkdir -p "$work/copy/scripts"
-for top in platform resources shell marketing ads scene sharing store minigames character app; do
+for top in platform resources "${subsystems[@]}" app; do
     cp -r "$root/$top" "$work/copy/$top"
 done
 cp "$root/scripts/layering-allow.txt" "$work/copy/scripts/"
@@ -194,12 +234,53 @@ done <<'EOF'
 "../../store/upgrade/Upgrade.h"|scene (layer 4) includes the later store (layer 6)
 "tests/platform/audio/QueueTestRig.h"|scene includes tests/, which no library may include
 <bench/common/PairedRounds.h>|scene includes bench/, which no library may include
+"platform/testing/UiTest.h"|scene includes platform/testing/, which only the tests and the benchmarks may use
 EOF
 
 # This tree passes with its own list.
 bash "$check" --root "$root" >"$work/out" 2>&1
 status=$?
 expect "this tree" 0 "allow-list entries"
+
+# The link to the tests' helpers, refused at configure (cmake/TuftinTestOnly.cmake): a made-up
+# project of three library folders and a folder of other libraries, where the scene links what
+# the case gives it. CMake wraps its messages: the text is matched with the lines joined.
+# CASE | THE SCENE'S LINKS | CODE | TEXT
+test_links='
+a library links nothing of the tests|tuftin_shell|0|-- Generating done
+a library links the tests'"'"' helpers|PRIVATE tuftin_platform_testing|1|tuftin_scene (scene/) links tuftin_platform_testing (tuftin_scene -> tuftin_platform_testing): platform/testing is for the tests and the benchmarks only
+a library links them through another|PUBLIC tuftin_shell tuftin_helpers|1|tuftin_scene (scene/) links tuftin_platform_testing (tuftin_scene -> tuftin_helpers -> tuftin_platform_testing)
+'
+while IFS='|' read -r name scene_links code text; do
+    [ -n "$name" ] || continue
+    rm -rf "$work/p" "$work/pb"
+    mkdir -p "$work/p/platform/testing" "$work/p/shell" "$work/p/scene" "$work/p/other"
+    cat >"$work/p/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(Made CXX)
+list(APPEND CMAKE_MODULE_PATH $root/cmake)
+include(TuftinTestOnly)
+set(TUFTIN_LIBRARY_DIRS platform/testing shell scene)
+add_subdirectory(other)
+foreach(dir IN LISTS TUFTIN_LIBRARY_DIRS)
+  add_subdirectory(\${dir})
+endforeach()
+tuftin_refuse_test_only_links()
+CMAKE
+    for dir in platform/testing shell scene; do
+        : >"$work/p/$dir/a.cpp"
+    done
+    printf 'add_library(tuftin_platform_testing STATIC a.cpp)\n' >"$work/p/platform/testing/CMakeLists.txt"
+    printf 'add_library(tuftin_shell STATIC a.cpp)\n' >"$work/p/shell/CMakeLists.txt"
+    printf '%s\n' 'add_library(tuftin_helpers INTERFACE)' \
+        'target_link_libraries(tuftin_helpers INTERFACE tuftin_platform_testing)' >"$work/p/other/CMakeLists.txt"
+    printf '%s\n' 'add_library(tuftin_scene STATIC a.cpp)' "target_link_libraries(tuftin_scene $scene_links)" \
+        >"$work/p/scene/CMakeLists.txt"
+    "$cmake" -S "$work/p" -B "$work/pb" 2>&1 | tr -s ' \n' ' ' >"$work/out"
+    status=${PIPESTATUS[0]}
+    [ "$status" = 0 ] || status=1
+    expect "$name" "$code" "$text"
+done <<<"$test_links"
 
 # The link check on made-up libraries: an object each in "a" and in the later "b" (or, for the
 # platform's cases, in a --base archive and in "a"), then the exit code and a line it must print.

@@ -126,8 +126,14 @@ void scan(const fs::path& file, const std::string& shown, Lookups& lookups) {
 TEST(GermanKeys, EveryTextLookedUpByNameHasItsGermanEntry) {
     const fs::path root = TUFTIN_SOURCE_DIR;
     Lookups lookups;
-    for (const char* folder : {"platform", "shell", "marketing", "ads", "scene", "sharing", "store",
-                               "minigames", "character", "app"}) {
+    // The subsystems as the build lists them, so a new one is read too.
+    std::vector<std::string> folders{"platform"};
+    std::stringstream subsystems(TUFTIN_SUBSYSTEM_FOLDERS);
+    for (std::string folder; std::getline(subsystems, folder, ',');)
+        folders.push_back(folder);
+    folders.push_back("app");
+    ASSERT_GT(folders.size(), 5u) << TUFTIN_SUBSYSTEM_FOLDERS;
+    for (const auto& folder : folders) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const auto extension = entry.path().extension();
             if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))

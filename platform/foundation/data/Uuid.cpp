@@ -1,17 +1,48 @@
 #include "platform/foundation/data/Uuid.h"
 
+#include "platform/core/Random.h"
 #include "platform/foundation/data/Crypto.h"
 
 #include <openssl/rand.h>
 
 #include <cctype>
+#include <memory>
+#include <mutex>
 #include <random>
 
 namespace platform {
 
+namespace {
+
+// The seeded generator setSeed installs; none draws from the system.
+std::shared_ptr<DefaultRandom>& seeded() {
+    static std::shared_ptr<DefaultRandom> random;
+    return random;
+}
+
+std::mutex& seededMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+void Uuid::setSeed(std::optional<std::uint64_t> seed) {
+    std::lock_guard lock(seededMutex());
+    seeded() = seed ? std::make_shared<DefaultRandom>(*seed) : nullptr;
+}
+
 std::string Uuid::generate() {
     Data bytes(16);
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    std::shared_ptr<DefaultRandom> random;
+    {
+        std::lock_guard lock(seededMutex());
+        random = seeded();
+    }
+    if (random) {
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(random->uniform(256));
+    } else if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         // The system pool failing is near impossible; a less strong source still keeps ids unique.
         std::random_device device;
         for (auto& b : bytes)

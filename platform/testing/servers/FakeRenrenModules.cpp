@@ -79,6 +79,14 @@ void FakeServices::addRenren() {
             answer("renrenLogin", std::move(entry), 500, "<html><body>Internal error</body></html>", "text/html", res);
             return;
         }
+        if (k.signIn == "page") {
+            // The page waits for the user, who may only leave it.
+            answer("renrenLogin", std::move(entry), 200,
+                   "<html><body><h1>Renren</h1><p>Sign in to share your video.</p>"
+                   "<p>Account</p><p>Password</p></body></html>",
+                   "text/html", res);
+            return;
+        }
         if (k.signIn == "refused")
             res.set_header("Location", req.get_param_value("cancel_url"));
         else

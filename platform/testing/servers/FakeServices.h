@@ -14,9 +14,10 @@
 //     /dialog/apprequests redirecting to the completed or cancelled "fbconnect://success" address,
 //     or ("friendList") a page of two friends whose Send (GET /dialog/apprequests/send) completes it.
 //   - "renren": the login ("renren.login") GET /mlogin/auth/auth redirecting to the success address
-//     with a token, to the refusal address, or a 500 page; the API ("renren.api") recomputes each
-//     "sig" from the raw form values and checks "v", "call_id" and "access_token"; getUrl answers an
-//     upload address on the fake itself and an "item_code".
+//     with a token, to the refusal address, a 500 page, or (signIn "page") a sign-in page that waits
+//     for the user; the API ("renren.api") recomputes each "sig" from the raw form values and
+//     checks "v", "call_id" and "access_token"; getUrl answers an upload address on the fake
+//     itself and an "item_code".
 //   - "shortlink": the maker's short links ("maker.shortlink"), the two redirect pages.
 //   - "ytAccounts" ("oauth.accounts"): GET /o/oauth2/auth redirecting to the redirect address with
 //     a code (percent-encoded), error=access_denied or another error, or through a consent page

@@ -187,7 +187,12 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     if (!styleSheets_ || !styleSheetsAnswered_.insert(absolute).second)
         return;
     if (auto sheet = styleSheets_(absolute)) {
-        text = styleBudget_.bounded(*sheet);
+        if (!styleBudget_) {
+            if (!styleTree_ && makeStyleTree_)
+                styleTree_ = makeStyleTree_();
+            styleBudget_.emplace(styleTree_ ? &*styleTree_ : nullptr, importedTests_);
+        }
+        text = styleBudget_->bounded(*sheet);
         baseurl = absolute;
     }
 }

@@ -9,11 +9,14 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/detail/HtmlDocument.h"
 #include "platform/ui/detail/HtmlStyleBudget.h"
+#include "platform/ui/detail/HtmlStyleTree.h"
 
 #include <litehtml/litehtml.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -32,11 +35,17 @@ public:
     // Before each parse of the page: every style sheet may be given again, within a new budget.
     void beginParse() {
         styleSheetsAnswered_.clear();
-        styleBudget_ = HtmlStyleBudget(maxImportedSelectors_);
+        styleBudget_.reset();
     }
-    void setMaxImportedSelectors(std::size_t count) { maxImportedSelectors_ = count; }
+    // The imported sheets' tests, over the page's elements; the tree is made when a sheet comes in.
+    void setImportedStyleBudget(std::uint64_t tests, std::function<HtmlStyleTree()> makeTree) {
+        importedTests_ = tests;
+        makeStyleTree_ = std::move(makeTree);
+        if (!makeStyleTree_)
+            styleTree_.reset();
+    }
     // Whether rules of the imported sheets were dropped for their cost.
-    bool styleRulesDropped() const { return styleBudget_.dropped(); }
+    bool styleRulesDropped() const { return styleBudget_ && styleBudget_->dropped(); }
 
     const std::string& title() const { return title_; }
     const std::string& baseUrl() const { return baseUrl_; }
@@ -99,8 +108,10 @@ private:
     std::string title_;
     std::vector<std::string> styleSheetUrls_;
     std::set<std::string> styleSheetsAnswered_;
-    HtmlStyleBudget styleBudget_; // the imported sheets' share
-    std::size_t maxImportedSelectors_ = static_cast<std::size_t>(-1);
+    std::optional<HtmlStyleBudget> styleBudget_; // the imported sheets' share, from the first one
+    std::uint64_t importedTests_ = UINT64_MAX;
+    std::function<HtmlStyleTree()> makeStyleTree_;
+    std::optional<HtmlStyleTree> styleTree_;
     std::vector<std::string> imageUrls_;
     std::map<std::string, std::shared_ptr<Image>> images_;
     std::vector<std::unique_ptr<FontEntry>> fonts_;

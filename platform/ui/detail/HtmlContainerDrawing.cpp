@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace platform::detail {
 
@@ -125,6 +126,23 @@ std::string markerText(const litehtml::list_marker& marker) {
 
 } // namespace
 
+namespace {
+
+// Words longer than this are drawn in pieces of about kWordPieceBytes, only those in view: a word
+// of thousands of characters would otherwise be shaped whole for each tile it crosses.
+constexpr std::size_t kLongWordBytes = 1024;
+constexpr std::size_t kWordPieceBytes = 256;
+
+// The length of the piece of text from `at`: kWordPieceBytes, moved back to a character's start.
+std::size_t pieceLength(std::string_view text, std::size_t at) {
+    std::size_t end = std::min(text.size(), at + kWordPieceBytes);
+    while (end > at + 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end - at;
+}
+
+} // namespace
+
 void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr hFont,
                               litehtml::web_color color, const litehtml::position& pos) {
     auto* entry = reinterpret_cast<FontEntry*>(hFont);
@@ -133,20 +151,35 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
     Context& cg = contextOf(hdc);
     const Color ink = colorOf(color);
     const double lineHeight = entry->metrics.lineHeight;
-    const double width = std::max<double>(pos.width, text_width(text, hFont)) + 2;
     TextStyle style;
     style.font = entry->font;
     style.color = ink;
     style.numberOfLines = 1;
     style.lineBreakMode = LineBreakMode::clip;
-    // Top of the text box = top of the font's line; a wider box keeps the word from wrapping.
-    cg.drawText(text, Rect::make(pos.x, pos.y, width + lineHeight, lineHeight + 1), style);
+    const std::string_view word(text);
+    const double w = text_width(text, hFont);
+    if (word.size() <= kLongWordBytes) {
+        // Top of the text box = top of the font's line; a wider box keeps the word from wrapping.
+        const double width = std::max<double>(pos.width, w) + 2;
+        cg.drawText(text, Rect::make(pos.x, pos.y, width + lineHeight, lineHeight + 1), style);
+    } else {
+        const Rect shown = cg.clipBoundingBox();
+        double x = pos.x;
+        for (std::size_t at = 0; at < word.size() && x <= shown.maxX() + lineHeight;) {
+            const std::size_t length = pieceLength(word, at);
+            const std::string piece(word.substr(at, length));
+            const double pieceWidth = text_width(piece.c_str(), hFont);
+            if (x + pieceWidth + lineHeight >= shown.minX())
+                cg.drawText(piece, Rect::make(x, pos.y, pieceWidth + 2 + lineHeight, lineHeight + 1), style);
+            x += pieceWidth;
+            at += length;
+        }
+    }
     if (!entry->decoration)
         return;
     const double thickness = std::max(1.0, entry->font.pointSize() / 14);
     const double baseline = pos.y + entry->metrics.ascent;
     cg.setFillColor(ink);
-    const double w = text_width(text, hFont);
     if (entry->decoration & litehtml::font_decoration_underline)
         cg.fillRect(Rect::make(pos.x, baseline + thickness, w, thickness));
     if (entry->decoration & litehtml::font_decoration_linethrough)

@@ -2,8 +2,9 @@
 
 #include "platform/ui/detail/HtmlContainer.h"
 #include "platform/ui/detail/HtmlMarkupBudget.h"
-#include "platform/ui/detail/HtmlParseGuard.h"
+#include "platform/ui/detail/HtmlSandbox.h"
 #include "platform/ui/detail/HtmlStyleBudget.h"
+#include "platform/ui/detail/HtmlStyleTree.h"
 
 #include "platform/core/Log.h"
 #include "platform/graphics/Context.h"
@@ -23,11 +24,6 @@
 namespace platform::detail {
 
 namespace {
-
-// The selectors a page of this many elements may keep.
-std::size_t maxSelectorsFor(std::size_t elements) {
-    return HtmlDocument::kMaxSelectorTests / std::max<std::size_t>(elements, 1);
-}
 
 void warnStyleRulesDropped() {
     Log::warning("a page's style sheets are over their budget: some of their rules are not applied");
@@ -86,11 +82,12 @@ constexpr const char* kBlocksStyle = R"(
 head, script, style, title, meta, link, base, noscript, template, param, area, datalist { display: none !important; }
 )";
 
+// Never destroyed, as sharedContext() below.
 litehtml::css& blocksStyle() {
-    static litehtml::css css = [] {
-        litehtml::css c;
-        c.parse_stylesheet(kBlocksStyle, "", nullptr, nullptr);
-        c.sort_selectors();
+    static litehtml::css& css = *[] {
+        auto* c = new litehtml::css;
+        c->parse_stylesheet(kBlocksStyle, "", nullptr, nullptr);
+        c->sort_selectors();
         return c;
     }();
     return css;
@@ -115,10 +112,12 @@ int tableDepth(const litehtml::element::ptr& root) {
     return deepest;
 }
 
+// Never destroyed: a page abandoned on a detached thread may still be styled or taken apart
+// while the program's static objects go.
 litehtml::context& sharedContext() {
-    static litehtml::context context = [] {
-        litehtml::context c;
-        c.load_master_stylesheet(kDefaultStyle);
+    static litehtml::context& context = *[] {
+        auto* c = new litehtml::context;
+        c->load_master_stylesheet(kDefaultStyle);
         return c;
     }();
     return context;
@@ -248,9 +247,9 @@ struct GridFrame {
 
 struct Walk {
     Walk(int maxDepth, std::size_t maxElements, double maxCells, std::size_t maxTextBoxes, bool write,
-         std::size_t maxSelectors = static_cast<std::size_t>(-1))
+         HtmlStyleTree* tree)
         : maxDepth(maxDepth), maxElements(maxElements), maxCells(maxCells), maxTextBoxes(maxTextBoxes),
-          write(write), styles(maxSelectors) {}
+          write(write), tree(tree) {}
     int maxDepth;
     std::size_t maxElements;
     double maxCells;
@@ -261,8 +260,13 @@ struct Walk {
     double cells = 0;
     std::size_t textBoxes = 0;
     bool deep = false, badSpan = false, cut = false;
-    HtmlStyleBudget styles; // the <style> elements' share
-    bool styled = false;    // a <style> element's text must be written again
+    // Not writing: the tree of the elements given to litehtml is built, with their <style> texts.
+    HtmlStyleTree* tree;
+    std::vector<int> treeOpen; // the elements of the tree not yet closed
+    std::vector<std::string_view> styleTexts;
+    // Writing: the <style> elements' texts as their budget bounds them, in the order met.
+    std::vector<std::string> boundedStyles;
+    std::size_t nextStyle = 0;
 };
 
 // Counts an element against the budget as a child of the innermost frames; false when it would
@@ -354,6 +358,8 @@ void walkTree(const GumboNode* document, Walk& walk) {
         const GumboNode* node = step.node;
         if (step.close) {
             open.pop_back();
+            if (!walk.write)
+                walk.treeOpen.pop_back();
             if (walk.write)
                 walk.out += "</" + tagName(node->v.element) + ">";
             continue;
@@ -364,15 +370,15 @@ void walkTree(const GumboNode* document, Walk& walk) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-            if (step.styleText && !walk.write) {
-                const std::string_view text = node->v.text.text;
-                walk.styled = walk.styled || walk.styles.bounded(text) != text;
-            }
+            if (step.styleText && !walk.write)
+                walk.styleTexts.push_back(node->v.text.text);
             if (!step.styleText && !step.rawText) {
                 const std::string_view text = node->v.text.text;
                 std::size_t boxes = 0;
                 const std::size_t fits = textThatFits(text, walk.maxTextBoxes - walk.textBoxes, boxes);
                 walk.textBoxes += boxes;
+                if (!walk.write)
+                    walk.tree->addText(walk.treeOpen.empty() ? -1 : walk.treeOpen.back(), boxes);
                 if (walk.write)
                     appendEscaped(walk.out, text.substr(0, fits), false);
                 walk.cut = fits < text.size();
@@ -381,7 +387,7 @@ void walkTree(const GumboNode* document, Walk& walk) {
             if (!walk.write)
                 break;
             if (step.styleText)
-                walk.out += walk.styles.bounded(node->v.text.text);
+                walk.out += walk.nextStyle < walk.boundedStyles.size() ? walk.boundedStyles[walk.nextStyle++] : "";
             else
                 walk.out += node->v.text.text;
             break;
@@ -398,8 +404,12 @@ void walkTree(const GumboNode* document, Walk& walk) {
                 }
                 if (walk.write)
                     walk.out += "<" + tagName(element);
+                const int treeIndex =
+                    walk.write ? -1 : walk.tree->add(walk.treeOpen.empty() ? -1 : walk.treeOpen.back(), tagName(element));
                 for (unsigned i = 0; i < element.attributes.length; ++i) {
                     const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+                    if (!walk.write && attribute->name)
+                        walk.tree->setAttribute(treeIndex, attribute->name, attribute->value ? attribute->value : "");
                     const long limit = spanLimit(attribute->name);
                     const std::string span =
                         limit ? std::to_string(spanValue(attribute->value, limit)) : std::string();
@@ -418,6 +428,8 @@ void walkTree(const GumboNode* document, Walk& walk) {
                 if (isVoidElement(element.tag))
                     break;
                 open.emplace_back();
+                if (!walk.write)
+                    walk.treeOpen.push_back(treeIndex);
                 stack.push_back({node, step.depth, true, false, false});
             } else if (raw) {
                 break; // a style or script sheet out of place is dropped with its tag
@@ -487,11 +499,11 @@ std::size_t elementsUnder(const GumboNode* root) {
     return count;
 }
 
-} // namespace
-
-HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int maxDepth,
-                                                  std::size_t maxElements, double maxTableCells,
-                                                  std::size_t maxTextBoxes) {
+// The page as preparedHtml() gives it, made where it runs (in the sandbox's child): it allocates
+// and computes only, and logs nothing.
+HtmlDocument::Prepared prepare(std::string_view html, int maxDepth, std::size_t maxElements, double maxTableCells,
+                               std::size_t maxTextBoxes) {
+    using Prepared = HtmlDocument::Prepared;
     // gumbo is given only what it can build in time: its tree builder's work grows with the square
     // of the depth, and with every formatting element it reopens. The budget is looser than the
     // page's own, which the walk below keeps exactly.
@@ -501,38 +513,111 @@ HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int max
     GumboOptions options = kGumboDefaultOptions;
     // litehtml parses again recording every error with a copy of the open elements: a page with
     // many gets a well-formed copy of its tree instead.
-    options.max_errors = static_cast<int>(kMaxParseErrors);
+    options.max_errors = static_cast<int>(HtmlDocument::kMaxParseErrors);
     arena.install(options);
     // The tree is not destroyed through gumbo: the arena frees it.
-    GumboOutput* output = HtmlParseGuard::parse(options, source);
+    GumboOutput* output = gumbo_parse_with_options(&options, source.data(), source.size());
     if (!output)
-        return {"<!DOCTYPE html>" + cutNotice(), true}; // gumbo gave up on it; so would litehtml's
+        return {"<!DOCTYPE html>" + cutNotice(), true, 0, 0, 0, true};
 
-    const std::size_t parsed = elementsUnder(output->document);
-    const bool manyErrors = output->errors.length >= kMaxParseErrors;
-    Walk walk(maxDepth, maxElements, maxTableCells, maxTextBoxes, false);
+    Prepared prepared;
+    prepared.parsed = elementsUnder(output->document);
+    const bool manyErrors = output->errors.length >= HtmlDocument::kMaxParseErrors;
+    HtmlStyleTree tree;
+    Walk walk(maxDepth, maxElements, maxTableCells, maxTextBoxes, false, &tree);
     walkTree(output->document, walk);
-    const std::size_t elements = walk.elements;
-    const std::size_t maxSelectors = maxSelectorsFor(elements);
-    const bool tooManySelectors = walk.styles.selectors() > maxSelectors;
-    if (walk.styles.dropped() || tooManySelectors)
-        warnStyleRulesDropped();
-    if (!bounded.changed && !manyErrors && !walk.deep && !walk.badSpan && !walk.cut && !walk.styled &&
-        !tooManySelectors)
-        return {std::string(html), false, elements, walk.styles.selectors(), parsed};
-    const bool cut = walk.cut || bounded.cut;
-    walk = Walk(maxDepth, maxElements, maxTableCells, maxTextBoxes, true, maxSelectors);
-    walkTree(output->document, walk);
-    if (cut)
-        walk.out += cutNotice(); // after the closed document, where any parser puts it in the body's end
-    // litehtml parses what was written with gumbo again, unguarded: it gets it only if gumbo takes it.
+    prepared.elements = walk.elements;
+    // The <style> elements' rules, counted over the elements litehtml will have.
+    HtmlStyleBudget styles(&tree, HtmlDocument::kMaxSelectorTests);
+    bool styled = false;
+    std::vector<std::string> boundedStyles;
+    for (const std::string_view text : walk.styleTexts) {
+        boundedStyles.push_back(styles.bounded(text));
+        styled = styled || boundedStyles.back() != text;
+    }
+    prepared.styleDropped = styles.dropped();
+    prepared.selectors = styles.selectors();
+    prepared.styleTestsLeft = styles.testsLeft();
+    if (!bounded.changed && !manyErrors && !walk.deep && !walk.badSpan && !walk.cut && !styled) {
+        prepared.html = std::string(html);
+        return prepared;
+    }
+    prepared.cut = walk.cut || bounded.cut;
+    Walk written(maxDepth, maxElements, maxTableCells, maxTextBoxes, true, &tree);
+    written.boundedStyles = std::move(boundedStyles);
+    walkTree(output->document, written);
+    if (prepared.cut)
+        written.out += cutNotice(); // after the closed document, where any parser puts it in the body's end
+    // litehtml parses what was written with gumbo again: it gets it only if gumbo takes it here.
     GumboArena checkArena;
     GumboOptions checkOptions = kGumboDefaultOptions;
     checkOptions.max_errors = 0;
     checkArena.install(checkOptions);
-    if (!HtmlParseGuard::parse(checkOptions, walk.out))
-        return {"<!DOCTYPE html>" + cutNotice(), true};
-    return {std::move(walk.out), cut, elements, walk.styles.selectors(), parsed};
+    if (!gumbo_parse_with_options(&checkOptions, written.out.data(), written.out.size()))
+        return {"<!DOCTYPE html>" + cutNotice(), true, 0, 0, 0, true};
+    prepared.html = std::move(written.out);
+    return prepared;
+}
+
+// A Prepared through the sandbox's pipe: its numbers, then its page.
+std::string encoded(const HtmlDocument::Prepared& prepared) {
+    const std::uint64_t numbers[] = {prepared.cut, prepared.unshowable, prepared.styleDropped, prepared.elements,
+                                     prepared.selectors, prepared.parsed, prepared.styleTestsLeft};
+    std::string out(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    out += prepared.html;
+    return out;
+}
+
+std::optional<HtmlDocument::Prepared> decoded(const std::string& text) {
+    std::uint64_t numbers[7];
+    if (text.size() < sizeof numbers)
+        return std::nullopt;
+    std::memcpy(numbers, text.data(), sizeof numbers);
+    HtmlDocument::Prepared prepared;
+    prepared.cut = numbers[0];
+    prepared.unshowable = numbers[1];
+    prepared.styleDropped = numbers[2];
+    prepared.elements = numbers[3];
+    prepared.selectors = numbers[4];
+    prepared.parsed = numbers[5];
+    prepared.styleTestsLeft = numbers[6];
+    prepared.html = text.substr(sizeof numbers);
+    return prepared;
+}
+
+// The tree litehtml will style for a prepared page (one gumbo parse, as litehtml's own).
+HtmlStyleTree styleTreeOf(const std::string& html) {
+    GumboArena arena;
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    arena.install(options);
+    HtmlStyleTree tree;
+    if (GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size())) {
+        Walk walk(HtmlDocument::kMaxDepth, std::numeric_limits<std::size_t>::max(),
+                  std::numeric_limits<double>::infinity(), std::numeric_limits<std::size_t>::max(), false, &tree);
+        walkTree(output->document, walk);
+    }
+    return tree;
+}
+
+} // namespace
+
+HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int maxDepth,
+                                                  std::size_t maxElements, double maxTableCells,
+                                                  std::size_t maxTextBoxes) {
+    // gumbo's faults (assertions, reads past its buffers, quadratic paths) end the sandbox's child,
+    // not the program.
+    const HtmlSandbox::Outcome outcome = HtmlSandbox::run(
+        [&] { return encoded(prepare(html, maxDepth, maxElements, maxTableCells, maxTextBoxes)); });
+    std::optional<Prepared> prepared = outcome.result ? decoded(*outcome.result) : std::nullopt;
+    if (!prepared) {
+        Log::warning("a page of " + std::to_string(html.size()) + " bytes is not shown: preparing it " +
+                     (outcome.failure.empty() ? std::string("failed") : outcome.failure));
+        return {"<!DOCTYPE html>" + cutNotice(), true, 0, 0, 0, true};
+    }
+    if (prepared->styleDropped)
+        warnStyleRulesDropped();
+    return std::move(*prepared);
 }
 
 std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
@@ -544,10 +629,10 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
     // litehtml wants a terminated string; NUL bytes inside end the page, as they would its parser.
     Prepared prepared = preparedHtml(html);
     cut_ = prepared.cut;
-    // The imported sheets share the selectors the <style> elements left.
-    const std::size_t maxSelectors = maxSelectorsFor(prepared.elements);
-    container_->setMaxImportedSelectors(maxSelectors - std::min(maxSelectors, prepared.selectors));
+    unshowable_ = prepared.unshowable;
     const std::string text = std::move(prepared.html);
+    // The imported sheets share the tests the <style> elements left, over the same elements.
+    container_->setImportedStyleBudget(prepared.styleTestsLeft, [&text] { return styleTreeOf(text); });
     auto parse = [&](const char* source, litehtml::css* userStyles) {
         document_.reset();
         container_->beginParse();
@@ -558,6 +643,7 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
         parse(text.c_str(), &blocksStyle());
     if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
         parse("", nullptr); // tables forced by the page's own !important rules: nothing is shown
+    container_->setImportedStyleBudget(prepared.styleTestsLeft, {});
     if (container_->styleRulesDropped())
         warnStyleRulesDropped();
 }
@@ -644,7 +730,21 @@ std::vector<HtmlDocument::Box> HtmlDocument::boxes() const {
     return found;
 }
 
-const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
+namespace {
+
+// Whether a box paints anything of its own around its content: an inline box that does is drawn
+// with all its words, one that does not lets each word be drawn or skipped alone.
+bool paintsBox(litehtml::element& element) {
+    if (element.border_left() > 0 || element.border_right() > 0 || element.border_top() > 0 ||
+        element.border_bottom() > 0)
+        return true;
+    const litehtml::background* background = element.get_background(true);
+    return background && (background->m_color.alpha > 0 || !background->m_image.empty());
+}
+
+} // namespace
+
+const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() const {
     if (extents_)
         return *extents_;
     extents_.emplace();
@@ -660,21 +760,26 @@ const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
     reaches.reserve(elementCount_);
     forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
                                          int depth) {
-        // A word's glyphs and underline may reach past its box by up to a line.
+        // A word's glyphs and underline may reach past its box by up to a line (and its italic
+        // overhang as far across).
         const long long ink = (element->get_children_count() == 0 ? static_cast<long long>(box.height) : 0) + 4;
         const bool placedAlone = element->get_element_position() == litehtml::element_position_static;
-        // An inline box paints its background and borders around its words, line by line, from
-        // the words it is given: it is drawn whole or not at all.
+        // An inline box that paints its background and borders around its words, line by line,
+        // from the words it is given, is drawn whole or not at all.
         const bool inlineBox =
             element->get_display() == litehtml::display_inline && element->get_children_count() > 0;
+        const bool whole = inlineBox && paintsBox(*element);
         const long long above = static_cast<long long>(element->padding_top()) + element->border_top();
         const long long below = static_cast<long long>(element->padding_bottom()) + element->border_bottom();
+        const long long before = static_cast<long long>(element->padding_left()) + element->border_left();
+        const long long after = static_cast<long long>(element->padding_right()) + element->border_right();
         found.push_back({element.get(), box.y - above - ink, static_cast<long long>(box.y) + box.height + below + ink,
-                         0, placedAlone, inlineBox});
-        reaches.push_back({depth, inlineBox ? above : 0, inlineBox ? below : 0});
+                         box.x - before - ink, static_cast<long long>(box.x) + box.width + after + ink, 0,
+                         placedAlone, whole});
+        reaches.push_back({depth, inlineBox ? std::max(above, before) : 0, inlineBox ? std::max(below, after) : 0});
     });
     elementCount_ = found.size();
-    // Each subtree's rows and end, from the last element back: a parent takes in its children's.
+    // Each subtree's area and end, from the last element back: a parent takes in its children's.
     std::vector<std::size_t> open; // indices whose subtree is still being closed, deepest last
     for (std::size_t i = found.size(); i-- > 0;) {
         Extent& extent = found[i];
@@ -683,6 +788,8 @@ const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
             const Extent& child = found[open.back()];
             extent.top = std::min(extent.top, child.top - reaches[i].above);
             extent.bottom = std::max(extent.bottom, child.bottom + reaches[i].below);
+            extent.left = std::min(extent.left, child.left - reaches[i].above);
+            extent.right = std::max(extent.right, child.right + reaches[i].below);
             extent.end = std::max(extent.end, child.end);
             extent.skippable = extent.skippable && child.skippable;
             open.pop_back();
@@ -692,11 +799,33 @@ const std::vector<HtmlDocument::Extent>& HtmlDocument::extents() {
     return found;
 }
 
+std::vector<litehtml::element*> HtmlDocument::skipOutside(long long left, long long top, long long right,
+                                                          long long bottom) const {
+    // litehtml walks the whole tree for each layer it paints (and each point it tests), however
+    // little of the page is asked for: the subtrees outside are marked skipped meanwhile.
+    std::vector<litehtml::element*> hidden;
+    const auto& found = extents();
+    for (std::size_t i = 0; i < found.size();) {
+        const Extent& extent = found[i];
+        const bool inside = extent.bottom >= top && extent.top <= bottom && extent.right >= left && extent.left <= right;
+        if (!extent.skippable || inside) {
+            i = extent.whole ? extent.end : i + 1;
+            continue;
+        }
+        if (!extent.element->skip()) {
+            extent.element->skip(true);
+            hidden.push_back(extent.element);
+        }
+        i = extent.end;
+    }
+    return hidden;
+}
+
 void HtmlDocument::dropTiles(double top, double bottom) {
     const long first = static_cast<long>(std::floor(std::max(0.0, top) / kTileHeight));
     const long last = static_cast<long>(std::floor(std::max(0.0, bottom) / kTileHeight));
     for (auto it = tiles_.begin(); it != tiles_.end();)
-        it = it->first.second >= first && it->first.second <= last ? tiles_.erase(it) : std::next(it);
+        it = it->first.row >= first && it->first.row <= last ? tiles_.erase(it) : std::next(it);
 }
 
 void HtmlDocument::dropChangedTiles(const std::vector<Box>& before, const std::vector<Box>& after) {
@@ -751,6 +880,7 @@ Size HtmlDocument::layout(double width, double viewportHeight) {
     else
         tiles_.clear();
     extents_.reset();
+    videos_.reset();
     laidOut_ = true;
     laidOutWidth_ = w;
     laidOutViewportHeight_ = h;
@@ -771,6 +901,7 @@ Size HtmlDocument::layout(double width, double viewportHeight) {
 void HtmlDocument::prepareDrawing() {
     imageElements();
     extents();
+    videos();
 }
 
 void HtmlDocument::draw(Context& context, const Rect& visible) {
@@ -779,24 +910,10 @@ void HtmlDocument::draw(Context& context, const Rect& visible) {
     const litehtml::position clip(static_cast<int>(std::floor(visible.minX())), static_cast<int>(std::floor(visible.minY())),
                                   static_cast<int>(std::ceil(visible.width())) + 1,
                                   static_cast<int>(std::ceil(visible.height())) + 1);
-    // litehtml walks the whole tree for each layer it paints, however little of the page is in
-    // view: the subtrees that paint nothing here are marked skipped for this draw.
-    std::vector<litehtml::element*> hidden;
-    const auto& found = extents();
-    const long long top = clip.y, bottom = static_cast<long long>(clip.y) + clip.height;
-    for (std::size_t i = 0; i < found.size();) {
-        const Extent& extent = found[i];
-        if (!extent.skippable || (extent.bottom >= top && extent.top <= bottom)) {
-            i = extent.whole ? extent.end : i + 1;
-            continue;
-        }
-        if (!extent.element->skip()) {
-            extent.element->skip(true);
-            hidden.push_back(extent.element);
-        }
-        i = extent.end;
-    }
+    const auto hidden = skipOutside(clip.x, clip.y, static_cast<long long>(clip.x) + clip.width,
+                                    static_cast<long long>(clip.y) + clip.height);
     context.save();
+    context.clipToRect(Rect::make(clip.x, clip.y, clip.width, clip.height));
     container_->setDrawingContext(&context);
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
     container_->setDrawingContext(nullptr);
@@ -809,30 +926,39 @@ void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
     if (!document_ || visible.isEmpty() || size_.width <= 0)
         return;
     const double scale = context.scale();
-    const long count = static_cast<long>(std::ceil(size_.height / kTileHeight));
-    const long first = static_cast<long>(std::floor(std::max(0.0, visible.minY()) / kTileHeight));
-    const long last = std::min(count - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxY() - 0.001) / kTileHeight)));
-    if (first > last)
+    const long rows = static_cast<long>(std::ceil(size_.height / kTileHeight));
+    const long columns = static_cast<long>(std::ceil(size_.width / kTileWidth));
+    const long firstRow = static_cast<long>(std::floor(std::max(0.0, visible.minY()) / kTileHeight));
+    const long lastRow = std::min(rows - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxY() - 0.001) / kTileHeight)));
+    const long firstColumn = static_cast<long>(std::floor(std::max(0.0, visible.minX()) / kTileWidth));
+    const long lastColumn =
+        std::min(columns - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxX() - 0.001) / kTileWidth)));
+    if (firstRow > lastRow || firstColumn > lastColumn)
         return;
-    auto missing = [&](long index) { return !tiles_.count({scale, index}); };
+    auto bandOf = [&](long row, long column) {
+        const double left = column * kTileWidth;
+        return Rect::make(left, row * kTileHeight, std::min(kTileWidth, size_.width - left), kTileHeight);
+    };
     // Each missing tile is drawn on its own canvas, which becomes the tile.
-    for (long index = first; index <= last; ++index) {
-        if (!missing(index))
-            continue;
-        const Rect band = Rect::make(0, index * kTileHeight, size_.width, kTileHeight);
-        Context canvas(band.size, scale);
-        canvas.translateBy(0, -band.minY());
-        draw(canvas, band);
-        tiles_[{scale, index}].image = canvas.takeImage();
-    }
+    for (long row = firstRow; row <= lastRow; ++row)
+        for (long column = firstColumn; column <= lastColumn; ++column) {
+            if (tiles_.count({scale, row, column}))
+                continue;
+            const Rect band = bandOf(row, column);
+            Context canvas(band.size, scale);
+            canvas.translateBy(-band.minX(), -band.minY());
+            draw(canvas, band);
+            tiles_[{scale, row, column}].image = canvas.takeImage();
+        }
     context.save();
     context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel
-    for (long index = first; index <= last; ++index) {
-        Tile& tile = tiles_[{scale, index}];
-        tile.lastUse = ++tileClock_;
-        if (tile.image)
-            context.drawImage(*tile.image, Rect{{0, index * kTileHeight}, tile.image->size()});
-    }
+    for (long row = firstRow; row <= lastRow; ++row)
+        for (long column = firstColumn; column <= lastColumn; ++column) {
+            Tile& tile = tiles_[{scale, row, column}];
+            tile.lastUse = ++tileClock_;
+            if (tile.image)
+                context.drawImage(*tile.image, Rect{bandOf(row, column).origin, tile.image->size()});
+        }
     context.restore();
     while (tiles_.size() > kMaxTiles) {
         auto oldest = std::min_element(tiles_.begin(), tiles_.end(),
@@ -846,7 +972,10 @@ std::optional<std::string> HtmlDocument::linkAt(Point point) const {
         return std::nullopt;
     const int x = static_cast<int>(std::floor(point.x));
     const int y = static_cast<int>(std::floor(point.y));
+    const auto hidden = skipOutside(x, y, x + 1LL, y + 1LL);
     auto element = document_->root()->get_element_by_point(x, y, x, y);
+    for (auto* skipped : hidden)
+        skipped->skip(false);
     for (; element; element = element->parent()) {
         const char* tag = element->get_tagName();
         if (tag && litehtml::t_strcasecmp(tag, "a") == 0) {
@@ -862,8 +991,10 @@ std::optional<std::string> HtmlDocument::linkAt(Point point) const {
     return std::nullopt;
 }
 
-std::vector<HtmlDocument::Video> HtmlDocument::videos() const {
-    std::vector<Video> found;
+const std::vector<HtmlDocument::Video>& HtmlDocument::videos() const {
+    if (videos_)
+        return *videos_;
+    auto& found = videos_.emplace();
     if (!document_ || !document_->root())
         return found;
     const auto isTag = [](const litehtml::element& element, const char* name) {

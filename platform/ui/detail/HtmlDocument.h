@@ -72,9 +72,10 @@ public:
     // Parse errors past which litehtml is given a well-formed copy of the page (it keeps a copy of
     // the open elements with each error it meets).
     static constexpr unsigned kMaxParseErrors = 1024;
-    // litehtml tests every selector of a page's sheets against each of its elements: the rules
-    // past this many tests (a second or so) are not applied.
-    static constexpr std::size_t kMaxSelectorTests = 16'000'000;
+    // litehtml tests every selector of a page's sheets against each of its elements, walking their
+    // ancestors and siblings for the combinators: the rules past this many element tests, counted
+    // over the page's elements (HtmlStyleTree), are not applied (a second or so of styling).
+    static constexpr std::uint64_t kMaxSelectorTests = 40'000'000;
     static constexpr const char* kCutNotice = "This page is too large to show in full; the rest is not shown.";
 
     // The text of a style sheet by absolute address; nothing when it is not (yet) loaded.
@@ -108,20 +109,25 @@ public:
     // does no work at all when no picture of another size came in since.
     Size layout(double width, double viewportHeight);
     Size size() const { return size_; }
-    // Builds now what the first draw() and setImage() after a layout would (the index of the boxes
-    // a draw may skip, the pictures' boxes), so a layout made on another thread leaves the drawing
-    // thread only the painting. Draws nothing.
+    // Builds now what the first draw(), setImage() and videos() after a layout would (the index of
+    // the boxes a draw may skip, the pictures' boxes, the videos), so a layout made on another
+    // thread leaves the drawing thread only the painting. Draws nothing.
     void prepareDrawing();
     // Draws the part of the page inside visible (document coordinates = the context's user space).
+    // Its cost follows what is visible, not the size of the page or of a line: boxes outside it
+    // (across as well as down) are skipped, and so are the words of an inline box that paints no
+    // background or border (one that does is drawn whole); a long word draws only its pieces in view.
     void draw(Context& context, const Rect& visible);
-    // The same through a cache of page-wide tiles kTileHeight points tall at the context's scale,
-    // so a scrolling page redraws only the tiles it has not drawn yet. layout() and setImage()
-    // drop the tiles they change; at most kMaxTiles are kept (the least recently drawn go first).
+    // The same through a cache of tiles kTileWidth x kTileHeight points at the context's scale, so
+    // a scrolling page redraws only the tiles it has not drawn yet, and a wide page only the
+    // columns in view. layout() and setImage() drop the tiles they change; at most kMaxTiles are
+    // kept (the least recently drawn go first).
     void drawTiled(Context& context, const Rect& visible);
+    static constexpr double kTileWidth = 1024;
     static constexpr double kTileHeight = 256;
-    static constexpr std::size_t kMaxTiles = 12;
+    static constexpr std::size_t kMaxTiles = 16;
 
-    // The absolute address of the link under a point of the laid-out page.
+    // The absolute address of the link under a point of the laid-out page (bounded as draw() is).
     std::optional<std::string> linkAt(Point point) const;
     // A <video> of the laid-out page: its movie's absolute address (its src, else its first
     // <source>'s; "" when it names none) and its content box, in document order.
@@ -130,7 +136,7 @@ public:
         Rect frame;
         bool operator==(const Video&) const = default;
     };
-    std::vector<Video> videos() const;
+    const std::vector<Video>& videos() const;
     // The top of the element whose id (or, for <a>, name) is the fragment.
     std::optional<double> anchorTop(std::string_view fragment) const;
 
@@ -151,15 +157,21 @@ public:
     // cells of table grids (any element may be made a table by a style sheet, so every element's
     // children count as its rows), or at the text that would take it over maxTextBoxes boxes or
     // is a word longer than kMaxWordBytes. The <style> elements' text is bounded (see
-    // HtmlStyleBudget), their selectors to kMaxSelectorTests over the page's elements. gumbo builds
-    // its tree from the page as HtmlMarkupBudget bounds it (twice maxDepth deep, twice maxElements),
-    // so the work is linear in the page, whatever its shape; nothing recurses, however deep it is.
+    // HtmlStyleBudget), their selectors' matching to kMaxSelectorTests over the page's elements. gumbo
+    // builds its tree from the page as HtmlMarkupBudget bounds it (twice maxDepth deep, twice
+    // maxElements, its attributes counted), so the work is linear in the page, whatever its shape;
+    // nothing recurses, however deep it is. All of it runs in a child process (HtmlSandbox) limited
+    // in time and memory: a page whose preparation crashes, aborts or runs out of either is
+    // unshowable (and logged with the cause).
     struct Prepared {
         std::string html;
         bool cut = false;
         std::size_t elements = 0;  // given to litehtml
         std::size_t selectors = 0; // in the <style> elements kept
         std::size_t parsed = 0;    // elements gumbo built, before the page's budget
+        bool unshowable = false;   // the page could not be prepared at all (html is then only the notice)
+        bool styleDropped = false; // rules of the <style> elements were dropped for their cost
+        std::uint64_t styleTestsLeft = kMaxSelectorTests; // for the imported sheets
     };
     static Prepared preparedHtml(std::string_view html, int maxDepth = kMaxDepth,
                                  std::size_t maxElements = kMaxElements,
@@ -167,6 +179,8 @@ public:
                                  std::size_t maxTextBoxes = kMaxTextBoxes);
     // Whether this page was cut short (its end is not shown).
     bool cut() const { return cut_; }
+    // Whether preparing the page gave up on it, so nothing of it is shown.
+    bool unshowable() const { return unshowable_; }
 
 private:
     struct Tile {
@@ -179,18 +193,22 @@ private:
         int x, y, width, height;
         bool operator==(const Box&) const = default;
     };
-    // One element in document order with the rows its subtree may paint, for skipping the parts
+    // One element in document order with the area its subtree may paint, for skipping the parts
     // of the page a draw does not reach.
     struct Extent {
         litehtml::element* element;
         long long top, bottom; // wide: a hostile page's boxes reach the int limits
+        long long left, right;
         std::size_t end; // the index after the subtree
         bool skippable;  // nothing positioned inside, so the subtree paints only where it lies
         bool whole;      // its children are drawn with it or not at all
     };
     // Every element's border box, in document order.
     std::vector<Box> boxes() const;
-    const std::vector<Extent>& extents();
+    const std::vector<Extent>& extents() const;
+    // Marks skipped the subtrees that paint nothing inside the area; answers them, to unmark.
+    std::vector<litehtml::element*> skipOutside(long long left, long long top, long long right,
+                                                long long bottom) const;
     void dropChangedTiles(const std::vector<Box>& before, const std::vector<Box>& after);
     // The <img> elements by picture address, each marked when its box takes a side from the picture.
     const std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>& imageElements();
@@ -199,16 +217,23 @@ private:
     std::unique_ptr<HtmlContainer> container_;
     bool needsLayout_ = false;
     bool cut_ = false;
+    bool unshowable_ = false;
     bool laidOut_ = false;
     bool sizesChanged_ = false; // a picture of another size came in since the last layout
     int laidOutWidth_ = 0, laidOutViewportHeight_ = 0;
     std::optional<std::map<std::string, std::vector<std::pair<const litehtml::element*, bool>>>>
         imageElements_;
     std::shared_ptr<litehtml::document> document_;
-    std::optional<std::vector<Extent>> extents_; // for the current layout
-    std::size_t elementCount_ = 0;               // at the last count, to size the lists ahead
+    mutable std::optional<std::vector<Extent>> extents_; // for the current layout
+    mutable std::optional<std::vector<Video>> videos_;   // for the current layout
+    mutable std::size_t elementCount_ = 0;       // at the last count, to size the lists ahead
     Size size_;
-    std::map<std::pair<double, long>, Tile> tiles_; // by (scale, index)
+    struct TileKey {
+        double scale;
+        long row, column;
+        auto operator<=>(const TileKey&) const = default;
+    };
+    std::map<TileKey, Tile> tiles_;
     std::uint64_t tileClock_ = 0;
 };
 

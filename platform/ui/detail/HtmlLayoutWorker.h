@@ -1,7 +1,7 @@
 #pragma once
 
-// HtmlLayoutWorker: parses and lays out a long page on a thread of its own, so the main thread
-// keeps drawing frames meanwhile: its first layout, and later ones against a second copy of the
+// HtmlLayoutWorker: parses and lays out a page on a thread of its own, so the main thread keeps
+// drawing frames meanwhile: its first layout, and later ones against a second copy of the
 // document while the copy on screen keeps drawing (and answering taps). The worker parses its copy
 // from the same HTML and style sheets the first time; afterwards the copy it handed back is
 // returned to it once it leaves the screen, so the two copies take turns.
@@ -17,25 +17,22 @@
 // are); the answer's document holds exactly them.
 //
 // Threads: construct, request, take, recycle and destroy on one thread (the main one). The worker
-// thread alone uses the spare copy from a request until take() hands it over, after which it is
-// the caller's alone; it draws nothing. `finished` runs on the worker thread after each answer and
-// must only post. Destruction drops a request not begun and waits for the parse or the layout in
-// progress (litehtml cannot stop one half way; a page's budgets keep each within a second or so),
-// but begins no layout after a parse. While a request is open it counts as BackgroundActivity, so a
-// manual clock does not move under it.
+// thread is detached and owns the state it shares with this object, so destruction never waits:
+// it abandons the work at once (litehtml cannot stop a parse half way; the thread finishes it
+// alone, drops what it made and ends). The worker thread alone uses the spare copy from a request
+// until take() hands it over, after which it is the caller's alone; it draws nothing. `finished`
+// runs on the worker thread, under the worker's lock and only while this object lives, after each
+// answer; it must only post. While a request is open it counts as BackgroundActivity, so a manual
+// clock does not move under it; an abandoned worker counts no more.
 
-#include "platform/foundation/threads/BackgroundActivity.h"
 #include "platform/graphics/Geometry.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace platform {
 class Image;
@@ -47,6 +44,10 @@ class HtmlDocument;
 
 class HtmlLayoutWorker {
 public:
+    // Shared, not copied: a page may be 8 MB, and a copy costs the main thread tens of milliseconds.
+    using Html = std::shared_ptr<const std::string>;
+    using StyleSheets = std::map<std::string, std::shared_ptr<const std::string>>; // by address
+
     struct Request {
         std::map<std::string, std::shared_ptr<Image>> pictures; // by address; nullptr for a failed one
         double width = 0;
@@ -58,8 +59,7 @@ public:
         std::uint64_t serial = 0; // of the request it answers (request() counts from 1)
     };
 
-    HtmlLayoutWorker(std::string html, std::string baseUrl, std::map<std::string, std::string> styleSheets,
-                     std::function<void()> finished);
+    HtmlLayoutWorker(Html html, std::string baseUrl, StyleSheets styleSheets, std::function<void()> finished);
     ~HtmlLayoutWorker();
     HtmlLayoutWorker(const HtmlLayoutWorker&) = delete;
     HtmlLayoutWorker& operator=(const HtmlLayoutWorker&) = delete;
@@ -73,24 +73,21 @@ public:
     // A request is waiting, running or answered and not yet taken.
     bool busy() const;
 
+    // Worker threads alive, abandoned ones among them; and those of them inside a parse or a layout.
+    static int threadsRunning();
+    static int threadsWorking();
+    // For tests: waits (at most `seconds` of real time) until no worker thread is left; answers
+    // whether none is.
+    static bool waitForThreads(double seconds);
+    // Destroys a document on a thread of its own: taking a big page's tree apart would cost the
+    // calling thread as much as a frame or more.
+    static void dispose(std::shared_ptr<HtmlDocument> document);
+
 private:
-    void run();
+    struct Shared;
+    static void run(const std::shared_ptr<Shared>& shared);
 
-    const std::string html_;
-    const std::string baseUrl_;
-    const std::map<std::string, std::string> styleSheets_;
-    const std::function<void()> finished_;
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Request> pending_;
-    std::uint64_t serial_ = 0;    // of the newest request
-    bool running_ = false;        // the worker is laying out
-    bool stopping_ = false;
-    std::shared_ptr<HtmlDocument> spare_;
-    std::optional<Result> done_;
-    BackgroundActivity::Token activity_; // held from a request until its answer is told
-    std::thread thread_;         // started by the first request
+    std::shared_ptr<Shared> shared_;
 };
 
 } // namespace platform::detail

@@ -206,6 +206,9 @@ struct Tag {
     bool selfClosing = false;
     bool presentational = false; // has a color, face or size attribute
     std::uint64_t attributes = 0;
+    std::size_t count = 0;          // attributes read, at most the room it was given
+    std::size_t omitFrom = npos;    // the attributes past that room, to the tag's end
+    std::size_t omitTo = npos;
 };
 
 enum class Space : std::uint8_t { html, svg, math };
@@ -316,11 +319,12 @@ private:
             if (!isAsciiLetter(html_[next + 1]))
                 return bogusCommentEnd(next);
             Tag tag;
-            if (!readTag(next + 1, tag)) {
+            if (!readTag(next + 1, tag, attributeRoom())) {
                 stopped_ = true; // a tag the end of the page cuts is dropped
                 return n;
             }
             endTag(lt, tag);
+            keptAttributes(lt, tag);
             return tag.end;
         }
         if (!isAsciiLetter(c)) {
@@ -328,11 +332,26 @@ private:
             return next;
         }
         Tag tag;
-        if (!readTag(next, tag)) {
+        if (!readTag(next, tag, attributeRoom())) {
             stopped_ = true;
             return n;
         }
-        return startTag(lt, tag);
+        const std::size_t goOn = startTag(lt, tag);
+        keptAttributes(lt, tag);
+        return goOn;
+    }
+
+    // gumbo compares each attribute of a tag with those before it: a tag takes at most
+    // kMaxTagAttributes, a page kMaxPageAttributes.
+    std::size_t attributeRoom() const {
+        return std::min(HtmlMarkupBudget::kMaxTagAttributes, HtmlMarkupBudget::kMaxPageAttributes - attributes_);
+    }
+
+    // Counts a tag's attributes, and leaves out those past its room when the tag itself is kept.
+    void keptAttributes(std::size_t lt, const Tag& tag) {
+        attributes_ += tag.count;
+        if (tag.omitFrom != npos && copied_ <= lt)
+            leaveOut(tag.omitFrom, tag.omitTo);
     }
 
     std::size_t bogusCommentEnd(std::size_t from) const {
@@ -355,7 +374,7 @@ private:
 
     // The tag whose name starts at `at`, read as the tokenizer reads it; false when the page ends
     // inside it.
-    bool readTag(std::size_t at, Tag& tag) const {
+    bool readTag(std::size_t at, Tag& tag, std::size_t room = npos) const {
         const std::size_t n = html_.size();
         std::size_t i = at;
         while (i < n && !isSpace(html_[i]) && html_[i] != '/' && html_[i] != '>')
@@ -368,18 +387,27 @@ private:
                 ++i;
             if (i >= n)
                 return false;
-            if (html_[i] == '>')
+            if (html_[i] == '>') {
+                if (tag.omitFrom != npos)
+                    tag.omitTo = i;
                 break;
+            }
             if (html_[i] == '/') {
                 ++i;
                 if (i < n && html_[i] == '>') {
                     tag.selfClosing = true;
+                    if (tag.omitFrom != npos)
+                        tag.omitTo = i - 1;
                     break;
                 }
                 continue;
             }
             // An attribute: its name's first character may be anything, even '='.
             const std::size_t name = i++;
+            if (tag.count < room)
+                ++tag.count;
+            else if (tag.omitFrom == npos)
+                tag.omitFrom = name;
             while (i < n && !isSpace(html_[i]) && html_[i] != '/' && html_[i] != '>' && html_[i] != '=')
                 ++i;
             const std::string_view attribute = html_.substr(name, i - name);
@@ -1284,6 +1312,7 @@ private:
     bool framesetOk_ = true;   // nothing yet that keeps a frameset from taking the body's place
     bool inFrameset_ = false;  // a frameset took it
     std::size_t elements_ = 0;
+    std::size_t attributes_ = 0; // in the tags read
     std::string out_;
     std::size_t copied_ = 0; // of html_, into out_
     bool changed_ = false;

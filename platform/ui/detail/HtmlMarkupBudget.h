@@ -10,7 +10,9 @@
 //  - start tags that would open elements deeper than maxDepth are left out, with the end tags that
 //    close them and the whole of the raw-text ones (style, script, ...); their text stays;
 //  - the page ends where the elements the builder would make (those it adds and reopens counted)
-//    pass maxElements, or where it would reopen formatting elements among left-out ones.
+//    pass maxElements, or where it would reopen formatting elements among left-out ones;
+//  - a tag keeps its first kMaxTagAttributes attributes, and the page its first kMaxPageAttributes
+//    (the tokenizer compares each attribute with the tag's earlier ones: n of them cost n²).
 // Where the model cannot tell what the builder does, it counts an element more and closes one
 // fewer, so the builder never makes more than a small multiple of what was counted.
 //
@@ -27,6 +29,9 @@ namespace platform::detail {
 
 class HtmlMarkupBudget {
 public:
+    static constexpr std::size_t kMaxTagAttributes = 128;
+    static constexpr std::size_t kMaxPageAttributes = 100'000;
+
     struct Bounded {
         std::string html;         // the page to parse, when changed
         bool changed = false;     // tags were left out or the page ends early

@@ -1,5 +1,7 @@
 #include "platform/ui/detail/HtmlStyleBudget.h"
 
+#include "platform/ui/detail/HtmlStyleTree.h"
+
 #include <algorithm>
 
 namespace platform::detail {
@@ -153,14 +155,15 @@ void HtmlStyleBudget::atRule(std::string_view rule, int depth, std::string& out,
     out += "}\n";
 }
 
-// Takes a rule's selectors' cost and count from what is left, when none has too many parts and
-// they fit.
+// Takes a rule's selectors' cost (to parse, and to match over the tree) from what is left, when
+// none has too many parts and they fit.
 // litehtml splits the list at commas outside quotes, then each selector at every part, passing
 // over the rest of it (its text and a string for each piece) once per part.
 bool HtmlStyleBudget::admit(std::string_view selectors) {
     selectors = trimmed(selectors);
     std::size_t units = 0;
     std::size_t count = 0;
+    std::uint64_t tests = 0;
     std::size_t start = 0;
     bool quoted = false;
     for (std::size_t i = 0; i <= selectors.size(); ++i) {
@@ -173,12 +176,21 @@ bool HtmlStyleBudget::admit(std::string_view selectors) {
         if (compounds > static_cast<std::size_t>(kMaxSelectorParts))
             return false;
         units += compounds * (selector.size() + 48 * compounds);
+        if (tree_) {
+            // Each selector is tested against every element at least once.
+            if (tests + tree_->size() > testsLeft_)
+                return false;
+            tests += tree_->cost(selector);
+            if (tests > testsLeft_)
+                return false;
+        }
         ++count;
         start = i + 1;
     }
-    if (units > left_ || count > maxSelectors_ - selectors_)
+    if (units > left_ || tests > testsLeft_)
         return false;
     left_ -= units;
+    testsLeft_ -= tests;
     selectors_ += count;
     return true;
 }

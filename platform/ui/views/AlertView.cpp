@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,10 @@ namespace platform {
 namespace {
 constexpr double kPadding = 16;
 constexpr double kButtonHeight = 44;
+// Room kept clear on either side of a button's title.
+constexpr double kTitleMargin = 8;
+// A title that still does not fit its button shrinks, down to this size.
+constexpr double kSmallestTitleFont = 12;
 const Color kTint = Color::rgba(0, 0.478, 1);
 } // namespace
 
@@ -102,7 +107,10 @@ void AlertView::build() {
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto button = Button::create(ButtonType::roundedRect);
         button->setTitle(titles_[static_cast<std::size_t>(i)], ControlState::normal);
-        button->titleLabel()->setFont(i == cancelIndex_ ? Font::boldSystemFont(17) : Font::systemFont(17));
+        button->titleLabel()->setFont(titleFont(i));
+        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        button->titleLabel()->setMinimumFontSize(kSmallestTitleFont);
+        button->setContentEdgeInsets({0, kTitleMargin, 0, kTitleMargin});
         button->setTitleColor(kTint, ControlState::normal);
         button->addAction(ControlEvent::touchUpInside, [weak = weakAs<AlertView>(), i] {
             if (auto self = weak.lock())
@@ -112,6 +120,22 @@ void AlertView::build() {
         buttons_.push_back(std::move(button));
     }
     setNeedsLayout();
+}
+
+Font AlertView::titleFont(int index) const {
+    return index == cancelIndex_ ? Font::boldSystemFont(17) : Font::systemFont(17);
+}
+
+bool AlertView::titlesFitSideBySide() const {
+    if (numberOfButtons() != 2)
+        return false;
+    const double room = kBoxWidth / 2 - 2 * kTitleMargin;
+    for (int i = 0; i < 2; ++i) {
+        const auto& title = titles_[static_cast<std::size_t>(i)];
+        if (TextLayout::measureLine(title, titleFont(i), uiTextMeasurer()).width > room)
+            return false;
+    }
+    return true;
 }
 
 void AlertView::show() {
@@ -176,7 +200,10 @@ void AlertView::layoutSubviews() {
     y = messageTop + messageHeight + kPadding;
 
     const int count = numberOfButtons();
-    const bool sideBySide = count == 2;
+    // Two buttons share the row only while both titles fit half of it, as the platform's do;
+    // otherwise they stack, each as wide as the box.
+    const bool sideBySide = titlesFitSideBySide();
+    sideBySide_ = sideBySide;
     const double buttonsHeight = sideBySide ? kButtonHeight : kButtonHeight * count;
     const Rect b = bounds();
     const double height = y + buttonsHeight;
@@ -186,7 +213,7 @@ void AlertView::layoutSubviews() {
     titleLabel_->setFrame(Rect::make(box_.minX() + kPadding, box_.minY() + kPadding + 4, inner, titleHeight));
     messageLabel_->setFrame(
         Rect::make(box_.minX() + kPadding, box_.minY() + messageTop, inner, messageHeight));
-    // Order on screen: with two, cancel on the left; with more, the others then cancel.
+    // Order on screen: side by side, cancel on the left; stacked, the others then cancel.
     std::vector<int> order;
     for (int i = 0; i < count; ++i)
         if (i != cancelIndex_)
@@ -215,11 +242,11 @@ void AlertView::draw(Context& context, const Rect&) {
     const int count = numberOfButtons();
     if (count == 0)
         return;
-    const double top = box_.maxY() - (count == 2 ? kButtonHeight : kButtonHeight * count);
+    const double top = box_.maxY() - (sideBySide_ ? kButtonHeight : kButtonHeight * count);
     context.setFillColor(Color::grey(0.78));
-    for (int i = 0; i < (count == 2 ? 1 : count); ++i)
+    for (int i = 0; i < (sideBySide_ ? 1 : count); ++i)
         context.fillRect(Rect::make(box_.minX(), top + i * kButtonHeight, kBoxWidth, 0.5));
-    if (count == 2)
+    if (sideBySide_)
         context.fillRect(Rect::make(box_.midX(), top, 0.5, kButtonHeight));
 }
 

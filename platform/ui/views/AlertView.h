@@ -7,8 +7,9 @@
 // didDismiss. dismissWithClickedButtonIndex does the same without the click.
 //
 // Button indexes: the cancel button (when given) is 0, the other titles follow in order, and
-// addButtonWithTitle appends. Two buttons sit side by side (cancel on the left); more are
-// stacked with cancel last.
+// addButtonWithTitle appends. Two buttons sit side by side (cancel on the left) while both titles
+// fit half the box's width; otherwise, and with more than two, they are stacked with cancel last.
+// A title that does not fit even the box's width shrinks to fit it.
 
 #include "platform/ui/View.h"
 
@@ -21,6 +22,7 @@ namespace platform {
 
 class AlertView;
 class Button;
+class Font;
 class Label;
 
 class AlertViewDelegate {
@@ -74,6 +76,8 @@ public:
 private:
     void build();
     void buttonTapped(int index);
+    Font titleFont(int index) const;
+    bool titlesFitSideBySide() const;
 
     std::string title_;
     std::string message_;
@@ -82,6 +86,7 @@ private:
     int cancelIndex_ = -1;
     bool visible_ = false;
     bool dismissing_ = false;
+    bool sideBySide_ = false;
     Rect box_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;

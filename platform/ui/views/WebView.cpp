@@ -9,6 +9,7 @@
 #include "platform/ui/views/WebVideoPlayer.h"
 
 #include "platform/foundation/Services.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/data/Url.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/threads/RunLoop.h"
@@ -276,8 +277,8 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
         pageView_->setDocument(document_);
         scrollView_->addSubview(pageView_);
         addSubview(scrollView_);
-        if (document_ && !layoutWorker_)
-            layoutDocument();
+        if (message_)
+            bringSubviewToFront(message_);
     }
     return scrollView_;
 }
@@ -291,14 +292,12 @@ void WebView::layoutSubviews() {
         scrollView_->setFrame(bounds());
     if (!document_)
         return;
+    if (message_)
+        message_->setFrame(bounds().insetBy(16, 0));
     if (bounds().size.width != laidOutWidth_) {
-        if (layoutWorker_) {
-            // A long page keeps its layout on screen until the one for the new width is in.
-            laidOutWidth_ = bounds().size.width;
-            relayoutDocument();
-        } else {
-            layoutDocument();
-        }
+        // The page keeps its layout on screen until the one for the new width is in.
+        laidOutWidth_ = bounds().size.width;
+        relayoutDocument();
         return;
     }
     if (!document_->needsLayout())
@@ -323,7 +322,46 @@ void WebView::layoutSubviews() {
 WebView::~WebView() {
     if (pacedLayout_)
         pacedLayout_->invalidate();
-    layoutWorker_.reset(); // waits for a layout in progress; its answer is never told
+    layoutWorker_.reset(); // abandoned at once; its answer is never told
+    dropDocument();
+}
+
+bool WebView::pageWorkRunning() {
+    return detail::HtmlLayoutWorker::threadsWorking() > 0;
+}
+
+std::shared_ptr<Label> WebView::messageLabel() {
+    if (!message_) {
+        message_ = Label::create(bounds().insetBy(16, 0));
+        message_->setBackgroundColor(Color::clear());
+        message_->setTextColor(Color::grey(0.35));
+        message_->setFont(Font::systemFont(17));
+        message_->setTextAlignment(TextAlignment::center);
+        message_->setNumberOfLines(0);
+        message_->setLineBreakMode(LineBreakMode::wordWrap);
+        message_->setUserInteractionEnabled(false);
+        message_->setHidden(true);
+        addSubview(message_);
+    }
+    return message_;
+}
+
+void WebView::showMessage(const Error& error) {
+    const char* text = error.code == UrlError::DataLengthExceedsMaximum ? kTooLargeMessage
+                       : error.code == UrlError::CannotParseResponse    ? kCannotShowMessage
+                                                                        : kLoadFailedMessage;
+    auto label = messageLabel();
+    label->setText(Bundle::main().localizedString(text));
+    label->setHidden(false);
+    bringSubviewToFront(label);
+}
+
+void WebView::dropDocument() {
+    if (pageView_)
+        pageView_->setDocument(nullptr);
+    detail::HtmlLayoutWorker::dispose(std::move(document_));
+    document_.reset();
+    documentCurrent_ = false;
 }
 
 void WebView::loadRequest(const std::string& url) {
@@ -359,6 +397,11 @@ void WebView::stopLoading() {
     ++generation_;
     ++requestGeneration_;
     cancelFetches();
+    // Work on the page is abandoned; a later layout starts a new worker.
+    if (layoutWorker_ && layoutWorker_->busy()) {
+        layoutWorker_.reset();
+        wantedLayout_ = 0;
+    }
     const bool interrupted = loading_ && started_;
     loading_ = started_ = false;
     if (interrupted)
@@ -397,9 +440,11 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
     const std::uint64_t generation = ++generation_;
     cancelFetches();
     url_ = page.url;
-    html_ = page.html;
+    html_ = std::make_shared<const std::string>(page.html);
     baseURL_ = page.baseURL;
     loadType_ = type;
+    if (message_)
+        message_->setHidden(true);
     loading_ = started_ = true;
     httpStatus_ = 0;
     remote_ = !page.isHtml && isRemote(parsed);
@@ -419,7 +464,7 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
         }
         auto bytes = readLocal(page.url);
         if (!bytes) {
-            fail(webError(-1103, "The document exceeds the maximum size", page.url));
+            fail(webError(UrlError::DataLengthExceedsMaximum, "The document exceeds the maximum size", page.url));
             return;
         }
         commit(page, std::string(bytes->begin(), bytes->end()), page.url, addToHistory);
@@ -439,6 +484,8 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
 void WebView::fail(const Error& error) {
     cancelFetches();
     loading_ = started_ = false;
+    if (error.code != UrlError::Cancelled)
+        showMessage(error);
     if (auto d = delegate())
         d->didFailLoadWithError(*this, error);
 }
@@ -477,7 +524,7 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
     for (const auto& box : videoBoxes_)
         box->remove();
     videoBoxes_.clear();
-    html_ = std::move(html);
+    html_ = std::make_shared<const std::string>(std::move(html));
     documentUrl_ = documentUrl;
     if (addToHistory)
         history_.push_back(page);
@@ -488,10 +535,8 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
     pendingFragment_ = fragmentOf(page.url);
     pacer_.reset();
     // The page shown goes now, also when the new one takes a while to come in.
-    document_.reset();
+    dropDocument();
     title_ = url_;
-    if (pageView_)
-        pageView_->setDocument(nullptr);
     showSize({});
     buildDocument();
     pump();
@@ -502,11 +547,15 @@ void WebView::buildDocument() {
     wantedLayout_ = 0;
     styleSheetsChanged_ = false;
     scrollView(); // the page is the scroll view's content
-    if (html_.size() >= kWorkerLayoutBytes) {
-        // A long page is parsed and laid out on the worker from the first, so frames go on
-        // meanwhile; the copy shown (the page before its newest style sheets), if any, stays until
-        // the new one is in.
-        documentCurrent_ = false;
+    // Parsed and laid out on the worker, so frames go on meanwhile; the copy shown (the page
+    // before its newest style sheets), if any, stays until the new one is in.
+    documentCurrent_ = false;
+    laidOutWidth_ = bounds().size.width;
+    relayoutDocument();
+}
+
+void WebView::relayoutDocument() {
+    if (!layoutWorker_) {
         // On the worker: only posted, so the view is never released there.
         auto arrived = [weak = weakAs<WebView>()] {
             RunLoop::main().post([weak] {
@@ -515,39 +564,6 @@ void WebView::buildDocument() {
             });
         };
         layoutWorker_ = std::make_unique<detail::HtmlLayoutWorker>(html_, documentUrl_, styleSheets_, arrived);
-        laidOutWidth_ = bounds().size.width;
-        relayoutDocument();
-        return;
-    }
-    document_ = std::make_shared<detail::HtmlDocument>(
-        html_, documentUrl_, [this](const std::string& url) -> std::optional<std::string> {
-            const auto it = styleSheets_.find(url);
-            if (it == styleSheets_.end())
-                return std::nullopt;
-            return it->second;
-        });
-    documentCurrent_ = true;
-    for (const auto& [url, image] : images_)
-        document_->setImage(url, image);
-    title_ = document_->title().empty() ? url_ : document_->title();
-    if (pageView_)
-        pageView_->setDocument(document_);
-    layoutDocument();
-}
-
-void WebView::layoutDocument() {
-    if (!document_)
-        return;
-    pacer_.laidOut(Clock::shared().monotonic());
-    laidOutWidth_ = bounds().size.width;
-    wantedLayout_ = 0; // a layout still on the worker is for sizes older than this one
-    showSize(document_->layout(laidOutWidth_, bounds().size.height));
-}
-
-void WebView::relayoutDocument() {
-    if (!layoutWorker_) {
-        layoutDocument();
-        return;
     }
     pacer_.laidOut(Clock::shared().monotonic());
     wantedLayout_ = layoutWorker_->request({images_, laidOutWidth_, bounds().size.height});
@@ -560,6 +576,18 @@ void WebView::layoutArrived() {
         // Pictures that came in while it was laid out join it before it is shown.
         for (const auto& [url, image] : images_)
             done->document->setImage(url, image);
+        if (done->document->unshowable()) {
+            // Nothing of it can be shown: the load fails and says so.
+            layoutWorker_.reset();
+            detail::HtmlLayoutWorker::dispose(std::move(done->document));
+            dropDocument();
+            showSize({});
+            if (loading_) {
+                ++generation_;
+                fail(webError(UrlError::CannotParseResponse, "the page cannot be shown", url_));
+            }
+            return;
+        }
         auto shown = std::exchange(document_, std::move(done->document));
         if (pageView_)
             pageView_->setDocument(document_);
@@ -567,6 +595,8 @@ void WebView::layoutArrived() {
         // newest style sheets came in.
         if (documentCurrent_)
             layoutWorker_->recycle(std::move(shown));
+        else
+            detail::HtmlLayoutWorker::dispose(std::move(shown));
         documentCurrent_ = true;
         title_ = document_->title().empty() ? url_ : document_->title();
         showSize(document_->size());
@@ -665,13 +695,11 @@ void WebView::pump() {
         pictureArrived(); // pictures read from files are in at once
     if (waiting || !fetches_.empty() || generation != generation_)
         return;
-    if (layoutWorker_ && (document_->needsLayout() || layoutWorker_->busy())) {
-        if (!layoutWorker_->busy())
+    if (document_->needsLayout() || (layoutWorker_ && layoutWorker_->busy())) {
+        if (!layoutWorker_ || !layoutWorker_->busy())
             relayoutDocument();
         return; // the finished page's layout comes back here
     }
-    if (document_->needsLayout())
-        layoutDocument(); // the finished page has its final size
     if (!pendingFragment_.empty()) {
         if (auto top = document_->anchorTop(pendingFragment_); top && scrollView_)
             scrollView_->setContentOffset({0, std::min(*top, scrollView_->maximumContentOffset().y)});
@@ -688,7 +716,7 @@ void WebView::fetch(const std::string& url, Resource kind) {
         return;
     auto store = [&](std::optional<Data> body) {
         if (kind == Resource::styleSheet) {
-            styleSheets_[url] = body ? std::string(body->begin(), body->end()) : std::string();
+            styleSheets_[url] = std::make_shared<const std::string>(body ? std::string(body->begin(), body->end()) : std::string());
             styleSheetsChanged_ = true;
         } else {
             auto image = body ? detail::HtmlDocument::decodeImage(*body, pictureBudget_) : nullptr;
@@ -749,7 +777,7 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
     auto keep = it->second;
     fetches_.erase(it);
     if (fetch.kind() == Resource::styleSheet) {
-        styleSheets_[fetch.url()] = body ? std::string(body->begin(), body->end()) : std::string();
+        styleSheets_[fetch.url()] = std::make_shared<const std::string>(body ? std::string(body->begin(), body->end()) : std::string());
         styleSheetsChanged_ = true;
     } else {
         auto image = body ? detail::HtmlDocument::decodeImage(*body, pictureBudget_) : nullptr;

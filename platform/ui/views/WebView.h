@@ -23,13 +23,19 @@
 // page's picture budget (HtmlDocument::kMaxPictureBytes in all); a page past its budget of boxes shows
 // what fits and says so at its end. Pictures that change the page's sizes while it loads are laid out
 // at most once per LayoutPacer::kInterval (drawn in the kept layout meanwhile), and the finished page
-// once more. A page of kWorkerLayoutBytes or more is parsed and laid out on a worker thread, so the
-// main thread keeps drawing frames meanwhile: nothing is shown until its first layout is in (or,
-// once its style sheets came in, the page as it was without them), and it is laid out again for
-// its pictures and for a new width against a second copy of the document: the copy shown keeps
-// drawing and answering taps until the new layout is in, and the two change places between frames
-// (the scroll offset stays).
+// once more. Every page, whatever its size, is parsed and laid out on a worker thread, so the main
+// thread keeps drawing frames meanwhile and never waits for page work: nothing is shown until its
+// first layout is in (or, once its style sheets came in, the page as it was without them), and it
+// is laid out again for its pictures and for a new width against a second copy of the document:
+// the copy shown keeps drawing and answering taps until the new layout is in, and the two change
+// places between frames (the scroll offset stays). Opening another page, stopLoading while the
+// page is being worked on and destroying the view return at once: the work is abandoned (its
+// answer is never shown) and the pages let go of are taken apart off the main thread.
 //
+// A load that fails for another reason than stopLoading or a refused redirect shows a short
+// message in the middle of the view, in the user's language (messageLabel()): kTooLargeMessage for
+// a document over the limit, kCannotShowMessage for a page the engine gives up on (its load fails
+// with -1017), kLoadFailedMessage otherwise. A new load takes it away.
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
 // navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
 // Each <video> of the page shows as a black box at its place with a play button (a Button) in its
@@ -51,6 +57,7 @@
 
 namespace platform {
 
+class Label;
 class ScrollView;
 class Timer;
 class WebView;
@@ -88,8 +95,10 @@ public:
     static constexpr int kMaxParallelFetches = 8;
     // How far a finger may move between touch down and up for a tap on a link.
     static constexpr double kTapSlop = 8;
-    // Pages this long are laid out again on a worker; shorter ones lay out within a frame.
-    static constexpr std::size_t kWorkerLayoutBytes = 64 * 1024;
+    // What a failed load shows, looked up in the user's language.
+    static constexpr const char* kLoadFailedMessage = "This page could not be loaded.";
+    static constexpr const char* kTooLargeMessage = "This page is too large to show.";
+    static constexpr const char* kCannotShowMessage = "This page cannot be shown.";
 
     explicit WebView(const Rect& frame = {});
     ~WebView() override;
@@ -109,7 +118,7 @@ public:
 
     // The address of the page shown or loading ("" before any load; the base address for HTML).
     const std::string& currentURL() const { return url_; }
-    const std::string& loadedHTML() const { return html_; }
+    const std::string& loadedHTML() const { return *html_; }
     const std::string& baseURL() const { return baseURL_; }
     // The document's <title>, else the address.
     const std::string& pageTitle() const { return title_; }
@@ -138,6 +147,12 @@ public:
 
     void layoutSubviews() override;
 
+    // The message a failed load shows (hidden otherwise); made on first use.
+    std::shared_ptr<Label> messageLabel();
+    // Whether a page is still being parsed, laid out or taken apart on a worker thread (also one
+    // whose view is gone): the program's end does not wait for it.
+    static bool pageWorkRunning();
+
     // The boxes of the page's <video> elements, in document order.
     std::vector<std::shared_ptr<View>> videoBoxes() const;
 
@@ -161,9 +176,11 @@ private:
     void fail(const Error& error);
     void commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory);
     void buildDocument();
-    void layoutDocument();
-    // A layout for the pictures in: on the worker for a long page, else at once.
+    // A layout for the sizes and pictures now, on the worker.
     void relayoutDocument();
+    // The page shown goes; its document is taken apart off the main thread.
+    void dropDocument();
+    void showMessage(const Error& error);
     void layoutArrived();
     void showSize(Size size);
     // The video boxes where the laid-out page's <video> elements are.
@@ -181,7 +198,7 @@ private:
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::string url_;
-    std::string html_;
+    std::shared_ptr<const std::string> html_ = std::make_shared<const std::string>(); // never null
     std::string baseURL_;
     std::string title_;
     bool loading_ = false;
@@ -199,7 +216,7 @@ private:
     bool historyPending_ = false;  // an http(s) page joins the history when its document arrives
     std::shared_ptr<detail::HtmlDocument> document_;
     bool documentCurrent_ = false; // document_ is the page with the style sheets in, not an older copy
-    std::map<std::string, std::string> styleSheets_; // by address; "" when it failed
+    std::map<std::string, std::shared_ptr<const std::string>> styleSheets_; // by address; "" when it failed
     bool styleSheetsChanged_ = false;
     std::map<std::string, std::shared_ptr<Image>> images_; // by address; nullptr when it failed
     std::size_t pictureBudget_ = 0; // what the page's pictures may still take, set as a page comes in
@@ -207,8 +224,8 @@ private:
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
     double laidOutWidth_ = -1;
     detail::LayoutPacer pacer_;
-    std::unique_ptr<detail::HtmlLayoutWorker> layoutWorker_; // for a long page
-    std::uint64_t wantedLayout_ = 0; // the worker's answer to take; 0 after a layout made at once
+    std::unique_ptr<detail::HtmlLayoutWorker> layoutWorker_; // made again when it was abandoned
+    std::uint64_t wantedLayout_ = 0; // the worker's answer to take; 0 when none is wanted
     std::shared_ptr<Timer> pacedLayout_; // asks for the layout a picture's change waits for
     std::shared_ptr<PageView> pageView_;
     std::vector<std::shared_ptr<VideoBox>> videoBoxes_;
@@ -216,6 +233,7 @@ private:
     std::vector<std::string> scripts_;
     bool scalesPageToFit_ = false;
     std::shared_ptr<ScrollView> scrollView_;
+    std::shared_ptr<Label> message_;
 };
 
 } // namespace platform

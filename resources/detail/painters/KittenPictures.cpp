@@ -114,13 +114,16 @@ void paintKittenFace(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
 {
     cairo_t* cr = canvas.cr();
     double s = std::min(size.w, size.h);
+    // The microphone popup's face (0) sits at the top left of its bubble, whose border runs a
+    // little above the picture's bottom edge: its disk stays clear of it, on a clear ground.
+    const double disk = spec.param == 0 ? s / 2 - 8 : s / 2 - 1;
     if (spec.param == 1) {
         canvas.fillRoundedRect(0, 0, size.w, size.h, s * 0.22, Colour::hex(0x8FD3F5));
     } else {
         cairo_rectangle(cr, 0, 0, size.w, size.h);
         canvas.setColour(spec.format == ImageFormat::Jpeg ? Colour::hex(0xFFFFFF) : Colour::hex(0xFFFFFF, 0));
         cairo_fill(cr);
-        cairo_arc(cr, size.w / 2, size.h / 2, s / 2 - 1, 0, 2 * M_PI);
+        cairo_arc(cr, size.w / 2, size.h / 2, disk, 0, 2 * M_PI);
         canvas.setColour(Colour::hex(0xC9E8DE));
         cairo_fill(cr);
     }
@@ -129,10 +132,11 @@ void paintKittenFace(Canvas& canvas, const ImageSpec& spec, SizePt size, Device)
     pose.smile = spec.param == 2 ? 0 : 0.4;
     cairo_save(cr);
     if (spec.param != 1) {
-        cairo_arc(cr, size.w / 2, size.h / 2, s / 2 - 1, 0, 2 * M_PI);
+        cairo_arc(cr, size.w / 2, size.h / 2, disk, 0, 2 * M_PI);
         cairo_clip(cr);
     }
-    drawFace(canvas, size.w / 2, size.h / 2 + s * 0.08, s * 1.05, pose);
+    const double face = spec.param == 1 ? s : 2 * disk + 2;
+    drawFace(canvas, size.w / 2, size.h / 2 + face * 0.08, face * 1.05, pose);
     cairo_restore(cr);
     if (spec.param == 2) { // a padlock: grown-ups only
         double lx = size.w * 0.74, ly = size.h * 0.72, l = s * 0.3;

@@ -43,7 +43,7 @@ TEST_F(ServiceOptionsTest, BadAddressesAndSimulatorFilesExitWithTwoAndOneLine) {
         {"--simulators " + simulators(R"({"accounts": {}, "colour": "red"})"), "key 'colour' is not a known key"},
         {"--simulators " + folder.file("missing.json"), "cannot read the simulators file"},
         {"--simulators " + simulators(R"({"microphone": "maybe"})", "mic.json"),
-         "key 'microphone' wants granted, denied or undetermined"},
+         "key 'microphone' wants granted, denied, undetermined or none"},
         {"--simulators " + simulators(R"({"h264": "no"})", "h264.json"), "key 'h264' wants true or false"},
     };
     for (const auto& c : cases) {

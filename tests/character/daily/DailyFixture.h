@@ -18,6 +18,7 @@
 #include "shell/VessioAppDelegate.h"
 #include "store/purchase/PurchasePack.h"
 #include "store/StoreConstants.h"
+#include "scene/SceneGlobals.h"
 #include "store/StoreGlobals.h"
 #include "store/purchase/TuftinPurchasePacks.h"
 
@@ -87,6 +88,7 @@ protected:
     void TearDown() override {
         status_.reset();
         StoreGlobals::resetForTesting();
+        SceneGlobals::resetForTesting(); // the reward bubbles
         resetMarketingStateForTesting();
         MinigamesGlobals::resetForTesting();
         ShellGlobals::resetForTesting();

@@ -7,7 +7,7 @@
 #include "shell/widgets/QZLabel.h"
 #include "app/TuftinAppDelegate.h"
 #include "scene/RewardsBubbleHost.h"
-#include "store/rewards/RewardsBubbleManager.h"
+#include "scene/RewardsBubbleManager.h"
 
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/views/ImageView.h"

@@ -15,6 +15,7 @@
 #include "store/purchase/PurchasePack.h"
 #include "store/Settings.h"
 #include "store/StoreConstants.h"
+#include "scene/SceneGlobals.h"
 #include "store/StoreGlobals.h"
 #include "store/StoreHost.h"
 #include "store/purchase/TuftinPurchasePacks.h"
@@ -69,6 +70,7 @@ protected:
     }
     void TearDown() override {
         StoreGlobals::resetForTesting();
+        SceneGlobals::resetForTesting(); // the reward bubbles
         resetMarketingStateForTesting();
         QZAnalitics::resetForTesting();
         MinigamesGlobals::resetForTesting();

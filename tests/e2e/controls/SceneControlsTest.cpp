@@ -211,8 +211,8 @@ enum class Sees {
     scene,     // the scene is back with its care buttons as they stood (and the area given changed since
                // the user left it); a poke then plays its animation
     nothing,   // nothing opens: the picture stays as it was
-    back,      // the screen the user left for this one is back, and the area given shows, point by point,
-               // what changed since the user left it
+    back,      // the screen the user left for this one is back, and the area given (if any) shows, point by
+               // point, what changed since the user left it
 };
 
 struct Row {
@@ -232,6 +232,17 @@ struct Row {
     const char* coveredBy = nullptr; // not touched here: the suite that covers it, and why
     double hold = 0.15;              // seconds a drag or a held finger lasts
 };
+
+// The launch's two screens closed, and the store opened and pulled to its end, as most tables start.
+// clang-format off
+const Row kCloseWheel{"close", "daily wheel (at launch)", kWheelClose, "closes the wheel; the news waiting shows",
+                      Sees::change, kWheelClose, 1.0, 2.5, "WheelOfFortune dailyReward=close"};
+const Row kCloseNews{"close", "news (at launch)", kNewsClose, "closes the news", Sees::scene, {}, 1.0, 3.0,
+                     "NewsScreen selected=close qzpuppy"};
+const Row kOpenStore{"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5};
+const Row kPullStoreList{"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList,
+                         1.5, 2.0, nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3};
+// clang-format on
 
 // The second launch, in order. The wheel is due (the prize lists came with the first launch's
 // grid) and the news item waits; the banner comes before the first purchase, which removes it.
@@ -571,10 +582,17 @@ const Row kStoreRows[] = {
      nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3},
     {"UNLOCK ALL PUZZLES", "store", kStoreSecondLast, "buys the unlock: the store closes and the ads go",
      Sees::scene, kBanner, 2.5, 5.0, "InAppPurchaseCompleted purchaseItem=*unlockallpuzzles"},
-    {"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5},
-    {"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList, 1.5, 2.0,
-     nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3},
-    {"RESTORE PURCHASE", "store", kStoreLast, "restores the unlock: the store closes", Sees::scene, {}, 2.5, 5.0},
+};
+
+// The same user on a new install (a home as the first launch left it, the store's account kept):
+// RESTORE PURCHASE brings back the unlock bought on the other one.
+const Row kRestoreRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    kOpenStore,
+    kPullStoreList,
+    {"RESTORE PURCHASE", "store", kStoreLast, "restores the unlock: the store closes and the ads go", Sees::scene,
+     kBanner, 2.5, 5.0, "AdsRemoved method=*unlockallpuzzles"},
 };
 // clang-format on
 
@@ -648,10 +666,21 @@ protected:
         const std::string path = dir_ + "/script-" + std::to_string(++launches_) + ".txt";
         EXPECT_TRUE(platform::FileSystem::writeTextAtomically(path, script));
         return platform::testing::runCommand(
-            "cd " + q(dir_) + " && XDG_STATE_HOME=" + q(dir_ + "/state") + " " + q(TUFTIN_PROGRAM) +
+            "cd " + q(dir_) + " && " + env_ + "XDG_STATE_HOME=" + q(dir_ + "/state") + " " + q(TUFTIN_PROGRAM) +
             " --headless --bundle " + q(TUFTIN_BUNDLE_DIR) + " " + GetParam().options + " --home " +
             q(home.empty() ? home_ : home) + " --server " + server_.base() + " --script " + q(path) +
             platform::format(" --seconds %.1f", seconds) + extra);
+    }
+
+    // The server's grid becomes the demo grid with each text given replaced by its other.
+    void serveDemoGridWith(std::span<const std::pair<const char*, const char*>> changes) {
+        auto grid = platform::FileSystem::readText(DEMO_GRID).value_or("");
+        for (const auto& [from, to] : changes) {
+            const auto at = grid.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            grid.replace(at, std::string(from).size(), to);
+        }
+        server_.setGridDocument(grid);
     }
 
     // The first launch: the microphone popup and the child-mode question, the grid fetched.
@@ -799,7 +828,9 @@ protected:
             const auto left = screenLeft(i);
             ASSERT_TRUE(left) << "no row before left a screen";
             EXPECT_LT(changedIn(*left, *after, screen()), 0.10) << "the screen left is not back";
-            EXPECT_GT(changedIn(*left, *after, at(row.area), 1), 0.01) << "it does not show what changed";
+            if (!row.area.empty()) {
+                EXPECT_GT(changedIn(*left, *after, at(row.area), 1), 0.01) << "it does not show what changed";
+            }
             break;
         }
         case Sees::scene: {
@@ -868,6 +899,8 @@ protected:
     platform::testing::DemoSite site_{server_, ""};
     int launches_ = 0;
     double end_ = 0;
+    // Variables the launches are given ("NAME=VALUE "), e.g. the user's language.
+    std::string env_;
     // The table being played, and the prefix of its screenshots.
     std::span<const Row> rows_{kRows};
     std::string tag_;
@@ -980,6 +1013,9 @@ TEST_P(SceneControlsTest, TheSettingsPickersAndTheStoresOwnEntriesDoWhatTheySayA
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
     const long long toothpaste = savedStatus(home_).get("ToothpasteCount").asInt();
     server_.setNewsletterSubscribedOn(1);
+    const std::string reinstall = dir_ + "/home-reinstall";
+    std::filesystem::remove_all(reinstall);
+    std::filesystem::copy(home_, reinstall, std::filesystem::copy_options::recursive);
     playTable(kStoreRows, "store-", home_, {});
 
     const auto defaults = platform::PropertyList::readFile(home_ + "/Library/Preferences/tuftin.plist");
@@ -992,6 +1028,11 @@ TEST_P(SceneControlsTest, TheSettingsPickersAndTheStoresOwnEntriesDoWhatTheySayA
     EXPECT_NE(mail.find("To: newsletter@pelmora.test"), std::string::npos) << mail;
     EXPECT_NE(mail.find("tkndemotkn"), std::string::npos) << mail;
     EXPECT_EQ(savedStatus(home_).get("ToothpasteCount").asInt(), toothpaste + 5) << "the newsletter pack";
+    EXPECT_TRUE(savedStatus(home_).get("unlockAllPuzzles").asBool()) << "the unlock was not kept";
+
+    EXPECT_FALSE(savedStatus(reinstall).get("unlockAllPuzzles").asBool());
+    playTable(kRestoreRows, "restore-", reinstall, {});
+    EXPECT_TRUE(savedStatus(reinstall).get("unlockAllPuzzles").asBool()) << "the restore unlocked nothing";
 }
 
 // The share screen's Twitter, Facebook and Renren, the puzzle's picture to Sina Weibo, the store's
@@ -999,13 +1040,7 @@ TEST_P(SceneControlsTest, TheSettingsPickersAndTheStoresOwnEntriesDoWhatTheySayA
 // item, each answered by its own buttons: the fake services received what was sent, and the
 // analytics log and the saved status say what the user did.
 TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButtons) {
-    auto socialGrid = platform::FileSystem::readText(DEMO_GRID).value_or("");
-    for (const auto& [from, to] : kSocialGrid) {
-        const auto at = socialGrid.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        socialGrid.replace(at, std::string(from).size(), to);
-    }
-    server_.setGridDocument(socialGrid);
+    ASSERT_NO_FATAL_FAILURE(serveDemoGridWith(kSocialGrid));
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
     ASSERT_TRUE(finishFirstPuzzle(home_));
     const long long toothpaste = savedStatus(home_).get("ToothpasteCount").asInt();
@@ -1085,6 +1120,153 @@ TEST_P(SceneControlsTest, TheSocialAndTextMessageSheetsAreAnsweredByTheirOwnButt
             sent += event.name == "smsSend";
         EXPECT_EQ(sent, answer.event ? 1 : 0);
     }
+}
+
+// ---- the screens few users meet
+
+// The video gallery's first top video carries a promotion; a device whose settings turned the
+// notifications off; a German user; a sign-in page Renren holds for its user.
+const std::pair<const char*, const char*> kPromoGrid[] = {
+    {R"("impUrl": "{base}/imp/top1")",
+     R"("promoText": "Meet the puppy", "promoUrl": "{base}/promo/gallery", "impUrl": "{base}/imp/top1")"},
+};
+constexpr const char* kNotificationsOffSim = R"({"notifications": "off"})";
+
+// The gallery's first row: its promotion beside the player, the report button and the vote buttons.
+const Place kGalleryPromo{R(115, 72, 200, 100), R(115, 72, 200, 100), R(335, 145, 420, 260)};
+const Place kGalleryReport{P(229, 134), P(229, 134), P(538, 289)};
+const Place kGalleryVotes{R(120, 112, 130, 52), R(120, 112, 130, 52), R(350, 250, 230, 95)};
+// The settings' Daily reminder switch (the first row).
+const Place kReminderSwitch{P(284, 86), P(284, 86), P(618, 288)};
+// The guide's close.
+const Place kGuideClose{R(280, 3, 40, 40), R(280, 3, 40, 40), R(688, 6, 80, 80)};
+
+// clang-format off
+const Row kGalleryAlertRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    {"video gallery button", "scene", kVideoGallery, "opens the video gallery", Sees::newScreen, {}, 1.5, 2.5},
+    {"first video", "video gallery", kGalleryFirstRow, "plays in its row: its promotion asks beside the player",
+     Sees::change, kGalleryPromo, 2.0, 3.0},
+    {"YES", "promotion", {}, "opens the promotion's page: the row's vote and report buttons show", Sees::change,
+     kGalleryVotes, 1.0, 2.0, nullptr, "/promo/gallery", Gesture::title},
+    // (a tap on the report button only says to hold it)
+    {"report button", "video gallery", kGalleryReport, "tells to hold it", Sees::change, kAlert, 1.0, 1.5},
+    {"OK", "hold hint", {}, "closes the hint: the gallery is back", Sees::back, {}, 1.0, 1.5, nullptr, nullptr,
+     Gesture::title},
+    {"report button", "video gallery", kGalleryReport, "held, asks whether to report the video", Sees::change,
+     kAlert, 4.0, 4.5, nullptr, nullptr, Gesture::hold, {}, nullptr, 3.5},
+    {"NO", "report question", {}, "keeps the video: the gallery is back", Sees::back, {}, 1.0, 1.5, nullptr,
+     nullptr, Gesture::title},
+    {"report button", "video gallery", kGalleryReport, "held again, asks again", Sees::change, kAlert, 4.0, 4.5,
+     nullptr, nullptr, Gesture::hold, {}, nullptr, 3.5},
+    {"YES", "report question", {}, "reports the video: it leaves the list", Sees::change, kGalleryVotes, 1.0, 2.0, "VideoGalleryFlags flags=offensive", nullptr, Gesture::title},
+    {"save (close)", "video gallery", kGalleryClose, "closes the gallery", Sees::scene, {}, 1.5, 4.5,
+     "VideoGallery views=1-5"},
+};
+
+const Row kGuideRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    kOpenStore,
+    kPullStoreList,
+    // (the entry stands before the daily reminder's)
+    {"notifications entry", "store", kStoreThirdLast, "opens the guide to switching notifications on",
+     Sees::newScreen, {}, 1.5, 2.5},
+    {"close", "notifications guide", kGuideClose, "closes the guide: the store is back", Sees::back, {}, 1.5, 2.5},
+    {"close", "store", kStoreClose, "closes the store", Sees::scene, {}, 1.5, 4.5},
+};
+
+// German: the settings' Daily reminder switch asks first, declined by "Nicht erlauben", then taken.
+// (The news waiting is in English only.)
+const Row kGermanReminderRows[] = {
+    kCloseWheel,
+    {"info button", "scene", kInfo, "opens the info screen", Sees::change, kAboutSettings, 1.5, 2.5},
+    {"Einstellungen", "info screen", kAboutSettings, "opens the settings", Sees::change, kAboutSettings, 1.5, 2.5},
+    {"Daily reminder switch", "settings", kReminderSwitch, "asks first", Sees::change, kAlert, 1.0, 1.5},
+    {"Nicht erlauben", "reminder question", {}, "declines: the settings are back, the switch off", Sees::back, {},
+     1.0, 1.5, nullptr, nullptr, Gesture::title},
+    {"Daily reminder switch", "settings", kReminderSwitch, "asks again", Sees::change, kAlert, 1.0, 1.5},
+    {"OK", "reminder question", {}, "takes the reminder: the switch shows on", Sees::back, kReminderSwitch, 1.0,
+     1.5, nullptr, nullptr, Gesture::title},
+    {"Back", "settings", kSettingsBack, "back to the info screen", Sees::change, kAboutSettings, 1.5, 2.5},
+    {"close", "info screen", kAboutClose, "closes the info screen", Sees::scene, {}, 1.5, 4.5,
+     "AboutScreen clicked=close"},
+};
+
+// Renren's sign-in page, opened by the editor's upload and left by its own Cancel.
+const Row kRenrenPageRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 6.0},
+    {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
+     2.0, 3.0, "VideoRecording"},
+    {"Renren", "share screen", {}, "asks the age: the wheel of ages shows", Sees::change, kAgeWheel, 1.2, 2.0,
+     "ShareMenuClicked video=renren", nullptr, Gesture::titleAndWait},
+    {"the age wheel", "age question", kAgeChosenRow, "turns to 99 in its chosen row", Sees::text, kAgeChosenRow,
+     0.8, 1.2, nullptr, nullptr, Gesture::drag, kAgeRowBelow, nullptr, 0.3},
+    {"OK", "age question", {}, "takes the age: the Renren editor shows", Sees::change, kAgeWheel, 1.2, 2.0,
+     nullptr, nullptr, Gesture::titleAndWait},
+    {"Upload to Renren", "Renren editor", {}, "opens Renren's sign-in page", Sees::newScreen, {}, 1.5, 2.5,
+     nullptr, nullptr, Gesture::titleAndWait},
+    {"Cancel", "Renren sign-in page", {}, "closes the page without signing in: the editor is back", Sees::back, {},
+     1.5, 2.5, nullptr, nullptr, Gesture::title},
+    {"close", "Renren editor", kShareClose, "the share screen's buttons are back", Sees::change, kAgeWheel, 1.2,
+     2.0},
+    {"close", "share screen", kShareClose, "closes the share screen", Sees::scene, {}, 1.5, 4.5,
+     "ShareMenuClicked video=close"},
+};
+// clang-format on
+
+// The screens no other table reaches, each opened by its control and left by its own: the video
+// gallery's promotion and report questions, the store's notifications guide, the settings'
+// reminder question in German, and Renren's sign-in page. What they did shows in the analytics
+// log, the saved settings, the gallery's report to the server and the fake Renren's log.
+TEST_P(SceneControlsTest, TheScreensFewUsersMeetOpenByTheirControlsAndCloseByTheirOwn) {
+    ASSERT_NO_FATAL_FAILURE(serveDemoGridWith(kPromoGrid));
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    auto copyHome = [&](const std::string& name) {
+        const std::string home = dir_ + "/home-" + name;
+        std::filesystem::remove_all(home);
+        std::filesystem::copy(home_, home, std::filesystem::copy_options::recursive);
+        return home;
+    };
+    const std::string guideHome = copyHome("guide");
+    const std::string germanHome = copyHome("german");
+
+    playTable(kGalleryAlertRows, "gallery-", home_, {});
+    bool reported = false;
+    for (const auto& report : gallery_.reports())
+        for (const auto& row : report.rows)
+            reported = reported || (row.videoId == "top1" && row.flag == 1);
+    EXPECT_TRUE(reported) << "the server heard of no report";
+
+    const std::string sim = dir_ + "/notifications-off.json";
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(sim, kNotificationsOffSim));
+    playTable(kGuideRows, "guide-", guideHome, " --simulators " + q(sim));
+
+    env_ = "LANG=de_DE.UTF-8 ";
+    playTable(kGermanReminderRows, "german-", germanHome, {});
+    env_.clear();
+    const auto defaults = platform::PropertyList::readFile(germanHome + "/Library/Preferences/tuftin.plist");
+    ASSERT_TRUE(defaults && defaults->dictionary());
+    EXPECT_TRUE(defaults->dictionary()->get("local_reminder_e").asBool()) << "the reminder is not on";
+
+    const std::pair<const char*, const char*> renrenShares[] = {
+        {R"("iosVideoShare": ["PHOTOS", "MAIL", "FB", "TW", "YT"])", R"("iosVideoShare": ["PHOTOS", "MAIL", "RR"])"}};
+    ASSERT_NO_FATAL_FAILURE(serveDemoGridWith(renrenShares));
+    const std::string renrenHome = dir_ + "/home-renren";
+    ASSERT_NO_FATAL_FAILURE(firstLaunch(renrenHome));
+    platform::testing::FakeServices fakes;
+    fakes.setKnobs("renrenLogin", {.signIn = "page"});
+    ASSERT_TRUE(fakes.start());
+    playTable(kRenrenPageRows, "renren-", renrenHome, fakes.programServiceOptions());
+    std::vector<std::string> renren;
+    for (const auto& entry : fakes.log())
+        if (entry.service.starts_with("renren"))
+            renren.push_back(entry.path + " " + std::to_string(entry.status));
+    EXPECT_EQ(renren, std::vector<std::string>{"/mlogin/auth/auth 200"}) << "signed in or uploaded";
+    fakes.stop();
 }
 
 // ---- the care buttons while a work gauge shows

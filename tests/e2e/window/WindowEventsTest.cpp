@@ -45,9 +45,10 @@ const Away kAways[] = {
     {"minimized", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
     {"hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
 };
-// Seconds of the script each way takes: the window leaves at its start, a poke 1 s later, the
-// window comes back at 2.5 s, the poke again at 4 s.
-constexpr double kAwayLength = 6;
+// Seconds of the script each way takes: the window leaves at its start, a poke 2 s later, the
+// window comes back at 3.5 s, the poke again at 5.5 s. The gaps leave a loaded machine room to
+// read each event before the poke that follows it.
+constexpr double kAwayLength = 8;
 
 class WindowEventsTest : public ::testing::Test {
 protected:
@@ -153,12 +154,12 @@ TEST_F(WindowEventsTest, MinimizedOrHiddenTheScenePausesAndRestoredOrShownItPlay
         const std::string name = away.name;
         script += line(t, "screenshot " + shot(name + "-leave"));
         plan.emplace_back(shot(name + "-leave"), away.leave);
-        script += line(t + 0.95, "screenshot " + shot(name + "-away-before")) + line(t + 1, poke) +
-                  line(t + 1.6, "screenshot " + shot(name + "-away-after"));
-        script += line(t + 2.5, "screenshot " + shot(name + "-back"));
+        script += line(t + 1.95, "screenshot " + shot(name + "-away-before")) + line(t + 2, poke) +
+                  line(t + 2.6, "screenshot " + shot(name + "-away-after"));
+        script += line(t + 3.5, "screenshot " + shot(name + "-back"));
         plan.emplace_back(shot(name + "-back"), away.back);
-        script += line(t + 3.95, "screenshot " + shot(name + "-back-before")) + line(t + 4, poke) +
-                  line(t + 4.6, "screenshot " + shot(name + "-back-after"));
+        script += line(t + 5.45, "screenshot " + shot(name + "-back-before")) + line(t + 5.5, poke) +
+                  line(t + 6.1, "screenshot " + shot(name + "-back-after"));
         t += kAwayLength;
     }
     const std::string scriptPath = scratch_.file("away.txt");

@@ -2,6 +2,8 @@
 
 #include "marketing/news/QZUpdateAppBanner.h"
 
+#include "platform/ui/views/AlertView.h"
+
 using namespace marketing_ui_test;
 using platform::Rect;
 
@@ -72,6 +74,36 @@ TEST_F(UpdateBannerTest, ClosesTenSecondsAfterItWasMadeWhateverTheDelay) {
     EXPECT_EQ(shown->superview(), nullptr);
     EXPECT_EQ(banner(), nullptr);
     EXPECT_TRUE(opener->openedUrls().empty());
+}
+
+TEST_F(UpdateBannerTest, SecondsUnderAnAlertDoNotCountSoTheBannerCanBeTouchedAfterIt) {
+    // The microphone alert of a machine without one is up before the banner and long after it.
+    auto alert = platform::AlertView::create("", "Plug in your microphone...", {}, std::string("OK"));
+    alert->show();
+    ASSERT_TRUE(QZUpdateAppBanner::showUpdateBannerOnView(screen(), false, 0, 0.2));
+    auto shown = banner();
+    runFor(30);
+    EXPECT_EQ(shown->superview(), screen()) << "it waited under the alert";
+    alert->dismissWithClickedButtonIndex(0, false);
+    runFor(9.4);
+    EXPECT_EQ(shown->superview(), screen()) << "its seconds count from the alert's close";
+    platform::pressAt(window(), onScreen(*shown), 0.1);
+    EXPECT_EQ(opener->openedUrls(), (std::vector<std::string>{"https://update.example/app"}));
+    EXPECT_EQ(banner(), nullptr);
+
+    // Shown and covered later: the seconds seen before the alert still count.
+    QZUpdateAppBanner::resetUpdateBannerShown();
+    ASSERT_TRUE(QZUpdateAppBanner::showUpdateBannerOnView(screen(), false, 0, 0.2));
+    shown = banner();
+    runFor(4.2);
+    alert = platform::AlertView::create("", "Plug in your microphone...", {}, std::string("OK"));
+    alert->show();
+    runFor(20);
+    alert->dismissWithClickedButtonIndex(0, false);
+    runFor(5.7);
+    EXPECT_EQ(shown->superview(), screen());
+    runFor(0.2);
+    EXPECT_EQ(shown->superview(), nullptr);
 }
 
 TEST_F(UpdateBannerTest, ATouchOpensTheLinkOnlyOnceTheBannerHasArrived) {

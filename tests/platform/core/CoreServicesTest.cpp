@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 using namespace platform;
 
@@ -56,6 +57,19 @@ TEST_F(CoreServicesTest, SharedRandomIsReplaceableAndResets) {
 
     resetCoreStateForTesting();
     EXPECT_NE(Random::sharedPtr(), script);
+}
+
+// A fuzzing run's default seed outlives the resets its harnesses make between inputs.
+TEST_F(CoreServicesTest, TheDefaultSeedRepeatsTheSharedDrawsAfterEachReset) {
+    auto draws = [] { return std::vector<std::uint64_t>{Random::shared().uniform(1000000), Random::shared().uniform(1000000)}; };
+    Random::setDefaultSeed(9);
+    resetCoreStateForTesting();
+    const auto first = draws();
+    resetCoreStateForTesting();
+    EXPECT_EQ(draws(), first);
+    Random::setDefaultSeed(std::nullopt);
+    resetCoreStateForTesting();
+    EXPECT_NE(draws(), first);
 }
 
 TEST_F(CoreServicesTest, LogReachesEverySinkUntilRemoved) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 using namespace platform;
 
@@ -84,4 +85,17 @@ TEST(UuidTest, RandomVersion4UpperCase) {
     EXPECT_FALSE(Uuid::isValid("00000000-0000-0000-0000-00000000000"));
     EXPECT_FALSE(Uuid::isValid("00000000-0000-0000-0000+000000000000"));
     EXPECT_FALSE(Uuid::isValid("G0000000-0000-0000-0000-000000000000"));
+}
+
+// A fuzzing run seeds the ids: the same seed gives the same ids, still of version 4.
+TEST(UuidTest, ASeedRepeatsTheIdsUntilItIsTakenAway) {
+    auto three = [] { return std::vector<std::string>{Uuid::generate(), Uuid::generate(), Uuid::generate()}; };
+    Uuid::setSeed(5);
+    const auto first = three();
+    Uuid::setSeed(5);
+    EXPECT_EQ(three(), first);
+    EXPECT_EQ(first[0][14], '4');
+    EXPECT_NE(first[0], first[1]);
+    Uuid::setSeed(std::nullopt);
+    EXPECT_NE(three(), first);
 }

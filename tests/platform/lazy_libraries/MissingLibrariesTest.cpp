@@ -4,6 +4,7 @@
 
 #include "platform/foundation/files/Archive7z.h"
 #include "platform/gl/EglContext.h"
+#include "platform/gl/GlesLibrary.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/testing/MainLoopPump.h"
 
@@ -61,6 +62,12 @@ TEST(MissingLibrariesTest, NoGlContextIsMadeAndTheReasonNamesLibEgl) {
     EXPECT_EQ(EglContext::create(&why), nullptr);
     EXPECT_THAT(why, HasSubstr("libEGL.so.1"));
     EXPECT_EQ(EglContext::liveCount(), 0);
+    // The stand-in is there but refused: unusable, not missing, with the loader's words kept.
+    const auto failure = GlesLibrary::loadFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->soname, "libEGL.so.1");
+    EXPECT_FALSE(failure->missing);
+    EXPECT_THAT(failure->loaderText, HasSubstr("file too short"));
 }
 
 } // namespace

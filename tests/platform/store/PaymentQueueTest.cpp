@@ -20,7 +20,8 @@ TEST_F(PaymentQueueTest, DefaultOutcomeIsPurchasedAfterOneSecond) {
     ASSERT_EQ(observer->lines.size(), 2u);
     EXPECT_EQ(observer->lines[1], "updated 1000000001 purchased " + std::string(kSmall));
     const auto& bought = observer->received.back();
-    const std::string receipt = "tuftin-store-receipt product=" + std::string(kSmall) + " transaction=1000000001";
+    const std::string receipt = "tuftin-store-receipt product=" + std::string(kSmall) +
+                                " transaction=" + bought->transactionIdentifier();
     EXPECT_EQ(bought->transactionReceipt(), Data(receipt.begin(), receipt.end()));
     EXPECT_EQ(store_->payments(), std::vector<std::string>{kSmall});
 
@@ -30,7 +31,7 @@ TEST_F(PaymentQueueTest, DefaultOutcomeIsPurchasedAfterOneSecond) {
     runUntilIdle();
     EXPECT_TRUE(queue().transactions().empty());
     EXPECT_EQ(observer->lines.back(), "removed 1000000001");
-    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{bought->transactionIdentifier()});
 }
 
 TEST_F(PaymentQueueTest, ScriptedOutcomesInTurnThenTheDefault) {

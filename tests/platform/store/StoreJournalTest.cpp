@@ -1,10 +1,12 @@
 #include "StoreSimulatorFixture.h"
 
-#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/data/Json.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
 
 #include <csignal>
 #include <functional>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +153,112 @@ TEST_F(StoreJournalTest, UnreadableJournalIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(Json::parse(*FileSystem::readText(journal)));
 }
 
+// Ids carry the journal's identity: a journal made again (set aside, removed, another folder)
+// numbers from 1000000001 again, and still no id repeats one the home saw before.
+TEST_F(StoreJournalTest, IdsNeverRepeatAcrossJournals) {
+    Log::setWritesToStandardError(false);
+    std::set<std::string> seen;
+    const auto buy = [&] {
+        auto observer = observe();
+        store_->queueOutcome(PaymentOutcome::purchased(0));
+        queue().addPayment({kSmall});
+        runUntilIdle();
+        EXPECT_EQ(numberOf(observer->received.back()->transactionIdentifier()), "1000000001");
+        EXPECT_TRUE(seen.insert(observer->received.back()->transactionIdentifier()).second)
+            << observer->received.back()->transactionIdentifier() << " handed out twice";
+    };
+    const std::function<void()> resets[] = {
+        [&] { ASSERT_TRUE(FileSystem::writeTextAtomically(store_->journalPath(), "damaged")); },
+        [&] { ASSERT_TRUE(FileSystem::removeItem(folder_.path().string())); },
+    };
+    buy();
+    for (const auto& reset : resets) {
+        reset();
+        relaunch();
+        buy();
+    }
+}
+
+// A journal saved before ids carried an identity: its transactions come back under their ids,
+// the count goes on, and the journal gets an identity.
+TEST_F(StoreJournalTest, AJournalWithPlainIdsIsReadAndCountsOn) {
+    ASSERT_TRUE(FileSystem::createDirectories(folder_.path().string()));
+    ASSERT_TRUE(
+        FileSystem::writeTextAtomically(store_->journalPath(), std::string(R"({"nextTransaction": 1000000005,
+        "unfinished": [{"id": "1000000004", "product": ")") + kSmall +
+                                                                   R"(", "state": "purchased", "date": 1}],
+        "completed": [{"id": "1000000002", "product": ")" + kUpgrade +
+                                                                   R"(", "date": 1}]})"));
+    relaunch();
+    auto observer = observe();
+    runUntilIdle();
+    ASSERT_EQ(observer->received.size(), 1u);
+    EXPECT_EQ(observer->received[0]->transactionIdentifier(), "1000000004");
+    store_->queueOutcome(PaymentOutcome::purchasing());
+    queue().addPayment({kSmall});
+    runUntilIdle();
+    const auto journal = Json::parse(*FileSystem::readText(store_->journalPath()));
+    ASSERT_TRUE(journal);
+    const std::string identity = (*journal)["identity"].asString();
+    EXPECT_GE(identity.size(), 16u);
+    EXPECT_EQ(observer->received.back()->transactionIdentifier(), "1000000005-" + identity);
+    queue().restoreCompletedTransactions();
+    runUntilIdle();
+    EXPECT_EQ(observer->lines.back(), "restore finished");
+    EXPECT_EQ(observer->lines[observer->lines.size() - 2],
+              "updated 1000000006 restored " + std::string(kUpgrade) + " original 1000000002");
+}
+
+// A payment belongs to the home that made it: a run of another home on the same folder neither
+// delivers nor settles it, though its own run has ended; the next start of its home does both.
+TEST_F(StoreJournalTest, APaymentWaitsForItsOwnHome) {
+    platform::testing::ScratchFolder other;
+    const std::string homeA = home_.path().string(), homeB = other.path().string();
+    store_->queueOutcome(PaymentOutcome::purchasing());
+    queue().addPayment({kSmall});
+    runUntilIdle(); // A's run ends before the store settles
+
+    Sandbox::setHome(homeB);
+    relaunch();
+    auto seenByB = observe();
+    EXPECT_EQ(store_->settlePurchasing(PaymentOutcome::purchased(0)), 0);
+    runUntilIdle();
+    EXPECT_TRUE(seenByB->lines.empty());
+    EXPECT_TRUE(queue().transactions().empty());
+    seenByB.reset();
+
+    Sandbox::setHome(homeA);
+    relaunch();
+    auto seenByA = observe();
+    EXPECT_EQ(store_->settlePurchasing(PaymentOutcome::purchased(0)), 1);
+    runUntilIdle();
+    EXPECT_EQ(seenByA->lines,
+              (std::vector<std::string>{"updated 1000000001 purchasing " + std::string(kSmall),
+                                        "updated 1000000001 purchased " + std::string(kSmall)}));
+}
+
+// The app's credited mark is saved with the transaction and comes back with it at the next start.
+TEST_F(StoreJournalTest, TheCreditedMarkIsSavedAndDeliveredAgain) {
+    auto observer = observe();
+    store_->queueOutcome(PaymentOutcome::purchased(0));
+    queue().addPayment({kSmall});
+    runUntilIdle();
+    ASSERT_EQ(observer->received.size(), 2u);
+    EXPECT_FALSE(observer->received.back()->isCredited());
+    queue().markTransactionCredited(*observer->received.back());
+    const auto journal = Json::parse(*FileSystem::readText(store_->journalPath()));
+    ASSERT_TRUE(journal);
+    ASSERT_EQ((*journal)["unfinished"].size(), 1u);
+    EXPECT_TRUE((*(*journal)["unfinished"].array())[0]["credited"].asBool()) << "saved before it returns";
+
+    observer.reset();
+    relaunch();
+    auto again = observe();
+    runUntilIdle();
+    ASSERT_EQ(again->received.size(), 1u);
+    EXPECT_TRUE(again->received[0]->isCredited());
+}
+
 // Two runs on other homes over one store folder: this one started before the other bought. Each
 // save keeps the other's transactions, ids are never handed out twice, a restore finds what the
 // other bought, and each run delivers only its own until the other ends (here by a kill).
@@ -176,7 +284,7 @@ TEST_F(StoreJournalTest, RunsSharingTheFolderKeepEachOthersTransactionsAndDelive
     ASSERT_TRUE(journal);
     std::vector<std::string> ids;
     for (const auto& entry : *(*journal)["unfinished"].array())
-        ids.push_back(entry["id"].asString());
+        ids.push_back(numberOf(entry["id"].asString()));
     EXPECT_EQ(ids, (std::vector<std::string>{"1000000001", "1000000002", "1000000003"}));
 
     observer->lines.clear();

@@ -1,7 +1,8 @@
 #pragma once
 
-// The manual clock, a store folder of its own, a simulator installed over it, and an observer
-// that writes down what the queue told it as lines ("updated 1000000001 purchased <product>").
+// The manual clock, a home and a store folder of their own, a simulator installed over it, and an observer
+// that writes down what the queue told it as lines ("updated 1000000001 purchased <product>", ids
+// by their number: the journal's identity after it is left out).
 
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/ProductsRequest.h"
@@ -12,10 +13,16 @@
 #include "platform/foundation/Services.h"
 #include "platform/testing/ManualClockTest.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TemporaryHome.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+// The number an id starts with: "1000000001" of "1000000001-<identity>".
+inline std::string numberOf(const std::string& transactionIdentifier) {
+    return transactionIdentifier.substr(0, transactionIdentifier.find('-'));
+}
 
 class RecordingObserver : public platform::PaymentTransactionObserver {
 public:
@@ -23,13 +30,13 @@ public:
         platform::PaymentQueue&, const std::vector<std::shared_ptr<platform::PaymentTransaction>>& transactions) override {
         for (const auto& t : transactions) {
             static constexpr const char* kStates[] = {"purchasing", "purchased", "failed", "restored"};
-            std::string line = "updated " + t->transactionIdentifier() + " " +
+            std::string line = "updated " + numberOf(t->transactionIdentifier()) + " " +
                                kStates[static_cast<int>(t->transactionState())] + " " +
                                t->payment().productIdentifier;
             if (t->error())
                 line += " code " + std::to_string(t->error()->code);
             if (t->originalTransaction())
-                line += " original " + t->originalTransaction()->transactionIdentifier();
+                line += " original " + numberOf(t->originalTransaction()->transactionIdentifier());
             lines.push_back(line);
             received.push_back(t);
         }
@@ -37,7 +44,7 @@ public:
     void paymentQueueRemovedTransactions(
         platform::PaymentQueue&, const std::vector<std::shared_ptr<platform::PaymentTransaction>>& transactions) override {
         for (const auto& t : transactions)
-            lines.push_back("removed " + t->transactionIdentifier());
+            lines.push_back("removed " + numberOf(t->transactionIdentifier()));
     }
     void paymentQueueRestoreCompletedTransactionsFailedWithError(platform::PaymentQueue&,
                                                                  const platform::Error& error) override {
@@ -80,6 +87,7 @@ protected:
     }
     static platform::PaymentQueue& queue() { return platform::PaymentQueue::defaultQueue(); }
 
+    platform::testing::TemporaryHome home_; // keeps the store-home identity
     platform::testing::ScratchFolder folder_;
     std::shared_ptr<platform::StoreSimulator> store_;
 };

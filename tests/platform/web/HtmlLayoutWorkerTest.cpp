@@ -1,5 +1,6 @@
 // The layout worker answers only the newest request, with a copy laid out as the page would be at
-// once, takes turns with the copy it is given back, and lets go cleanly when dropped mid-layout.
+// once, takes turns with the copy it is given back, and lets go at once when dropped mid-parse: its
+// answer is never told and its thread ends on its own.
 
 #include "platform/ui/detail/HtmlLayoutWorker.h"
 
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -62,7 +64,7 @@ TEST(HtmlLayoutWorkerTest, TheNewestRequestIsAnsweredLikeALayoutAtOnceAndTheTwoC
     const auto tall = Image::filled(3, 100, Color::rgba(1, 0, 0));
     const auto wide = Image::filled(200, 30, Color::rgba(0, 0, 1));
     std::atomic<int> told{0};
-    HtmlLayoutWorker worker(html, kBase, {}, [&] { ++told; });
+    HtmlLayoutWorker worker(std::make_shared<const std::string>(html), kBase, {}, [&] { ++told; });
     worker.request({{{"file:///pages/a.png", tall}}, 320, 480});
     const auto newest = worker.request({{{"file:///pages/a.png", tall}, {"file:///pages/b.png", wide}}, 320, 480});
     // The first request may be answered before the second comes in; the last answer is the newest.
@@ -104,7 +106,7 @@ TEST(HtmlLayoutWorkerTest, DroppedWhileRequestsWaitOrRunItLetsGoOfTheBackgroundA
     for (const int pause : {0, 5, 40}) {
         std::atomic<int> told{0};
         {
-            HtmlLayoutWorker worker(html, kBase, {}, [&] { ++told; });
+            HtmlLayoutWorker worker(std::make_shared<const std::string>(html), kBase, {}, [&] { ++told; });
             worker.request({{}, 320, 480});
             worker.request({{}, 310, 480});
             EXPECT_FALSE(BackgroundActivity::isIdle());
@@ -113,6 +115,42 @@ TEST(HtmlLayoutWorkerTest, DroppedWhileRequestsWaitOrRunItLetsGoOfTheBackgroundA
         EXPECT_TRUE(BackgroundActivity::isIdle()) << "after " << pause << " ms";
         EXPECT_LE(told.load(), 2);
     }
+    EXPECT_TRUE(HtmlLayoutWorker::waitForThreads(20));
+}
+
+// A page whose style takes the engine seconds (a selector that fails late, tried against every
+// ancestor of 60 nested blocks): dropping its worker returns at once, nothing is told after, and
+// the thread, left to finish alone, is counted until it ends.
+TEST(HtmlLayoutWorkerTest, DroppedMidParseItReturnsAtOnceAndTellsNothing) {
+    // 3 MB of paragraphs to the page's budget: a second or more of work within every bound.
+    std::string html;
+    while (html.size() < 3'000'000)
+        html += "<p>a";
+    auto told = std::make_shared<std::atomic<int>>(0);
+    const auto before = std::chrono::steady_clock::now();
+    {
+        HtmlLayoutWorker worker(std::make_shared<const std::string>(html), kBase, {}, [told] { ++*told; });
+        worker.request({{}, 320, 480});
+        ASSERT_TRUE(eventually([] { return HtmlLayoutWorker::threadsWorking() > 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const double dropped = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    std::printf("dropping the worker mid-parse took %.3f s\n", dropped);
+    EXPECT_LT(dropped, 2.0) << "the drop waited for the parse";
+    EXPECT_TRUE(BackgroundActivity::isIdle());
+    // The process must not end under the thread: litehtml's static state goes at exit.
+    EXPECT_TRUE(HtmlLayoutWorker::waitForThreads(600));
+    EXPECT_EQ(told->load(), 0) << "an answer was told to a dropped worker";
+}
+
+TEST(HtmlLayoutWorkerTest, ADisposedDocumentIsTakenApartOnAThreadOfItsOwn) {
+    auto page = std::make_shared<HtmlDocument>(longPage(), kBase);
+    page->layout(320, 480);
+    std::weak_ptr<HtmlDocument> watched = page;
+    HtmlLayoutWorker::dispose(std::move(page));
+    EXPECT_TRUE(eventually([&] { return watched.expired(); }));
+    // The thread outlives the last reference while it takes the page apart.
+    EXPECT_TRUE(HtmlLayoutWorker::waitForThreads(600));
 }
 
 } // namespace

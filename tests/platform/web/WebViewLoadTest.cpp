@@ -103,12 +103,16 @@ protected:
         web.reset();
         UiTest::TearDown();
     }
-    bool loadUntilEnded() { return runMainLoopUntil([&] { return pages->ended(); }); }
+    // Bounded loosely: a sanitized build lays a long page out many times slower.
+    bool loadUntilEnded() { return runMainLoopUntil([&] { return pages->ended(); }, 120); }
     std::shared_ptr<Image> shot() { return Compositor::renderView(*window(), 2); }
 
     std::shared_ptr<Pages> pages = std::make_shared<Pages>();
     std::shared_ptr<WebView> web;
 };
+
+// A page long enough to take the worker a while.
+constexpr std::size_t kLongPageBytes = 64 * 1024;
 
 constexpr const char* kStyledPage = R"(<html><head><title>Styled</title>
 <link rel="stylesheet" href="style.css"></head>
@@ -198,7 +202,7 @@ TEST_F(WebViewLoadTest, ALongPageIsParsedAndFirstLaidOutWhileTheMainLoopGoesOn) 
         html += "a>";
     html +=
         "b { color: red }</style><body style='margin:0'><div style='height:40px;background:#00ff00'></div>";
-    while (html.size() < 4 * WebView::kWorkerLayoutBytes)
+    while (html.size() < 4 * kLongPageBytes)
         html += "<p>a";
     const auto hold = std::make_shared<ParseHold>();
     const Log::SinkId sink =
@@ -291,7 +295,7 @@ protected:
             std::string html = "<body style='margin:0'><div><img src='tall.png?1'></div><div><img src='tall.png?2'>"
                                "</div><div><img src='tall.png?3'></div><a href='/refused.html' "
                                "style='display:block;height:40px;background:#00ff00'>Link</a>";
-            while (html.size() < WebView::kWorkerLayoutBytes)
+            while (html.size() < kLongPageBytes)
                 html += "<p>The kitten listens, waits for a pause and repeats what it heard in a higher voice.</p>";
             res.set_content(html + "</body>", "text/html");
         });

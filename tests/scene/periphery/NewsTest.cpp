@@ -4,7 +4,7 @@
 
 #include "marketing/news/QZNewsViewController.h"
 #include "scene/RewardsBubbleHost.h"
-#include "store/rewards/RewardsBubbleManager.h"
+#include "scene/RewardsBubbleManager.h"
 #include "store/StoreGlobals.h"
 
 #include "platform/ui/views/AlertView.h"

@@ -362,6 +362,26 @@ TEST_F(AboutFourInchTest, AServersErrorPageIsShownWithoutItsSpinnerAndItsCloseRe
     }
 }
 
+// A page that fails (here an answer without a body) stops the spinner, which turned for good
+// before, and the sheet says so in its place.
+TEST_F(AboutFourInchTest, AFailedPageStopsItsSpinnerAndSaysSo) {
+    platform::testing::LoopbackHttpServer server;
+    server.get("/web", [](const auto&, auto& res) { res.status = 404; });
+    server.start();
+    useGrid(("{\"infoWebsiteUrl\":\"" + server.url("/web") + "\"}").c_str());
+    setOnline(true);
+    auto about = openAbout();
+    ASSERT_NE(about, nullptr);
+    tapView(about->websiteButton());
+    ASSERT_NE(page(), nullptr);
+    auto web = page()->webView();
+    ASSERT_TRUE(platform::testing::runMainLoopUntil([&] { return server.hits("/web") > 0 && !web->isLoading(); }));
+    settle();
+    EXPECT_EQ(page()->loadIndicator(), nullptr) << "the spinner turns on after the load failed";
+    EXPECT_FALSE(web->messageLabel()->isHidden());
+    EXPECT_EQ(web->messageLabel()->text(), platform::WebView::kLoadFailedMessage);
+}
+
 TEST_F(AboutFourInchTest, APageClosesOnce) {
     auto web = QZAboutWebViewController::create("Toys");
     int closes = 0;

@@ -19,6 +19,7 @@
 #include "store/purchase/QZRewardsPurchaseManager.h"
 #include "store/Settings.h"
 #include "store/StoreConstants.h"
+#include "scene/SceneGlobals.h"
 #include "store/StoreGlobals.h"
 #include "store/StoreHost.h"
 #include "store/purchase/TuftinPurchasePacks.h"
@@ -26,12 +27,13 @@
 #include "platform/core/CoreState.h"
 #include "platform/core/ErrorObject.h"
 #include "platform/core/Log.h"
-#include "platform/foundation/time/Clock.h"
-#include "platform/foundation/files/FileSystem.h"
-#include "platform/foundation/data/KeyedUnarchiver.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
+#include "platform/foundation/data/Json.h"
+#include "platform/foundation/data/KeyedUnarchiver.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/Sandbox.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/net/FakeReachabilityBackend.h"
 #include "platform/security/Keychain.h"
 #include "platform/store/StoreSimulator.h"
@@ -40,8 +42,8 @@
 #include "platform/testing/ShownAlerts.h"
 #include "platform/testing/TemporaryHome.h"
 #include "platform/testing/UiTest.h"
-#include "platform/ui/views/AlertView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/views/AlertView.h"
 
 #include <map>
 #include <memory>
@@ -96,6 +98,7 @@ protected:
         status_.reset();
         store_.reset();
         StoreGlobals::resetForTesting();
+        SceneGlobals::resetForTesting(); // the reward bubbles
         MinigamesGlobals::resetForTesting();
         resetShellNetworkStateForTesting();
         resetMarketingStateForTesting();
@@ -115,6 +118,7 @@ protected:
         manager_.reset();
         runUntilIdle();
         StoreGlobals::resetForTesting();
+        SceneGlobals::resetForTesting(); // the reward bubbles
         StoreGlobals::shared().host = host_;
         VessioAppDelegate::getDelegate()->setSettings(host_->record);
         resetMarketingStateForTesting();
@@ -169,6 +173,14 @@ protected:
     std::shared_ptr<PurchasePack> pack(const std::string& id) const { return packs_->getPackWithId(id); }
 
     std::string storeFolder() const { return outside_.file("store"); }
+    // The id of the store's n-th transaction (from 1): its number and the journal's identity.
+    std::string transactionId(int n) const {
+        const auto journal =
+            platform::Json::parse(platform::FileSystem::readText(store_->journalPath()).value_or(""));
+        return platform::StoreJournal::transactionIdentifier(
+            platform::StoreJournal::kFirstTransaction + n - 1,
+            journal ? (*journal)["identity"].asString() : "");
+    }
     // The pending packs as "piap" holds them: id -> toothpaste; nothing when it cannot be read.
     std::optional<std::map<std::string, int>> piap() const {
         PurchasePack::registerArchiveClasses();

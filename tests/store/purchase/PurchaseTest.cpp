@@ -16,13 +16,13 @@ TEST_F(PurchaseTest, BoughtPackIsCreditedAndTheTransactionFinished) {
     runFor(0.001);
 
     EXPECT_EQ(status_->toothpasteCount(), 13);
-    EXPECT_EQ(status_->receipts(), std::vector<std::string>{receiptOf(kSmall, "1000000001")});
+    EXPECT_EQ(status_->receipts(), std::vector<std::string>{receiptOf(kSmall, transactionId(1))});
     const auto completed = events("InAppPurchaseCompleted");
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_EQ(completed[0].args, (platform::Dictionary{{"purchaseItem", kSmall}}));
     EXPECT_TRUE(noAdsRecorded());
     EXPECT_EQ(piap(), (std::map<std::string, int>{}));
-    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{transactionId(1)});
     EXPECT_EQ(noticeNames(), std::vector<std::string>{kQZPurchaseIAPSuccessNotification});
     EXPECT_TRUE(alerts().empty());
 
@@ -83,13 +83,20 @@ TEST_F(PurchaseTest, FailuresByCode) {
 TEST_F(PurchaseTest, UpgradeBoughtOnTheQueueIsLeftUnfinishedHere) {
     platform::PaymentQueue::defaultQueue().addPayment({kUpgrade});
     runFor(1);
-    EXPECT_EQ(status_->receipts(), std::vector<std::string>{receiptOf(kUpgrade, "1000000001")});
-    ASSERT_EQ(events("InAppPurchaseCompleted").size(), 1u);
-    EXPECT_EQ(events("InAppPurchaseCompleted")[0].args, (platform::Dictionary{{"purchaseItem", kUpgrade}}));
+    EXPECT_EQ(status_->receipts(), std::vector<std::string>{receiptOf(kUpgrade, transactionId(1))});
+    EXPECT_TRUE(events("InAppPurchaseCompleted").empty()) << "nothing was provided";
     EXPECT_EQ(store_->transactions().size(), 1u);
     EXPECT_TRUE(store_->finishedTransactions().empty());
     EXPECT_EQ(noticeNames(), std::vector<std::string>{kQZPurchaseIAPFailNotification});
     EXPECT_TRUE(events("AdsRemoved").empty());
+
+    // Delivered again at each start, and still no completion is logged for it.
+    for (int start = 1; start <= 2; ++start) {
+        relaunch();
+        runUntilIdle();
+        EXPECT_EQ(store_->transactions().size(), 1u);
+        EXPECT_TRUE(events("InAppPurchaseCompleted").empty()) << start;
+    }
 }
 
 TEST_F(PurchaseTest, UnavailableProductFailsWithoutPaymentOrPendingPack) {

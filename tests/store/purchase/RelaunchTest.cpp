@@ -8,7 +8,12 @@
 
 namespace {
 
-class RelaunchTest : public PurchaseFixture {};
+class RelaunchTest : public PurchaseFixture {
+protected:
+    // The small pack bought in a fork of this process (over this test's home and store folder),
+    // killed as the app tells the store the transaction is finished.
+    void buyKilledAtFinish();
+};
 
 // The store as the app sees it, with a kill at the moment the app tells it a transaction is
 // finished: the process ends there and then, with no destructor, flush or save after it.
@@ -28,6 +33,9 @@ public:
     }
     void addPayment(const platform::Payment& payment) override { store_->addPayment(payment); }
     void finishTransaction(const platform::PaymentTransaction&) override { std::_Exit(kKilled); }
+    void markTransactionCredited(const platform::PaymentTransaction& transaction) override {
+        store_->markTransactionCredited(transaction);
+    }
     void restoreCompletedTransactions() override { store_->restoreCompletedTransactions(); }
     std::vector<std::shared_ptr<platform::PaymentTransaction>> transactions() const override {
         return store_->transactions();
@@ -37,14 +45,9 @@ private:
     std::shared_ptr<platform::StoreService> store_;
 };
 
-// Killed after the pack was credited and saved, before the store heard the transaction was
-// finished: the store delivers it again at the next start, and it is finished, not credited again.
-TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
-    // The kill must happen in a fork of this process, over this test's home and store folder.
+void RelaunchTest::buyKilledAtFinish() {
     const std::string style = ::testing::FLAGS_gtest_death_test_style;
     ::testing::FLAGS_gtest_death_test_style = "fast";
-    loadGrid({{kSmall, 10}});
-    requestProducts();
     EXPECT_EXIT(
         {
             platform::Services::install<platform::StoreService>(std::make_shared<KilledAtFinish>(store_));
@@ -54,6 +57,15 @@ TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
         },
         ::testing::ExitedWithCode(KilledAtFinish::kKilled), "");
     ::testing::FLAGS_gtest_death_test_style = style;
+}
+
+// Killed after the pack was credited and saved, before the store heard the transaction was
+// finished: the store delivers it again at the next start, and it is finished, not credited again.
+TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
+    // The kill must happen in a fork of this process, over this test's home and store folder.
+    loadGrid({{kSmall, 10}});
+    requestProducts();
+    buyKilledAtFinish();
     EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13)
         << "credited and saved before the kill";
 
@@ -61,7 +73,7 @@ TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
     runUntilIdle();
     EXPECT_EQ(status_->toothpasteCount(), 13);
     EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13);
-    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{transactionId(1)});
     EXPECT_TRUE(store_->transactions().empty());
     EXPECT_EQ(events("InAppPurchaseCompleted").size(), 1u);
     EXPECT_EQ(piap(), (std::map<std::string, int>{})) << "the pending pack is gone with the finish";
@@ -70,6 +82,29 @@ TEST_F(RelaunchTest, AKillBetweenTheCreditAndTheFinishCreditsThePackOnce) {
     relaunch();
     runUntilIdle();
     EXPECT_EQ(status_->toothpasteCount(), 13);
+}
+
+// The same kill, then the home set back to a copy of its status from before the purchase (the
+// copy knows nothing of the credit): the store's credited mark keeps the next start from crediting
+// the pack a second time.
+TEST_F(RelaunchTest, AHomeSetBackToACopyFromBeforeTheCreditIsNotCreditedAgain) {
+    loadGrid({{kSmall, 10}});
+    requestProducts();
+    status_->saveNewStatusNow();
+    const std::string saved = platform::Sandbox::documentsPath() + "/" + kCharacterStatusFileName;
+    const auto before = platform::FileSystem::readFile(saved);
+    ASSERT_TRUE(before);
+    buyKilledAtFinish();
+    ASSERT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13);
+    ASSERT_TRUE(platform::FileSystem::writeFileAtomically(saved, *before));
+    ASSERT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 3);
+
+    relaunch();
+    runUntilIdle();
+    EXPECT_EQ(status_->toothpasteCount(), 3) << "credited once, in the home as it was then";
+    EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 3);
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{transactionId(1)});
+    EXPECT_TRUE(store_->transactions().empty());
 }
 
 // Killed while the pack is being credited, before the credit is saved: the store delivers the
@@ -98,7 +133,7 @@ TEST_F(RelaunchTest, AKillBeforeTheCreditIsSavedLogsThePurchaseOnce) {
     EXPECT_EQ(status_->toothpasteCount(), 13);
     EXPECT_EQ(TuftinCharacterStatus::loadStatus()->toothpasteCount(), 13);
     EXPECT_EQ(events("InAppPurchaseCompleted").size(), 1u);
-    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{transactionId(1)});
 }
 
 // A killed run leaves the temporary files of its saves in the store folder too; the next start
@@ -135,7 +170,7 @@ TEST_F(RelaunchTest, PurchaseConfirmedAfterARestartCreditsThePackStoredThen) {
     runUntilIdle();
     EXPECT_EQ(status_->toothpasteCount(), 13);
     EXPECT_EQ(piap(), (std::map<std::string, int>{}));
-    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000001"});
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{transactionId(1)});
     EXPECT_EQ(noticeNames(), std::vector<std::string>{kQZPurchaseIAPSuccessNotification});
 }
 
@@ -203,7 +238,7 @@ TEST_F(RelaunchTest, FailingWritesUnderDocumentsStillCreditFromMemory) {
     manager_->purchaseProductForPack(pack(kSmall));
     runFor(1);
     EXPECT_EQ(status_->toothpasteCount(), 13);
-    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{"1000000002"});
+    EXPECT_EQ(store_->finishedTransactions(), std::vector<std::string>{transactionId(2)});
     EXPECT_EQ(platform::FileSystem::readFile(QZPacksPurchaseManager::packsFilePath()), before);
     EXPECT_EQ(piap(), (std::map<std::string, int>{{kMedium, 25}}));
 }

@@ -2,7 +2,7 @@
 
 #include "scene/RewardsBubbleHost.h"
 #include "store/purchase/PurchaseButtonItem.h"
-#include "store/rewards/RewardsBubbleManager.h"
+#include "scene/RewardsBubbleManager.h"
 
 #include "shell/widgets/BubblePickerNumbers.h"
 

@@ -82,13 +82,16 @@ TEST_F(UpgradeEngineTest, BuyingRecordsThePacketWithItsReceipt) {
     EXPECT_EQ(store_->payments(), std::vector<std::string>{kUpgrade});
     const auto packet = host_->record->packetForId(kUpgrade);
     ASSERT_TRUE(packet);
-    EXPECT_EQ(packet->receipt(), platform::StoreSimulator::receiptFor(kUpgrade, "1000000001"));
+    ASSERT_EQ(store_->finishedTransactions().size(), 1u);
+    const std::string id = store_->finishedTransactions()[0];
+    EXPECT_EQ(id.rfind("1000000001-", 0), 0u) << id;
+    EXPECT_EQ(packet->receipt(), platform::StoreSimulator::receiptFor(kUpgrade, id));
     EXPECT_GT(host_->saves, saves);
     EXPECT_EQ(screen_->finished, 1);
     EXPECT_TRUE(screen_->failures.empty());
     EXPECT_TRUE(store_->transactions().empty()) << "finished";
-    // The pack manager saw it too: receipt kept, no pack for it.
-    EXPECT_EQ(events("InAppPurchaseCompleted").size(), 1u);
+    // The pack manager saw it too, with no pack for it: it provided nothing, so it logs no completion.
+    EXPECT_TRUE(events("InAppPurchaseCompleted").empty());
 }
 
 TEST_F(UpgradeEngineTest, FailuresByCode) {

@@ -8,8 +8,9 @@
 // one JSON line per answered request to the log. The video gallery's routes are served too (the
 // report's line carries "sig ok" or "sig bad"). --fail answers 500 (or the --fail-status, 400
 // to 599) to every request whose path starts with PREFIX. --reward makes get-reward offer those
-// pack ids until a spend with a good signature names them. --subscribed-on makes the newsletter
-// status answer "true" from the N-th call on. The demo grid's pages are served too: the info
+// pack ids until a spend with a good signature names them. The newsletter status answers "true"
+// from its second call on, as a subscription whose mail has arrived by then, so the demo gives its
+// reward; --subscribed-on N makes that the N-th call, and 0 never (the refusal). The demo grid's pages are served too: the info
 // screen's "/shop" and "/site", and "/watch?v=ID", which answers the video of --video (by default
 // the short video made beside this tool at build time). A bad option, or a --video that cannot be
 // read, is one error line and exit 2.
@@ -49,7 +50,7 @@ struct Options {
     std::string failPrefix;
     int failStatus = 500;
     std::vector<std::string> rewards;
-    int subscribedOn = 0;
+    int subscribedOn = 2;
     std::string video;
 };
 
@@ -91,8 +92,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
             if (o.rewards.empty())
                 return "bad --reward: " + value;
         } else if (args.option("--subscribed-on", value)) {
-            if (!platform::testing::parseNumber(value, o.subscribedOn) || o.subscribedOn < 1)
-                return "--subscribed-on wants a positive number, not '" + value + "'";
+            if (!platform::testing::parseNumber(value, o.subscribedOn) || o.subscribedOn < 0)
+                return "--subscribed-on wants a number of calls (0: never), not '" + value + "'";
         } else if (args.option("--video", value)) {
             const auto video = readFile(value);
             if (!video || video->empty())

@@ -8,6 +8,8 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
+#include "Repeated.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,14 +35,6 @@ std::string readFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string repeated(std::string_view text, int times) {
-    std::string out;
-    out.reserve(text.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
 }
 
 Data bytes(std::string_view text) {
@@ -229,12 +223,13 @@ TEST(HostilePageTest, TextPastItsBudgetOrAWordTooLongEndsThePage) {
     EXPECT_FALSE(HtmlDocument::preparedHtml("<p>" + std::string(HtmlDocument::kMaxWordBytes, 'w')).cut);
 }
 
-// Debian's gumbo is built with its assertions, and this page fails one: it ends that parse, not
-// the program, and the page shows only the notice.
+// Debian's gumbo is built with its assertions, and this page fails one: it ends the child that
+// prepares the page, not the program, and the page shows only the notice.
 TEST(HostilePageTest, APageTheParserGivesUpOnShowsOnlyTheNotice) {
     const std::string html = "<table><svg><th><desc><template></template></table>";
     const auto prepared = HtmlDocument::preparedHtml(html);
     EXPECT_TRUE(prepared.cut);
+    EXPECT_TRUE(prepared.unshowable);
     EXPECT_NE(prepared.html.find(HtmlDocument::kCutNotice), std::string::npos);
     exercise(html, "an assertion in gumbo");
     exercise("<p>before</p>" + html + "<p>after</p>", "an assertion in gumbo, among text");
@@ -358,7 +353,8 @@ TEST(HostilePageTest, StyleSheetsThatCostTheParserTooMuchLoseOnlyTheirCostlyRule
 }
 
 // litehtml tests every selector against every element: a page's sheets keep their first selectors
-// up to kMaxSelectorTests over its elements (20,000 rules over 39,000 paragraphs took 51 s).
+// up to kMaxSelectorTests element tests over its elements (20,000 rules over 39,000 paragraphs
+// took 51 s).
 TEST(HostilePageTest, ManySelectorsOverManyElementsKeepTheFirstOnes) {
     std::string sheet = "#tall { display: block; height: 900px; }\n";
     for (int i = 0; i < 4000; ++i)
@@ -367,7 +363,8 @@ TEST(HostilePageTest, ManySelectorsOverManyElementsKeepTheFirstOnes) {
     const std::string inlined = "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
     const auto prepared = HtmlDocument::preparedHtml(inlined);
     EXPECT_GT(prepared.selectors, 1000u);
-    EXPECT_LE(prepared.selectors * prepared.elements, HtmlDocument::kMaxSelectorTests);
+    EXPECT_LT(prepared.selectors, 4001u);
+    EXPECT_TRUE(prepared.styleDropped);
     for (const std::string& html :
          {inlined, "<html><head><link rel=stylesheet href=s.css></head><body>" + body + "</body></html>"}) {
         HtmlDocument page(html, "file:///", [&](const std::string&) -> std::optional<std::string> { return sheet; });

@@ -2,7 +2,7 @@
 
 // RewardsBubbleManager: the registry of reward bubbles on screen, so that a screen can suspend
 // and resume their automatic hiding (the scene does around its news splash). The registry holds
-// each bubble until it is removed. One shared manager, kept in StoreGlobals. Main thread only.
+// each bubble until it is removed. One shared manager, kept in SceneGlobals. Main thread only.
 //
 //   RewardsBubbleManager::sharedManager()->addRewardsBubble(bubble);
 //   RewardsBubbleManager::sharedManager()->cancelRewardsBubblesAutoHide();

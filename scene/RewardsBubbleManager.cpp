@@ -1,7 +1,7 @@
-#include "store/rewards/RewardsBubbleManager.h"
+#include "scene/RewardsBubbleManager.h"
 
 #include "scene/RewardsBubbleHost.h"
-#include "store/StoreGlobals.h"
+#include "scene/SceneGlobals.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ RewardsBubbleManager::RewardsBubbleManager() {
 }
 
 std::shared_ptr<RewardsBubbleManager> RewardsBubbleManager::sharedManager() {
-    auto& shared = StoreGlobals::shared().rewardsBubbleManager;
+    auto& shared = SceneGlobals::shared().rewardsBubbleManager;
     if (!shared)
         shared = std::make_shared<RewardsBubbleManager>();
     return shared;

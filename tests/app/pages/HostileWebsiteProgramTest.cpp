@@ -1,0 +1,160 @@
+// The program in its window, its info screen's "My website" served a 1.7 KB page whose one style
+// rule makes the page engine try every ancestor of 150 nested blocks for each of them (hours of
+// work): the frames go on while the page is worked on (the spinner turns), the page's close brings
+// the scene back at once, and quitting with the page opened again ends the program promptly, the
+// log saying that it did not wait for the page.
+
+#include "platform/core/Format.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/graphics/Image.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/RunCommand.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/servers/MakerServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using platform::FileSystem;
+using platform::testing::ChildProcess;
+using platform::testing::MakerServer;
+using platform::testing::quoted;
+using Seconds = std::chrono::duration<double>;
+
+// Where the taps land on the 3.5-inch phone (points).
+constexpr const char* kInfo = "240 82";
+constexpr const char* kWebsite = "160 290";
+constexpr const char* kPageClose = "300 20";
+// The spinner, in the middle of the page's sheet.
+constexpr double kSpinnerX = 160, kSpinnerY = 262, kSpinnerSide = 64;
+
+// The selector that once froze the program over 150 nested <div>. Its preparation is held for
+// seconds in the test (preload/SlowForkedChild.cpp), standing for any page the engine works on long,
+// so the frames, the close and the quit all come while the page is worked on.
+std::string selectorPage() {
+    std::string html = "<style>z div div div div div div{color:red}</style>";
+    for (int i = 0; i < 150; ++i)
+        html += "<div>";
+    return html + "deep";
+}
+
+// The share of the points (every fourth) in a box whose colour differs between two screenshots.
+double changed(const platform::Image& a, const platform::Image& b, double left, double top, double width,
+               double height) {
+    const double scale = a.pixelWidth() / 320.0;
+    int points = 0, differ = 0;
+    for (double y = top; y < top + height; y += 4)
+        for (double x = left; x < left + width; x += 4) {
+            const auto p = a.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+            const auto q = b.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xff) -
+                                               static_cast<int>((q >> shift) & 0xff)));
+            ++points;
+            differ += most > 24;
+        }
+    return points ? static_cast<double>(differ) / points : 0;
+}
+
+TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingEndsAtOnce) {
+    platform::testing::ScratchFolder scratch;
+    // PAGES_KEEP=DIR keeps the run's home and screenshots there.
+    struct Keep {
+        const platform::testing::ScratchFolder& scratch;
+        ~Keep() {
+            if (const char* keep = std::getenv("PAGES_KEEP")) {
+                std::filesystem::remove_all(keep);
+                std::filesystem::copy(scratch.path(), keep, std::filesystem::copy_options::recursive);
+            }
+        }
+    } keep{scratch};
+    MakerServer server(MakerServer::defaultFixtures());
+    std::atomic<int> served{0};
+    server.on("GET", "/site", [&](const auto&, auto& res, auto&) {
+        ++served;
+        res.set_content(selectorPage(), "text/html");
+    });
+    ASSERT_TRUE(server.start());
+
+    // A home past its first start's questions, made by the program headless.
+    const std::string home = scratch.file("home"), state = scratch.file("state");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("first.txt"), "0.5 tap-title OK\n1.0 tap-title NO\n"));
+    const auto first = platform::testing::runCommand(
+        "XDG_STATE_HOME=" + quoted(state) + " " + quoted(TUFTIN_PROGRAM) + " --headless --device iphone --retina" +
+        " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " + quoted(home) + " --server " +
+        quoted(server.base()) + " --script " + quoted(scratch.file("first.txt")) + " --seconds 4");
+    ASSERT_EQ(first.status, 0) << first.output;
+
+    auto shot = [&](const std::string& name) { return scratch.file(name + ".png"); };
+    // The page opens from the launch address; the day's wheel waits behind it.
+    const std::string script = std::string("2.5 screenshot ") + shot("working-1") + "\n" +
+                               "2.8 screenshot " + shot("working-2") + "\n" +
+                               "3.2 screenshot " + shot("working-3") + "\n" +
+                               "4.0 tap " + kPageClose + "\n" +
+                               "6.0 screenshot " + shot("closed") + "\n" +
+                               "6.5 screenshot " + shot("last") + "\n";
+    ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("pages.txt"), script));
+    // SDL's disk audio driver: a microphone reading silence, so no alert asks for one.
+    ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
+    constexpr double kRunSeconds = 8;
+    ChildProcess program({TUFTIN_PROGRAM, "--device", "iphone", "--retina", "--bundle", TUFTIN_BUNDLE_DIR, "--home",
+                          home, "--server", server.base(), "--url", "tuftin://info/web", "--script",
+                          scratch.file("pages.txt"), "--seconds", platform::format("%.0f", kRunSeconds)},
+                         {"XDG_STATE_HOME=" + state, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
+                          "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"),
+                          std::string("LD_PRELOAD=") + SLOW_FORKED_CHILD, "TUFTIN_SLOW_FORKED_CHILD=20",
+                          std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                              ":verify_asan_link_order=0"});
+    ASSERT_GT(program.pid(), 0);
+
+    // Seconds, not frames: the machine may be busy with other builds.
+    constexpr double kPromptly = 30;
+    const auto started = std::chrono::steady_clock::now();
+    while (!FileSystem::exists(shot("last")) && Seconds(std::chrono::steady_clock::now() - started).count() < 300) {
+        if (const auto status = program.poll())
+            FAIL() << "the program ended before its script did (status " << *status << ")";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(FileSystem::exists(shot("last"))) << "the script stopped: the main thread waits";
+    const auto lastShot = std::chrono::steady_clock::now();
+    std::optional<int> ended;
+    while (!(ended = program.poll()) && Seconds(std::chrono::steady_clock::now() - lastShot).count() < 300)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int status = ended.value_or(-1);
+    const double quitting = Seconds(std::chrono::steady_clock::now() - lastShot).count();
+    std::printf("the program ended %.2f s after its last screenshot (its run ends 1.5 s after it)\n", quitting);
+    EXPECT_LT(quitting, kPromptly) << "quitting waited for the page";
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GE(served.load(), 1);
+
+    const auto working1 = platform::Image::fromFile(shot("working-1"));
+    const auto working2 = platform::Image::fromFile(shot("working-2"));
+    const auto working3 = platform::Image::fromFile(shot("working-3"));
+    const auto closed = platform::Image::fromFile(shot("closed"));
+    ASSERT_TRUE(working1 && working2 && working3 && closed);
+    // The spinner turns between the frames taken while the page is worked on.
+    const double left = kSpinnerX - kSpinnerSide / 2, top = kSpinnerY - kSpinnerSide / 2;
+    const double turned = std::max(changed(*working1, *working2, left, top, kSpinnerSide, kSpinnerSide),
+                                   changed(*working2, *working3, left, top, kSpinnerSide, kSpinnerSide));
+    EXPECT_GT(turned, 0.01) << "the spinner stood still: no frames while the page was worked on";
+    // Closed, the page's sheet gave way to the screen under it.
+    EXPECT_GT(changed(*working1, *closed, 0, 0, 320, 480), 0.3) << "the page did not close";
+
+    const std::string log = FileSystem::readText(home + "/tuftin.log").value_or("");
+    EXPECT_NE(log.find("a page is still being worked on: the program ends without waiting for it"), std::string::npos)
+        << "the program waited for the page, or did not say why it did not";
+}
+
+} // namespace

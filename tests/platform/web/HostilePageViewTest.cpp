@@ -1,0 +1,312 @@
+// Hostile pages through the web view, as a user meets them: each shape is loaded from a file or a
+// loopback server while the main loop turns and the window is drawn after every turn, as the
+// program draws its frames. The sheet is never left empty: a page shows something of itself (or
+// the notice of what was left out), and a page that cannot be shown says why in the user's
+// language. The main thread's longest turn is printed; it is only bounded loosely (a page parsed
+// or drawn on the main thread stalls it for 20 s and more).
+
+#include "platform/ui/views/WebView.h"
+
+#include "platform/foundation/data/Url.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/UrlError.h"
+#include "platform/testing/MainLoopPump.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/UiTest.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/HtmlDocument.h"
+#include "platform/ui/detail/HtmlLayoutWorker.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace platform;
+using platform::detail::HtmlLayoutWorker;
+using platform::testing::LoopbackHttpServer;
+using platform::testing::runMainLoopUntil;
+using platform::testing::ScratchFolder;
+using Seconds = std::chrono::duration<double>;
+
+// Far above what the fixed view takes on a loaded machine (tens of milliseconds for most shapes;
+// the longest, a chain of nested spans whose every level litehtml walks for its inline boxes when
+// it paints, about 1.5 s on an idle one), below what work on the main thread took (20 s and more,
+// or for ever).
+constexpr double kLooseStallBound = 10.0;
+// Leaving a page takes the fixed view a millisecond; the view that waited took 20 s and more.
+constexpr double kLeaveBound = 2.0;
+
+class Loads : public WebViewDelegate {
+public:
+    void webViewDidFinishLoad(WebView&) override { log.push_back("finish"); }
+    void didFailLoadWithError(WebView&, const Error& e) override { log.push_back("fail:" + std::to_string(e.code)); }
+    bool ended() const { return !log.empty(); }
+    std::vector<std::string> log;
+};
+
+// `unit` repeated to `bytes`, after a head.
+std::string filled(const std::string& head, const std::string& unit, std::size_t bytes, const std::string& tail = {}) {
+    std::string html = head;
+    html.reserve(bytes + tail.size());
+    while (html.size() + unit.size() + tail.size() <= bytes)
+        html += unit;
+    return html + tail;
+}
+
+std::string repeated(const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+// Pixels of the web view's area that are not white, every fourth point.
+int inkIn(const Image& image, const Rect& box) {
+    int count = 0;
+    for (double y = box.minY(); y < box.maxY(); y += 4)
+        for (double x = box.minX(); x < box.maxX(); x += 4) {
+            const std::uint32_t p =
+                image.pixelAt(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
+            count += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 600) ? 1 : 0;
+        }
+    return count;
+}
+
+enum class Outcome { shown, tooLarge, cannotShow, loadFailed };
+
+struct Shape {
+    const char* name;
+    std::function<std::string()> html;
+    Outcome outcome;
+};
+
+const Shape kShapes[] = {
+    {"OneLongPreLine", [] { return filled("<pre>", "word ", 8'000'000); }, Outcome::shown},
+    {"NowrapLines",
+     [] { return filled("", "<p style='white-space:nowrap'>" + filled("", "nowrap ", 40'000) + "</p>", 8'000'000); },
+     Outcome::shown},
+    {"OneWord", [] { return filled("<p>", "w", 8'300'000); }, Outcome::shown},
+    {"EntitiesWithoutASpace", [] { return filled("<p>", "&amp;&#x1F600;", 8'000'000); }, Outcome::shown},
+    {"SpansOverManySiblings", [] { return repeated("<span>", 300) + repeated("<b>a</b>", 78'700); },
+     Outcome::shown},
+    {"LongChainOfSpans", [] { return filled("", "<span>a ", 1'000'000); }, Outcome::shown},
+    {"WideSpanningTable",
+     [] { return "<table>" + repeated("<tr>" + repeated("<td colspan=50>x</td>", 300) + "</tr>", 300) + "</table>"; },
+     Outcome::shown},
+    {"ManySpanningCells",
+     [] { return "<table>" + repeated("<tr>" + repeated("<td rowspan=3 colspan=2>x</td>", 300) + "</tr>", 300) + "</table>"; },
+     Outcome::shown},
+    {"OverTheLimit", [] { return filled("<p>", "word ", WebView::kMaxDocumentBytes + 1000); }, Outcome::tooLarge},
+    // gumbo's own assertion ends its parse of this page.
+    {"ThePaserGivesUp", [] { return std::string("<table><svg><th><desc><template></template></table>"); },
+     Outcome::cannotShow},
+};
+
+class HostilePageViewTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        web = WebView::create(Rect::make(0, 0, 320, 480));
+        web->setDelegate(loads);
+        window()->addSubview(web);
+    }
+    void TearDown() override {
+        if (web)
+            web->removeFromSuperview();
+        web.reset();
+        // The process must not end under a page still being worked on.
+        EXPECT_TRUE(HtmlLayoutWorker::waitForThreads(600));
+        UiTest::TearDown();
+    }
+
+    // Turns the main loop and draws the window after each turn until the load ended (at most
+    // `seconds`); answers the longest turn with its frame.
+    double loadDrawingFrames(double seconds = 300) {
+        double longest = 0;
+        const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool ended = runMainLoopUntil([&] { return loads->ended(); }, 0.01);
+            Compositor::renderView(*window(), 2);
+            longest = std::max(longest, Seconds(std::chrono::steady_clock::now() - start).count());
+            if (ended && loads->ended())
+                break;
+        }
+        return longest;
+    }
+
+    std::string message() { return web->messageLabel()->isHidden() ? "" : web->messageLabel()->text(); }
+
+    ScratchFolder scratch;
+    std::shared_ptr<Loads> loads = std::make_shared<Loads>();
+    std::shared_ptr<WebView> web;
+};
+
+class HostileShapeTest : public HostilePageViewTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(HostileShapeTest, TheMainLoopGoesOnAndTheSheetShowsThePageOrSaysWhy) {
+    const Shape& shape = GetParam();
+    const std::string path = scratch.file("page.html");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, shape.html()));
+    web->loadRequest(Url::fileUrl(path).absoluteString());
+    const double longest = loadDrawingFrames();
+    std::printf("%-24s the main thread's longest turn with its frame: %.3f s\n", shape.name, longest);
+    ASSERT_TRUE(loads->ended()) << "the load did not end";
+    EXPECT_LT(longest, kLooseStallBound);
+
+    const auto shot = Compositor::renderView(*window(), 2);
+    switch (shape.outcome) {
+    case Outcome::shown:
+        EXPECT_EQ(loads->log, std::vector<std::string>{"finish"});
+        EXPECT_EQ(message(), "");
+        EXPECT_GT(inkIn(*shot, web->frame()), 0) << "an empty sheet";
+        break;
+    case Outcome::tooLarge:
+        EXPECT_EQ(loads->log, std::vector<std::string>{"fail:" + std::to_string(UrlError::DataLengthExceedsMaximum)});
+        EXPECT_EQ(message(), WebView::kTooLargeMessage);
+        break;
+    case Outcome::cannotShow:
+        EXPECT_EQ(loads->log, std::vector<std::string>{"fail:" + std::to_string(UrlError::CannotParseResponse)});
+        EXPECT_EQ(message(), WebView::kCannotShowMessage);
+        EXPECT_EQ(web->documentSize(), Size{}) << "the notice of a cut page is not why it is not shown";
+        break;
+    case Outcome::loadFailed:
+        break;
+    }
+    if (shape.outcome != Outcome::shown) {
+        EXPECT_GT(inkIn(*shot, web->frame()), 0) << "the message is not drawn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HostileShapeTest, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A page drawn far from its start (a wide page's right end, a long page's bottom) costs a turn
+// like its top does.
+TEST_F(HostilePageViewTest, AWidePageDrawsItsFarColumnsWithinATurn) {
+    const std::string path = scratch.file("wide.html");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, filled("<pre>", "word ", 8'000'000)));
+    web->loadRequest(Url::fileUrl(path).absoluteString());
+    loadDrawingFrames();
+    ASSERT_EQ(loads->log, std::vector<std::string>{"finish"});
+    const Size size = web->documentSize();
+    ASSERT_GT(size.width, 100'000) << "one line as wide as its words";
+    double longest = 0;
+    for (const double x : {size.width / 2, size.width - 320}) {
+        web->scrollView()->setContentOffset({x, 0});
+        const auto start = std::chrono::steady_clock::now();
+        const auto shot = Compositor::renderView(*window(), 2);
+        longest = std::max(longest, Seconds(std::chrono::steady_clock::now() - start).count());
+        EXPECT_GT(inkIn(*shot, web->frame()), 0) << "at " << x;
+        (void)web->linkAtPoint({100, 10});
+    }
+    std::printf("the far columns' longest frame: %.3f s\n", longest);
+    EXPECT_LT(longest, kLooseStallBound);
+}
+
+// Each cause of a failed load shows its message in place of the page.
+TEST_F(HostilePageViewTest, AFailedLoadSaysWhyInThePagesPlace) {
+    LoopbackHttpServer server;
+    for (int i = 0; i <= 17; ++i)
+        server.get("/r/" + std::to_string(i), [&server, i](const auto&, auto& res) {
+            if (i == 0)
+                res.set_content("<p>arrived</p>", "text/html");
+            else
+                res.set_redirect(server.url("/r/" + std::to_string(i - 1)));
+        });
+    server.get("/gone", [](const auto&, auto& res) { res.status = 404; });
+    server.get("/huge", [](const auto&, auto& res) {
+        res.set_content(filled("<p>", "word ", WebView::kMaxDocumentBytes + 1000), "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    const struct {
+        const char* name;
+        std::string url;
+        std::int64_t code;
+        const char* message;
+    } cases[] = {
+        {"17 redirects", server.url("/r/17"), UrlError::HttpTooManyRedirects, WebView::kLoadFailedMessage},
+        {"a 404 without a body", server.url("/gone"), 404, WebView::kLoadFailedMessage},
+        {"over the limit", server.url("/huge"), UrlError::DataLengthExceedsMaximum, WebView::kTooLargeMessage},
+        {"connection refused",
+         "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/page.html",
+         UrlError::CannotConnectToHost, WebView::kLoadFailedMessage},
+        {"16 redirects arrive", server.url("/r/16"), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loads->log.clear();
+        web->loadRequest(c.url);
+        loadDrawingFrames(60);
+        ASSERT_EQ(loads->log.size(), 1u);
+        EXPECT_EQ(loads->log.front(), c.code ? "fail:" + std::to_string(c.code) : "finish");
+        EXPECT_EQ(message(), c.message);
+        EXPECT_GT(inkIn(*Compositor::renderView(*window(), 2), web->frame()), 0);
+    }
+}
+
+// Closing the page (the view goes), opening another and stopping return at once while the worker
+// is deep in a page (3 MB of paragraphs to the page's budget: a second or more of work within every bound),
+// and the page being worked on is never shown.
+TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
+    const std::string html = filled("", "<p>a", 3'000'000);
+    const std::string path = scratch.file("selector.html");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, html));
+    const std::string url = Url::fileUrl(path).absoluteString();
+    const std::string other = scratch.file("other.html");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(other, "<title>Other</title><p style='margin:0'>other</p>"));
+
+    const std::function<void()> leaves[] = {
+        [&] { web->stopLoading(); },
+        [&] { web->loadRequest(Url::fileUrl(other).absoluteString()); },
+        [&] {
+            web->removeFromSuperview();
+            web.reset();
+        },
+    };
+    for (const auto& leave : leaves) {
+        if (!web) {
+            web = WebView::create(Rect::make(0, 0, 320, 480));
+            web->setDelegate(loads);
+            window()->addSubview(web);
+        }
+        loads->log.clear();
+        const int working = HtmlLayoutWorker::threadsWorking();
+        web->loadRequest(url);
+        // Another thread's change wakes no loop: asked again every few milliseconds.
+        const auto parsing = [&] { return HtmlLayoutWorker::threadsWorking() > working; };
+        for (int round = 0; round < 2000 && !parsing(); ++round)
+            runMainLoopUntil(parsing, 0.01);
+        ASSERT_TRUE(parsing());
+        const auto start = std::chrono::steady_clock::now();
+        leave();
+        Compositor::renderView(*window(), 2);
+        const double took = Seconds(std::chrono::steady_clock::now() - start).count();
+        std::printf("leaving a page being worked on took %.3f s\n", took);
+        EXPECT_LT(took, kLeaveBound) << "the main thread waited for the page";
+        if (!web)
+            continue;
+        // What was left is never shown; the page opened instead is.
+        runMainLoopUntil([&] { return !loads->log.empty() && loads->log.back() != "fail:-999"; }, 30);
+        ASSERT_FALSE(loads->log.empty());
+        if (loads->log.back() == "fail:-999") {
+            EXPECT_EQ(web->documentSize(), Size{});
+        } else {
+            EXPECT_EQ(loads->log.back(), "finish");
+            EXPECT_EQ(web->pageTitle(), "Other");
+        }
+    }
+    EXPECT_TRUE(HtmlLayoutWorker::waitForThreads(600));
+}
+
+} // namespace
