@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -467,7 +468,7 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
             fail(webError(UrlError::DataLengthExceedsMaximum, "The document exceeds the maximum size", page.url));
             return;
         }
-        commit(page, std::string(bytes->begin(), bytes->end()), page.url, addToHistory);
+        commit(page, std::move(*bytes), page.url, addToHistory);
         return;
     }
     if (remote_) {
@@ -502,19 +503,31 @@ bool WebView::redirectAllowed(const std::string& url) {
     return generation == generation_ && request == requestGeneration_;
 }
 
-std::optional<Data> WebView::readLocal(const std::string& url) const {
+// Read into one buffer of the file's size: an 8 MB page read in pieces and copied on cost the
+// main thread its copies and their page faults several times over.
+std::optional<std::string> WebView::readLocal(const std::string& url) const {
     const auto parsed = Url::parse(url);
     if (!parsed || !parsed->isFileUrl())
         return std::nullopt;
     std::ifstream in(parsed->path(), std::ios::binary);
     if (!in)
         return std::nullopt;
-    Data bytes;
+    std::string bytes;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(parsed->path(), error);
+    if (!error) {
+        if (size > kMaxDocumentBytes)
+            return std::nullopt;
+        bytes.resize(size);
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // A file that grew since its size was read is read on, within the cap.
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kMaxDocumentBytes)
             return std::nullopt;
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
     return bytes;
 }
@@ -714,12 +727,12 @@ void WebView::pump() {
 void WebView::fetch(const std::string& url, Resource kind) {
     if (fetches_.count(url))
         return;
-    auto store = [&](std::optional<Data> body) {
+    auto store = [&](std::optional<std::string> body) {
         if (kind == Resource::styleSheet) {
-            styleSheets_[url] = std::make_shared<const std::string>(body ? std::string(body->begin(), body->end()) : std::string());
+            styleSheets_[url] = std::make_shared<const std::string>(body ? std::move(*body) : std::string());
             styleSheetsChanged_ = true;
         } else {
-            auto image = body ? detail::HtmlDocument::decodeImage(*body, pictureBudget_) : nullptr;
+            auto image = body ? detail::HtmlDocument::decodeImage(Data(body->begin(), body->end()), pictureBudget_) : nullptr;
             images_[url] = image;
             document_->setImage(url, image);
         }

@@ -193,7 +193,7 @@ private:
     bool redirectAllowed(const std::string& url);
     void tapped(Point pointInDocument);
     bool scrollToFragment(const std::string& url);
-    std::optional<Data> readLocal(const std::string& url) const;
+    std::optional<std::string> readLocal(const std::string& url) const;
     void cancelFetches();
 
     std::weak_ptr<WebViewDelegate> delegate_;
