@@ -15,6 +15,7 @@
 
 #include "platform/foundation/data/Url.h"
 #include "platform/foundation/threads/RunLoop.h"
+#include "platform/testing/RepeatedText.h"
 #include "platform/ui/Compositor.h"
 
 #include <chrono>
@@ -39,22 +40,8 @@ constexpr rlim_t kMaxDataBytes = rlim_t(3) << 30;
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-// `unit` repeated to `bytes`, between a head and a tail.
-std::string filled(const std::string& head, const std::string& unit, std::size_t bytes,
-                   const std::string& tail = {}) {
-    std::string html = head;
-    html.reserve(bytes + tail.size());
-    while (html.size() + unit.size() + tail.size() <= bytes)
-        html += unit;
-    return html + tail;
-}
-
-std::string repeated(const std::string& unit, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += unit;
-    return out;
-}
+using platform::testing::filled;
+using platform::testing::repeated;
 
 struct Shape {
     std::string name;

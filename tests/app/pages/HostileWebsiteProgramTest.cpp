@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/RunCommand.h"
+#include "platform/testing/ScreenshotChange.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/servers/MakerServer.h"
 
@@ -26,6 +27,7 @@
 namespace {
 
 using platform::FileSystem;
+using platform::testing::changedShare;
 using platform::testing::ChildProcess;
 using platform::testing::MakerServer;
 using platform::testing::quoted;
@@ -46,25 +48,6 @@ std::string selectorPage() {
     for (int i = 0; i < 150; ++i)
         html += "<div>";
     return html + "deep";
-}
-
-// The share of the points (every fourth) in a box whose colour differs between two screenshots.
-double changed(const platform::Image& a, const platform::Image& b, double left, double top, double width,
-               double height) {
-    const double scale = a.pixelWidth() / 320.0;
-    int points = 0, differ = 0;
-    for (double y = top; y < top + height; y += 4)
-        for (double x = left; x < left + width; x += 4) {
-            const auto p = a.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
-            const auto q = b.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
-            int most = 0;
-            for (int shift : {0, 8, 16})
-                most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xff) -
-                                               static_cast<int>((q >> shift) & 0xff)));
-            ++points;
-            differ += most > 24;
-        }
-    return points ? static_cast<double>(differ) / points : 0;
 }
 
 TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingEndsAtOnce) {
@@ -146,11 +129,11 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     ASSERT_TRUE(working1 && working2 && working3 && closed);
     // The spinner turns between the frames taken while the page is worked on.
     const double left = kSpinnerX - kSpinnerSide / 2, top = kSpinnerY - kSpinnerSide / 2;
-    const double turned = std::max(changed(*working1, *working2, left, top, kSpinnerSide, kSpinnerSide),
-                                   changed(*working2, *working3, left, top, kSpinnerSide, kSpinnerSide));
+    const double turned = std::max(changedShare(*working1, *working2, left, top, kSpinnerSide, kSpinnerSide),
+                                   changedShare(*working2, *working3, left, top, kSpinnerSide, kSpinnerSide));
     EXPECT_GT(turned, 0.01) << "the spinner stood still: no frames while the page was worked on";
     // Closed, the page's sheet gave way to the screen under it.
-    EXPECT_GT(changed(*working1, *closed, 0, 0, 320, 480), 0.3) << "the page did not close";
+    EXPECT_GT(changedShare(*working1, *closed, 0, 0, 320, 480), 0.3) << "the page did not close";
 
     const std::string log = FileSystem::readText(home + "/tuftin.log").value_or("");
     EXPECT_NE(log.find("a page is still being worked on: the program ends without waiting for it"), std::string::npos)

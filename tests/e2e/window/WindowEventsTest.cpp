@@ -11,6 +11,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ScreenshotChange.h"
 #include "platform/ui/app/Application.h"
 
 #include <SDL.h>
@@ -117,20 +118,7 @@ protected:
 
 // The share of the kitten's points (every 4) whose colour differs between the pictures.
 double kittenChanged(const platform::Image& a, const platform::Image& b) {
-    const double scale = a.pixelWidth() / 320.0;
-    int points = 0, differ = 0;
-    for (double y = kKittenTop; y < kKittenTop + kKittenHeight; y += 4)
-        for (double x = kKittenLeft; x < kKittenLeft + kKittenWidth; x += 4) {
-            const auto p = a.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
-            const auto q = b.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
-            int most = 0;
-            for (int shift : {0, 8, 16})
-                most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xff) -
-                                               static_cast<int>((q >> shift) & 0xff)));
-            ++points;
-            differ += most > 24;
-        }
-    return points ? static_cast<double>(differ) / points : 0;
+    return platform::testing::changedShare(a, b, kKittenLeft, kKittenTop, kKittenWidth, kKittenHeight);
 }
 
 TEST_F(WindowEventsTest, MinimizedOrHiddenTheScenePausesAndRestoredOrShownItPlaysAgain) {

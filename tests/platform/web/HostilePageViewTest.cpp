@@ -12,6 +12,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/UrlError.h"
 #include "platform/testing/MainLoopPump.h"
+#include "platform/testing/RepeatedText.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/UiTest.h"
 #include "platform/testing/servers/LoopbackHttpServer.h"
@@ -33,7 +34,9 @@ namespace {
 
 using namespace platform;
 using platform::detail::HtmlLayoutWorker;
+using platform::testing::filled;
 using platform::testing::LoopbackHttpServer;
+using platform::testing::repeated;
 using platform::testing::runMainLoopUntil;
 using platform::testing::ScratchFolder;
 using Seconds = std::chrono::duration<double>;
@@ -53,22 +56,6 @@ public:
     bool ended() const { return !log.empty(); }
     std::vector<std::string> log;
 };
-
-// `unit` repeated to `bytes`, after a head.
-std::string filled(const std::string& head, const std::string& unit, std::size_t bytes, const std::string& tail = {}) {
-    std::string html = head;
-    html.reserve(bytes + tail.size());
-    while (html.size() + unit.size() + tail.size() <= bytes)
-        html += unit;
-    return html + tail;
-}
-
-std::string repeated(const std::string& unit, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += unit;
-    return out;
-}
 
 // Pixels of the web view's area that are not white, every fourth point.
 int inkIn(const Image& image, const Rect& box) {

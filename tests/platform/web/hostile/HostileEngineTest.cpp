@@ -5,7 +5,7 @@
 #include "platform/ui/detail/HtmlDocument.h"
 #include "platform/ui/detail/HtmlMarkupBudget.h"
 
-#include "Repeated.h"
+#include "platform/testing/RepeatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace {
 
 using platform::detail::HtmlDocument;
 using platform::detail::HtmlMarkupBudget;
+using platform::testing::repeated;
 
 std::string nested(std::string_view open, std::string_view close, int depth, std::string_view inside) {
     return repeated(open, depth) + std::string(inside) + repeated(close, depth);

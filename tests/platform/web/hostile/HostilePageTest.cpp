@@ -8,7 +8,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
-#include "Repeated.h"
+#include "platform/testing/RepeatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@ using platform::Context;
 using platform::Data;
 using platform::Rect;
 using platform::detail::HtmlDocument;
+using platform::testing::repeated;
 
 const std::filesystem::path kCorpus = TUFTIN_WEB_CORPUS_DIR;
 

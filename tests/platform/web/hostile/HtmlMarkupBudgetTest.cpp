@@ -7,6 +7,8 @@
 
 #include "platform/ui/detail/HtmlDocument.h"
 
+#include "platform/testing/RepeatedText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,16 +17,10 @@ namespace {
 
 using platform::detail::HtmlDocument;
 using platform::detail::HtmlMarkupBudget;
+using platform::testing::repeated;
 
 constexpr int kDepth = 2 * HtmlDocument::kMaxDepth;
 constexpr std::size_t kElements = 2 * HtmlDocument::kMaxElements;
-
-std::string repeated(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
 
 // The elements gumbo builds of a page (within budgets it does not reach).
 std::size_t builtBy(const std::string& html) {
