@@ -21,35 +21,24 @@ std::condition_variable& threadsChanged = *new std::condition_variable;
 int threadsAlive = 0;
 int threadsBusy = 0;
 
-// Counts a thread of ours for its lifetime.
-class ThreadCount {
+// Counts one of ours (a thread for its lifetime, or a parse or a layout while it runs) in
+// threadsAlive or threadsBusy.
+class Counted {
 public:
-    ThreadCount() {
+    explicit Counted(int& count) : count_(count) {
         std::lock_guard lock(threadsMutex);
-        ++threadsAlive;
+        ++count_;
     }
-    ~ThreadCount() {
+    ~Counted() {
         std::lock_guard lock(threadsMutex);
-        --threadsAlive;
+        --count_;
         threadsChanged.notify_all();
     }
-    ThreadCount(const ThreadCount&) = delete;
-    ThreadCount& operator=(const ThreadCount&) = delete;
-};
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
 
-// Counts a parse or a layout while it runs.
-class WorkCount {
-public:
-    WorkCount() {
-        std::lock_guard lock(threadsMutex);
-        ++threadsBusy;
-    }
-    ~WorkCount() {
-        std::lock_guard lock(threadsMutex);
-        --threadsBusy;
-    }
-    WorkCount(const WorkCount&) = delete;
-    WorkCount& operator=(const WorkCount&) = delete;
+private:
+    int& count_;
 };
 
 // The copy may outlive the worker once it is shown: it keeps the sheets it was parsed with.
@@ -125,7 +114,7 @@ std::uint64_t HtmlLayoutWorker::request(Request request) {
         start = !std::exchange(shared_->started, true);
     }
     if (start)
-        std::thread([shared = shared_, count = std::make_shared<ThreadCount>()] { run(shared); }).detach();
+        std::thread([shared = shared_, count = std::make_shared<Counted>(threadsAlive)] { run(shared); }).detach();
     shared_->wake.notify_all();
     return serial;
 }
@@ -168,8 +157,8 @@ bool HtmlLayoutWorker::waitForThreads(double seconds) {
 void HtmlLayoutWorker::dispose(std::shared_ptr<HtmlDocument> document) {
     if (!document)
         return;
-    std::thread([document = std::move(document), count = std::make_shared<ThreadCount>()]() mutable {
-        WorkCount working;
+    std::thread([document = std::move(document), count = std::make_shared<Counted>(threadsAlive)]() mutable {
+        Counted working(threadsBusy);
         document.reset();
     }).detach();
 }
@@ -193,7 +182,7 @@ void HtmlLayoutWorker::run(const std::shared_ptr<Shared>& shared) {
 
         Size size;
         {
-            WorkCount working;
+            Counted working(threadsBusy);
             if (!document) {
                 document = std::make_shared<HtmlDocument>(*s.html, s.baseUrl, styleSheetSource(s.styleSheets));
                 // Dropped while it parsed: the layout is not begun.
