@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,9 @@ const Away kAways[] = {
 // window comes back at 3.5 s, the poke again at 5.5 s. The gaps leave a loaded machine room to
 // read each event before the poke that follows it.
 constexpr double kAwayLength = 8;
+// When the kitten is looked at after each poke (seconds after it): a loaded machine may start an
+// animation late, so a poke counts as played when any of these differs from before it.
+constexpr double kLooks[] = {0.6, 1.0, 1.4};
 
 class WindowEventsTest : public ::testing::Test {
 protected:
@@ -142,12 +146,14 @@ TEST_F(WindowEventsTest, MinimizedOrHiddenTheScenePausesAndRestoredOrShownItPlay
         const std::string name = away.name;
         script += line(t, "screenshot " + shot(name + "-leave"));
         plan.emplace_back(shot(name + "-leave"), away.leave);
-        script += line(t + 1.95, "screenshot " + shot(name + "-away-before")) + line(t + 2, poke) +
-                  line(t + 2.6, "screenshot " + shot(name + "-away-after"));
+        script += line(t + 1.95, "screenshot " + shot(name + "-away-before")) + line(t + 2, poke);
+        for (std::size_t i = 0; i < std::size(kLooks); ++i)
+            script += line(t + 2 + kLooks[i], "screenshot " + shot(name + "-away-after-" + std::to_string(i)));
         script += line(t + 3.5, "screenshot " + shot(name + "-back"));
         plan.emplace_back(shot(name + "-back"), away.back);
-        script += line(t + 5.45, "screenshot " + shot(name + "-back-before")) + line(t + 5.5, poke) +
-                  line(t + 6.1, "screenshot " + shot(name + "-back-after"));
+        script += line(t + 5.45, "screenshot " + shot(name + "-back-before")) + line(t + 5.5, poke);
+        for (std::size_t i = 0; i < std::size(kLooks); ++i)
+            script += line(t + 5.5 + kLooks[i], "screenshot " + shot(name + "-back-after-" + std::to_string(i)));
         t += kAwayLength;
     }
     const std::string scriptPath = scratch_.file("away.txt");
@@ -166,14 +172,24 @@ TEST_F(WindowEventsTest, MinimizedOrHiddenTheScenePausesAndRestoredOrShownItPlay
     for (const Away& away : kAways) {
         SCOPED_TRACE(away.name);
         const std::string name = away.name;
-        const auto awayBefore = platform::Image::fromFile(shot(name + "-away-before"));
-        const auto awayAfter = platform::Image::fromFile(shot(name + "-away-after"));
-        const auto backBefore = platform::Image::fromFile(shot(name + "-back-before"));
-        const auto backAfter = platform::Image::fromFile(shot(name + "-back-after"));
-        ASSERT_TRUE(awayBefore && awayAfter && backBefore && backAfter) << "the run ended early";
-        EXPECT_LT(kittenChanged(*awayBefore, *awayAfter), 0.002) << "a poke played while the window was away";
-        EXPECT_GT(kittenChanged(*backBefore, *backAfter), 0.01)
-            << "a poke after the window came back played nothing";
+        // The largest change of the kitten after a poke, over each look.
+        auto mostChanged = [&](const std::string& when) {
+            const auto before = platform::Image::fromFile(shot(name + "-" + when + "-before"));
+            double most = -1;
+            for (std::size_t i = 0; i < std::size(kLooks); ++i) {
+                const auto after = platform::Image::fromFile(shot(name + "-" + when + "-after-" + std::to_string(i)));
+                if (before && after)
+                    most = std::max(most, kittenChanged(*before, *after));
+                else
+                    return -1.0;
+            }
+            return most;
+        };
+        const double awayChange = mostChanged("away");
+        const double backChange = mostChanged("back");
+        ASSERT_TRUE(awayChange >= 0 && backChange >= 0) << "the run ended early";
+        EXPECT_LT(awayChange, 0.002) << "a poke played while the window was away";
+        EXPECT_GT(backChange, 0.01) << "a poke after the window came back played nothing";
     }
 }
 
