@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
         {"&amp;&#x1F600; without a space", [] { return filled("<p>", "&amp;&#x1F600;", 8'000'000); }},
         {"300 spans over 78,700 siblings", [] { return repeated("<span>", 300) + repeated("<b>a</b>", 78'700); }},
         {"a long chain of spans", [] { return filled("", "<span>a ", 1'000'000); }},
+        {"150 nested <span> over words to the limit", [] { return filled(repeated("<span>", 150), "word ", kCap); }},
         {"300 x 300 table of colspan=50", [] {
              return "<table>" + repeated("<tr>" + repeated("<td colspan=50>x</td>", 300) + "</tr>", 300) + "</table>";
          }},

@@ -236,13 +236,21 @@ long colspanOf(const GumboElement& element) {
     return attribute ? spanValue(attribute->value, HtmlDocument::kMaxColspan) : 1;
 }
 
+long rowspanOf(const GumboElement& element) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, "rowspan");
+    return attribute ? spanValue(attribute->value, HtmlDocument::kMaxRowspan) : 1;
+}
+
 // What litehtml would make of an element's children laid out as a table: any element may be
 // made one by a style sheet, its children rows and their children cells, and its grid holds
 // rows x the widest row's columns. Counted as elements are written, so a page stops at the
 // element that would take it over the budget. `width` is the widest row below, `span` this
-// element's own width as a row (the sum of its children's colspans).
+// element's own width as a row (where its next cell would start). litehtml starts a cell past each
+// column whose cell in a row above still spans into this row (looked up at that cell's first
+// column only, as it does): `spannedUntil` holds, by column, the row where such a span ends.
 struct GridFrame {
     double rows = 0, width = 0, span = 0;
+    std::vector<double> spannedUntil;
 };
 
 struct Walk {
@@ -259,6 +267,9 @@ struct Walk {
     std::size_t elements = 0;
     double cells = 0;
     std::size_t textBoxes = 0;
+    // Each box counted at its depth in litehtml's tree (HtmlDocument::kMaxNestedBoxes).
+    double maxNestedBoxes = HtmlDocument::kMaxNestedBoxes;
+    double nestedBoxes = 0;
     bool deep = false, badSpan = false, cut = false;
     // Not writing: the tree of the elements given to litehtml is built, with their <style> texts.
     HtmlStyleTree* tree;
@@ -271,16 +282,23 @@ struct Walk {
 
 // Counts an element against the budget as a child of the innermost frames; false when it would
 // go over.
-bool admit(Walk& walk, std::vector<GridFrame>& open, long colspan) {
-    if (walk.elements + 1 > walk.maxElements)
+bool admit(Walk& walk, std::vector<GridFrame>& open, long colspan, long rowspan, int depth) {
+    if (walk.elements + 1 > walk.maxElements || walk.nestedBoxes + depth > walk.maxNestedBoxes)
         return false;
     double cells = walk.cells;
+    std::size_t start = 0; // the column the element starts at as a cell
     if (!open.empty()) {
         GridFrame& parent = open.back();
         cells += parent.width; // one row more
         if (open.size() >= 2) {
             GridFrame& grandparent = open[open.size() - 2];
-            const double span = parent.span + double(colspan);
+            const double row = grandparent.rows - 1; // the parent's place among its siblings
+            const auto& until = grandparent.spannedUntil;
+            // Each column skipped is a cell of the row, so the skips are bounded by the budget.
+            start = static_cast<std::size_t>(parent.span);
+            while (start < until.size() && until[start] > row)
+                ++start;
+            const double span = double(start) + double(colspan);
             if (span > grandparent.width)
                 cells += grandparent.rows * (span - grandparent.width);
         }
@@ -289,12 +307,19 @@ bool admit(Walk& walk, std::vector<GridFrame>& open, long colspan) {
         return false;
     walk.cells = cells;
     ++walk.elements;
+    walk.nestedBoxes += depth;
     if (!open.empty()) {
         GridFrame& parent = open.back();
         parent.rows += 1;
         if (open.size() >= 2) {
             GridFrame& grandparent = open[open.size() - 2];
-            parent.span += double(colspan);
+            if (rowspan > 1) {
+                auto& until = grandparent.spannedUntil;
+                if (until.size() <= start)
+                    until.resize(start + 1, 0);
+                until[start] = std::max(until[start], grandparent.rows - 1 + double(rowspan));
+            }
+            parent.span = double(start) + double(colspan);
             grandparent.width = std::max(grandparent.width, parent.span);
         }
     }
@@ -374,9 +399,16 @@ void walkTree(const GumboNode* document, Walk& walk) {
                 walk.styleTexts.push_back(node->v.text.text);
             if (!step.styleText && !step.rawText) {
                 const std::string_view text = node->v.text.text;
+                // Text below the deepest element shown lands in that element.
+                const double depth = std::min(step.depth, walk.maxDepth + 1);
+                const double nestedRoom = std::max(0.0, std::floor((walk.maxNestedBoxes - walk.nestedBoxes) / depth));
+                std::size_t room = walk.maxTextBoxes - walk.textBoxes;
+                if (nestedRoom < double(room))
+                    room = static_cast<std::size_t>(nestedRoom);
                 std::size_t boxes = 0;
-                const std::size_t fits = textThatFits(text, walk.maxTextBoxes - walk.textBoxes, boxes);
+                const std::size_t fits = textThatFits(text, room, boxes);
                 walk.textBoxes += boxes;
+                walk.nestedBoxes += double(boxes) * depth;
                 if (!walk.write)
                     walk.tree->addText(walk.treeOpen.empty() ? -1 : walk.treeOpen.back(), boxes);
                 if (walk.write)
@@ -398,7 +430,7 @@ void walkTree(const GumboNode* document, Walk& walk) {
             const bool raw = element.tag == GUMBO_TAG_STYLE || element.tag == GUMBO_TAG_SCRIPT;
             walk.deep = walk.deep || !shown;
             if (shown) {
-                if (!admit(walk, open, colspanOf(element))) {
+                if (!admit(walk, open, colspanOf(element), rowspanOf(element), step.depth)) {
                     walk.cut = true;
                     break;
                 }
@@ -595,6 +627,7 @@ HtmlStyleTree styleTreeOf(const std::string& html) {
     if (GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size())) {
         Walk walk(HtmlDocument::kMaxDepth, std::numeric_limits<std::size_t>::max(),
                   std::numeric_limits<double>::infinity(), std::numeric_limits<std::size_t>::max(), false, &tree);
+        walk.maxNestedBoxes = std::numeric_limits<double>::infinity();
         walkTree(output->document, walk);
     }
     return tree;
@@ -939,17 +972,36 @@ void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
         const double left = column * kTileWidth;
         return Rect::make(left, row * kTileHeight, std::min(kTileWidth, size_.width - left), kTileHeight);
     };
-    // Each missing tile is drawn on its own canvas, which becomes the tile.
+    // The missing tiles are drawn together on one canvas and cut from it: litehtml walks the page
+    // (a table all its cells) for each drawing, however little of it is asked for.
+    long missingTop = lastRow + 1, missingBottom = firstRow - 1;
+    long missingLeft = lastColumn + 1, missingRight = firstColumn - 1;
     for (long row = firstRow; row <= lastRow; ++row)
-        for (long column = firstColumn; column <= lastColumn; ++column) {
-            if (tiles_.count({scale, row, column}))
-                continue;
-            const Rect band = bandOf(row, column);
-            Context canvas(band.size, scale);
-            canvas.translateBy(-band.minX(), -band.minY());
-            draw(canvas, band);
-            tiles_[{scale, row, column}].image = canvas.takeImage();
-        }
+        for (long column = firstColumn; column <= lastColumn; ++column)
+            if (!tiles_.count({scale, row, column})) {
+                missingTop = std::min(missingTop, row);
+                missingBottom = std::max(missingBottom, row);
+                missingLeft = std::min(missingLeft, column);
+                missingRight = std::max(missingRight, column);
+            }
+    if (missingTop <= missingBottom) {
+        const Rect block = bandOf(missingTop, missingLeft).unionWith(bandOf(missingBottom, missingRight));
+        Context canvas(block.size, scale);
+        canvas.translateBy(-block.minX(), -block.minY());
+        draw(canvas, block);
+        const auto drawn = canvas.takeImage();
+        for (long row = missingTop; row <= missingBottom; ++row)
+            for (long column = missingLeft; column <= missingRight; ++column) {
+                Tile& tile = tiles_[{scale, row, column}];
+                if (tile.image)
+                    continue;
+                const Rect band = bandOf(row, column);
+                tile.image = drawn ? drawn->cropped(Rect::make((band.minX() - block.minX()) * scale,
+                                                               (band.minY() - block.minY()) * scale,
+                                                               band.width() * scale, band.height() * scale))
+                                   : nullptr;
+            }
+    }
     context.save();
     context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel
     for (long row = firstRow; row <= lastRow; ++row)

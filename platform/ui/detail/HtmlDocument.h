@@ -69,6 +69,11 @@ public:
     // apiece in litehtml), and the longest word measured.
     static constexpr std::size_t kMaxTextBoxes = 250'000;
     static constexpr std::size_t kMaxWordBytes = 16 * 1024;
+    // The page's boxes (elements and text boxes) each counted as many times as it is deep: litehtml
+    // asks each inline element for its line boxes by walking all it holds, for every tile it
+    // draws, and walks up a box's ancestors as it places it, so deep nesting over many words
+    // costs this much per tile and per layout. Past it, the page is cut.
+    static constexpr double kMaxNestedBoxes = 2'000'000;
     // Parse errors past which litehtml is given a well-formed copy of the page (it keeps a copy of
     // the open elements with each error it meets).
     static constexpr unsigned kMaxParseErrors = 1024;
@@ -120,12 +125,13 @@ public:
     void draw(Context& context, const Rect& visible);
     // The same through a cache of tiles kTileWidth x kTileHeight points at the context's scale, so
     // a scrolling page redraws only the tiles it has not drawn yet, and a wide page only the
-    // columns in view. layout() and setImage() drop the tiles they change; at most kMaxTiles are
-    // kept (the least recently drawn go first).
+    // columns in view. The tiles missing from a frame are drawn in one pass. layout() and
+    // setImage() drop the tiles they change; at most kMaxTiles are kept (the least recently drawn
+    // go first), more than a tablet's screen shows.
     void drawTiled(Context& context, const Rect& visible);
-    static constexpr double kTileWidth = 1024;
+    static constexpr double kTileWidth = 512;
     static constexpr double kTileHeight = 256;
-    static constexpr std::size_t kMaxTiles = 16;
+    static constexpr std::size_t kMaxTiles = 24;
 
     // The absolute address of the link under a point of the laid-out page (bounded as draw() is).
     std::optional<std::string> linkAt(Point point) const;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,6 +225,24 @@ TEST(HostilePageTest, TextPastItsBudgetOrAWordTooLongEndsThePage) {
     EXPECT_FALSE(HtmlDocument::preparedHtml("<p>" + std::string(HtmlDocument::kMaxWordBytes, 'w')).cut);
 }
 
+// litehtml asks every inline element for its line boxes by walking all it holds, for each tile it
+// draws: the same words cost as many times as they are deep, and a page is cut by that count.
+TEST(HostilePageTest, WordsUnderManyNestedElementsCountAsManyTimesAsTheyAreDeep) {
+    const std::string words = repeated("w ", 50'000); // 100,000 boxes, well within the text budget
+    EXPECT_FALSE(HtmlDocument::preparedHtml("<p>" + words).cut);
+    for (const char* tag : {"<span>", "<div>"}) {
+        SCOPED_TRACE(tag);
+        const auto deep = HtmlDocument::preparedHtml(repeated(tag, 150) + words);
+        EXPECT_TRUE(deep.cut);
+        // What is kept still fits: about the budget over the depth.
+        const std::size_t kept = std::count(deep.html.begin(), deep.html.end(), 'w');
+        EXPECT_GT(kept, std::size_t(HtmlDocument::kMaxNestedBoxes / 160 / 2 / 2));
+        EXPECT_LT(kept, std::size_t(HtmlDocument::kMaxNestedBoxes / 150 / 2));
+    }
+    // The chain below the deepest element shown is flattened into it and counted there.
+    EXPECT_TRUE(HtmlDocument::preparedHtml(repeated("<span>a ", 100'000)).cut);
+}
+
 // Debian's gumbo is built with its assertions, and this page fails one: it ends the child that
 // prepares the page, not the program, and the page shows only the notice.
 TEST(HostilePageTest, APageTheParserGivesUpOnShowsOnlyTheNotice) {
@@ -320,6 +339,20 @@ TEST(HostilePageTest, APageOverItsBudgetShowsWhatFitsAndSaysSo) {
     for (auto at = small.html.find("<p>para</p>"); at != std::string::npos; at = small.html.find("<p>para</p>", at + 1))
         ++kept;
     EXPECT_EQ(kept, 7u); // html, head and body are boxes too
+}
+
+// litehtml starts a cell past each column that a cell of a row above still spans into, so rows of
+// cells that span rows and columns widen its grid well past the sum of their colspans.
+TEST(HostilePageTest, CellsSpanningRowsAreCountedWhereTheyLand) {
+    const std::string html =
+        "<table>" + repeated("<tr>" + repeated("<td rowspan=3 colspan=2>x</td>", 10) + "</tr>", 30) + "</table>";
+    // Rows of 20, 21 and 40 columns in turn: 30 rows of the widest.
+    EXPECT_TRUE(HtmlDocument::preparedHtml(html, HtmlDocument::kMaxDepth, HtmlDocument::kMaxElements, 1000).cut);
+    EXPECT_FALSE(HtmlDocument::preparedHtml(html, HtmlDocument::kMaxDepth, HtmlDocument::kMaxElements, 1400).cut);
+    // Without row spans the same cells make a grid of 30 x 20.
+    const std::string plain =
+        "<table>" + repeated("<tr>" + repeated("<td colspan=2>x</td>", 10) + "</tr>", 30) + "</table>";
+    EXPECT_FALSE(HtmlDocument::preparedHtml(plain, HtmlDocument::kMaxDepth, HtmlDocument::kMaxElements, 700).cut);
 }
 
 // litehtml re-splits a selector at each of its parts, nests a call per @media and removes comments
