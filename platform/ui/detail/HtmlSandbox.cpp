@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -37,6 +38,10 @@ constexpr double kSlowdown = 1;
 #endif
 
 std::atomic<HtmlSandbox::Isolation> gIsolation{HtmlSandbox::Isolation::childProcess};
+
+// A stalled child is ended and the work forked once more, up to kAttempts in all.
+constexpr int kAttempts = 3;
+constexpr const char* kStalled = "stalled";
 
 // What the child writes: a tag, then for a result its length and bytes, for a failure a cause.
 constexpr char kResult = 'R';
@@ -146,6 +151,29 @@ std::string causeOf(const std::string& message, pid_t pid) {
     return "ended before it finished";
 }
 
+// The CPU clock ticks a process has used, from /proc; nothing when it cannot be read.
+std::optional<long long> cpuTicksOf(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char text[1024];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return std::nullopt;
+    text[got] = '\0';
+    // After the command's closing parenthesis: the state (field 3) ... utime (14), stime (15).
+    const char* at = std::strrchr(text, ')');
+    if (!at)
+        return std::nullopt;
+    long long utime = 0, stime = 0;
+    if (std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", &utime, &stime) != 2)
+        return std::nullopt;
+    return utime + stime;
+}
+
 HtmlSandbox::Outcome runInChild(const std::function<std::string()>& work, const HtmlSandbox::Limits& limits) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -166,9 +194,12 @@ HtmlSandbox::Outcome runInChild(const std::function<std::string()>& work, const 
                           std::chrono::milliseconds(static_cast<long long>(limits.wallSeconds * kSlowdown * 1000));
     std::string message;
     char buffer[64 * 1024];
-    bool timedOut = false;
+    bool timedOut = false, stalled = false;
+    std::optional<long long> ticks;
+    auto progressed = std::chrono::steady_clock::now();
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -177,8 +208,17 @@ HtmlSandbox::Outcome runInChild(const std::function<std::string()>& work, const 
         const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
             break;
-        if (ready <= 0)
+        if (ready <= 0) {
+            const auto used = cpuTicksOf(pid);
+            if (!used || used != ticks) {
+                ticks = used;
+                progressed = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - progressed > std::chrono::duration<double>(limits.stallSeconds)) {
+                stalled = true;
+                break;
+            }
             continue;
+        }
         const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -189,10 +229,10 @@ HtmlSandbox::Outcome runInChild(const std::function<std::string()>& work, const 
             break;
     }
     close(fds[0]);
-    if (timedOut) {
+    if (timedOut || stalled) {
         kill(pid, SIGKILL);
         causeOf({}, pid);
-        return {std::nullopt, "ran out of time"};
+        return {std::nullopt, stalled ? kStalled : "ran out of time"};
     }
     if (whole(message) && message[0] == kResult) {
         int status = 0;
@@ -214,6 +254,8 @@ HtmlSandbox::Outcome HtmlSandbox::run(const std::function<std::string()>& work, 
     if (isolation == Isolation::inProcess)
         return {work(), {}};
     Outcome outcome = runInChild(work, limits);
+    for (int attempt = 1; attempt < kAttempts && outcome.failure == kStalled; ++attempt)
+        outcome = runInChild(work, limits);
     if (isolation == Isolation::childThenInProcess && outcome.result)
         outcome.result = work();
     return outcome;

@@ -35,6 +35,10 @@ public:
         // machine must not end a page that is still being prepared.
         double wallSeconds = 120;
         std::size_t memoryBytes = std::size_t(1) << 30; // address space; not set under AddressSanitizer
+        // A child that uses no CPU this long is stuck, not working (a sanitized build's allocator
+        // is not safe across fork: a lock another thread held then holds the child for good): it
+        // is ended and the work forked again, three times in all before it fails as "stalled".
+        double stallSeconds = 10;
     };
 
     struct Outcome {

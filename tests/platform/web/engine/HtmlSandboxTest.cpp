@@ -4,10 +4,15 @@
 #include "platform/ui/detail/HtmlDocument.h"
 #include "platform/ui/detail/HtmlSandbox.h"
 
+#include "platform/testing/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <unistd.h>
@@ -51,6 +56,34 @@ TEST(HtmlSandboxTest, AFaultInTheChildIsAFailureWithItsCause) {
         EXPECT_FALSE(outcome.result);
         EXPECT_NE(outcome.failure.find(c.cause), std::string::npos) << outcome.failure;
     }
+}
+
+// A child stuck without working (as on a lock held when it was forked) is forked again; one stuck
+// every time fails as stalled, long before the wall-clock limit.
+TEST(HtmlSandboxTest, AStuckChildIsForkedAgainAndOneAlwaysStuckFails) {
+    platform::testing::ScratchFolder scratch;
+    const std::string tries = scratch.file("tries");
+    HtmlSandbox::Limits limits;
+    limits.stallSeconds = 1;
+    // Each child appends a byte; the first two wait for good, the third works.
+    const auto third = inChild(
+        [&] {
+            std::ofstream(tries, std::ios::app) << 'x';
+            if (std::filesystem::file_size(tries) < 3)
+                for (;;)
+                    pause();
+            return std::string("done");
+        },
+        limits);
+    ASSERT_TRUE(third.result) << third.failure;
+    EXPECT_EQ(*third.result, "done");
+    EXPECT_EQ(std::filesystem::file_size(tries), 3u);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto never = inChild([] { for (;;) pause(); return std::string(); }, limits);
+    EXPECT_FALSE(never.result);
+    EXPECT_EQ(never.failure, "stalled");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "waited for the wall clock";
 }
 
 TEST(HtmlSandboxTest, MemoryWithoutEndStopsTheChild) {
