@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -103,7 +104,13 @@ void onFatalSignal(int signal) {
     endChild(128 + signal);
 }
 
-[[noreturn]] void runChild(int fd, const std::function<std::string()>& work, const HtmlSandbox::Limits& limits) {
+[[noreturn]] void runChild(int fd, const std::function<std::string()>& work, const HtmlSandbox::Limits& limits,
+                           pid_t parent) {
+    // The parent ends the child past the time limits; a program that ends meanwhile (as it does
+    // at quit with page work still running) takes the child with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        endChild(1);
     gChildPipe = fd;
     for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGXCPU}) {
         struct sigaction action {};
@@ -178,6 +185,7 @@ HtmlSandbox::Outcome runInChild(const std::function<std::string()>& work, const 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return {std::nullopt, std::string("could not start (") + std::strerror(errno) + ")"};
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         const int error = errno;
@@ -187,7 +195,7 @@ HtmlSandbox::Outcome runInChild(const std::function<std::string()>& work, const 
     }
     if (pid == 0) {
         close(fds[0]);
-        runChild(fds[1], work, limits);
+        runChild(fds[1], work, limits, parent);
     }
     close(fds[1]);
     const auto deadline = std::chrono::steady_clock::now() +

@@ -4,7 +4,8 @@
 // child process, so that whatever the input does to the code (a failed assertion, a crash, a loop
 // or memory without end) ends the child, never the program. The child is forked, limited in CPU
 // time and address space (setrlimit), and hands its result back through a pipe, length first; the
-// parent waits for it no longer than a wall-clock limit and kills the child past it.
+// parent waits for it no longer than a wall-clock limit and kills the child past it. A child
+// outlives neither its parent nor the thread that forked it (PR_SET_PDEATHSIG).
 //
 //   auto outcome = HtmlSandbox::run([&] { return prepare(html); });
 //   if (!outcome.result) Log::warning("... " + outcome.failure);
