@@ -242,6 +242,13 @@ const Row kCloseNews{"close", "news (at launch)", kNewsClose, "closes the news",
 const Row kOpenStore{"store button", "scene", kStore, "opens the store", Sees::change, kStoreList, 1.5, 2.5};
 const Row kPullStoreList{"the list", "store", kStoreListBottom, "pulls the list to its end", Sees::change, kStoreList,
                          1.5, 2.0, nullptr, nullptr, Gesture::drag, kStoreListTop, nullptr, 0.3};
+// A recording made from the scene and the age question of a sharing service, as the sharing tables go.
+const Row kStartRecording{"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change,
+                          kRecord, 1.2, 6.0};
+const Row kEndRecording{"record button", "scene", kRecord, "ends the recording and opens the share screen",
+                        Sees::newScreen, {}, 2.0, 3.0, "VideoRecording"};
+const Row kAgeTo99{"the age wheel", "age question", kAgeChosenRow, "turns to 99 in its chosen row", Sees::text,
+                   kAgeChosenRow, 0.8, 1.2, nullptr, nullptr, Gesture::drag, kAgeRowBelow, nullptr, 0.3};
 // clang-format on
 
 // The second launch, in order. The wheel is due (the prize lists came with the first launch's
@@ -446,13 +453,11 @@ const Row kSocialRows[] = {
     // (the update banner has slid in over the scene's top buttons as the news closed)
     {"Update Now", "update banner", kUpdateNow, "opens the update's store page and takes the banner away",
      Sees::change, kUpdateBanner, 1.0, 2.0, nullptr, "/store/app?ID=100"},
-    {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 6.0},
-    {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
-     2.0, 3.0, "VideoRecording"},
+    kStartRecording,
+    kEndRecording,
     {"Twitter", "share screen", {}, "asks the age: the wheel of ages shows", Sees::change, kAgeWheel, 1.0, 1.5,
      "ShareMenuClicked video=twitterTwitVid", nullptr, Gesture::title},
-    {"the age wheel", "age question", kAgeChosenRow, "turns to 99 in its chosen row", Sees::text, kAgeChosenRow,
-     0.8, 1.2, nullptr, nullptr, Gesture::drag, kAgeRowBelow, nullptr, 0.3},
+    kAgeTo99,
     // (the video is converted meanwhile; the next row taps the question's I Agree)
     {"OK", "age question", {}, "takes the age: the video host's terms are asked", Sees::change, kAgeWheel, 1.0,
      1.5, nullptr, nullptr, Gesture::titleAndWait},
@@ -1198,13 +1203,11 @@ const Row kGermanReminderRows[] = {
 const Row kRenrenPageRows[] = {
     kCloseWheel,
     kCloseNews,
-    {"record button", "scene", kRecord, "starts a recording: the button blinks", Sees::change, kRecord, 1.2, 6.0},
-    {"record button", "scene", kRecord, "ends the recording and opens the share screen", Sees::newScreen, {},
-     2.0, 3.0, "VideoRecording"},
+    kStartRecording,
+    kEndRecording,
     {"Renren", "share screen", {}, "asks the age: the wheel of ages shows", Sees::change, kAgeWheel, 1.2, 2.0,
      "ShareMenuClicked video=renren", nullptr, Gesture::titleAndWait},
-    {"the age wheel", "age question", kAgeChosenRow, "turns to 99 in its chosen row", Sees::text, kAgeChosenRow,
-     0.8, 1.2, nullptr, nullptr, Gesture::drag, kAgeRowBelow, nullptr, 0.3},
+    kAgeTo99,
     {"OK", "age question", {}, "takes the age: the Renren editor shows", Sees::change, kAgeWheel, 1.2, 2.0,
      nullptr, nullptr, Gesture::titleAndWait},
     {"Upload to Renren", "Renren editor", {}, "opens Renren's sign-in page", Sees::newScreen, {}, 1.5, 2.5,
