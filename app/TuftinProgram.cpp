@@ -30,6 +30,7 @@
 #include "platform/foundation/files/FileLock.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/Sandbox.h"
+#include "platform/ui/web/PageProcess.h"
 #include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/threads/Timer.h"
 #include "platform/media/PhotoLibrary.h"
@@ -60,8 +61,8 @@ int TuftinProgram::main(int argc, char** argv) {
     TuftinProgram program;
     const int code = program.run(arguments);
     if (program.leftPageWork_ || WebView::pageWorkRunning()) {
-        // A page's parse cannot be stopped half way, and litehtml's static state must not be torn
-        // down under it: the process ends here, its files written and its streams flushed.
+        // A page helper's threads may still be reading its last words: the process ends here, its
+        // files written and its streams flushed, before they could reach torn-down statics.
         std::fflush(nullptr);
         std::_Exit(code);
     }
@@ -442,10 +443,10 @@ int TuftinProgram::tearDown(RunState& state) {
         }
     }
     state.runner.reset();
-    if (WebView::pageWorkRunning()) {
-        leftPageWork_ = true;
+    // Helpers end with their pages, or with the program: none is waited for.
+    if (PageProcess::working() > 0)
         Log::warning("a page is still being worked on: the program ends without waiting for it");
-    }
+    leftPageWork_ = WebView::pageWorkRunning();
     Application::shared().terminate();
     // The delegate holds the scene and its audio objects: they go with the program, before the
     // process-wide state they reach at their end is torn down.

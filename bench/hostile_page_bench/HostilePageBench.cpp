@@ -1,17 +1,19 @@
-// What a hostile page costs through the web view, as a user opens it: the page is written to a
-// file and loaded by a 320 x 480 point WebView while the main loop turns and the view is drawn at
-// scale 2 after every turn, as the program draws its frames; once the load ended, the page's far
-// end (its bottom right) is drawn too. Each shape runs in a process of its own, so its figures are
-// its own: CPU seconds (user and system, the worker threads' included), wall seconds, peak
-// resident memory, the main thread's longest turn with its frame, and how the load ended (whole,
-// cut with the notice, or the message the view shows). A load still going after the time limit
-// (first argument, seconds; default 60) is stopped and shown as such, with the longest turn until
-// then; a shape past 3 GB fails. Further arguments pick the shapes whose names hold one of them.
+// What a hostile page costs through the web view, as a user opens it: the page (and the pictures
+// it names) is written to files and loaded by a 320 x 480 point WebView while the main loop turns
+// and the view is drawn at scale 2 after every turn, as the program draws its frames; once the load
+// ended, the page's far end (its bottom right) is drawn too. Each shape runs in a process of its
+// own, so its figures are its own: the program's CPU seconds and the memory it added (peak resident
+// memory over what it held before the page), the page helper's CPU seconds and peak memory, wall
+// seconds, the main thread's longest turn with its frame, and how the load ended (whole, cut with
+// the notice, or the message the view shows). A load still going after the time limit (first
+// argument, seconds; default 60) is stopped and shown as such, with the longest turn until then; a
+// shape past 3 GB fails. Further arguments pick the shapes whose names hold one of them. One shape
+// opens a heavy page and closes it again, 12 times in 10 s.
 
-#include "platform/ui/detail/HtmlDocument.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/WebView.h"
+#include "platform/ui/web/PageProcess.h"
 
 #include "platform/foundation/data/Url.h"
 #include "platform/foundation/threads/RunLoop.h"
@@ -20,8 +22,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -30,6 +36,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 using namespace platform;
 
@@ -46,7 +54,53 @@ using platform::testing::repeated;
 struct Shape {
     std::string name;
     std::function<std::string()> html;
+    // Files beside the page, by name (its pictures).
+    std::function<std::map<std::string, std::string>()> files = [] { return std::map<std::string, std::string>{}; };
+    bool openAndClose = false;
 };
+
+// A progressive JPEG of side x side noisy pixels whose every coefficient bit comes in a scan of its
+// own (1,892 scans), each a pass over the whole picture for its decoder; `cut` bytes taken off its end.
+std::string progressiveJpeg(int side, std::size_t cut = 0) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(side);
+    info.image_height = JDIMENSION(side);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 1});
+    scans.push_back({3, {0, 1, 2, 0}, 0, 0, 1, 0});
+    for (int component = 0; component < 3; ++component)
+        for (int k = 1; k < 64; ++k) {
+            scans.push_back({1, {component, 0, 0, 0}, k, k, 0, 9});
+            for (int al = 8; al >= 0; --al)
+                scans.push_back({1, {component, 0, 0, 0}, k, k, al + 1, al});
+        }
+    info.scan_info = scans.data();
+    info.num_scans = int(scans.size());
+    jpeg_start_compress(&info, TRUE);
+    std::mt19937 random(7);
+    std::vector<unsigned char> row(std::size_t(side) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (auto& byte : row)
+            byte = static_cast<unsigned char>(random());
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size - std::min<std::size_t>(size, cut));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
 
 class Ending : public WebViewDelegate {
 public:
@@ -69,44 +123,105 @@ struct Outcome {
     double farFrame = 0;
     double width = 0, height = 0;
     std::size_t bytes = 0;
+    double programCpu = 0, helperCpu = 0;
+    double addedMegabytes = 0, helperMegabytes = 0;
 };
 
-// In the child: the page through the web view until its load ended or the limit.
-Outcome viewPage(const std::string& html, double limitSeconds) {
+double secondsOf(const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
+
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+// Turns the main loop and draws the view until `done` or the deadline; the longest turn.
+template <typename TimePoint> double turnAndDraw(WebView& web, TimePoint end, const std::function<bool()>& done) {
+    double longest = 0;
+    while (!done() && Clock::now() < end) {
+        const auto start = Clock::now();
+        RunLoop::main().runFor(0.005);
+        Compositor::renderView(web, 2);
+        longest = std::max(longest, Seconds(Clock::now() - start).count());
+    }
+    return longest;
+}
+
+// In the child: the page through the web view until its load ended or the limit; then the view
+// goes, and its helper's figures are read once it has ended.
+Outcome viewPage(const Shape& shape, double limitSeconds) {
     Outcome outcome;
+    const std::string html = shape.html();
     outcome.bytes = html.size();
-    char path[] = "/tmp/hostile-page-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
+    char folder[] = "/tmp/hostile-page-XXXXXX";
+    if (!mkdtemp(folder))
         return outcome;
-    close(fd);
+    const std::string path = std::string(folder) + "/page.html";
     std::ofstream(path, std::ios::binary) << html;
+    for (const auto& [name, bytes] : shape.files())
+        std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << bytes;
+    const double before = residentMegabytes();
+    double peak = before;
     auto web = WebView::create(Rect::make(0, 0, 320, 480));
     auto ending = std::make_shared<Ending>();
     web->setDelegate(ending);
-    web->loadRequest(Url::fileUrl(path).absoluteString());
-    const auto end = Clock::now() + Seconds(limitSeconds);
-    while (!ending->ended && Clock::now() < end) {
-        const auto start = Clock::now();
-        RunLoop::main().runFor(0.005);
-        Compositor::renderView(*web, 2);
-        outcome.longestTurn = std::max(outcome.longestTurn, Seconds(Clock::now() - start).count());
+    const std::string url = Url::fileUrl(path).absoluteString();
+    if (shape.openAndClose) {
+        // Opened, shown for 0.83 s and closed (the view goes), 12 times in 10 s.
+        for (int round = 0; round < 12; ++round) {
+            web = WebView::create(Rect::make(0, 0, 320, 480));
+            web->loadRequest(url);
+            const auto until = Clock::now() + Seconds(10.0 / 12);
+            outcome.longestTurn = std::max(outcome.longestTurn, turnAndDraw(*web, until, [] { return false; }));
+            peak = std::max(peak, residentMegabytes());
+            const auto start = Clock::now();
+            web.reset();
+            outcome.longestTurn = std::max(outcome.longestTurn, Seconds(Clock::now() - start).count());
+        }
+        ending->ended = true;
+    } else {
+        web->loadRequest(url);
+        outcome.longestTurn = turnAndDraw(*web, Clock::now() + Seconds(limitSeconds), [&] {
+            peak = std::max(peak, residentMegabytes());
+            return ending->ended;
+        });
+        outcome.ended = ending->ended;
+        outcome.code = ending->code;
+        const Size size = web->documentSize();
+        outcome.width = size.width;
+        outcome.height = size.height;
+        if (ending->ended && !ending->code) {
+            const auto start = Clock::now();
+            web->scrollView()->setContentOffset({std::max(0.0, size.width - 320), std::max(0.0, size.height - 480)});
+            Compositor::renderView(*web, 2);
+            (void)web->linkAtPoint({160, 240});
+            outcome.farFrame = Seconds(Clock::now() - start).count();
+            // Its tiles come from the helper: turned until they are drawn.
+            turnAndDraw(*web, Clock::now() + Seconds(2), [] { return false; });
+        }
+        if (!web->messageLabel()->isHidden())
+            std::snprintf(outcome.message, sizeof outcome.message, "%s", web->messageLabel()->text().c_str());
     }
-    unlink(path);
     outcome.ended = ending->ended;
-    outcome.code = ending->code;
-    const Size size = web->documentSize();
-    outcome.width = size.width;
-    outcome.height = size.height;
-    if (ending->ended && !ending->code) {
-        const auto start = Clock::now();
-        web->scrollView()->setContentOffset({std::max(0.0, size.width - 320), std::max(0.0, size.height - 480)});
-        Compositor::renderView(*web, 2);
-        (void)web->linkAtPoint({160, 240});
-        outcome.farFrame = Seconds(Clock::now() - start).count();
-    }
-    if (!web->messageLabel()->isHidden())
-        std::snprintf(outcome.message, sizeof outcome.message, "%s", web->messageLabel()->text().c_str());
+    peak = std::max(peak, residentMegabytes());
+    outcome.addedMegabytes = peak - before;
+    web.reset();
+    // The helpers end with their pages and are reaped by their reader threads.
+    const auto end = Clock::now() + Seconds(10);
+    while (PageProcess::running() > 0 && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    struct rusage self {}, children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    outcome.programCpu = secondsOf(self.ru_utime) + secondsOf(self.ru_stime);
+    outcome.helperCpu = secondsOf(children.ru_utime) + secondsOf(children.ru_stime);
+    outcome.helperMegabytes = double(children.ru_maxrss) / 1024;
+    std::filesystem::remove_all(folder);
     return outcome;
 }
 
@@ -121,7 +236,7 @@ void run(const Shape& shape, int limitSeconds) {
         // A shape that still grows without bound fails here instead of taking the machine's memory.
         const rlimit data{kMaxDataBytes, kMaxDataBytes};
         setrlimit(RLIMIT_DATA, &data);
-        const Outcome outcome = viewPage(shape.html(), limitSeconds);
+        const Outcome outcome = viewPage(shape, limitSeconds);
         (void)!write(pipeFds[1], &outcome, sizeof outcome);
         // Page work may still run on its threads: the process ends without waiting for it.
         _exit(0);
@@ -158,10 +273,11 @@ void run(const Shape& shape, int limitSeconds) {
                       : outcome.message[0] ? std::string("says \"") + outcome.message + "\""
                       : outcome.code       ? "failed with " + std::to_string(outcome.code)
                                            : "shown";
-    std::printf("  %-46s %5.2f MB: %6.2f s CPU, %6.2f s wall, peak %7.1f MB, longest turn %6.3f s, far end %6.3f "
-                "s, %8.0f x %8.0f, %s\n",
-                shape.name.c_str(), double(outcome.bytes) / (1024 * 1024), cpu, wall, megabytes, outcome.longestTurn,
-                outcome.farFrame, outcome.width, outcome.height, how.c_str());
+    std::printf("  %-46s %5.2f MB: program %5.2f s CPU, +%6.1f MB; helper %6.2f s CPU, peak %6.1f MB; %5.1f s wall, "
+                "longest turn %6.3f s, far end %6.3f s, %8.0f x %8.0f, %s\n",
+                shape.name.c_str(), double(outcome.bytes) / (1024 * 1024), outcome.programCpu, outcome.addedMegabytes,
+                outcome.helperCpu, outcome.helperMegabytes, wall, outcome.longestTurn, outcome.farFrame, outcome.width,
+                outcome.height, how.c_str());
 }
 
 } // namespace
@@ -230,6 +346,40 @@ int main(int argc, char** argv) {
         // failures
         {"over the limit", [] { return filled("<p>", "word ", kCap + 1000); }},
         {"a page the parser gives up on", [] { return std::string("<table><svg><th><desc><template></template></table>"); }},
+        // layout and drawing litehtml does without bound
+        {"2,500 float:left boxes", [] { return repeated("<div style='float:left;width:9px;height:9px'>x</div>", 2500); }},
+        {"5,000 float:left boxes", [] { return repeated("<div style='float:left;width:9px;height:9px'>x</div>", 5000); }},
+        {"30,000 float:left boxes", [] { return repeated("<div style='float:left;width:9px;height:9px'>x</div>", 30000); }},
+        {"50,000 positioned elements with z-indexes", [] {
+             std::string html;
+             for (int i = 0; i < 50'000; ++i)
+                 html += "<div style='position:absolute;left:" + std::to_string(i % 300) + "px;top:" +
+                         std::to_string(i % 470) + "px;z-index:" + std::to_string(i % 997) + "'>x</div>";
+             return html;
+         }},
+        {"100,000 items in 100 nested <ol>", [] { return repeated("<ol>", 100) + repeated("<li>x", 100'000); }},
+        // pictures
+        {"3 progressive JPEGs of 1,892 scans", [] { return std::string("<img src=a.jpg><img src=b.jpg><img src=c.jpg>"); },
+         [] {
+             const std::string picture = progressiveJpeg(480);
+             return std::map<std::string, std::string>{{"a.jpg", picture}, {"b.jpg", picture}, {"c.jpg", picture}};
+         }},
+        {"30 such JPEGs cut by 40 bytes", [] {
+             std::string html;
+             for (int i = 0; i < 30; ++i)
+                 html += "<img src=" + std::to_string(i) + ".jpg>";
+             return html;
+         },
+         [] {
+             const std::string picture = progressiveJpeg(480, 40);
+             std::map<std::string, std::string> files;
+             for (int i = 0; i < 30; ++i)
+                 files[std::to_string(i) + ".jpg"] = picture;
+             return files;
+         }},
+        // a heavy page opened and closed again and again
+        {"<p>a to the limit, opened and closed 12 times in 10 s", [] { return filled("", "<p>a", kCap); },
+         [] { return std::map<std::string, std::string>{}; }, true},
     };
     std::printf("hostile pages through the web view at 320 x 480 points, scale 2 (limit %d s each):\n", limit);
     for (const auto& shape : shapes) {

@@ -10,19 +10,30 @@
 // scrolled while its pictures arrive, laid out once a frame, paced as the web view paces a short
 // page, or paced on the layout worker as it lays out a long one (frames on a real 60 Hz clock, so
 // the worker has the time it would have): the share of frames over 1/60 s (goal: at most 5 %).
+// Then the web view as the program has it, its pages in the page helper: the first frame of the
+// ordinary pages (the about pages, the footer, the microphone help, the demo site's pages and the
+// gallery's player page, a 100 KB article) through the helper against the same preparation in
+// process (parse, layout, the screen's tiles), interleaved, as medians of five rounds; and the
+// article scrolled while its pictures arrive through the helper, its frames over budget.
 
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlLayoutWorker.h"
+#include "platform/webengine/HtmlDocument.h"
 #include "platform/ui/detail/LayoutPacer.h"
 
+#include "platform/foundation/data/Url.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/servers/DemoSite.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/WebView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,7 +43,6 @@
 
 using namespace platform;
 using platform::detail::HtmlDocument;
-using platform::detail::HtmlLayoutWorker;
 
 namespace {
 
@@ -189,7 +199,7 @@ void reportPictures() {
 // allows, or as LayoutPacer allows on the worker, whose answer is shown at the next frame that
 // finds it in) and draws the screen through the tiles; once the pictures stop, the finished page is
 // laid out once more.
-enum class Policy { eachFrame, paced, worker };
+enum class Policy { eachFrame, paced };
 
 struct ScrollFigures {
     int frames = 0;
@@ -203,8 +213,6 @@ ScrollFigures scrollWhilePicturesArrive(Policy policy) {
     const std::string html = articlePage(Pictures::sizedByPicture);
     auto page = std::make_shared<HtmlDocument>(html, "file:///bundle/");
     page->layout(kScreen.width, kScreen.height);
-    HtmlLayoutWorker worker(std::make_shared<const std::string>(html), "file:///bundle/", {}, [] {});
-    std::map<std::string, std::shared_ptr<Image>> given;
     Context context(kScreen, kScale);
     double top = 0;
     auto drawScreen = [&] { drawScreenAt(*page, context, top); };
@@ -217,28 +225,15 @@ ScrollFigures scrollWhilePicturesArrive(Policy policy) {
     std::vector<double> times;
     std::size_t next = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int frame = 1; next < urls.size() || page->needsLayout() || worker.busy(); ++frame) {
+    for (int frame = 1; next < urls.size() || page->needsLayout(); ++frame) {
         const double now = frame * kFrameSeconds;
         std::this_thread::sleep_until(start + std::chrono::duration<double>(now));
         const bool last = next >= urls.size();
         const double ms = millisecondsOf(
             [&] {
-                for (int i = 0; i < kPicturesPerFrame && next < urls.size(); ++i, ++next) {
+                for (int i = 0; i < kPicturesPerFrame && next < urls.size(); ++i, ++next)
                     page->setImage(urls[next], picture);
-                    given[urls[next]] = picture;
-                }
-                if (policy == Policy::worker) {
-                    if (auto done = worker.take()) {
-                        for (const auto& [url, image] : given)
-                            done->document->setImage(url, image);
-                        worker.recycle(std::exchange(page, done->document));
-                    }
-                    if (page->needsLayout() && (last ? !worker.busy() : pacer.delayAt(now) <= 0)) {
-                        worker.request({given, kScreen.width, kScreen.height});
-                        pacer.laidOut(now);
-                        ++figures.layouts;
-                    }
-                } else if (page->needsLayout() && (last || policy == Policy::eachFrame || pacer.delayAt(now) <= 0)) {
+                if (page->needsLayout() && (last || policy == Policy::eachFrame || pacer.delayAt(now) <= 0)) {
                     page->layout(kScreen.width, kScreen.height);
                     pacer.laidOut(now);
                     ++figures.layouts;
@@ -264,7 +259,6 @@ void reportScrolling() {
     const std::pair<Policy, const char*> policies[] = {
         {Policy::eachFrame, "a layout each frame a size changed"},
         {Policy::paced, "paced (at most one layout per 0.2 s)"},
-        {Policy::worker, "paced, laid out on the worker"},
     };
     for (int round = 0; round < 2; ++round)
         for (const auto& [policy, name] : policies) {
@@ -273,6 +267,132 @@ void reportScrolling() {
                         "%4.1f %%\n",
                         name, f.frames, f.layouts, f.median, f.worst, f.over, 100.0 * f.over / std::max(1, f.frames));
         }
+}
+
+
+// ---- through the page helper
+
+std::string bundleFile(const std::string& name) {
+    std::ifstream in(std::string(TUFTIN_BENCH_BUNDLE_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool hasInk(const Image& image) {
+    for (int y = 0; y < image.pixelHeight(); y += 3)
+        for (int x = 0; x < image.pixelWidth(); x += 3)
+            if ((image.pixelAt(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return true;
+    return false;
+}
+
+// Milliseconds from the load to the first frame that shows the page, through the helper.
+double firstFrameThroughHelper(const std::string& html) {
+    auto web = WebView::create(Rect::make(0, 0, kScreen.width, kScreen.height));
+    const auto start = std::chrono::steady_clock::now();
+    web->loadHTMLString(html, "file:///bundle/");
+    for (;;) {
+        RunLoop::main().runFor(0.0005);
+        if (web->documentSize().height > 0 && hasInk(*Compositor::renderView(*web, kScale)))
+            break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
+            return -1;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same preparation in process: parsed, laid out, the screen drawn through new tiles.
+double firstFrameInProcess(const std::string& html) {
+    return millisecondsOf(
+        [&] {
+            HtmlDocument page(html, "file:///bundle/");
+            page.layout(kScreen.width, kScreen.height);
+            Context context(kScreen, kScale);
+            page.drawTiled(context, Rect{{0, 0}, kScreen});
+        },
+        1);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void reportOrdinaryPages() {
+    std::string article = articlePage();
+    article.resize(100 * 1024);
+    const std::pair<const char*, std::string> pages[] = {
+        {"about (English)", bundleFile("en.lproj/about.html")},
+        {"about (German)", bundleFile("de.lproj/about.html")},
+        {"footer", bundleFile("en.lproj/footer.html")},
+        {"microphone help", bundleFile("en.lproj/micFixHtml.html")},
+        {"my website", platform::testing::DemoSite::websitePage()},
+        {"toys", platform::testing::DemoSite::toysPage()},
+        {"gallery player page", platform::testing::DemoSite::playerPage("dQw4w9WgXcQ")},
+        {"100 KB article", article},
+    };
+    WebView::prepareForPages();
+    std::printf("ordinary pages' first frame, through the page helper and in process (median of 5, ms):\n");
+    for (const auto& [name, html] : pages) {
+        std::vector<double> helper, inProcess;
+        for (int round = 0; round < 5; ++round) {
+            // The warm helper the last page left is ready again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            inProcess.push_back(firstFrameInProcess(html));
+            helper.push_back(firstFrameThroughHelper(html));
+        }
+        const double h = median(helper), p = median(inProcess);
+        std::printf("  %-24s %7zu bytes: helper %7.2f ms, in process %7.2f ms, ratio %.2f\n", name, html.size(), h, p,
+                    h / p);
+    }
+}
+
+// The article with its pictures as files, loaded by the web view and scrolled 8 points a frame on
+// a real 60 Hz clock while the helper decodes its pictures and the view takes them in.
+void reportScrollingThroughHelper() {
+    const auto folder = std::filesystem::temp_directory_path() / ("web-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "pictures");
+    std::ofstream(folder / "article.html") << articlePage(Pictures::sizedByPicture);
+    const platform::Data png = Image::filled(96, 64, Color::rgba(0.2, 0.5, 0.9))->encodePng();
+    for (int i = 1; i <= 200; ++i)
+        std::ofstream(folder / "pictures" / (std::to_string(i) + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    for (int round = 0; round < 2; ++round) {
+        auto web = WebView::create(Rect::make(0, 0, kScreen.width, kScreen.height));
+        class Done : public WebViewDelegate {
+        public:
+            void webViewDidFinishLoad(WebView&) override { done = true; }
+            void didFailLoadWithError(WebView&, const platform::Error&) override { done = true; }
+            bool done = false;
+        };
+        auto done = std::make_shared<Done>();
+        web->setDelegate(done);
+        web->loadRequest(Url::fileUrl((folder / "article.html").string()).absoluteString());
+        std::vector<double> times;
+        int over = 0;
+        double top = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 1; !done->done && frame < 60 * 30; ++frame) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(frame / 60.0));
+            const double ms = millisecondsOf(
+                [&] {
+                    RunLoop::main().runFor(0);
+                    web->layoutIfNeeded();
+                    top = std::min(top + 8, std::max(0.0, web->documentSize().height - kScreen.height));
+                    web->scrollView()->setContentOffset({0, top});
+                    Compositor::renderView(*web, kScale);
+                },
+                1);
+            times.push_back(ms);
+            over += ms > 1000.0 / 60;
+        }
+        std::printf("  %-46s %3zu frames, median %6.2f ms, worst %6.2f ms, over budget %2d = %4.1f %%\n",
+                    "through the page helper", times.size(), median(times),
+                    times.empty() ? 0 : *std::max_element(times.begin(), times.end()), over,
+                    100.0 * over / std::max<std::size_t>(1, times.size()));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 void BM_AboutLayout(benchmark::State& state) {
@@ -309,6 +429,8 @@ int main(int argc, char** argv) {
     report("article", articlePage());
     reportPictures();
     reportScrolling();
+    reportScrollingThroughHelper();
+    reportOrdinaryPages();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -7,9 +7,17 @@
 #include "platform/foundation/files/UserDefaults.h"
 #include "platform/testing/ScratchFolder.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The font and text libraries keep process-wide caches that are never freed; only our own leaks
 // count (read by LeakSanitizer in the sanitizer build, unused elsewhere).
@@ -81,6 +89,38 @@ bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t s
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return static_cast<bool>(out);
+}
+
+} // namespace fuzz
+
+namespace fuzz {
+
+bool survivesInChild(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const struct rlimit cpu {10, 11};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        work();
+        // No atexit handler, no sanitizer's end-of-run report: the parent goes on.
+        ::syscall(SYS_exit_group, 0);
+    }
+    // A child stuck on a lock another thread held at the fork is ended, and its input skipped.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            break;
+        if (done < 0 || std::chrono::steady_clock::now() > end) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace fuzz

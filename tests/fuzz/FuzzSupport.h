@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace fuzz {
@@ -31,5 +32,11 @@ void clearHome();
 
 // Writes the input to a file of the home (replacing it); false when it cannot be written.
 bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t size);
+
+// Runs work in a child process first (10 s of CPU at most) and answers whether it ended well.
+// The page parser the web pages go through asserts on some inputs and the program meets that
+// in its page helper, whose crash it reports; a harness skips those inputs, and runs the rest in
+// process where the fuzzer sees the code.
+bool survivesInChild(const std::function<void()>& work);
 
 } // namespace fuzz

@@ -7,8 +7,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlSandbox.h"
+#include "platform/webengine/HtmlDocument.h"
 
 #include <string>
 #include <string_view>
@@ -25,14 +24,10 @@ std::shared_ptr<platform::Image> pictureFor(std::size_t index) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The page is prepared in a child first, as the program does, then here too, where the
-    // fuzzer sees the code it runs.
-    static const bool isolated = (platform::detail::HtmlSandbox::setIsolation(
-                                      platform::detail::HtmlSandbox::Isolation::childThenInProcess),
-                                  true);
-    (void)isolated;
     fuzz::home();
     const std::string text(reinterpret_cast<const char*>(data), size);
+    if (!fuzz::survivesInChild([&] { (void)platform::detail::HtmlDocument::preparedHtml(text); }))
+        return 0;
     platform::detail::HtmlDocument page(text, "file:///bundle/news/index.html",
                                         [&text](const std::string&) -> std::optional<std::string> { return text; });
     for (std::size_t i = 0; i < page.imageUrls().size(); ++i)

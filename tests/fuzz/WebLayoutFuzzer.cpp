@@ -8,8 +8,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlSandbox.h"
+#include "platform/webengine/HtmlDocument.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,17 +16,13 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The page is prepared in a child first, as the program does, then here too, where the
-    // fuzzer sees the code it runs.
-    static const bool isolated = (platform::detail::HtmlSandbox::setIsolation(
-                                      platform::detail::HtmlSandbox::Isolation::childThenInProcess),
-                                  true);
-    (void)isolated;
     using platform::detail::HtmlDocument;
     fuzz::home();
     const auto* split = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
     const std::size_t pageLength = split ? static_cast<std::size_t>(split - data) : size;
     const std::string_view html(reinterpret_cast<const char*>(data), pageLength);
+    if (!fuzz::survivesInChild([&] { (void)HtmlDocument::preparedHtml(html); }))
+        return 0;
     const platform::Data picture = split ? fuzz::bytesOf(split + 1, size - pageLength - 1) : platform::Data{};
 
     HtmlDocument page(html, "file:///bundle/about/index.html");

@@ -1,12 +1,12 @@
 #include "platform/ui/views/WebView.h"
 
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlLayoutWorker.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/WebVideoPlayer.h"
+#include "platform/ui/web/PageMessage.h"
+#include "platform/ui/web/PageProcess.h"
 
 #include "platform/foundation/Services.h"
 #include "platform/foundation/files/Bundle.h"
@@ -17,11 +17,16 @@
 #include "platform/foundation/time/Clock.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/core/Log.h"
+#include "platform/core/Utf16.h"
 #include "platform/net/UrlConnection.h"
 #include "platform/net/UrlError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -49,6 +54,23 @@ std::string fragmentOf(const std::string& url) {
 
 Error webError(std::int64_t code, const std::string& description, const std::string& url) {
     return UrlError::make(static_cast<UrlError::Code>(code), description, url);
+}
+
+// The page's text as UTF-8: a UTF-16 page (its byte-order mark says which way round) is converted,
+// and UTF-8's mark dropped; the engine reads UTF-8 only.
+std::string pageText(std::string bytes) {
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        return bytes.substr(3);
+    const bool little = bytes.rfind("\xFF\xFE", 0) == 0, big = bytes.rfind("\xFE\xFF", 0) == 0;
+    if (!little && !big)
+        return bytes;
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second));
+    }
+    return utf16ToUtf8(units);
 }
 
 Error httpStatusError(int status, const std::string& url) {
@@ -152,23 +174,81 @@ private:
     bool delivered_ = false;
 };
 
-// ---- the page's content view inside the scroll view
+// ---- the page's content view inside the scroll view: the tiles the helper painted
 
 class WebView::PageView final : public View {
 public:
+    // More than a tablet's screen and the rows above and below it.
+    static constexpr std::size_t kMaxTiles = 48;
+
     explicit PageView(std::weak_ptr<WebView> owner) : owner_(std::move(owner)) { setOpaque(false); }
 
-    void setDocument(std::shared_ptr<detail::HtmlDocument> document) {
-        document_ = std::move(document);
+    // A new page: nothing of the last one is drawn.
+    void clear() {
+        tiles_.clear();
+        version_ = 0;
+        setNeedsDisplay();
+    }
+    // The page's drawing changed: its tiles are painted again, the old ones drawn until then.
+    void setVersion(std::uint64_t version) {
+        version_ = version;
+        setNeedsDisplay();
+    }
+    std::uint64_t version() const { return version_; }
+
+    void tileArrived(std::uint64_t version, double scale, long row, long column, std::shared_ptr<Image> image) {
+        if (version != version_)
+            return;
+        tiles_[{scale, row, column}] = {std::move(image), version, ++clock_};
+        while (tiles_.size() > kMaxTiles) {
+            auto oldest = std::min_element(tiles_.begin(), tiles_.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            });
+            tiles_.erase(oldest);
+        }
         setNeedsDisplay();
     }
 
+    // How the tiles of visible are in at a scale: all of this version, all but some of an older
+    // one, or not all.
+    enum class Coverage { current, stale, missing };
+    Coverage coverage(double scale, const Rect& visible, Size pageSize) const {
+        Coverage found = Coverage::current;
+        forEachTile(visible, pageSize, [&](long row, long column) {
+            const auto it = tiles_.find({scale, row, column});
+            if (it == tiles_.end())
+                found = Coverage::missing;
+            else if (it->second.version != version_ && found == Coverage::current)
+                found = Coverage::stale;
+        });
+        return found;
+    }
+
     void draw(Context& context, const Rect& rect) override {
-        if (!document_)
+        auto owner = owner_.lock();
+        if (!owner || !owner->layout_)
             return;
         const Rect visible = rect.intersection(context.clipBoundingBox());
-        if (!visible.isEmpty())
-            document_->drawTiled(context, visible);
+        if (visible.isEmpty())
+            return;
+        const double scale = context.scale();
+        const Size pageSize = bounds().size;
+        // Under a manual clock there is no later frame: the draw waits for its tiles, but for a
+        // page being laid out anew, whose kept tiles are drawn until the new layout is taken.
+        if (const Coverage has = coverage(scale, visible, pageSize); has != Coverage::current)
+            owner->requestTiles(scale, visible,
+                                Clock::shared().isManual() && (has == Coverage::missing || !owner->wantedLayout_));
+        context.save();
+        context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel
+        forEachTile(visible, pageSize, [&](long row, long column) {
+            auto it = tiles_.find({scale, row, column});
+            if (it == tiles_.end())
+                return;
+            it->second.lastUse = ++clock_;
+            const Point origin{column * kPageTileWidth, row * kPageTileHeight};
+            context.drawImage(*it->second.image, Rect{origin, it->second.image->size()});
+        });
+        context.restore();
     }
 
     void touchesBegan(const TouchSet& touches, const Event&) override {
@@ -189,8 +269,36 @@ public:
     }
 
 private:
+    struct Key {
+        double scale;
+        long row, column;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Tile {
+        std::shared_ptr<Image> image;
+        std::uint64_t version = 0;
+        std::uint64_t lastUse = 0;
+    };
+
+    template <typename Visit> static void forEachTile(const Rect& visible, Size pageSize, Visit visit) {
+        if (pageSize.width <= 0 || pageSize.height <= 0)
+            return;
+        const long rows = static_cast<long>(std::ceil(pageSize.height / kPageTileHeight));
+        const long columns = static_cast<long>(std::ceil(pageSize.width / kPageTileWidth));
+        const long firstRow = static_cast<long>(std::floor(std::max(0.0, visible.minY()) / kPageTileHeight));
+        const long lastRow = std::min(rows - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxY() - 0.001) / kPageTileHeight)));
+        const long firstColumn = static_cast<long>(std::floor(std::max(0.0, visible.minX()) / kPageTileWidth));
+        const long lastColumn =
+            std::min(columns - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxX() - 0.001) / kPageTileWidth)));
+        for (long row = firstRow; row <= lastRow; ++row)
+            for (long column = firstColumn; column <= lastColumn; ++column)
+                visit(row, column);
+    }
+
     std::weak_ptr<WebView> owner_;
-    std::shared_ptr<detail::HtmlDocument> document_;
+    std::map<Key, Tile> tiles_;
+    std::uint64_t version_ = 0;
+    std::uint64_t clock_ = 0;
     Point down_;
     bool tracking_ = false;
 };
@@ -264,6 +372,8 @@ private:
 WebView::WebView(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::white());
     setOpaque(true);
+    // The first page starts on a helper that is ready.
+    PageProcess::prepare();
 }
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame) {
@@ -275,7 +385,6 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
         scrollView_ = ScrollView::create(bounds());
         scrollView_->setBackgroundColor(Color::clear());
         pageView_ = std::make_shared<PageView>(weakAs<WebView>());
-        pageView_->setDocument(document_);
         scrollView_->addSubview(pageView_);
         addSubview(scrollView_);
         if (message_)
@@ -285,29 +394,29 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
 }
 
 Size WebView::documentSize() const {
-    return document_ ? document_->size() : Size{};
+    return layout_ ? layout_->size : Size{};
 }
 
 void WebView::layoutSubviews() {
     if (scrollView_)
         scrollView_->setFrame(bounds());
-    if (!document_)
+    if (!layout_)
         return;
     if (message_)
         message_->setFrame(bounds().insetBy(16, 0));
     if (bounds().size.width != laidOutWidth_) {
         // The page keeps its layout on screen until the one for the new width is in.
         laidOutWidth_ = bounds().size.width;
-        relayoutDocument();
+        requestLayout(false);
         return;
     }
-    if (!document_->needsLayout())
+    if (!needsLayout_)
         return;
     // Pictures that arrived since the last layout are laid out together, and while they keep
     // coming at most once per interval; the kept layout draws them in between.
     const double wait = pacer_.delayAt(Clock::shared().monotonic());
     if (wait <= 0) {
-        relayoutDocument();
+        requestLayout(false);
         return;
     }
     if (pacedLayout_)
@@ -323,12 +432,15 @@ void WebView::layoutSubviews() {
 WebView::~WebView() {
     if (pacedLayout_)
         pacedLayout_->invalidate();
-    layoutWorker_.reset(); // abandoned at once; its answer is never told
-    dropDocument();
+    page_.reset(); // its helper ends now; nothing it said is told
 }
 
 bool WebView::pageWorkRunning() {
-    return detail::HtmlLayoutWorker::threadsWorking() > 0;
+    return PageProcess::running() > 0;
+}
+
+void WebView::prepareForPages() {
+    PageProcess::prepare();
 }
 
 std::shared_ptr<Label> WebView::messageLabel() {
@@ -357,12 +469,20 @@ void WebView::showMessage(const Error& error) {
     bringSubviewToFront(label);
 }
 
-void WebView::dropDocument() {
-    if (pageView_)
-        pageView_->setDocument(nullptr);
-    detail::HtmlLayoutWorker::dispose(std::move(document_));
-    document_.reset();
+void WebView::closePage() {
+    page_.reset();
+    layout_.reset();
+    version_ = 0;
+    needsLayout_ = false;
+    wantedLayout_ = 0;
+    parseSerial_ = 0;
     documentCurrent_ = false;
+    pageEnded_ = false;
+    picturesPending_ = 0;
+    paintAsked_ = {};
+    if (pageView_)
+        pageView_->clear();
+    showCanvas(std::nullopt);
 }
 
 void WebView::loadRequest(const std::string& url) {
@@ -398,11 +518,11 @@ void WebView::stopLoading() {
     ++generation_;
     ++requestGeneration_;
     cancelFetches();
-    // Work on the page is abandoned; a later layout starts a new worker.
-    if (layoutWorker_ && layoutWorker_->busy()) {
-        layoutWorker_.reset();
-        wantedLayout_ = 0;
-    }
+    // A page not yet shown is given up with its helper; a page shown keeps its helper for its
+    // tiles, and what it still works on is never taken.
+    if (!layout_)
+        closePage();
+    wantedLayout_ = 0;
     const bool interrupted = loading_ && started_;
     loading_ = started_ = false;
     if (interrupted)
@@ -463,9 +583,11 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
             fail(webError(-1100, "The requested URL was not found", page.url));
             return;
         }
-        auto bytes = readLocal(page.url);
+        bool tooLarge = false;
+        auto bytes = readLocal(page.url, &tooLarge);
         if (!bytes) {
-            fail(webError(UrlError::DataLengthExceedsMaximum, "The document exceeds the maximum size", page.url));
+            fail(tooLarge ? webError(UrlError::DataLengthExceedsMaximum, "The document exceeds the maximum size", page.url)
+                          : webError(-1102, "The file cannot be read", page.url));
             return;
         }
         commit(page, std::move(*bytes), page.url, addToHistory);
@@ -505,19 +627,28 @@ bool WebView::redirectAllowed(const std::string& url) {
 
 // Read into one buffer of the file's size: an 8 MB page read in pieces and copied on cost the
 // main thread its copies and their page faults several times over.
-std::optional<std::string> WebView::readLocal(const std::string& url) const {
+std::optional<std::string> WebView::readLocal(const std::string& url, bool* tooLarge) const {
     const auto parsed = Url::parse(url);
     if (!parsed || !parsed->isFileUrl())
         return std::nullopt;
+    auto cannotRead = [&](int error) -> std::optional<std::string> {
+        Log::warning("cannot read the page file " + parsed->path() + ": " + std::strerror(error));
+        return std::nullopt;
+    };
     std::ifstream in(parsed->path(), std::ios::binary);
     if (!in)
-        return std::nullopt;
+        return cannotRead(errno);
     std::string bytes;
     std::error_code error;
     const auto size = std::filesystem::file_size(parsed->path(), error);
+    auto over = [&] {
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
+    };
     if (!error) {
         if (size > kMaxDocumentBytes)
-            return std::nullopt;
+            return over();
         bytes.resize(size);
         in.read(bytes.data(), static_cast<std::streamsize>(size));
         bytes.resize(static_cast<std::size_t>(in.gcount()));
@@ -526,13 +657,17 @@ std::optional<std::string> WebView::readLocal(const std::string& url) const {
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kMaxDocumentBytes)
-            return std::nullopt;
+            return over();
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
+    // A folder opens but reads nothing: that is no page either.
+    if (in.bad() || (bytes.empty() && std::filesystem::is_directory(parsed->path(), error)))
+        return cannotRead(in.bad() ? EIO : EISDIR);
     return bytes;
 }
 
 void WebView::commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory) {
+    html = pageText(std::move(html));
     // The page shown goes, and its movies stop with it.
     for (const auto& box : videoBoxes_)
         box->remove();
@@ -542,84 +677,180 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
     if (addToHistory)
         history_.push_back(page);
     styleSheets_.clear();
-    images_.clear();
-    pictureBudget_ = detail::HtmlDocument::kMaxPictureBytes;
+    pictures_.clear();
     styleSheetsChanged_ = false;
     pendingFragment_ = fragmentOf(page.url);
     pacer_.reset();
     // The page shown goes now, also when the new one takes a while to come in.
-    dropDocument();
+    closePage();
     title_ = url_;
     showSize({});
-    buildDocument();
+    openPage();
     pump();
 }
 
-void WebView::buildDocument() {
-    layoutWorker_.reset();
-    wantedLayout_ = 0;
-    styleSheetsChanged_ = false;
+void WebView::openPage() {
     scrollView(); // the page is the scroll view's content
-    // Parsed and laid out on the worker, so frames go on meanwhile; the copy shown (the page
-    // before its newest style sheets), if any, stays until the new one is in.
-    documentCurrent_ = false;
-    laidOutWidth_ = bounds().size.width;
-    relayoutDocument();
-}
-
-void WebView::relayoutDocument() {
-    if (!layoutWorker_) {
-        // On the worker: only posted, so the view is never released there.
-        auto arrived = [weak = weakAs<WebView>()] {
-            RunLoop::main().post([weak] {
-                if (auto self = weak.lock())
-                    self->layoutArrived();
-            });
-        };
-        layoutWorker_ = std::make_unique<detail::HtmlLayoutWorker>(html_, documentUrl_, styleSheets_, arrived);
-    }
-    pacer_.laidOut(Clock::shared().monotonic());
-    wantedLayout_ = layoutWorker_->request({images_, laidOutWidth_, bounds().size.height});
-}
-
-void WebView::layoutArrived() {
-    auto done = layoutWorker_ ? layoutWorker_->take() : std::nullopt;
-    if (done && done->serial == wantedLayout_) {
-        wantedLayout_ = 0;
-        // Pictures that came in while it was laid out join it before it is shown.
-        for (const auto& [url, image] : images_)
-            done->document->setImage(url, image);
-        if (done->document->unshowable()) {
-            // Nothing of it can be shown: the load fails and says so.
-            layoutWorker_.reset();
-            detail::HtmlLayoutWorker::dispose(std::move(done->document));
-            dropDocument();
-            showSize({});
-            if (loading_) {
-                ++generation_;
-                fail(webError(UrlError::CannotParseResponse, "the page cannot be shown", url_));
-            }
-            return;
+    auto weak = weakAs<WebView>();
+    page_ = PageProcess::start(
+        [weak](PageMessage& message) {
+            if (auto self = weak.lock())
+                self->answered(message);
+        },
+        [weak](const std::string& why) {
+            if (auto self = weak.lock())
+                self->helperEnded(why);
+        });
+    if (!page_) {
+        pageEnded_ = true;
+        if (loading_) {
+            ++generation_;
+            fail(webError(UrlError::CannotParseResponse, "the page cannot be shown", url_));
         }
-        auto shown = std::exchange(document_, std::move(done->document));
-        if (pageView_)
-            pageView_->setDocument(document_);
-        // The copy shown before is the worker's next, unless it is a page parsed before its
-        // newest style sheets came in.
-        if (documentCurrent_)
-            layoutWorker_->recycle(std::move(shown));
-        else
-            detail::HtmlLayoutWorker::dispose(std::move(shown));
-        documentCurrent_ = true;
-        title_ = document_->title().empty() ? url_ : document_->title();
-        showSize(document_->size());
-        if (document_->needsLayout())
-            setNeedsLayout();
-    } else if (done) {
-        layoutWorker_->recycle(std::move(done->document));
+        return;
     }
+    PageMessageWriter out;
+    out.string(*html_).string(documentUrl_);
+    page_->send(PageMessageKind::open, out.take(), false);
+    laidOutWidth_ = bounds().size.width;
+    requestLayout(true);
+}
+
+void WebView::requestLayout(bool parse) {
+    if (!page_ || pageEnded_)
+        return;
+    pacer_.laidOut(Clock::shared().monotonic());
+    // The layout has every picture handed over so far.
+    needsLayout_ = false;
+    PageMessageWriter out;
+    out.f64(std::max(0.0, laidOutWidth_)).f64(std::max(0.0, bounds().size.height)).u8(parse);
+    wantedLayout_ = page_->send(PageMessageKind::layout, out.take(), true);
+    if (parse)
+        parseSerial_ = wantedLayout_;
+}
+
+void WebView::answered(PageMessage& message) {
+    PageMessageReader in(message.payload);
+    switch (message.kind) {
+    case PageMessageKind::laidOut:
+        laidOut(message);
+        return;
+    case PageMessageKind::pictureSet: {
+        std::string url;
+        std::uint8_t moves = 0;
+        std::uint64_t version = 0;
+        picturesPending_ -= std::min<std::size_t>(picturesPending_, 1);
+        if (in.string(url, PageBounds::kMaxUrl) && in.u8(moves) && in.u64(version)) {
+            if (version > version_ && layout_) {
+                version_ = version;
+                if (pageView_)
+                    pageView_->setVersion(version);
+            }
+            // Only a picture that moves something is laid out again, before the next frame.
+            if (moves && layout_) {
+                needsLayout_ = true;
+                setNeedsLayout();
+            }
+        }
+        if (loading_)
+            pump();
+        return;
+    }
+    case PageMessageKind::tile: {
+        std::uint64_t version = 0, row = 0, column = 0;
+        double scale = 0;
+        std::uint32_t width = 0, height = 0;
+        if (!in.u64(version) || !in.f64(scale) || !in.u64(row) || !in.u64(column) || !in.u32(width) ||
+            !in.u32(height) || width == 0 || height == 0 || width > PageBounds::kMaxTileSide ||
+            height > PageBounds::kMaxTileSide || scale <= 0 || row > (1u << 30) || column > (1u << 30))
+            return;
+        // The pixels follow the fields to the end.
+        constexpr std::size_t kFields = 4 * sizeof(std::uint64_t) + 2 * sizeof(std::uint32_t);
+        std::vector<std::uint32_t> pixels(std::size_t(width) * height);
+        if (message.payload.size() != kFields + pixels.size() * 4)
+            return;
+        std::memcpy(pixels.data(), message.payload.data() + kFields, pixels.size() * 4);
+        if (auto image = Image::create(int(width), int(height), std::move(pixels), scale); image && pageView_)
+            pageView_->tileArrived(version, scale, long(row), long(column), std::move(image));
+        return;
+    }
+    case PageMessageKind::tilesDone:
+        return;
+    case PageMessageKind::log: {
+        std::uint32_t level = 0;
+        std::string text;
+        if (in.u32(level) && in.string(text, 1024) && helperLogLines_++ < 100)
+            Log::log(static_cast<LogLevel>(std::min<std::uint32_t>(level, std::uint32_t(LogLevel::Error))), text);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void WebView::laidOut(const PageMessage& message) {
+    auto layout = PageLayout::decoded(message.payload);
+    if (!layout) {
+        helperEnded("answered what it may not");
+        return;
+    }
+    if (message.serial != wantedLayout_ || layout->superseded)
+        return;
+    wantedLayout_ = 0;
+    if (layout->unshowable) {
+        // Nothing of it can be shown: the load fails and says so.
+        Log::warning("a page of " + std::to_string(html_->size()) + " bytes is not shown: it cannot be prepared");
+        closePage();
+        showSize({});
+        if (loading_) {
+            ++generation_;
+            fail(webError(UrlError::CannotParseResponse, "the page cannot be shown", url_));
+        }
+        return;
+    }
+    documentCurrent_ = message.serial >= parseSerial_;
+    version_ = layout->version;
+    needsLayout_ = needsLayout_ || layout->needsLayout;
+    layout_ = std::make_shared<const PageLayout>(std::move(*layout));
+    if (pageView_)
+        pageView_->setVersion(version_);
+    title_ = layout_->title.empty() ? url_ : layout_->title;
+    showCanvas(layout_->canvasColor);
+    showSize(layout_->size);
+    if (needsLayout_)
+        setNeedsLayout();
     if (loading_)
         pump(); // the finished page may have waited for this layout
+}
+
+void WebView::helperEnded(const std::string& why) {
+    if (pageEnded_)
+        return;
+    pageEnded_ = true;
+    if (!loading_ && layout_) {
+        Log::warning("a page's helper " + why + ": what was drawn stays");
+        return;
+    }
+    Log::warning("a page of " + std::to_string(html_->size()) + " bytes is not shown: its helper " + why);
+    closePage();
+    pageEnded_ = true;
+    showSize({});
+    if (loading_) {
+        ++generation_;
+        fail(webError(UrlError::CannotParseResponse, "the page cannot be shown", url_));
+    }
+}
+
+void WebView::showCanvas(std::optional<std::uint32_t> argb) {
+    // The root's background fills the view, also below a short page (as a browser paints its
+    // canvas); without one the view's own background shows, as its owner set it.
+    if (!scrollView_)
+        return;
+    Color color = Color::clear();
+    if (argb)
+        color = Color::rgba(double((*argb >> 16) & 0xFF) / 255, double((*argb >> 8) & 0xFF) / 255,
+                            double(*argb & 0xFF) / 255, double(*argb >> 24) / 255);
+    scrollView_->setBackgroundColor(color);
 }
 
 void WebView::showSize(Size size) {
@@ -634,9 +865,10 @@ void WebView::showSize(Size size) {
 }
 
 void WebView::placeVideos() {
-    if (!document_ || !pageView_)
+    if (!pageView_)
         return;
-    const auto videos = document_->videos();
+    static const std::vector<PageLayout::Video> none;
+    const auto& videos = layout_ ? layout_->videos : none;
     for (std::size_t i = 0; i < videos.size(); ++i) {
         std::string url = videos[i].url;
         const auto parsed = Url::parse(url);
@@ -666,55 +898,44 @@ std::vector<std::shared_ptr<View>> WebView::videoBoxes() const {
     return {videoBoxes_.begin(), videoBoxes_.end()};
 }
 
-void WebView::pictureArrived() {
-    // The page redraws as its pictures arrive, and is laid out again before the next frame only
-    // when one of them moves something.
-    if (document_->needsLayout())
-        setNeedsLayout();
-    if (pageView_)
-        pageView_->setNeedsDisplay();
-}
-
 void WebView::pump() {
-    if (!loading_ || !document_ || !documentCurrent_)
-        return; // a long page's document comes back here from the worker
+    // A page still without its layout, or being parsed again with new style sheets, comes back
+    // here with its answer.
+    if (!loading_ || !layout_ || !page_ || pageEnded_ || (wantedLayout_ && wantedLayout_ == parseSerial_))
+        return;
     const std::uint64_t generation = generation_;
-    for (;;) {
-        bool waiting = false;
-        for (const auto& url : document_->styleSheetUrls())
-            if (!styleSheets_.count(url)) {
-                fetch(url, Resource::styleSheet);
-                waiting = waiting || fetches_.count(url);
-            }
-        if (generation != generation_)
-            return;
-        if (waiting)
-            return; // the last sheet to arrive comes back here
-        if (!styleSheetsChanged_)
-            break;
-        // New sheets change the whole page, and may import more sheets.
-        buildDocument();
-        if (!documentCurrent_)
-            return;
-    }
     bool waiting = false;
-    const std::size_t known = images_.size();
-    for (const auto& url : document_->imageUrls())
-        if (!images_.count(url)) {
+    for (const auto& url : layout_->styleSheetUrls)
+        if (!styleSheets_.count(url)) {
+            fetch(url, Resource::styleSheet);
+            waiting = waiting || fetches_.count(url);
+        }
+    if (generation != generation_ || !layout_)
+        return;
+    if (waiting)
+        return; // the last sheet to arrive comes back here
+    if (styleSheetsChanged_) {
+        // New sheets change the whole page, and may import more sheets.
+        styleSheetsChanged_ = false;
+        requestLayout(true);
+        return;
+    }
+    waiting = false;
+    const auto layout = layout_; // a picture read from a file is handed over at once
+    for (const auto& url : layout->imageUrls)
+        if (!pictures_.count(url)) {
             fetch(url, Resource::image);
             waiting = waiting || fetches_.count(url);
         }
-    if (images_.size() != known)
-        pictureArrived(); // pictures read from files are in at once
-    if (waiting || !fetches_.empty() || generation != generation_)
+    if (waiting || !fetches_.empty() || picturesPending_ > 0 || generation != generation_)
         return;
-    if (document_->needsLayout() || (layoutWorker_ && layoutWorker_->busy())) {
-        if (!layoutWorker_ || !layoutWorker_->busy())
-            relayoutDocument();
+    if (needsLayout_ || wantedLayout_) {
+        if (!wantedLayout_)
+            requestLayout(false);
         return; // the finished page's layout comes back here
     }
     if (!pendingFragment_.empty()) {
-        if (auto top = document_->anchorTop(pendingFragment_); top && scrollView_)
+        if (auto top = layout_->anchorTop(pendingFragment_); top && scrollView_)
             scrollView_->setContentOffset({0, std::min(*top, scrollView_->maximumContentOffset().y)});
         pendingFragment_.clear();
     }
@@ -724,18 +945,36 @@ void WebView::pump() {
         d->webViewDidFinishLoad(*this);
 }
 
+void WebView::styleSheetArrived(const std::string& url, std::optional<std::string> text) {
+    auto sheet = std::make_shared<const std::string>(text ? std::move(*text) : std::string());
+    styleSheets_[url] = sheet;
+    styleSheetsChanged_ = true;
+    if (page_ && !pageEnded_) {
+        PageMessageWriter out;
+        out.string(url).string(*sheet);
+        page_->send(PageMessageKind::styleSheet, out.take(), false);
+    }
+}
+
+void WebView::pictureArrived(const std::string& url, std::optional<std::string> bytes) {
+    pictures_[url] = bytes.has_value();
+    if (!page_ || pageEnded_)
+        return;
+    // Decoded in the helper, off this thread and within its limits.
+    PageMessageWriter out;
+    out.string(url).u8(bytes.has_value()).string(bytes ? *bytes : std::string());
+    page_->send(PageMessageKind::picture, out.take(), true);
+    ++picturesPending_;
+}
+
 void WebView::fetch(const std::string& url, Resource kind) {
     if (fetches_.count(url))
         return;
     auto store = [&](std::optional<std::string> body) {
-        if (kind == Resource::styleSheet) {
-            styleSheets_[url] = std::make_shared<const std::string>(body ? std::move(*body) : std::string());
-            styleSheetsChanged_ = true;
-        } else {
-            auto image = body ? detail::HtmlDocument::decodeImage(Data(body->begin(), body->end()), pictureBudget_) : nullptr;
-            images_[url] = image;
-            document_->setImage(url, image);
-        }
+        if (kind == Resource::styleSheet)
+            styleSheetArrived(url, std::move(body));
+        else
+            pictureArrived(url, std::move(body));
     };
     const auto parsed = Url::parse(url);
     if (parsed && parsed->isFileUrl()) {
@@ -789,17 +1028,13 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         return;
     auto keep = it->second;
     fetches_.erase(it);
-    if (fetch.kind() == Resource::styleSheet) {
-        styleSheets_[fetch.url()] = std::make_shared<const std::string>(body ? std::string(body->begin(), body->end()) : std::string());
-        styleSheetsChanged_ = true;
-    } else {
-        auto image = body ? detail::HtmlDocument::decodeImage(*body, pictureBudget_) : nullptr;
-        images_[fetch.url()] = image;
-        if (document_) {
-            document_->setImage(fetch.url(), image);
-            pictureArrived();
-        }
-    }
+    std::optional<std::string> text;
+    if (body)
+        text.emplace(body->begin(), body->end());
+    if (fetch.kind() == Resource::styleSheet)
+        styleSheetArrived(fetch.url(), std::move(text));
+    else
+        pictureArrived(fetch.url(), std::move(text));
     startQueuedFetches();
     bool sheetsPending = false;
     for (const auto& [url, pending] : fetches_)
@@ -815,27 +1050,48 @@ std::optional<Error> WebView::httpError() const {
 }
 
 std::string WebView::linkAtPoint(Point point) const {
-    if (!document_)
+    if (!layout_)
         return {};
     const Point offset = scrollView_ ? scrollView_->contentOffset() : Point{};
-    return document_->linkAt({point.x + offset.x, point.y + offset.y}).value_or("");
+    return layout_->linkAt({point.x + offset.x, point.y + offset.y});
 }
 
 void WebView::tapped(Point pointInDocument) {
-    if (!document_)
+    if (!layout_)
         return;
-    if (auto link = document_->linkAt(pointInDocument))
-        followLink(*link);
+    if (auto link = layout_->linkAt(pointInDocument); !link.empty())
+        followLink(link);
 }
 
 bool WebView::scrollToFragment(const std::string& url) {
     const auto hash = url.find('#');
-    if (hash == std::string::npos || !document_ || withoutFragment(url) != withoutFragment(url_.empty() ? documentUrl_ : url_))
+    if (hash == std::string::npos || !layout_ || withoutFragment(url) != withoutFragment(url_.empty() ? documentUrl_ : url_))
         return false;
     url_ = url;
-    if (auto top = document_->anchorTop(fragmentOf(url)); top && scrollView_)
+    if (auto top = layout_->anchorTop(fragmentOf(url)); top && scrollView_)
         scrollView_->setContentOffset({0, std::max(0.0, std::min(*top, scrollView_->maximumContentOffset().y))});
     return true;
+}
+
+void WebView::requestTiles(double scale, const Rect& visible, bool wait) {
+    if (!page_ || pageEnded_ || !layout_)
+        return;
+    // A row of tiles more above and below what is seen, so a scroll finds them painted.
+    const Rect page{{0, 0}, layout_->size};
+    const Rect wanted =
+        Rect::make(visible.minX(), visible.minY() - kPageTileHeight, visible.width(), visible.height() + 2 * kPageTileHeight)
+            .intersection(page);
+    if (wanted.isEmpty())
+        return;
+    const bool asked = paintAsked_.serial && paintAsked_.version == version_ && paintAsked_.scale == scale &&
+                       paintAsked_.rect.contains(visible.intersection(page));
+    if (!asked) {
+        PageMessageWriter out;
+        out.f64(scale).rect(wanted);
+        paintAsked_ = {page_->send(PageMessageKind::paint, out.take(), true), version_, scale, wanted};
+    }
+    if (wait)
+        page_->waitUntilAnswered(paintAsked_.serial, kTileWaitSeconds);
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
@@ -844,3 +1100,4 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 }
 
 } // namespace platform
+

@@ -19,18 +19,21 @@
 // are requested (redirects as "other"; also those to other schemes, which are then refused). Style sheets and
 // pictures are fetched relative to the page, in parallel; one that fails leaves its box empty and never fails
 // the page. A page loaded over http(s) never reads a file: address (its pictures, style sheets and links to
-// files are refused). Pictures over HtmlDocument's 4096 x 4096 pixels are refused, and so are those past the
-// page's picture budget (HtmlDocument::kMaxPictureBytes in all); a page past its budget of boxes shows
-// what fits and says so at its end. Pictures that change the page's sizes while it loads are laid out
-// at most once per LayoutPacer::kInterval (drawn in the kept layout meanwhile), and the finished page
-// once more. Every page, whatever its size, is parsed and laid out on a worker thread, so the main
-// thread keeps drawing frames meanwhile and never waits for page work: nothing is shown until its
-// first layout is in (or, once its style sheets came in, the page as it was without them), and it
-// is laid out again for its pictures and for a new width against a second copy of the document:
-// the copy shown keeps drawing and answering taps until the new layout is in, and the two change
-// places between frames (the scroll offset stays). Opening another page, stopLoading while the
-// page is being worked on and destroying the view return at once: the work is abandoned (its
-// answer is never shown) and the pages let go of are taken apart off the main thread.
+// files are refused). Pictures over 4096 x 4096 pixels are refused, and so are JPEGs of more than
+// 100 scans and those past the page's picture budget (192 MB of pixels in all, which a picture that
+// fails to decode takes from too); a page past its budget of boxes shows what fits and says so at
+// its end. Pictures that change the page's sizes while it loads are laid out at most once per
+// LayoutPacer::kInterval (drawn in the kept layout meanwhile), and the finished page once more.
+// Every page is parsed, styled, laid out and painted, and its pictures decoded, in a helper
+// process of its own (PageProcess), never in this program: the view sends it what it fetched and
+// its width, gets back the page's size, links, anchors and video boxes, and draws the tiles the
+// helper paints (those of an older layout stay on screen until theirs come; under a manual clock
+// a draw waits for its tiles, as there is no later frame). In a window the main thread never waits
+// for page work: nothing is shown until the first layout is in (or, once its style sheets came in,
+// the page as it was without them). Opening another page, stopLoading while the page is being
+// worked on and destroying the view end its helper at once. A helper that runs out of its limits
+// (CPU time, memory) or crashes before the page is shown fails the load with kCannotShowMessage,
+// and the log says why; after that, what was drawn stays.
 //
 // A load that fails for another reason than stopLoading or a refused redirect shows a short
 // message in the middle of the view, in the user's language (messageLabel()): kTooLargeMessage for
@@ -42,7 +45,7 @@
 // middle; the button plays the movie in the box through the installed WebVideoPlayer, and shows
 // again once it has ended. Its address follows the pictures' rules (a page from the network plays
 // only http(s) movies).
-// Main thread only (the worker's copy never reaches the view before it is handed over).
+// Main thread only.
 
 #include "platform/core/Error.h"
 #include "platform/ui/View.h"
@@ -61,10 +64,9 @@ class Label;
 class ScrollView;
 class Timer;
 class WebView;
-namespace detail {
-class HtmlDocument;
-class HtmlLayoutWorker;
-}
+class PageProcess;
+struct PageLayout;
+struct PageMessage;
 
 enum class WebViewNavigationType {
     linkClicked = 0,
@@ -149,9 +151,11 @@ public:
 
     // The message a failed load shows (hidden otherwise); made on first use.
     std::shared_ptr<Label> messageLabel();
-    // Whether a page is still being parsed, laid out or taken apart on a worker thread (also one
-    // whose view is gone): the program's end does not wait for it.
+    // Whether a page helper or its threads still run (also one whose view is gone): they end
+    // within moments of their page.
     static bool pageWorkRunning();
+    // Starts a page helper ahead of the first page, so that page starts on a warm one.
+    static void prepareForPages();
 
     // The boxes of the page's <video> elements, in document order.
     std::vector<std::shared_ptr<View>> videoBoxes() const;
@@ -175,26 +179,38 @@ private:
     void decide(const Page& page, WebViewNavigationType type, std::uint64_t request, bool addToHistory);
     void fail(const Error& error);
     void commit(const Page& page, std::string html, const std::string& documentUrl, bool addToHistory);
-    void buildDocument();
-    // A layout for the sizes and pictures now, on the worker.
-    void relayoutDocument();
-    // The page shown goes; its document is taken apart off the main thread.
-    void dropDocument();
+    // The page's helper is started and given the page; its first layout is asked for.
+    void openPage();
+    // A layout for the width and pictures now; `parse` parses the page again with the style
+    // sheets sent so far.
+    void requestLayout(bool parse);
+    // The page shown goes, and its helper with it.
+    void closePage();
+    void answered(PageMessage& message);
+    void laidOut(const PageMessage& message);
+    void helperEnded(const std::string& why);
     void showMessage(const Error& error);
-    void layoutArrived();
     void showSize(Size size);
+    void showCanvas(std::optional<std::uint32_t> argb);
     // The video boxes where the laid-out page's <video> elements are.
     void placeVideos();
-    void pictureArrived();
     void pump();
     void fetch(const std::string& url, Resource kind);
     void startQueuedFetches();
     void fetchFinished(Fetch& fetch, std::optional<Data> body, const std::optional<Error>& error);
+    // Hands a sub-resource to the helper (nothing for one that failed).
+    void styleSheetArrived(const std::string& url, std::optional<std::string> text);
+    void pictureArrived(const std::string& url, std::optional<std::string> bytes);
     bool redirectAllowed(const std::string& url);
     void tapped(Point pointInDocument);
     bool scrollToFragment(const std::string& url);
-    std::optional<std::string> readLocal(const std::string& url) const;
+    // A local file's bytes; nothing (and logged why) when it cannot be read, or when it is over
+    // kMaxDocumentBytes (tooLarge then says so).
+    std::optional<std::string> readLocal(const std::string& url, bool* tooLarge = nullptr) const;
     void cancelFetches();
+    // For a PageView's draw: asks the helper for the tiles around visible, and under a manual
+    // clock waits for them.
+    void requestTiles(double scale, const Rect& visible, bool wait);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::string url_;
@@ -214,19 +230,32 @@ private:
     std::string documentUrl_;  // the address sub-resources resolve against
     std::string pendingFragment_; // scrolled to once the page is in
     bool historyPending_ = false;  // an http(s) page joins the history when its document arrives
-    std::shared_ptr<detail::HtmlDocument> document_;
-    bool documentCurrent_ = false; // document_ is the page with the style sheets in, not an older copy
+    std::unique_ptr<PageProcess> page_;
+    std::shared_ptr<const PageLayout> layout_; // the layout shown; null before the first
+    std::uint64_t version_ = 0;       // of the page's drawing, as the helper last said
+    bool needsLayout_ = false;        // a picture moved something since the layout shown
+    std::uint64_t wantedLayout_ = 0;  // the layout answer to take; 0 when none is wanted
+    std::uint64_t parseSerial_ = 0;   // the newest layout that parses the page again
+    bool documentCurrent_ = false;    // the layout shown has every style sheet sent so far
+    bool pageEnded_ = false;          // the helper is gone: nothing more is drawn
+    std::size_t helperLogLines_ = 0;
     std::map<std::string, std::shared_ptr<const std::string>> styleSheets_; // by address; "" when it failed
     bool styleSheetsChanged_ = false;
-    std::map<std::string, std::shared_ptr<Image>> images_; // by address; nullptr when it failed
-    std::size_t pictureBudget_ = 0; // what the page's pictures may still take, set as a page comes in
+    std::map<std::string, bool> pictures_; // by address, once handed to the helper: whether it came
+    std::size_t picturesPending_ = 0;      // handed over and not yet answered
     std::shared_ptr<Fetch> mainFetch_;
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
     double laidOutWidth_ = -1;
     detail::LayoutPacer pacer_;
-    std::unique_ptr<detail::HtmlLayoutWorker> layoutWorker_; // made again when it was abandoned
-    std::uint64_t wantedLayout_ = 0; // the worker's answer to take; 0 when none is wanted
     std::shared_ptr<Timer> pacedLayout_; // asks for the layout a picture's change waits for
+    // The tiles last asked for; asked again only for another version, scale or place.
+    struct PaintAsked {
+        std::uint64_t serial = 0, version = 0;
+        double scale = 0;
+        Rect rect;
+    } paintAsked_;
+    // How long a draw under a manual clock waits for its tiles, in real time.
+    static constexpr double kTileWaitSeconds = 120;
     std::shared_ptr<PageView> pageView_;
     std::vector<std::shared_ptr<VideoBox>> videoBoxes_;
     std::vector<Page> history_;

@@ -40,9 +40,9 @@ constexpr const char* kPageClose = "300 20";
 // The spinner, in the middle of the page's sheet.
 constexpr double kSpinnerX = 160, kSpinnerY = 262, kSpinnerSide = 64;
 
-// The selector that once froze the program over 150 nested <div>. Its preparation is held for
-// seconds in the test (preload/SlowForkedChild.cpp), standing for any page the engine works on long,
-// so the frames, the close and the quit all come while the page is worked on.
+// The selector that once froze the program over 150 nested <div>. Its helper is held for seconds in
+// the test (preload/SlowPageHelper.cpp), standing for any page the engine works on long, so the
+// frames, the close and the quit all come while the page is worked on.
 std::string selectorPage() {
     std::string html = "<style>z div div div div div div{color:red}</style>";
     for (int i = 0; i < 150; ++i)
@@ -96,7 +96,7 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
                           scratch.file("pages.txt"), "--seconds", platform::format("%.0f", kRunSeconds)},
                          {"XDG_STATE_HOME=" + state, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
                           "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"),
-                          std::string("LD_PRELOAD=") + SLOW_FORKED_CHILD, "TUFTIN_SLOW_FORKED_CHILD=20",
+                          std::string("LD_PRELOAD=") + SLOW_PAGE_HELPER, "TUFTIN_SLOW_PAGE_HELPER=20",
                           std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
                               ":verify_asan_link_order=0"});
     ASSERT_GT(program.pid(), 0);

@@ -6,6 +6,7 @@
 // or drawn on the main thread stalls it for 20 s and more).
 
 #include "platform/ui/views/WebView.h"
+#include "platform/ui/web/PageProcess.h"
 
 #include "platform/foundation/data/Url.h"
 #include "platform/foundation/files/FileSystem.h"
@@ -18,22 +19,27 @@
 #include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlLayoutWorker.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
 using namespace platform;
-using platform::detail::HtmlLayoutWorker;
 using platform::testing::filled;
 using platform::testing::LoopbackHttpServer;
 using platform::testing::repeated;
@@ -41,10 +47,9 @@ using platform::testing::runMainLoopUntil;
 using platform::testing::ScratchFolder;
 using Seconds = std::chrono::duration<double>;
 
-// Far above what the fixed view takes on a loaded machine (tens of milliseconds for most shapes;
-// the longest, a chain of nested spans whose every level litehtml walks for its inline boxes when
-// it paints, about 1.5 s on an idle one), below what work on the main thread took (20 s and more,
-// or for ever).
+// Far above what the view takes on a loaded machine (the page's work is in its helper: a turn
+// takes milliseconds, a frame's tiles copied in included), below what work on the main thread
+// took (20 s and more, or for ever).
 constexpr double kLooseStallBound = 10.0;
 // Leaving a page takes the fixed view a millisecond; the view that waited took 20 s and more.
 constexpr double kLeaveBound = 2.0;
@@ -111,9 +116,16 @@ protected:
         if (web)
             web->removeFromSuperview();
         web.reset();
-        // The process must not end under a page still being worked on.
-        EXPECT_TRUE(HtmlLayoutWorker::waitForThreads(600));
+        // Every helper ends with its page.
+        EXPECT_TRUE(helpersEnded());
         UiTest::TearDown();
+    }
+
+    static bool helpersEnded(double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
+        while (PageProcess::running() > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return PageProcess::running() == 0;
     }
 
     // Turns the main loop and draws the window after each turn until the load ended (at most
@@ -180,6 +192,61 @@ INSTANTIATE_TEST_SUITE_P(Shapes, HostileShapeTest, ::testing::ValuesIn(kShapes),
 
 // A page drawn far from its start (a wide page's right end, a long page's bottom) costs a turn
 // like its top does.
+// The helper's address-space limit is over its own memory: a program that holds more than the
+// limit itself still shows an ordinary page of the largest size (a forked child once inherited
+// the program's address space and refused such pages at random).
+TEST_F(HostilePageViewTest, AnOrdinaryLargePageIsShownByAProgramThatHoldsMoreThanTheHelpersLimit) {
+    const std::size_t reserved = std::size_t(3) << 29; // 1.5 GiB of address space, no memory
+    void* held = ::mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(held, MAP_FAILED);
+    const std::string path = scratch.file("article.html");
+    std::string article = "<title>Article</title>";
+    for (int i = 0; article.size() < WebView::kMaxDocumentBytes - 1000; ++i)
+        article += "<p>Paragraph " + std::to_string(i) + ": the kitten listens and repeats what it heard.</p>";
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, article));
+    web->loadRequest(Url::fileUrl(path).absoluteString());
+    loadDrawingFrames();
+    ::munmap(held, reserved);
+    EXPECT_EQ(loads->log, std::vector<std::string>{"finish"});
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(web->pageTitle(), "Article");
+    EXPECT_GT(inkIn(*Compositor::renderView(*window(), 2), web->frame()), 0);
+}
+
+// A page's helper holds its socket and the standard streams, nothing else of the program: a lock
+// the program holds (the home's, the store's journal's) is free the moment the program lets go.
+TEST_F(HostilePageViewTest, APagesHelperHoldsNoneOfTheProgramsDescriptors) {
+    const std::string lockPath = scratch.file("journal.lock");
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600); // inheritable, as a careless one is
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string path = scratch.file("page.html");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, filled("", "<p>a", 3'000'000)));
+    // The second page starts on the helper made ready while the first was opened, with the lock held.
+    pid_t helper = 0;
+    for (int page = 0; page < 2; ++page) {
+        const auto before = PageProcess::helpers();
+        web->loadRequest(Url::fileUrl(path).absoluteString());
+        const auto started = [&] {
+            for (const pid_t pid : PageProcess::helpers())
+                if (std::count(before.begin(), before.end(), pid) == 0)
+                    return helper = pid, true;
+            return false;
+        };
+        ASSERT_TRUE(runMainLoopUntil(started, 30));
+    }
+    std::vector<std::string> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(helper) + "/fd"))
+        descriptors.push_back(entry.path().filename().string());
+    std::sort(descriptors.begin(), descriptors.end());
+    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2", "3"}));
+    ::close(lock); // lets go of the lock: nobody else holds it
+    const int again = ::open(lockPath.c_str(), O_RDWR);
+    EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "a helper holds the program's lock";
+    ::close(again);
+    loadDrawingFrames();
+}
+
 TEST_F(HostilePageViewTest, AWidePageDrawsItsFarColumnsWithinATurn) {
     const std::string path = scratch.file("wide.html");
     ASSERT_TRUE(FileSystem::writeTextAtomically(path, filled("<pre>", "word ", 8'000'000)));
@@ -242,7 +309,7 @@ TEST_F(HostilePageViewTest, AFailedLoadSaysWhyInThePagesPlace) {
     }
 }
 
-// Closing the page (the view goes), opening another and stopping return at once while the worker
+// Closing the page (the view goes), opening another and stopping return at once while the helper
 // is deep in a page (3 MB of paragraphs to the page's budget: a second or more of work within every bound),
 // and the page being worked on is never shown.
 TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
@@ -268,19 +335,31 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
             window()->addSubview(web);
         }
         loads->log.clear();
-        const int working = HtmlLayoutWorker::threadsWorking();
         web->loadRequest(url);
-        // Another thread's change wakes no loop: asked again every few milliseconds.
-        const auto parsing = [&] { return HtmlLayoutWorker::threadsWorking() > working; };
-        for (int round = 0; round < 2000 && !parsing(); ++round)
-            runMainLoopUntil(parsing, 0.01);
-        ASSERT_TRUE(parsing());
+        // The page is with its helper once the load has started.
+        const auto working = [&] { return web->isLoading() && !PageProcess::helpers().empty(); };
+        ASSERT_TRUE(runMainLoopUntil(working, 30));
+        const auto helpers = PageProcess::helpers();
         const auto start = std::chrono::steady_clock::now();
         leave();
         Compositor::renderView(*window(), 2);
         const double took = Seconds(std::chrono::steady_clock::now() - start).count();
         std::printf("leaving a page being worked on took %.3f s\n", took);
         EXPECT_LT(took, kLeaveBound) << "the main thread waited for the page";
+        // Its helper ends at once (another page is opened on the next turn).
+        const auto ended = [&] {
+            const auto now = PageProcess::helpers();
+            return std::none_of(helpers.begin(), helpers.end(),
+                                [&](pid_t pid) { return std::count(now.begin(), now.end(), pid) > 0; });
+        };
+        const auto leaving = std::chrono::steady_clock::now();
+        // Another thread's change wakes no loop: asked again every millisecond.
+        while (!ended() && std::chrono::steady_clock::now() - leaving < std::chrono::seconds(1))
+            runMainLoopUntil(ended, 0.001);
+        const double ending = Seconds(std::chrono::steady_clock::now() - leaving).count();
+        std::printf("its helper ended %.3f s after\n", ending);
+        EXPECT_TRUE(ended());
+        EXPECT_LT(ending, 0.1);
         if (!web)
             continue;
         // What was left is never shown; the page opened instead is.
@@ -293,7 +372,7 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
             EXPECT_EQ(web->pageTitle(), "Other");
         }
     }
-    EXPECT_TRUE(HtmlLayoutWorker::waitForThreads(600));
+    EXPECT_TRUE(helpersEnded());
 }
 
 } // namespace

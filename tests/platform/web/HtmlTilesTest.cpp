@@ -3,7 +3,7 @@
 // where a box paints beyond its parent (positioned, floated, pulled up, padded inline backgrounds,
 // list markers, big slanted text across a tile's edge).
 
-#include "platform/ui/detail/HtmlDocument.h"
+#include "platform/webengine/HtmlDocument.h"
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"

@@ -2,6 +2,8 @@
 // window, their pictures and style sheets, failures, limits and taps on links.
 
 #include "platform/ui/views/WebView.h"
+#include "platform/core/Utf16.h"
+#include "platform/ui/web/PageProcess.h"
 
 #include "tests/platform/web/PagePixels.h"
 
@@ -18,11 +20,14 @@
 #include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -111,7 +116,7 @@ protected:
     std::shared_ptr<WebView> web;
 };
 
-// A page long enough to take the worker a while.
+// A page long enough to take its helper a while.
 constexpr std::size_t kLongPageBytes = 64 * 1024;
 
 constexpr const char* kStyledPage = R"(<html><head><title>Styled</title>
@@ -165,37 +170,10 @@ TEST_F(WebViewLoadTest, HtmlStringsResolveAgainstTheirBaseAndScriptsNeverRun) {
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
-// Holds the parser where it logs that a page's style rules are over their budget, when that is on
-// a thread other than the test's, and records the threads that logged it. Shared with the log
-// sink, which may still be running when the test lets go.
-struct ParseHold {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::thread::id> threads;
-    bool released = false;
-
-    void logged(std::thread::id main) {
-        std::unique_lock lock(mutex);
-        threads.push_back(std::this_thread::get_id());
-        if (threads.back() != main)
-            changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
-    }
-    bool heard() {
-        std::lock_guard lock(mutex);
-        return !threads.empty();
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
-    }
-};
-
-// A long page is parsed and first laid out on the worker: while a hostile one (unclosed
-// paragraphs past its budget of boxes, a style rule too costly to keep) is parsed, the main loop
-// goes on and nothing of the page is shown yet; then it shows what fits.
+// A long page is parsed and first laid out by its helper, in a process of its own: while a
+// hostile one (unclosed paragraphs past its budget of boxes, a style rule too costly to keep) is
+// worked on, the main loop goes on and nothing of the page is shown yet; then it shows what fits,
+// and what the helper said of the page reaches the program's log.
 TEST_F(WebViewLoadTest, ALongPageIsParsedAndFirstLaidOutWhileTheMainLoopGoesOn) {
     std::string html = "<style>";
     for (int i = 0; i < 100; ++i)
@@ -204,39 +182,29 @@ TEST_F(WebViewLoadTest, ALongPageIsParsedAndFirstLaidOutWhileTheMainLoopGoesOn) 
         "b { color: red }</style><body style='margin:0'><div style='height:40px;background:#00ff00'></div>";
     while (html.size() < 4 * kLongPageBytes)
         html += "<p>a";
-    const auto hold = std::make_shared<ParseHold>();
-    const Log::SinkId sink =
-        Log::addSink([hold, main = std::this_thread::get_id()](LogLevel, const std::string& text) {
-            if (text.find("style sheets are over their budget") != std::string::npos)
-                hold->logged(main);
-        });
+    bool told = false;
+    const Log::SinkId sink = Log::addSink([&told](LogLevel, const std::string& text) {
+        told = told || text.find("style sheets are over their budget") != std::string::npos;
+    });
     struct Release {
         Log::SinkId sink;
-        std::shared_ptr<ParseHold> hold;
-        ~Release() {
-            Log::removeSink(sink);
-            hold->release();
-        }
-    } release{sink, hold};
+        ~Release() { Log::removeSink(sink); }
+    } release{sink};
 
     web->loadHTMLString(html, "file:///pages/");
-    ASSERT_TRUE(runMainLoopUntilSeen([&] { return hold->heard(); }));
-    {
-        std::lock_guard lock(hold->mutex);
-        EXPECT_NE(hold->threads.front(), std::this_thread::get_id()) << "parsed on the main thread";
-    }
     bool turned = false;
     RunLoop::main().post([&] { turned = true; });
     EXPECT_TRUE(runMainLoopUntilSeen([&] { return turned; }));
     EXPECT_TRUE(web->isLoading());
     EXPECT_EQ(web->documentSize(), Size{});
     EXPECT_FALSE(near(pixel(*shot(), 100, 20), 0, 255, 0));
+    EXPECT_FALSE(PageProcess::helpers().empty());
 
-    hold->release();
     ASSERT_TRUE(loadUntilEnded());
     EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:file:///pages/"}));
     EXPECT_TRUE(near(pixel(*shot(), 100, 20), 0, 255, 0));
     EXPECT_GT(web->documentSize().height, 480);
+    EXPECT_TRUE(told);
 }
 
 class WebViewServerTest : public WebViewLoadTest {
@@ -291,7 +259,7 @@ protected:
             res.set_content(pngBytes(3, 100, Color::rgba(1, 0, 0)), "image/png");
         });
         server.get("/long.html", [](const auto&, auto& res) {
-            // Over the length laid out on the worker: three pictures above a link, then words.
+            // Long enough to take its helper a while: three pictures above a link, then words.
             std::string html = "<body style='margin:0'><div><img src='tall.png?1'></div><div><img src='tall.png?2'>"
                                "</div><div><img src='tall.png?3'></div><a href='/refused.html' "
                                "style='display:block;height:40px;background:#00ff00'>Link</a>";
@@ -428,10 +396,10 @@ TEST_F(WebViewServerTest, PicturesArrivingTogetherAreLaidOutAtMostOncePerInterva
     EXPECT_EQ(platform::testing::differingPixels(*paced, *atOnce), 0);
 }
 
-// A long page is laid out again on the worker: until its new layout is in, the kept one is shown,
+// A long page is laid out again by its helper: until its new layout is in, the kept one is shown,
 // sized and hit-tested as before; then the new one is, under the same scroll offset, and taps
 // follow it. The finished page is the same page loaded with its pictures in at once.
-TEST_F(WebViewServerTest, ALongPageKeepsItsLayoutShownAndTappedWhileTheWorkerLaysItOut) {
+TEST_F(WebViewServerTest, ALongPageKeepsItsLayoutShownAndTappedWhileItsHelperLaysItOut) {
     const auto linkTop = [&] {
         const auto image = shot();
         for (double y = 0; y < 480; y += 1)
@@ -464,7 +432,7 @@ TEST_F(WebViewServerTest, ALongPageKeepsItsLayoutShownAndTappedWhileTheWorkerLay
     web->scrollView()->setContentOffset({0, 20});
     clock().advance(0.2);
     web->setNeedsLayout();
-    web->layoutIfNeeded(); // the layout is asked of the worker; its answer waits for the main loop
+    web->layoutIfNeeded(); // the layout is asked of the helper; its answer waits for the main loop
     EXPECT_EQ(web->documentSize().height, one);
     EXPECT_EQ(linkTop(), top - 20);
     // A tap runs the main loop, which takes the answer in first; the kept layout is what answers now.
@@ -573,6 +541,70 @@ TEST_F(WebViewLoadTest, OversizedDocumentsAndPicturesAreRefused) {
     auto image = shot();
     EXPECT_FALSE(near(pixel(*image, 50, 20), 255, 0, 0));
     EXPECT_TRUE(near(pixel(*image, 150, 20), 0, 0, 255));
+}
+
+// A local page the view cannot read (a folder here) says it could not be loaded, and the log says
+// why; only a page over the size limit says it is too large.
+TEST_F(WebViewLoadTest, ALocalPageThatCannotBeReadSaysItCouldNotBeLoaded) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.file("page.html"));
+    std::vector<std::string> said;
+    const Log::SinkId sink = Log::addSink([&said](LogLevel, const std::string& text) { said.push_back(text); });
+    web->loadRequest(Url::fileUrl(folder.file("page.html")).absoluteString());
+    ASSERT_TRUE(loadUntilEnded());
+    Log::removeSink(sink);
+    EXPECT_EQ(pages->log.back(), "fail:-1102");
+    EXPECT_FALSE(web->messageLabel()->isHidden());
+    EXPECT_EQ(web->messageLabel()->text(), WebView::kLoadFailedMessage);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [](const std::string& line) { return line.find("cannot read the page file") == 0; }));
+}
+
+// A page in UTF-16 with its byte-order mark, either way round, is read as its text, and UTF-8's
+// mark is dropped: the title and the words are the page's, not its markup.
+TEST_F(WebViewLoadTest, PagesWithAByteOrderMarkAreReadAsTheirText) {
+    const std::string page = "<title>Gr\xC3\xBC\xC3\x9F\xC3\xA9</title><body style='margin:0'>"
+                             "<div style='height:40px;background:#00ff00'></div></body>";
+    const std::u16string units = utf8ToUtf16(page);
+    std::string little = "\xFF\xFE", big = "\xFE\xFF";
+    for (const char16_t unit : units) {
+        little += char(unit & 0xFF), little += char(unit >> 8);
+        big += char(unit >> 8), big += char(unit & 0xFF);
+    }
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-16, little-endian", little}, {"UTF-16, big-endian", big}, {"UTF-8 with its mark", "\xEF\xBB\xBF" + page}};
+    ScratchFolder folder;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        writeFile(folder.file("page.html"), bytes);
+        pages->log.clear();
+        web->loadRequest(Url::fileUrl(folder.file("page.html")).absoluteString());
+        ASSERT_TRUE(loadUntilEnded());
+        EXPECT_EQ(pages->log.back(), "finish:Gr\xC3\xBC\xC3\x9F\xC3\xA9");
+        EXPECT_TRUE(near(pixel(*shot(), 100, 20), 0, 255, 0));
+    }
+}
+
+// The root element's background, or the body's when the root has none, fills the whole view as a
+// browser paints its canvas, also below a page shorter than the view; a page without one shows the
+// view's own background there.
+TEST_F(WebViewLoadTest, TheRootsBackgroundFillsTheViewBelowAShortPage) {
+    const struct {
+        const char* style;
+        Rgb bottom;
+    } cases[] = {
+        {"html{background:#ff0000;min-height:100%}", {255, 0, 0}},
+        {"body{background:#0000ff}", {0, 0, 255}},
+        {"p{background:#00ff00}", {255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        pages->log.clear();
+        web->loadHTMLString(std::string("<style>") + c.style + "</style><p>A short page.</p>", "file:///pages/");
+        ASSERT_TRUE(loadUntilEnded());
+        ASSERT_LT(web->documentSize().height, 300);
+        EXPECT_TRUE(near(pixel(*shot(), 160, 470), c.bottom.r, c.bottom.g, c.bottom.b));
+    }
 }
 
 class WebViewLinkTest : public WebViewLoadTest {

@@ -3,7 +3,7 @@
 // matches, "~" every earlier sibling until one matches, ">" and "+" one element), counting each
 // element test and each step through a parent's children.
 
-#include "platform/ui/detail/HtmlStyleTree.h"
+#include "platform/webengine/HtmlStyleTree.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // far more than their size: each goes through parse and layout in a few seconds, the rule or the
 // attributes that would cost too much left out, the rest of the page shown.
 
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlMarkupBudget.h"
+#include "platform/webengine/HtmlDocument.h"
+#include "platform/webengine/HtmlMarkupBudget.h"
 
 #include "platform/testing/RepeatedText.h"
 

@@ -1,8 +1,8 @@
 // Hostile pages go through parsing, layout, drawing and hit tests without a crash or a hang. This
 // suite is built with AddressSanitizer, so a stray read or write fails it too.
 
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlStyleBudget.h"
+#include "platform/webengine/HtmlDocument.h"
+#include "platform/webengine/HtmlStyleBudget.h"
 
 #include "platform/foundation/data/Url.h"
 #include "platform/graphics/Context.h"
@@ -241,18 +241,6 @@ TEST(HostilePageTest, WordsUnderManyNestedElementsCountAsManyTimesAsTheyAreDeep)
     }
     // The chain below the deepest element shown is flattened into it and counted there.
     EXPECT_TRUE(HtmlDocument::preparedHtml(repeated("<span>a ", 100'000)).cut);
-}
-
-// Debian's gumbo is built with its assertions, and this page fails one: it ends the child that
-// prepares the page, not the program, and the page shows only the notice.
-TEST(HostilePageTest, APageTheParserGivesUpOnShowsOnlyTheNotice) {
-    const std::string html = "<table><svg><th><desc><template></template></table>";
-    const auto prepared = HtmlDocument::preparedHtml(html);
-    EXPECT_TRUE(prepared.cut);
-    EXPECT_TRUE(prepared.unshowable);
-    EXPECT_NE(prepared.html.find(HtmlDocument::kCutNotice), std::string::npos);
-    exercise(html, "an assertion in gumbo");
-    exercise("<p>before</p>" + html + "<p>after</p>", "an assertion in gumbo, among text");
 }
 
 // A sheet that imports an address relative to its own, each import's address longer than the

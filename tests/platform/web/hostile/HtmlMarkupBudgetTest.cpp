@@ -3,9 +3,9 @@
 // loses only the tags past the depth; one that would build too much ends early. Built with
 // AddressSanitizer with the rest of the hostile suite.
 
-#include "platform/ui/detail/HtmlMarkupBudget.h"
+#include "platform/webengine/HtmlMarkupBudget.h"
 
-#include "platform/ui/detail/HtmlDocument.h"
+#include "platform/webengine/HtmlDocument.h"
 
 #include "platform/testing/RepeatedText.h"
 

@@ -7,9 +7,9 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextMeasurer.h"
-#include "platform/ui/detail/HtmlDocument.h"
-#include "platform/ui/detail/HtmlStyleBudget.h"
-#include "platform/ui/detail/HtmlStyleTree.h"
+#include "platform/webengine/HtmlDocument.h"
+#include "platform/webengine/HtmlStyleBudget.h"
+#include "platform/webengine/HtmlStyleTree.h"
 
 #include <litehtml/litehtml.h>
 

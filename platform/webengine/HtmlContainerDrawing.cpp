@@ -1,6 +1,6 @@
 // HtmlContainer's drawing: text, list markers, backgrounds and pictures, borders and clips.
 
-#include "platform/ui/detail/HtmlContainer.h"
+#include "platform/webengine/HtmlContainer.h"
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"

@@ -1,6 +1,6 @@
-#include "platform/ui/detail/HtmlStyleBudget.h"
+#include "platform/webengine/HtmlStyleBudget.h"
 
-#include "platform/ui/detail/HtmlStyleTree.h"
+#include "platform/webengine/HtmlStyleTree.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/detail/HtmlStyleTree.h"
+#include "platform/webengine/HtmlStyleTree.h"
 
 #include <algorithm>
 

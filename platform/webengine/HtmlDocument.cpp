@@ -1,10 +1,9 @@
-#include "platform/ui/detail/HtmlDocument.h"
+#include "platform/webengine/HtmlDocument.h"
 
-#include "platform/ui/detail/HtmlContainer.h"
-#include "platform/ui/detail/HtmlMarkupBudget.h"
-#include "platform/ui/detail/HtmlSandbox.h"
-#include "platform/ui/detail/HtmlStyleBudget.h"
-#include "platform/ui/detail/HtmlStyleTree.h"
+#include "platform/webengine/HtmlContainer.h"
+#include "platform/webengine/HtmlMarkupBudget.h"
+#include "platform/webengine/HtmlStyleBudget.h"
+#include "platform/webengine/HtmlStyleTree.h"
 
 #include "platform/core/Log.h"
 #include "platform/graphics/Context.h"
@@ -531,7 +530,7 @@ std::size_t elementsUnder(const GumboNode* root) {
     return count;
 }
 
-// The page as preparedHtml() gives it, made where it runs (in the sandbox's child): it allocates
+// The page as preparedHtml() gives it, made where it runs (in the page helper): it allocates
 // and computes only, and logs nothing.
 HtmlDocument::Prepared prepare(std::string_view html, int maxDepth, std::size_t maxElements, double maxTableCells,
                                std::size_t maxTextBoxes) {
@@ -591,32 +590,6 @@ HtmlDocument::Prepared prepare(std::string_view html, int maxDepth, std::size_t 
     return prepared;
 }
 
-// A Prepared through the sandbox's pipe: its numbers, then its page.
-std::string encoded(const HtmlDocument::Prepared& prepared) {
-    const std::uint64_t numbers[] = {prepared.cut, prepared.unshowable, prepared.styleDropped, prepared.elements,
-                                     prepared.selectors, prepared.parsed, prepared.styleTestsLeft};
-    std::string out(reinterpret_cast<const char*>(numbers), sizeof numbers);
-    out += prepared.html;
-    return out;
-}
-
-std::optional<HtmlDocument::Prepared> decoded(const std::string& text) {
-    std::uint64_t numbers[7];
-    if (text.size() < sizeof numbers)
-        return std::nullopt;
-    std::memcpy(numbers, text.data(), sizeof numbers);
-    HtmlDocument::Prepared prepared;
-    prepared.cut = numbers[0];
-    prepared.unshowable = numbers[1];
-    prepared.styleDropped = numbers[2];
-    prepared.elements = numbers[3];
-    prepared.selectors = numbers[4];
-    prepared.parsed = numbers[5];
-    prepared.styleTestsLeft = numbers[6];
-    prepared.html = text.substr(sizeof numbers);
-    return prepared;
-}
-
 // The tree litehtml will style for a prepared page (one gumbo parse, as litehtml's own).
 HtmlStyleTree styleTreeOf(const std::string& html) {
     GumboArena arena;
@@ -638,19 +611,10 @@ HtmlStyleTree styleTreeOf(const std::string& html) {
 HtmlDocument::Prepared HtmlDocument::preparedHtml(std::string_view html, int maxDepth,
                                                   std::size_t maxElements, double maxTableCells,
                                                   std::size_t maxTextBoxes) {
-    // gumbo's faults (assertions, reads past its buffers, quadratic paths) end the sandbox's child,
-    // not the program.
-    const HtmlSandbox::Outcome outcome = HtmlSandbox::run(
-        [&] { return encoded(prepare(html, maxDepth, maxElements, maxTableCells, maxTextBoxes)); });
-    std::optional<Prepared> prepared = outcome.result ? decoded(*outcome.result) : std::nullopt;
-    if (!prepared) {
-        Log::warning("a page of " + std::to_string(html.size()) + " bytes is not shown: preparing it " +
-                     (outcome.failure.empty() ? std::string("failed") : outcome.failure));
-        return {"<!DOCTYPE html>" + cutNotice(), true, 0, 0, 0, true};
-    }
-    if (prepared->styleDropped)
+    Prepared prepared = prepare(html, maxDepth, maxElements, maxTableCells, maxTextBoxes);
+    if (prepared.styleDropped)
         warnStyleRulesDropped();
-    return std::move(*prepared);
+    return prepared;
 }
 
 std::string HtmlDocument::flattenedHtml(std::string_view html, int maxDepth) {
@@ -955,19 +919,24 @@ void HtmlDocument::draw(Context& context, const Rect& visible) {
         element->skip(false);
 }
 
-void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
-    if (!document_ || visible.isEmpty() || size_.width <= 0)
-        return;
-    const double scale = context.scale();
+std::vector<HtmlDocument::TileImage> HtmlDocument::tiles(double scale, const Rect& visible, std::size_t maxTiles) {
+    std::vector<TileImage> found;
+    if (!document_ || visible.isEmpty() || size_.width <= 0 || maxTiles == 0)
+        return found;
     const long rows = static_cast<long>(std::ceil(size_.height / kTileHeight));
     const long columns = static_cast<long>(std::ceil(size_.width / kTileWidth));
     const long firstRow = static_cast<long>(std::floor(std::max(0.0, visible.minY()) / kTileHeight));
-    const long lastRow = std::min(rows - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxY() - 0.001) / kTileHeight)));
+    long lastRow = std::min(rows - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxY() - 0.001) / kTileHeight)));
     const long firstColumn = static_cast<long>(std::floor(std::max(0.0, visible.minX()) / kTileWidth));
-    const long lastColumn =
+    long lastColumn =
         std::min(columns - 1, static_cast<long>(std::floor(std::max(0.0, visible.maxX() - 0.001) / kTileWidth)));
     if (firstRow > lastRow || firstColumn > lastColumn)
-        return;
+        return found;
+    // Within maxTiles: as many whole rows of the asked columns as fit, from the top left.
+    const long most = static_cast<long>(std::min<std::size_t>(maxTiles, 1u << 30));
+    const long across = std::min(lastColumn - firstColumn + 1, most);
+    lastColumn = firstColumn + across - 1;
+    lastRow = std::min(lastRow, firstRow + most / across - 1);
     auto bandOf = [&](long row, long column) {
         const double left = column * kTileWidth;
         return Rect::make(left, row * kTileHeight, std::min(kTileWidth, size_.width - left), kTileHeight);
@@ -1002,21 +971,118 @@ void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
                                    : nullptr;
             }
     }
-    context.save();
-    context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel
     for (long row = firstRow; row <= lastRow; ++row)
         for (long column = firstColumn; column <= lastColumn; ++column) {
             Tile& tile = tiles_[{scale, row, column}];
             tile.lastUse = ++tileClock_;
-            if (tile.image)
-                context.drawImage(*tile.image, Rect{bandOf(row, column).origin, tile.image->size()});
+            found.push_back({row, column, tile.image});
         }
-    context.restore();
-    while (tiles_.size() > kMaxTiles) {
+    while (tiles_.size() > std::max(kMaxTiles, found.size())) {
         auto oldest = std::min_element(tiles_.begin(), tiles_.end(),
                                        [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         tiles_.erase(oldest);
     }
+    return found;
+}
+
+void HtmlDocument::drawTiled(Context& context, const Rect& visible) {
+    const auto drawn = tiles(context.scale(), visible, std::numeric_limits<std::size_t>::max());
+    context.save();
+    context.setInterpolation(Interpolation::none); // tiles are drawn pixel for pixel
+    for (const auto& tile : drawn)
+        if (tile.image)
+            context.drawImage(*tile.image, Rect{{tile.column * kTileWidth, tile.row * kTileHeight}, tile.image->size()});
+    context.restore();
+}
+
+std::vector<HtmlDocument::LinkRect> HtmlDocument::linkRects(std::size_t maxRects) const {
+    std::vector<LinkRect> found;
+    if (!document_ || !document_->root())
+        return found;
+    struct Open {
+        int depth;
+        std::string url; // "" for an address that does not resolve: no link there
+    };
+    std::vector<Open> open;
+    forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position& box,
+                                         int depth) {
+        while (!open.empty() && open.back().depth >= depth)
+            open.pop_back();
+        const char* tag = element->get_tagName();
+        const char* href = tag && litehtml::t_strcasecmp(tag, "a") == 0 ? element->get_attr("href") : nullptr;
+        if (href)
+            open.push_back({depth, container_->resolve(href)});
+        if (open.empty() || open.back().url.empty() || found.size() >= maxRects)
+            return;
+        // A link that is a box of its own answers over all of it (its padding and border too); an
+        // inline one where its words and pictures are.
+        const bool ownBox = href && element->get_display() != litehtml::display_inline;
+        if (!ownBox && element->get_children_count() > 0)
+            return;
+        Rect frame = Rect::make(box.x, box.y, box.width, box.height);
+        if (ownBox)
+            frame = Rect::make(double(box.x) - element->padding_left() - element->border_left(),
+                               double(box.y) - element->padding_top() - element->border_top(),
+                               double(box.width) + element->padding_left() + element->border_left() +
+                                   element->padding_right() + element->border_right(),
+                               double(box.height) + element->padding_top() + element->border_top() +
+                                   element->padding_bottom() + element->border_bottom());
+        if (frame.width() <= 0 || frame.height() <= 0)
+            return;
+        // The words of one line join into one rectangle.
+        if (!found.empty() && found.back().url == open.back().url && found.back().frame.minY() == frame.minY() &&
+            found.back().frame.height() == frame.height() && std::abs(found.back().frame.maxX() - frame.minX()) <= 1) {
+            found.back().frame = found.back().frame.unionWith(frame);
+            return;
+        }
+        found.push_back({frame, open.back().url});
+    });
+    return found;
+}
+
+std::optional<std::uint32_t> HtmlDocument::canvasColor() const {
+    if (!document_ || !document_->root())
+        return std::nullopt;
+    const auto colorOf = [](const litehtml::element::ptr& element) -> std::optional<std::uint32_t> {
+        for (const bool own : {true, false})
+            if (const litehtml::background* background = element->get_background(own);
+                background && background->m_color.alpha > 0)
+                return std::uint32_t(background->m_color.alpha) << 24 | std::uint32_t(background->m_color.red) << 16 |
+                       std::uint32_t(background->m_color.green) << 8 | background->m_color.blue;
+        return std::nullopt;
+    };
+    const auto isTag = [](const litehtml::element::ptr& element, const char* name) {
+        const char* tag = element ? element->get_tagName() : nullptr;
+        return tag && litehtml::t_strcasecmp(tag, name) == 0;
+    };
+    // The root is <html> (gumbo makes one for every page); litehtml may put a document node above it.
+    auto root = document_->root();
+    for (std::size_t i = 0; !isTag(root, "html") && i < root->get_children_count(); ++i)
+        if (isTag(root->get_child(static_cast<int>(i)), "html"))
+            root = root->get_child(static_cast<int>(i));
+    if (auto color = colorOf(root))
+        return color;
+    for (std::size_t i = 0; i < root->get_children_count(); ++i)
+        if (const auto body = root->get_child(static_cast<int>(i)); isTag(body, "body"))
+            return colorOf(body);
+    return std::nullopt;
+}
+
+std::vector<HtmlDocument::Anchor> HtmlDocument::anchors(std::size_t maxAnchors, std::size_t maxNameLength) const {
+    std::vector<Anchor> found;
+    if (!document_ || !document_->root())
+        return found;
+    forEachPlaced(document_->root(), [&](const litehtml::element::ptr& element, const litehtml::position&, int) {
+        if (found.size() >= maxAnchors)
+            return;
+        const char* tag = element->get_tagName();
+        const char* id = element->get_attr("id");
+        const char* name = tag && litehtml::t_strcasecmp(tag, "a") == 0 ? element->get_attr("name") : nullptr;
+        for (const char* anchor : {id, name})
+            if (anchor && *anchor && std::strlen(anchor) <= maxNameLength && found.size() < maxAnchors)
+                found.push_back({anchor, double(element->get_placement().y)});
+    });
+    return found;
 }
 
 std::optional<std::string> HtmlDocument::linkAt(Point point) const {
@@ -1088,10 +1154,43 @@ std::optional<double> HtmlDocument::anchorTop(std::string_view fragment) const {
     return std::nullopt;
 }
 
+int HtmlDocument::jpegScanCount(const std::uint8_t* bytes, std::size_t size) {
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return 0;
+    int scans = 0;
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xFF) {
+            ++at; // entropy-coded data, or padding
+            continue;
+        }
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill bytes
+            continue;
+        }
+        if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2; // a stuffed byte or a restart marker inside a scan
+            continue;
+        }
+        if (marker == 0xD9)
+            break;
+        const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (marker == 0xDA)
+            ++scans;
+        at += 2 + std::max<std::size_t>(length, 2);
+    }
+    return scans;
+}
+
 std::shared_ptr<Image> HtmlDocument::decodeImage(const Data& bytes) {
     const auto size = PictureHeader::statedPixelSize(bytes.data(), bytes.size());
     if (!size || size->first <= 0 || size->second <= 0 || size->first > kMaxImageSide || size->second > kMaxImageSide)
         return nullptr;
+    if (const int scans = jpegScanCount(bytes.data(), bytes.size()); scans > kMaxJpegScans) {
+        Log::warning("a page's picture of " + std::to_string(scans) + " scans is not shown");
+        return nullptr;
+    }
     auto image = Image::decode(bytes);
     if (!image || image->pixelWidth() > kMaxImageSide || image->pixelHeight() > kMaxImageSide)
         return nullptr;
@@ -1108,11 +1207,11 @@ std::shared_ptr<Image> HtmlDocument::decodeImage(const Data& bytes, std::size_t&
                      std::to_string(size->second) + " is not shown");
         return nullptr;
     }
-    auto image = decodeImage(bytes);
-    if (image)
-        budget -= std::min(budget, static_cast<std::size_t>(image->pixelWidth()) *
-                                       static_cast<std::size_t>(image->pixelHeight()) * 4);
-    return image;
+    if (size->first > kMaxImageSide || size->second > kMaxImageSide)
+        return nullptr;
+    // Charged before decoding: a damaged picture costs its decoding as much as a whole one.
+    budget -= pixelBytes;
+    return decodeImage(bytes);
 }
 
 } // namespace platform::detail

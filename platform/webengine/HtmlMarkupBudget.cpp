@@ -1,4 +1,4 @@
-#include "platform/ui/detail/HtmlMarkupBudget.h"
+#include "platform/webengine/HtmlMarkupBudget.h"
 
 #include <gumbo.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/detail/HtmlContainer.h"
+#include "platform/webengine/HtmlContainer.h"
 
 #include "platform/foundation/data/Url.h"
 #include "platform/graphics/Context.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // HtmlDocument: one parsed HTML page, laid out and drawn by litehtml through a document container
-// of our own: cairo drawing through Context, text through Font and the standard TextMeasurer
+// of our own (in the page helper, tests and fuzzers only: never in the program): cairo drawing through Context, text through Font and the standard TextMeasurer
 // (CSS pixels are points; families map to the DejaVu faces), pictures through Image. It fetches
 // nothing: the style sheets and pictures the page names are listed, with their addresses
 // resolved against the page's, and the owner hands them in.
@@ -132,6 +132,30 @@ public:
     static constexpr double kTileWidth = 512;
     static constexpr double kTileHeight = 256;
     static constexpr std::size_t kMaxTiles = 24;
+    // The tiles that cover visible at a scale (at most maxTiles of them, from its top left), drawn
+    // as drawTiled() draws them, for a caller that shows them elsewhere (the page helper).
+    struct TileImage {
+        long row, column;
+        std::shared_ptr<Image> image;
+    };
+    std::vector<TileImage> tiles(double scale, const Rect& visible, std::size_t maxTiles = kMaxTiles);
+
+    // The laid-out page's links as rectangles in document order (the boxes of each <a href>'s
+    // text and pictures, those on one line joined), at most maxRects of them; and the tops of
+    // its elements with an id (or, for <a>, a name), at most maxAnchors.
+    struct LinkRect {
+        Rect frame;
+        std::string url;
+    };
+    std::vector<LinkRect> linkRects(std::size_t maxRects) const;
+    struct Anchor {
+        std::string name;
+        double top;
+    };
+    std::vector<Anchor> anchors(std::size_t maxAnchors, std::size_t maxNameLength) const;
+    // The colour of the page's canvas, as 0xAARRGGBB: the root element's background, else the
+    // body's, which paints the whole view however short the page is; nothing when neither has one.
+    std::optional<std::uint32_t> canvasColor() const;
 
     // The absolute address of the link under a point of the laid-out page (bounded as draw() is).
     std::optional<std::string> linkAt(Point point) const;
@@ -146,13 +170,19 @@ public:
     // The top of the element whose id (or, for <a>, name) is the fragment.
     std::optional<double> anchorTop(std::string_view fragment) const;
 
-    // PNG or JPEG bytes as a page picture: nullptr for other bytes or pictures beyond kMaxImageSide
-    // in either direction (checked in the header, before any pixel is decoded).
+    // PNG or JPEG bytes as a page picture: nullptr for other bytes, pictures beyond kMaxImageSide
+    // in either direction and JPEGs of more than kMaxJpegScans scans (each a pass over the whole
+    // picture: a progressive JPEG of thousands decodes for seconds), all checked before any pixel
+    // is decoded.
     static std::shared_ptr<Image> decodeImage(const Data& bytes);
     // The same within a page's budget of picture memory: a picture whose pixels would take more
-    // than is left is refused (and logged) before it is decoded; one decoded takes its share.
+    // than is left is refused (and logged) before it is decoded; one it tries to decode takes its
+    // share, whether it decodes or fails, so a page of damaged pictures is bounded as well.
     static std::shared_ptr<Image> decodeImage(const Data& bytes, std::size_t& budget);
     static constexpr std::size_t kMaxPictureBytes = 192 * 1024 * 1024;
+    static constexpr int kMaxJpegScans = 100;
+    // The scans a JPEG's markers announce (0 for other bytes), read without decoding.
+    static int jpegScanCount(const std::uint8_t* bytes, std::size_t size);
     // The HTML litehtml is given: the same text unless elements nest deeper than maxDepth, in which
     // case the page is written again with the deeper elements reduced to their text.
     static std::string flattenedHtml(std::string_view html, int maxDepth = kMaxDepth);
@@ -166,9 +196,8 @@ public:
     // HtmlStyleBudget), their selectors' matching to kMaxSelectorTests over the page's elements. gumbo
     // builds its tree from the page as HtmlMarkupBudget bounds it (twice maxDepth deep, twice
     // maxElements, its attributes counted), so the work is linear in the page, whatever its shape;
-    // nothing recurses, however deep it is. All of it runs in a child process (HtmlSandbox) limited
-    // in time and memory: a page whose preparation crashes, aborts or runs out of either is
-    // unshowable (and logged with the cause).
+    // nothing recurses, however deep it is. Whatever the budgets miss, the page helper's own limits
+    // on time and memory bound (PageServer): this runs in no thread of the program.
     struct Prepared {
         std::string html;
         bool cut = false;

@@ -1,0 +1,206 @@
+#include "platform/ui/web/PageMessage.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct Header {
+    std::uint32_t kind;
+    std::uint64_t serial;
+    std::uint64_t length;
+};
+constexpr std::size_t kHeaderBytes = sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
+
+// Moves size bytes through io (a read or a send), on through short transfers and signals.
+template <typename Io> bool whole(Io io, char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t moved = io(data, size);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0)
+            return false;
+        data += moved;
+        size -= static_cast<std::size_t>(moved);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    // MSG_NOSIGNAL: a helper that ended is a closed connection, not a SIGPIPE.
+    return whole([fd](char* at, std::size_t left) { return ::send(fd, at, left, MSG_NOSIGNAL); },
+                 const_cast<char*>(data), size);
+}
+
+bool readAll(int fd, char* data, std::size_t size) {
+    return whole([fd](char* at, std::size_t left) { return ::read(fd, at, left); }, data, size);
+}
+
+} // namespace
+
+bool PageMessageReader::raw(void* data, std::size_t size) {
+    if (in_.size() < size)
+        return false;
+    std::memcpy(data, in_.data(), size);
+    in_.remove_prefix(size);
+    return true;
+}
+
+bool PageMessageReader::f64(double& value) {
+    return raw(&value, sizeof value) && std::isfinite(value);
+}
+
+bool PageMessageReader::bytes(std::string_view& value, std::size_t maxLength) {
+    std::uint64_t length = 0;
+    if (!u64(length) || length > maxLength || length > in_.size())
+        return false;
+    value = in_.substr(0, length);
+    in_.remove_prefix(length);
+    return true;
+}
+
+bool PageMessageReader::string(std::string& value, std::size_t maxLength) {
+    std::string_view view;
+    if (!bytes(view, maxLength))
+        return false;
+    value.assign(view);
+    return true;
+}
+
+bool PageMessageReader::rect(Rect& value) {
+    double x = 0, y = 0, width = 0, height = 0;
+    if (!f64(x) || !f64(y) || !f64(width) || !f64(height) || width < 0 || height < 0)
+        return false;
+    value = Rect::make(x, y, width, height);
+    return true;
+}
+
+bool PageMessageReader::count(std::uint64_t& value, std::size_t max, std::size_t minItemBytes) {
+    return u64(value) && value <= max && value <= in_.size() / std::max<std::size_t>(1, minItemBytes);
+}
+
+bool writePageMessage(int fd, const PageMessage& message) {
+    char header[kHeaderBytes];
+    const Header fields{static_cast<std::uint32_t>(message.kind), message.serial, message.payload.size()};
+    std::memcpy(header, &fields.kind, 4);
+    std::memcpy(header + 4, &fields.serial, 8);
+    std::memcpy(header + 12, &fields.length, 8);
+    return writeAll(fd, header, sizeof header) && writeAll(fd, message.payload.data(), message.payload.size());
+}
+
+std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {
+    char header[kHeaderBytes];
+    if (!readAll(fd, header, sizeof header))
+        return std::nullopt;
+    Header fields{};
+    std::memcpy(&fields.kind, header, 4);
+    std::memcpy(&fields.serial, header + 4, 8);
+    std::memcpy(&fields.length, header + 12, 8);
+    if (fields.length > maxPayload)
+        return std::nullopt;
+    PageMessage message{static_cast<PageMessageKind>(fields.kind), fields.serial, {}};
+    message.payload.resize(fields.length);
+    if (!readAll(fd, message.payload.data(), message.payload.size()))
+        return std::nullopt;
+    return message;
+}
+
+// ---- the layout
+
+std::string PageLayout::encoded() const {
+    PageMessageWriter out;
+    out.u8(superseded).u64(version).f64(size.width).f64(size.height).string(title);
+    out.u8(cut).u8(unshowable).u8(needsLayout).u8(canvasColor.has_value()).u32(canvasColor.value_or(0));
+    out.u64(styleSheetUrls.size());
+    for (const auto& url : styleSheetUrls)
+        out.string(url);
+    out.u64(imageUrls.size());
+    for (const auto& url : imageUrls)
+        out.string(url);
+    out.u64(links.size());
+    for (const auto& link : links)
+        out.rect(link.frame).string(link.url);
+    out.u64(anchors.size());
+    for (const auto& anchor : anchors)
+        out.string(anchor.name).f64(anchor.top);
+    out.u64(videos.size());
+    for (const auto& video : videos)
+        out.string(video.url).rect(video.frame);
+    return out.take();
+}
+
+std::optional<PageLayout> PageLayout::decoded(std::string_view payload) {
+    using B = PageBounds;
+    PageMessageReader in(payload);
+    PageLayout layout;
+    std::uint8_t superseded = 0, cut = 0, unshowable = 0, needsLayout = 0, hasCanvas = 0;
+    std::uint32_t canvas = 0;
+    if (!in.u8(superseded) || !in.u64(layout.version) || !in.f64(layout.size.width) ||
+        !in.f64(layout.size.height) || !in.string(layout.title, B::kMaxText) || !in.u8(cut) ||
+        !in.u8(unshowable) || !in.u8(needsLayout) || !in.u8(hasCanvas) || !in.u32(canvas) ||
+        layout.size.width < 0 || layout.size.height < 0)
+        return std::nullopt;
+    if (hasCanvas)
+        layout.canvasColor = canvas;
+    layout.superseded = superseded, layout.cut = cut, layout.unshowable = unshowable;
+    layout.needsLayout = needsLayout;
+    auto strings = [&](std::vector<std::string>& into, std::size_t max) {
+        std::uint64_t n = 0;
+        if (!in.count(n, max, 8))
+            return false;
+        into.resize(n);
+        for (auto& url : into)
+            if (!in.string(url, B::kMaxUrl))
+                return false;
+        return true;
+    };
+    if (!strings(layout.styleSheetUrls, B::kMaxStyleSheets) || !strings(layout.imageUrls, B::kMaxPictures))
+        return std::nullopt;
+    std::uint64_t n = 0;
+    if (!in.count(n, B::kMaxLinks, 40))
+        return std::nullopt;
+    layout.links.resize(n);
+    for (auto& link : layout.links)
+        if (!in.rect(link.frame) || !in.string(link.url, B::kMaxUrl))
+            return std::nullopt;
+    if (!in.count(n, B::kMaxAnchors, 16))
+        return std::nullopt;
+    layout.anchors.resize(n);
+    for (auto& anchor : layout.anchors)
+        if (!in.string(anchor.name, B::kMaxUrl) || !in.f64(anchor.top))
+            return std::nullopt;
+    if (!in.count(n, B::kMaxVideos, 40))
+        return std::nullopt;
+    layout.videos.resize(n);
+    for (auto& video : layout.videos)
+        if (!in.string(video.url, B::kMaxUrl) || !in.rect(video.frame))
+            return std::nullopt;
+    if (!in.atEnd())
+        return std::nullopt;
+    return layout;
+}
+
+std::string PageLayout::linkAt(Point point) const {
+    // Later boxes are drawn over earlier ones.
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        if (it->frame.contains(point))
+            return it->url;
+    return {};
+}
+
+std::optional<double> PageLayout::anchorTop(std::string_view name) const {
+    if (name.empty())
+        return std::nullopt;
+    for (const auto& anchor : anchors)
+        if (anchor.name == name)
+            return anchor.top;
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,369 @@
+#include "platform/ui/web/PageProcess.h"
+
+#include "platform/core/Log.h"
+#include "platform/foundation/threads/BackgroundActivity.h"
+#include "platform/foundation/threads/RunLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> gRunning{0};
+std::atomic<int> gWorking{0};
+std::mutex gHelpersMutex;
+std::set<pid_t> gHelpers; // started for a page and not yet reaped
+
+struct Spawned {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+// The warm helper, started ahead of the page that takes it. Main thread only.
+std::optional<Spawned> gSpare;
+
+std::string besideThisProgram() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    std::string self(path, static_cast<std::size_t>(length));
+    const auto slash = self.rfind('/');
+    return slash == std::string::npos ? std::string() : self.substr(0, slash + 1) + "tuftin-page";
+}
+
+std::optional<Spawned> spawnHelper() {
+    const std::string path = PageProcess::helperPath();
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return std::nullopt;
+    // The helper's end becomes its descriptor 3; every other descriptor of the program (the home's
+    // lock, the store's journal lock, sockets, the display's connection) stays behind.
+    int child = fds[1];
+    if (child <= 3) {
+        child = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+        ::close(fds[1]);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, child, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const std::string parent = std::to_string(::getpid());
+    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("--parent"), const_cast<char*>(parent.c_str()),
+                    nullptr};
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(child);
+    if (failed != 0) {
+        ::close(fds[0]);
+        Log::warning("the page helper " + path + " cannot be started: " + std::strerror(failed));
+        return std::nullopt;
+    }
+    return Spawned{pid, fds[0]};
+}
+
+bool alive(const Spawned& spawned) {
+    int status = 0;
+    return ::waitpid(spawned.pid, &status, WNOHANG) == 0;
+}
+
+std::string endingOf(int status) {
+    if (status == -1)
+        return "ended";
+    if (WIFEXITED(status)) {
+        switch (WEXITSTATUS(status)) {
+        case 0:
+            return "ended";
+        case 3:
+            return "ran out of memory (its limit is 1 GiB)";
+        default:
+            return "failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        switch (WTERMSIG(status)) {
+        case SIGXCPU:
+            return "ran out of CPU time (its limit is 10 s a request)";
+        case SIGKILL:
+            return "was killed";
+        default:
+            return "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
+        }
+    }
+    return "ended";
+}
+
+bool isAnswer(PageMessageKind kind) {
+    return kind == PageMessageKind::laidOut || kind == PageMessageKind::pictureSet ||
+           kind == PageMessageKind::tilesDone;
+}
+
+} // namespace
+
+struct PageProcess::Shared {
+    Shared(Spawned spawned) : pid(spawned.pid), fd(spawned.fd) {}
+    ~Shared() { ::close(fd); }
+
+    const pid_t pid;
+    const int fd;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<PageMessage> outbox;
+    std::deque<PageMessage> inbox;
+    bool closing = false;
+    bool exited = false;
+    bool deliveryPosted = false;
+    std::string why;
+
+    // Main thread only.
+    Answered answered;
+    Ended ended;
+    std::uint64_t lastSerial = 0;
+    std::set<std::uint64_t> open;
+    bool exitTold = false;
+    bool holdsActivity = false;
+
+    void updateActivity() {
+        const bool wanted = !open.empty() && !exitTold;
+        if (wanted && !holdsActivity) {
+            BackgroundActivity::retain();
+            ++gWorking;
+        } else if (!wanted && holdsActivity) {
+            BackgroundActivity::release();
+            --gWorking;
+        }
+        holdsActivity = wanted;
+    }
+};
+
+std::string PageProcess::helperPath() {
+    if (const char* set = std::getenv("TUFTIN_PAGE_HELPER"); set && *set)
+        return set;
+    if (std::string beside = besideThisProgram(); !beside.empty() && ::access(beside.c_str(), X_OK) == 0)
+        return beside;
+    return TUFTIN_PAGE_HELPER_BUILT;
+}
+
+void PageProcess::prepare() {
+    if (gSpare && alive(*gSpare))
+        return;
+    if (gSpare)
+        ::close(gSpare->fd);
+    gSpare = spawnHelper();
+}
+
+std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) {
+    std::optional<Spawned> spawned;
+    if (gSpare && alive(*gSpare))
+        spawned = std::exchange(gSpare, std::nullopt);
+    else
+        spawned = spawnHelper();
+    if (!spawned)
+        return nullptr;
+    // The next page's helper warms while this one works.
+    prepare();
+    auto shared = std::make_shared<Shared>(*spawned);
+    shared->answered = std::move(answered);
+    shared->ended = std::move(ended);
+    gRunning += 2;
+    {
+        std::lock_guard lock(gHelpersMutex);
+        gHelpers.insert(shared->pid);
+    }
+    std::thread([shared] {
+        for (;;) {
+            auto message = readPageMessage(shared->fd, PageBounds::kMaxPayload);
+            if (!message)
+                break;
+            std::unique_lock lock(shared->mutex);
+            if (shared->closing)
+                continue; // read on to the end, so the helper never blocks on a full socket
+            shared->inbox.push_back(std::move(*message));
+            const bool post = !std::exchange(shared->deliveryPosted, true);
+            lock.unlock();
+            shared->changed.notify_all();
+            if (post)
+                RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
+                    if (auto alive = weak.lock())
+                        deliver(alive);
+                });
+        }
+        // A helper that broke its word (a message past its bounds) is ended too.
+        ::kill(shared->pid, SIGKILL);
+        // Polled, not waited for: where the program ignores SIGCHLD (as a desktop opener's
+        // spawning may set it) the system reaps the helper, and a blocking wait would last until
+        // every child of the program had ended.
+        int status = -1;
+        for (int tries = 0; tries < 10'000; ++tries) {
+            const pid_t done = ::waitpid(shared->pid, &status, WNOHANG);
+            if (done == shared->pid || (done < 0 && errno != EINTR))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        {
+            std::lock_guard lock(gHelpersMutex);
+            gHelpers.erase(shared->pid);
+        }
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->exited = true;
+            shared->why = endingOf(status);
+        }
+        shared->changed.notify_all();
+        RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
+            if (auto alive = weak.lock())
+                deliver(alive);
+        });
+        --gRunning;
+    }).detach();
+    std::thread([shared] {
+        for (;;) {
+            std::unique_lock lock(shared->mutex);
+            shared->changed.wait(lock, [&] { return shared->closing || shared->exited || !shared->outbox.empty(); });
+            if (shared->closing || shared->exited)
+                break;
+            PageMessage message = std::move(shared->outbox.front());
+            shared->outbox.pop_front();
+            lock.unlock();
+            if (!writePageMessage(shared->fd, message))
+                break;
+        }
+        --gRunning;
+    }).detach();
+    return std::unique_ptr<PageProcess>(new PageProcess(std::move(shared)));
+}
+
+PageProcess::PageProcess(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+PageProcess::~PageProcess() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->closing = true;
+        shared_->outbox.clear();
+        shared_->inbox.clear();
+    }
+    shared_->changed.notify_all();
+    ::kill(shared_->pid, SIGKILL);
+    ::shutdown(shared_->fd, SHUT_WR);
+    shared_->answered = nullptr;
+    shared_->ended = nullptr;
+    shared_->open.clear();
+    shared_->updateActivity();
+}
+
+std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool answered) {
+    const std::uint64_t serial = ++shared_->lastSerial;
+    if (answered && !shared_->exitTold) {
+        shared_->open.insert(serial);
+        shared_->updateActivity();
+    }
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->outbox.push_back({kind, serial, std::move(payload)});
+    }
+    shared_->changed.notify_all();
+    return serial;
+}
+
+void PageProcess::deliver(const std::shared_ptr<Shared>& shared) {
+    std::deque<PageMessage> got;
+    bool exited = false;
+    std::string why;
+    {
+        std::lock_guard lock(shared->mutex);
+        got.swap(shared->inbox);
+        shared->deliveryPosted = false;
+        exited = shared->exited && !shared->exitTold;
+        why = shared->why;
+    }
+    for (auto& message : got) {
+        if (isAnswer(message.kind))
+            shared->open.erase(message.serial);
+        // A handler may close the page, and this object with it.
+        if (auto handler = shared->answered)
+            handler(message);
+    }
+    if (exited && !shared->exitTold) {
+        shared->exitTold = true;
+        shared->open.clear();
+        if (auto handler = shared->ended)
+            handler(why);
+    }
+    shared->updateActivity();
+}
+
+bool PageProcess::waitUntilAnswered(std::uint64_t serial, double seconds) {
+    const auto shared = shared_; // a handler may destroy this object
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        deliver(shared);
+        if (shared->open.empty() || *shared->open.begin() > serial)
+            return true;
+        if (shared->exitTold || !shared->answered)
+            return false;
+        std::unique_lock lock(shared->mutex);
+        if (!shared->changed.wait_until(lock, end, [&] { return !shared->inbox.empty() || shared->exited; }))
+            return false;
+    }
+}
+
+bool PageProcess::busy() const {
+    return !shared_->open.empty();
+}
+
+bool PageProcess::ended() const {
+    return shared_->exitTold;
+}
+
+pid_t PageProcess::pid() const {
+    return shared_->pid;
+}
+
+std::vector<pid_t> PageProcess::helpers() {
+    std::lock_guard lock(gHelpersMutex);
+    return {gHelpers.begin(), gHelpers.end()};
+}
+
+int PageProcess::working() {
+    return gWorking.load();
+}
+
+int PageProcess::running() {
+    return gRunning.load();
+}
+
+} // namespace platform

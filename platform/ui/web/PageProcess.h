@@ -1,0 +1,82 @@
+#pragma once
+
+// PageProcess: one page's helper process (the program tuftin-page, PageServer inside), as the
+// program sees it. The helper parses, styles, lays out and paints the page and decodes its
+// pictures; the program only sends it what it fetched and draws the tiles it answers with. It is
+// started with posix_spawn (never a fork of this threaded program), gets only its socket and the
+// standard streams, limits its own CPU time and address space, and dies with the program.
+//
+//   auto page = PageProcess::start([weak](PageMessage& answer) { ... }, [weak](std::string why) { ... });
+//   page->send(PageMessageKind::layout, payload, true);
+//
+// A warm helper is kept ready (prepare(), and again each time one is taken), so a page starts on
+// a process that has already loaded its libraries and fonts. Destroying a PageProcess ends its
+// helper at once (SIGKILL); nothing it said afterwards reaches the handlers.
+//
+// Threads: start, send, waitUntilAnswered and destroy on the main thread; the handlers run on the
+// main thread, from the main run loop. Two threads of its own per helper write the requests and
+// read the answers (their reads are bounded by PageBounds); they end soon after the helper does,
+// and outlive this object only that long. While a request that is answered is open it counts as
+// BackgroundActivity, so a manual clock does not move under it.
+
+#include "platform/ui/web/PageMessage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace platform {
+
+class PageProcess {
+public:
+    using Answered = std::function<void(PageMessage& message)>;
+    // Why the helper ended ("ran out of CPU time", "crashed (signal 11)", ...); never after the
+    // destructor.
+    using Ended = std::function<void(const std::string& why)>;
+
+    // The helper's limits, which it sets on itself before it reads a page.
+    static constexpr double kCpuSeconds = 10;   // each request's work
+    static constexpr std::size_t kMemoryBytes = std::size_t(1) << 30; // its address space
+
+    // A helper for a page: the warm one, or a new one. nullptr (and logged) when none can start.
+    static std::unique_ptr<PageProcess> start(Answered answered, Ended ended);
+    // Starts the warm helper if there is none.
+    static void prepare();
+    ~PageProcess();
+    PageProcess(const PageProcess&) = delete;
+    PageProcess& operator=(const PageProcess&) = delete;
+
+    // Returns the request's serial. An answered request counts until its answer was handled.
+    std::uint64_t send(PageMessageKind kind, std::string payload, bool answered);
+    // Waits, at most `seconds` of real time, until every request sent up to `serial` is answered
+    // (or the helper ended), handling the answers meanwhile. Only for a manual clock's draws,
+    // which have no later frame to wait for; answers whether they all came.
+    bool waitUntilAnswered(std::uint64_t serial, double seconds);
+    bool busy() const;
+    bool ended() const;
+    pid_t pid() const;
+
+    // Helper processes and their threads still running, pages closed or not: the program's end
+    // and the tests wait for none.
+    static int running();
+    // Helpers with a request open (a page being worked on).
+    static int working();
+    // The pages' helper processes not yet ended (the warm one aside), for tests.
+    static std::vector<pid_t> helpers();
+    // The helper program: $TUFTIN_PAGE_HELPER, else tuftin-page beside this program, else the
+    // one this build made.
+    static std::string helperPath();
+
+private:
+    struct Shared;
+    explicit PageProcess(std::shared_ptr<Shared> shared);
+    static void deliver(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace platform

@@ -1,0 +1,296 @@
+#include "platform/webengine/PageServer.h"
+
+#include "platform/webengine/HtmlDocument.h"
+
+#include "platform/core/Log.h"
+#include "platform/graphics/Image.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <new>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TUFTIN_PAGE_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(TUFTIN_SANITIZED)
+#define TUFTIN_PAGE_SANITIZED 1
+#endif
+
+namespace platform::detail {
+
+namespace {
+
+static_assert(HtmlDocument::kTileWidth == kPageTileWidth && HtmlDocument::kTileHeight == kPageTileHeight);
+static_assert(HtmlDocument::kMaxUrlLength <= PageBounds::kMaxUrl);
+
+// A sanitized build does the same work several times slower.
+#ifdef TUFTIN_PAGE_SANITIZED
+constexpr double kSlowdown = 4;
+#else
+constexpr double kSlowdown = 1;
+#endif
+constexpr double kCpuSeconds = 10;
+constexpr rlim_t kMemoryBytes = rlim_t(1) << 30;
+// What a request may ask for: the program asks for what a screen shows and a little more.
+constexpr std::size_t kMaxTilesAPaint = 32;
+constexpr double kMaxScale = 4;
+constexpr std::size_t kMaxLogLines = 100;
+constexpr int kOutOfMemory = 3;
+
+int gSocket = -1;
+std::size_t gLogLines = 0;
+
+// gumbo and litehtml do not check what they allocate: past the address-space limit they crash on
+// a null pointer. A crash near the limit is told as what it is.
+void onCrash(int signal) {
+    char statm[64] = {};
+    const int fd = ::open("/proc/self/statm", O_RDONLY);
+    if (fd >= 0) {
+        (void)!::read(fd, statm, sizeof statm - 1);
+        ::close(fd);
+    }
+    unsigned long pages = 0;
+    for (const char* c = statm; *c >= '0' && *c <= '9'; ++c)
+        pages = pages * 10 + static_cast<unsigned long>(*c - '0');
+    if (pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) > kMemoryBytes / 10 * 9)
+        ::_exit(kOutOfMemory);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Each request's work may take kCpuSeconds more than the process has used so far.
+void limitCpuForRequest() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const double used = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(std::ceil(used + kCpuSeconds * kSlowdown));
+    if (limit.rlim_max != RLIM_INFINITY)
+        limit.rlim_cur = std::min(limit.rlim_cur, limit.rlim_max);
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+bool readable(int fd) {
+    pollfd poll{fd, POLLIN, 0};
+    return ::poll(&poll, 1, 0) > 0 && (poll.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+// The fonts, pango and litehtml's own style sheet, loaded before the first page asks.
+void warmUp() {
+    HtmlDocument page("<p>a <b>b</b> <i>c</i> <code>d</code> <span style=\"font-family:serif\">e</span></p>",
+                      "about:blank");
+    page.layout(320, 480);
+    (void)page.tiles(2, Rect::make(0, 0, 320, 480));
+}
+
+} // namespace
+
+int PageServer::main(int argc, char** argv) {
+    pid_t parent = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--parent") == 0)
+            parent = static_cast<pid_t>(std::atol(argv[i + 1]));
+    // Ends with the program, also when the program is killed.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (parent <= 0 || ::getppid() != parent)
+        return 1;
+    const struct rlimit noCore {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+#ifndef TUFTIN_PAGE_SANITIZED
+    // Sanitizers reserve terabytes of address space up front: they do without this limit.
+    const struct rlimit memory {kMemoryBytes, kMemoryBytes};
+    ::setrlimit(RLIMIT_AS, &memory);
+#endif
+    for (const int signal : {SIGSEGV, SIGBUS})
+        ::signal(signal, &onCrash);
+    Log::setWritesToStandardError(false);
+    gSocket = 3;
+    Log::addSink([](LogLevel level, const std::string& text) {
+        if (gLogLines++ >= kMaxLogLines)
+            return;
+        PageMessageWriter out;
+        out.u32(static_cast<std::uint32_t>(level)).string(text.substr(0, 1024));
+        writePageMessage(gSocket, {PageMessageKind::log, 0, out.take()});
+    });
+    try {
+        warmUp();
+        return PageServer(3).run();
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+PageServer::PageServer(int fd) : fd_(fd), pictureBudget_(HtmlDocument::kMaxPictureBytes) {}
+
+PageServer::~PageServer() = default;
+
+int PageServer::run() {
+    std::deque<PageMessage> queue;
+    while (!broken_) {
+        if (queue.empty()) {
+            auto message = readPageMessage(fd_, PageBounds::kMaxPayload + HtmlDocument::kMaxUrlLength);
+            if (!message)
+                return 0; // the program closed the page
+            queue.push_back(std::move(*message));
+        }
+        // What else came meanwhile, so a layout asked for again is done once.
+        while (readable(fd_)) {
+            auto message = readPageMessage(fd_, PageBounds::kMaxPayload + HtmlDocument::kMaxUrlLength);
+            if (!message)
+                return 0;
+            queue.push_back(std::move(*message));
+        }
+        PageMessage message = std::move(queue.front());
+        queue.pop_front();
+        const bool later = message.kind == PageMessageKind::layout &&
+                           std::any_of(queue.begin(), queue.end(),
+                                       [](const PageMessage& m) { return m.kind == PageMessageKind::layout; });
+        limitCpuForRequest();
+        handle(message, later);
+    }
+    return 1;
+}
+
+void PageServer::handle(PageMessage& message, bool supersededByLater) {
+    PageMessageReader in(message.payload);
+    switch (message.kind) {
+    case PageMessageKind::open: {
+        std::string_view html;
+        if (in.bytes(html, PageBounds::kMaxPayload) && in.string(baseUrl_, PageBounds::kMaxUrl))
+            html_.assign(html);
+        break;
+    }
+    case PageMessageKind::styleSheet: {
+        std::string url, text;
+        if (in.string(url, PageBounds::kMaxUrl) && in.string(text, PageBounds::kMaxPayload))
+            styleSheets_[url] = std::make_shared<const std::string>(std::move(text));
+        break;
+    }
+    case PageMessageKind::picture:
+        picture(message);
+        break;
+    case PageMessageKind::layout:
+        layout(message, supersededByLater);
+        break;
+    case PageMessageKind::paint:
+        paint(message);
+        break;
+    default:
+        break;
+    }
+}
+
+void PageServer::buildDocument() {
+    document_.reset();
+    document_ = std::make_unique<HtmlDocument>(html_, baseUrl_, [this](const std::string& url) -> std::optional<std::string> {
+        const auto it = styleSheets_.find(url);
+        if (it == styleSheets_.end())
+            return std::nullopt;
+        return *it->second;
+    });
+    for (const auto& [url, image] : pictures_)
+        document_->setImage(url, image);
+}
+
+void PageServer::layout(const PageMessage& message, bool superseded) {
+    PageMessageReader in(message.payload);
+    double width = 0, viewportHeight = 0;
+    std::uint8_t parse = 0;
+    if (!in.f64(width) || !in.f64(viewportHeight) || !in.u8(parse))
+        return;
+    PageLayout answer;
+    if (superseded) {
+        answer.superseded = true;
+        this->answer(PageMessageKind::laidOut, message.serial, answer.encoded());
+        return;
+    }
+    if (parse || !document_)
+        buildDocument();
+    answer.size = document_->layout(width, viewportHeight);
+    document_->prepareDrawing();
+    answer.version = ++version_;
+    answer.title = document_->title().substr(0, PageBounds::kMaxText);
+    answer.cut = document_->cut();
+    answer.unshowable = document_->unshowable();
+    answer.needsLayout = document_->needsLayout();
+    answer.canvasColor = document_->canvasColor();
+    for (const auto& url : document_->styleSheetUrls())
+        if (answer.styleSheetUrls.size() < PageBounds::kMaxStyleSheets)
+            answer.styleSheetUrls.push_back(url);
+    for (const auto& url : document_->imageUrls())
+        if (answer.imageUrls.size() < PageBounds::kMaxPictures)
+            answer.imageUrls.push_back(url);
+    for (auto& link : document_->linkRects(PageBounds::kMaxLinks))
+        answer.links.push_back({link.frame, std::move(link.url)});
+    for (auto& anchor : document_->anchors(PageBounds::kMaxAnchors, PageBounds::kMaxUrl))
+        answer.anchors.push_back({std::move(anchor.name), anchor.top});
+    for (const auto& video : document_->videos())
+        if (answer.videos.size() < PageBounds::kMaxVideos)
+            answer.videos.push_back({video.url, video.frame});
+    this->answer(PageMessageKind::laidOut, message.serial, answer.encoded());
+}
+
+void PageServer::picture(const PageMessage& message) {
+    PageMessageReader in(message.payload);
+    std::string url;
+    std::uint8_t fetched = 0;
+    std::string_view bytes;
+    if (!in.string(url, PageBounds::kMaxUrl) || !in.u8(fetched) || !in.bytes(bytes, PageBounds::kMaxPayload))
+        return;
+    std::shared_ptr<Image> image;
+    if (fetched)
+        image = HtmlDocument::decodeImage(Data(bytes.begin(), bytes.end()), pictureBudget_);
+    pictures_[url] = image;
+    bool needsLayout = false;
+    if (document_) {
+        needsLayout = document_->setImage(url, image);
+        ++version_; // its tiles are drawn again
+    }
+    PageMessageWriter out;
+    out.string(url).u8(needsLayout).u64(version_);
+    answer(PageMessageKind::pictureSet, message.serial, out.take());
+}
+
+void PageServer::paint(const PageMessage& message) {
+    PageMessageReader in(message.payload);
+    double scale = 0;
+    Rect visible;
+    if (in.f64(scale) && in.rect(visible) && document_ && scale > 0 && scale <= kMaxScale) {
+        for (const auto& tile : document_->tiles(scale, visible, kMaxTilesAPaint)) {
+            if (!tile.image)
+                continue;
+            PageMessageWriter out;
+            out.u64(version_).f64(scale).u64(static_cast<std::uint64_t>(tile.row));
+            out.u64(static_cast<std::uint64_t>(tile.column));
+            out.u32(static_cast<std::uint32_t>(tile.image->pixelWidth()));
+            out.u32(static_cast<std::uint32_t>(tile.image->pixelHeight()));
+            out.raw(tile.image->pixels(), std::size_t(tile.image->pixelWidth()) * tile.image->pixelHeight() * 4);
+            answer(PageMessageKind::tile, message.serial, out.take());
+        }
+    }
+    PageMessageWriter out;
+    out.u64(version_);
+    answer(PageMessageKind::tilesDone, message.serial, out.take());
+}
+
+void PageServer::answer(PageMessageKind kind, std::uint64_t serial, std::string payload) {
+    if (!broken_ && !writePageMessage(fd_, {kind, serial, std::move(payload)}))
+        broken_ = true;
+}
+
+} // namespace platform::detail
