@@ -44,6 +44,7 @@
 #include "platform/ui/app/PushNotificationSimulator.h"
 #include "platform/ui/app/LocalNotification.h"
 #include "platform/ui/app/UrlOpener.h"
+#include "platform/ui/app/XdgUrlOpener.h"
 #include "platform/ui/views/WebView.h"
 
 #include <algorithm>
