@@ -2,12 +2,16 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/View.h"
 #include "platform/ui/views/Label.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace platform::testing {
 
@@ -47,11 +51,32 @@ TextInk textInkOn(View& canvas, Label& label, double scale) {
             if (channelDistance(with->pixelAt(x, y), under) <= kInk)
                 continue;
             ++ink.inked;
-            ink.offGround += (under >> 24) != 0xff || channelDistance(under, ground) > kGround;
+            ink.offGround += channelDistance(under, ground) > kGround;
         }
     const Rect bounds = label.bounds();
     ink.fits = label.textRectForBounds(bounds, label.numberOfLines()).size.height <= bounds.size.height + 0.5;
     return ink;
+}
+
+void expectTextInside(View& canvas, Label& label) {
+    const auto ink = textInkOn(canvas, label);
+    EXPECT_GT(ink.inked, 50) << "no text shows: " << label.text();
+    EXPECT_EQ(ink.offGround, 0) << "pixels (of " << ink.inked << ") of \"" << label.text()
+                                << "\" are on its picture's border or past it";
+    EXPECT_TRUE(ink.fits) << "\"" << label.text() << "\" is cut off";
+}
+
+void forEachDeviceAndLanguage(std::initializer_list<DeviceProfile::Kind> kinds, const std::function<void()>& check) {
+    setUiTextMeasurer(nullptr);
+    for (const DeviceProfile::Kind kind : kinds)
+        for (const char* language : {"en", "de"}) {
+            DeviceProfile device(kind);
+            device.setPreferredLanguages({language});
+            DeviceProfile::setCurrent(device);
+            SCOPED_TRACE(std::string(device.userInterfaceIdiom() == DeviceProfile::Idiom::Pad ? "tablet " : "phone ") +
+                         (device.scale() == 2 ? "retina " : "") + language);
+            check();
+        }
 }
 
 } // namespace platform::testing

@@ -5,6 +5,16 @@
 // the text's ink. Each inked pixel must lie on the ground the picture shows at the label's middle
 // (a bubble's inside), not on its border, its tail or the clear outside; and the text laid out in
 // the label must fit the label, so none of it is cut off. Main thread (it draws views).
+//
+//   forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::Pad}, [&] {
+//       auto bubble = QZChildModeBubble::create({});
+//       expectTextInside(*bubble, *bubble->label());
+//   });
+
+#include "platform/device/DeviceProfile.h"
+
+#include <functional>
+#include <initializer_list>
 
 namespace platform {
 class Label;
@@ -21,5 +31,13 @@ struct TextInk {
 
 // `canvas` holds the label in its subtree; it is drawn at `scale` pixels a point.
 TextInk textInkOn(View& canvas, Label& label, double scale = 2);
+
+// GoogleTest expectations: the label shows some text, all of it on the ground at its middle, whole.
+void expectTextInside(View& canvas, Label& label);
+
+// Runs `check` on each device kind in English and in German, that device current with that
+// language, measuring text with the machine's own fonts (the fitting is what is looked at); a
+// trace names the device and the language.
+void forEachDeviceAndLanguage(std::initializer_list<DeviceProfile::Kind> kinds, const std::function<void()>& check);
 
 } // namespace platform::testing

@@ -7,9 +7,7 @@
 #include "scene/toys/QZMicWarningPopup.h"
 #include "shell/widgets/QZLabel.h"
 
-#include "platform/device/DeviceProfile.h"
 #include "platform/testing/TextInk.h"
-#include "platform/ui/UiState.h"
 
 namespace scene_test {
 namespace {
@@ -23,26 +21,16 @@ protected:
 };
 
 TEST_F(MicPopupTextTest, EachMessageStaysInsideItsBubbleInEachLanguage) {
-    // The machine's own fonts: the fitting is what is looked at.
-    platform::setUiTextMeasurer(nullptr);
     using Kind = platform::DeviceProfile::Kind;
-    for (const Kind kind : {Kind::RetinaPhone, Kind::Pad})
-        for (const char* language : {"en", "de"})
-            for (int state : {0, 1}) {
-                SCOPED_TRACE(std::string(kind == Kind::Pad ? "ipad " : "iphone ") + language + " state " +
-                             std::to_string(state));
-                platform::DeviceProfile device(kind);
-                device.setPreferredLanguages({language});
-                platform::DeviceProfile::setCurrent(device);
-                auto popup = QZMicWarningPopup::initWithState(state);
-                window()->addSubview(popup);
-                const auto ink = platform::testing::textInkOn(*popup->backgroundView(), *popup->messageLabel());
-                EXPECT_GT(ink.inked, 200) << "no text shows: " << popup->messageLabel()->text();
-                EXPECT_EQ(ink.offGround, 0) << "pixels (of " << ink.inked << ") of \"" << popup->messageLabel()->text()
-                                            << "\" are on the bubble's border or past it";
-                EXPECT_TRUE(ink.fits) << "\"" << popup->messageLabel()->text() << "\" is cut off";
-                popup->removeFromSuperview();
-            }
+    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::Pad}, [&] {
+        for (int state : {0, 1}) {
+            SCOPED_TRACE(state);
+            auto popup = QZMicWarningPopup::initWithState(state);
+            window()->addSubview(popup);
+            platform::testing::expectTextInside(*popup->backgroundView(), *popup->messageLabel());
+            popup->removeFromSuperview();
+        }
+    });
 }
 
 } // namespace
