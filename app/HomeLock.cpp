@@ -1,5 +1,6 @@
 #include "app/HomeLock.h"
 
+#include "app/FolderCheck.h"
 #include "platform/foundation/files/FileSystem.h"
 
 #include <cerrno>
@@ -26,6 +27,19 @@ std::string tryWriting(const std::string& folder) {
     if (platform::FileSystem::canAddFile(folder, &error))
         return {};
     return "'" + folder + "': " + reason(static_cast<int>(error.code));
+}
+
+// Empty when the home and each of its standard folders that is there take a new file, else why
+// not.
+std::string folderProblem(const std::string& home) {
+    std::vector<std::string> folders{home};
+    for (const char* folder : kStandardFolders)
+        if (platform::FileSystem::isDirectory(home + "/" + folder))
+            folders.push_back(home + "/" + folder);
+    for (const auto& folder : folders)
+        if (std::string why = tryWriting(folder); !why.empty())
+            return why;
+    return {};
 }
 
 // " (process N)" from the pid the holder wrote, or nothing when it is not there yet.
@@ -89,16 +103,10 @@ HomeLock::Outcome HomeLock::acquire(const std::string& home) {
     fd_ = fd;
     // An existing lock file opens in a folder that takes no new files: the home and its folders
     // are tried with a new file each. Folders not there yet are made later, as the app needs them.
-    std::vector<std::string> folders{home};
-    for (const char* folder : kStandardFolders)
-        if (platform::FileSystem::isDirectory(home + "/" + folder))
-            folders.push_back(home + "/" + folder);
-    for (const auto& folder : folders) {
-        if (const std::string why = tryWriting(folder); !why.empty()) {
-            release();
-            problem_ = "tuftin: cannot write home folder '" + home + "' (" + why + ")";
-            return Outcome::NotWritable;
-        }
+    if (const std::string why = folderProblem(home); !why.empty()) {
+        release();
+        problem_ = "tuftin: cannot write home folder '" + home + "' (" + why + ")";
+        return Outcome::NotWritable;
     }
     // The pid helps whoever finds the home in use; a failed write changes nothing.
     const std::string pid = std::to_string(::getpid()) + "\n";
@@ -106,4 +114,14 @@ HomeLock::Outcome HomeLock::acquire(const std::string& home) {
                        ::pwrite(fd_, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
     static_cast<void>(noted);
     return Outcome::Locked;
+}
+
+std::string HomeLock::writeProblem(const std::string& home) {
+    if (platform::FileSystem::isDirectory(home)) {
+        const std::string why = folderProblem(home);
+        return why.empty() ? std::string() : "tuftin: cannot write home folder '" + home + "' (" + why + ")";
+    }
+    if (platform::Error error; !FolderCheck::canMake(home, &error))
+        return "tuftin: cannot make home folder '" + home + "' (" + reason(static_cast<int>(error.code)) + ")";
+    return {};
 }

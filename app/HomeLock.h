@@ -29,6 +29,11 @@ public:
     // Claims home (an existing folder). On InUse or NotWritable, problem() is one line for the
     // user naming the home.
     Outcome acquire(const std::string& home);
+    // Empty when home could hold the app's files, else one line for the user naming it: a home
+    // that is there, and each of its standard folders that is there, must take a new file; a
+    // home not there yet must be one that can be made. Makes nothing, so a start refused here
+    // leaves no folder behind.
+    static std::string writeProblem(const std::string& home);
     const std::string& problem() const { return problem_; }
     bool isHeld() const { return fd_ >= 0; }
     void release();

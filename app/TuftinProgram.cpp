@@ -6,6 +6,7 @@
 #include "app/script/AppScriptFile.h"
 #include "app/frontends/HeadlessFrontEnd.h"
 #include "app/frontends/HeadlessUrlOpener.h"
+#include "app/FolderCheck.h"
 #include "app/HomeLock.h"
 #include "app/LaunchBundleCheck.h"
 #include "app/ProgramLog.h"
@@ -44,6 +45,7 @@
 #include "platform/ui/app/PushNotificationSimulator.h"
 #include "platform/ui/app/LocalNotification.h"
 #include "platform/ui/app/UrlOpener.h"
+#include "platform/ui/app/XdgUrlOpener.h"
 #include "platform/ui/views/WebView.h"
 
 #include <algorithm>
@@ -154,6 +156,17 @@ std::string TuftinProgram::checkFiles() {
         if (!storeConfig_)
             return "tuftin: " + problem;
     }
+    // The home, the store folder and the keychain's are all looked at before any of them is made:
+    // a start refused for one leaves none of the others behind.
+    const std::string home = o.home.empty() ? Sandbox::defaultHome() : o.home;
+    if (std::string problem = HomeLock::writeProblem(home); !problem.empty())
+        return problem;
+    if (Error error; !FolderCheck::canMake(storeDirectory(), &error))
+        return "tuftin: cannot write store folder '" + storeDirectory() + "' (" +
+               std::strerror(static_cast<int>(error.code)) + ")";
+    if (Error error; !FolderCheck::canMake(Keychain::directory(), &error))
+        return "tuftin: cannot write keychain folder '" + Keychain::directory() + "' (" +
+               std::strerror(static_cast<int>(error.code)) + ")";
     // Purchases and tokens are saved there during the run: a folder that takes no files would lose
     // them, so it is refused now, as a home that takes no files is.
     if (Error error; !FileSystem::createDirectories(storeDirectory(), &error) ||
@@ -168,7 +181,6 @@ std::string TuftinProgram::checkFiles() {
     if (Error error; !Keychain::canWrite(&error))
         return "tuftin: cannot write keychain folder '" + Keychain::directory() + "' (" +
                std::strerror(static_cast<int>(error.code)) + ")";
-    const std::string home = o.home.empty() ? Sandbox::defaultHome() : o.home;
     if (!FileSystem::createDirectories(home) || !FileSystem::isDirectory(home))
         return "tuftin: cannot make home folder '" + home + "'";
     return {};

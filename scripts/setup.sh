@@ -25,6 +25,8 @@ PACKAGES=(
   # window, input, audio
   libsdl2-dev libsndfile1-dev libsoundtouch-dev libkissfft-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  # what opens a link on the desktop (xdg-open)
+  xdg-utils
   # physics and GL
   libbox2d-dev libegl-dev libgles-dev libgl1-mesa-dri
   # test speech, window tests

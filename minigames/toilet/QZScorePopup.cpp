@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -28,6 +29,9 @@ struct Leg {
 // Up past the resting place, then back and forth onto it.
 constexpr std::array<Leg, 5> kLegs{{{0.5, -450, -650}, {0.2, -370, -570}, {0.15, -415, -615}, {0.1, -395, -595},
                                     {0.07, -400, -600}}};
+
+// The bubble's body ends where its tail begins, at this share of the picture's height.
+constexpr double kBubbleBodyShare = 0.82;
 
 } // namespace
 
@@ -52,8 +56,11 @@ void QZScorePopup::build(float time, int rank, float diff) {
     background_->setImage(picture);
     addSubview(background_);
 
-    const double inset = tablet_ ? 70 : 35, width = tablet_ ? 560 - 140 : 280 - 70, height = tablet_ ? 80 : 32;
-    const double top = tablet_ ? 90 : 52, step = tablet_ ? 85 : 40;
+    // The rows sit on the bubble's body, centred on it: placed from its top at fixed offsets they
+    // ran off its right edge and the last one onto its tail.
+    const double inset = tablet_ ? 40 : 20, width = size.width - 2 * inset, height = tablet_ ? 80 : 32;
+    const double step = tablet_ ? 85 : 40;
+    const double top = std::floor((std::floor(size.height * kBubbleBodyShare) - (2 * step + height)) / 2);
     const auto font = platform::Font::withName("GROBOLD", tablet_ ? 55 : 25);
     auto makeLabel = [&](int row, const std::string& text) {
         auto label = QZLabel::create(platform::Rect::make(x + inset, y + top + step * row, width, height));
@@ -80,6 +87,14 @@ void QZScorePopup::build(float time, int rank, float diff) {
             third = platform::format("%.1fs %@ #1", diff, platform::Value(localized("behind")));
         diffLabel_ = makeLabel(2, third);
     }
+}
+
+std::vector<std::shared_ptr<QZLabel>> QZScorePopup::labels() const {
+    std::vector<std::shared_ptr<QZLabel>> made;
+    for (const auto& label : {timeLabel_, placeLabel_, diffLabel_})
+        if (label)
+            made.push_back(label);
+    return made;
 }
 
 void QZScorePopup::movePopupViewWithDuration(float duration, float delay) {

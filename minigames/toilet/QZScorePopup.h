@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QZScorePopupDelegate {
 public:
@@ -36,6 +37,8 @@ public:
     std::string timeText() const;
     std::string placeText() const;
     std::string diffText() const;
+    // The labels made: the time, then the place and the gap when ranked.
+    std::vector<std::shared_ptr<QZLabel>> labels() const;
 
     struct Private;
     QZScorePopup(const Private&, const platform::Rect& frame);

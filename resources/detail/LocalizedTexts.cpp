@@ -51,6 +51,13 @@ const LocalizedEntry kGerman[] = {
      "install it and start the app again.",
      "Die Animationen der App konnten nicht entpackt werden: Die Systembibliothek libarchive.so.13 fehlt. "
      "Bitte installiere sie und starte die App erneut."},
+    // a link the desktop cannot open
+    {"The link cannot be opened", "Der Link kann nicht geöffnet werden"},
+    {"No program to open links is installed. Please install the package %@ and try again.",
+     "Es ist kein Programm zum Öffnen von Links installiert. Bitte installiere das Paket %@ und versuche es "
+     "erneut."},
+    {"No web browser took the link. Please install a web browser and try again.",
+     "Kein Webbrowser hat den Link angenommen. Bitte installiere einen Webbrowser und versuche es erneut."},
     {"Error", "Fehler"},
     {"OK", "OK"},
     {"YES", "JA"},

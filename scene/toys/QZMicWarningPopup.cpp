@@ -12,11 +12,16 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 using platform::Rect;
 
 namespace {
 
 constexpr const char* kCloseKey = "closePopup";
+// The bubble's body ends where its tail begins, at this share of the picture's height.
+constexpr double kBubbleBodyShare = 0.82;
 
 platform::Size sizeOf(const std::shared_ptr<platform::Image>& image) {
     return image ? image->size() : platform::Size{};
@@ -76,9 +81,14 @@ void QZMicWarningPopup::build(int state) {
         background_->addSubview(cross_);
     }
 
+    // The message stays inside the bubble's body, as far above its bottom edge as below its top:
+    // as tall as the face it would reach the border (the picture's body is shorter than the face
+    // is low), and a long message (German) would sit on it rather than shrink.
     const Rect iconFrame = icon->frame();
+    const double bodyBottom = std::floor(back.height * kBubbleBodyShare);
+    const double labelHeight = std::min(iconFrame.size.height, bodyBottom - 2 * iconFrame.origin.y);
     label_ = QZLabel::create(Rect{{iconFrame.origin.x + iconFrame.size.width + 10, iconFrame.origin.y},
-                                  {back.width / 3, iconFrame.size.height}});
+                                  {back.width / 3, labelHeight}});
     label_->setFont(platform::Font::withName("HelveticaNeue-Light", 15));
     label_->setLineBreakMode(platform::LineBreakMode::wordWrap);
     label_->setNumberOfLines(0);

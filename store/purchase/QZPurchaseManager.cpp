@@ -245,15 +245,16 @@ void QZPurchaseManager::provideContentForTransaction(const PaymentTransaction& t
     if (provided && !transactionId.empty())
         platform::PaymentQueue::defaultQueue().markTransactionCredited(transaction);
     // Logged once the credit is saved, and only for a credit: a run killed before that save logs
-    // it at the redelivery instead, never twice for one credit.
+    // it at the next start instead. The debt is taken off and saved before the event, as the
+    // credit is marked before it is made: a run killed right after the event must not find it
+    // still owed and log it a second time. Nothing credited saved nothing, so nothing owed is on
+    // disk.
     if (logCompleted && status)
         status->removeOwedPurchaseEvent(productIdentifier);
     if (logCompleted && provided) {
-        logCompletedPurchase(productIdentifier);
-        // At once, not with a later save: only a kill between the event and this save logs it
-        // again at the next start. Nothing credited saved nothing, so nothing owed is on disk.
         if (status)
             status->saveNewStatusNow();
+        logCompletedPurchase(productIdentifier);
     }
     if (provided) {
         platform::PaymentQueue::defaultQueue().finishTransaction(transaction);
@@ -281,9 +282,10 @@ void QZPurchaseManager::logOwedPurchaseEvents() {
     for (const auto& productIdentifier : owed) {
         platform::Log::info("logging the completed purchase of " + productIdentifier +
                             ", credited before the last run ended");
-        logCompletedPurchase(productIdentifier);
+        // Saved first, for the same reason as at the purchase.
         status->removeOwedPurchaseEvent(productIdentifier);
         status->saveNewStatusNow();
+        logCompletedPurchase(productIdentifier);
     }
 }
 

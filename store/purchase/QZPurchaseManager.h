@@ -87,11 +87,12 @@ public:
     // "AdsRemoved" reported, success posted unless restoring. Not provided: left unfinished for
     // the next launch, failure posted unless restoring. logCompleted: a purchase, whose
     // "InAppPurchaseCompleted" is logged after the credit's save, only when provided; it is owed
-    // in the status from before the credit until it is logged.
+    // in the status from before the credit until just before it is logged (that save comes
+    // first, so a kill never logs it twice).
     void provideContentForTransaction(const platform::PaymentTransaction& transaction,
                                       const std::string& productIdentifier, bool logCompleted = false);
     // Logs the completion events a run credited and saved but was killed before logging, each
-    // taken out of the status (saved) once logged. Called as the shared manager is made, before
+    // taken out of the status (saved) just before it is logged. Called as the shared manager is made, before
     // it observes the queue.
     void logOwedPurchaseEvents();
     // Content for the product of the original purchase; counted whether or not provided.

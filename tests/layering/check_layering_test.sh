@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # check_layering_test.sh CHECK ROOT LINK-CHECK CXX NM AR NINJA CMAKE SUBSYSTEMS [--base ARCHIVE]...
-#                        -- NAME=ARCHIVE...:
+#                        [--test-only NAME=ARCHIVE]... [--program FILE] -- NAME=ARCHIVE...:
 # runs the include check on made-up trees, each case with the exit code and the line it must
 # print (the order they read from their CMakeLists.txt, and the includes a made-up build's
 # compiler recorded, in Ninja's record and in the depfiles a Makefiles build keeps), on a copy of
 # the tree at ROOT (its SUBSYSTEMS, comma-separated, as the build lists them) with an include
 # that reaches up, into tests/ or bench/ or into platform/testing, and on that tree with its own
-# allow-list; then the refusal of a link to platform/testing on made-up CMake projects; then the
+# allow-list; then the refusal of a link to platform/testing or GoogleTest, and of a link through a
+# generator expression, on made-up CMake projects; then the
 # link check on made-up archives and on copies of the scene's library given an object that
 # reaches a later library: a call declared by hand, into a later subsystem or into app/, and a
-# weak definition of a store function.
+# weak definition of a store function; and the refusal of what only the tests' helpers and
+# GoogleTest define, in made-up archives and programs and in the program's own library.
 set -u
 check=$1
 root=$2
@@ -250,6 +252,9 @@ test_links='
 a library links nothing of the tests|tuftin_shell|0|-- Generating done
 a library links the tests'"'"' helpers|PRIVATE tuftin_platform_testing|1|tuftin_scene (scene/) links tuftin_platform_testing (tuftin_scene -> tuftin_platform_testing): platform/testing is for the tests and the benchmarks only
 a library links them through another|PUBLIC tuftin_shell tuftin_helpers|1|tuftin_scene (scene/) links tuftin_platform_testing (tuftin_scene -> tuftin_helpers -> tuftin_platform_testing)
+a library links them through a generator expression|PRIVATE $<1:tuftin_platform_testing>|1|tuftin_scene (scene/) links through the generator expression '"'"'$<1:tuftin_platform_testing>'"'"' (tuftin_scene -> $<1:tuftin_platform_testing>)
+a library links another that links through one|PUBLIC tuftin_shell tuftin_expression|1|tuftin_scene (scene/) links through the generator expression '"'"'$<1:tuftin_platform_testing>'"'"' (tuftin_scene -> tuftin_expression -> $<1:tuftin_platform_testing>)
+a library links GoogleTest|PRIVATE GTest::gtest|1|tuftin_scene (scene/) links GTest::gtest (tuftin_scene -> GTest::gtest): GoogleTest is for the tests and the benchmarks only
 '
 while IFS='|' read -r name scene_links code text; do
     [ -n "$name" ] || continue
@@ -273,7 +278,10 @@ CMAKE
     printf 'add_library(tuftin_platform_testing STATIC a.cpp)\n' >"$work/p/platform/testing/CMakeLists.txt"
     printf 'add_library(tuftin_shell STATIC a.cpp)\n' >"$work/p/shell/CMakeLists.txt"
     printf '%s\n' 'add_library(tuftin_helpers INTERFACE)' \
-        'target_link_libraries(tuftin_helpers INTERFACE tuftin_platform_testing)' >"$work/p/other/CMakeLists.txt"
+        'target_link_libraries(tuftin_helpers INTERFACE tuftin_platform_testing)' \
+        'add_library(tuftin_expression INTERFACE)' \
+        'target_link_libraries(tuftin_expression INTERFACE $<1:tuftin_platform_testing>)' \
+        >"$work/p/other/CMakeLists.txt"
     printf '%s\n' 'add_library(tuftin_scene STATIC a.cpp)' "target_link_libraries(tuftin_scene $scene_links)" \
         >"$work/p/scene/CMakeLists.txt"
     "$cmake" -S "$work/p" -B "$work/pb" 2>&1 | tr -s ' \n' ' ' >"$work/out"
@@ -315,27 +323,60 @@ while IFS='|' read -r name first second code text; do
     expect "$name" "$code" "$text"
 done <<<"$links"
 
+# The link check on a made-up library "a", the tests' archive "t" and a program "prog" made of a
+# main and the objects of the case.
+# CASE | A | T | THE PROGRAM'"'"'S OBJECTS (a, t, or none) | CODE | TEXT
+test_only='
+a library calls a test helper|double wallTime(int); double g() { return wallTime(1); }|double wallTime(int y) { return y; }||1|a: a.o calls wallTime(int), which only platform/testing defines
+a library defines the helper itself|double wallTime(int y) { return y; }|double wallTime(int y) { return y; }||0|0 reach a later library
+a program holds a test helper|int g() { return 1; }|double wallTime(int y) { return y; }|t|1|the program prog holds wallTime(int), which only platform/testing defines
+a program of libraries alone|int g() { return 1; }|double wallTime(int y) { return y; }|a|0|1 symbols only the tests'"'"' archives define
+an inline function both define is no test helper|inline int f() { return 1; } int g() { return f(); }|inline int f() { return 1; } int h() { return f(); }||0|0 reach a later library
+'
+while IFS='|' read -r name first helper objects code text; do
+    [ -n "$name" ] || continue
+    rm -f "$work"/a.* "$work"/t.* "$work"/prog "$work"/main.*
+    printf '%s\n' "$first" >"$work/a.cpp"
+    printf '%s\n' "$helper" >"$work/t.cpp"
+    printf 'int main() { return 0; }\n' >"$work/main.cpp"
+    "$cxx" -c "$work/a.cpp" -o "$work/a.o" && "$cxx" -c "$work/t.cpp" -o "$work/t.o" &&
+        "$ar" qc "$work/a.a" "$work/a.o" && "$ar" qc "$work/t.a" "$work/t.o"
+    program=()
+    if [ -n "$objects" ]; then
+        "$cxx" "$work/main.cpp" "$work/$objects.o" -o "$work/prog"
+        program=(--program "$work/prog")
+    fi
+    bash "$link_check" --nm "$nm" --test-only "platform/testing=$work/t.a" "${program[@]}" "a=$work/a.a" \
+        >"$work/out" 2>&1
+    status=$?
+    expect "$name" "$code" "$text"
+done <<<"$test_only"
+
 # The libraries as built pass the link check.
 bash "$link_check" --nm "$nm" "${base[@]}" "${libraries[@]}" >"$work/out" 2>&1
 status=$?
 expect "the libraries as built" 0 "; 0 reach a later library"
 
-# with_scene NAME SOURCE: the link check on the libraries as built, but for a copy of the scene's
-# library given SOURCE as the object NAME.o.
-with_scene() {
-    printf '%b\n' "$2" >"$work/$1.cpp"
-    "$cxx" -c "$work/$1.cpp" -o "$work/$1.o"
+# with_library LIBRARY NAME SOURCE: the link check on the libraries as built, but for a copy of
+# LIBRARY's archive given SOURCE as the object NAME.o.
+with_library() {
+    printf '%b\n' "$3" >"$work/$2.cpp"
+    "$cxx" -c "$work/$2.cpp" -o "$work/$2.o"
     local probed=() pair
     for pair in "${libraries[@]}"; do
-        if [ "${pair%%=*}" = scene ]; then
-            cp "${pair#*=}" "$work/scene.a"
-            "$ar" q "$work/scene.a" "$work/$1.o"
-            pair="scene=$work/scene.a"
+        if [ "${pair%%=*}" = "$1" ]; then
+            cp "${pair#*=}" "$work/$1.a"
+            "$ar" q "$work/$1.a" "$work/$2.o"
+            pair="$1=$work/$1.a"
         fi
         probed+=("$pair")
     done
     bash "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}" >"$work/out" 2>&1
     status=$?
+}
+# with_scene NAME SOURCE: the same for the scene's library.
+with_scene() {
+    with_library scene "$1" "$2"
 }
 
 # The scene calls the recorder's shared object, declared by hand.
@@ -350,6 +391,14 @@ expect "a hand-declared call into the program" 1 \
 with_scene weak 'struct StoreGlobals {\n    static void resetForTesting();\n};\n__attribute__((weak)) void StoreGlobals::resetForTesting() {}'
 expect "a weak definition of a store function" 1 \
     "scene: weak.o defines weakly StoreGlobals::resetForTesting(), which the later store defines"
+# The program's library calls a test helper and GoogleTest, declared by hand: a link the
+# configure check cannot see (a generator expression) would bring them into the program.
+with_library app helper 'namespace platform::testing {\ndouble wallTime(int year, int month, int day, int hour, int minute, int second);\n}\ndouble layeringProbe() { return platform::testing::wallTime(2014, 3, 30, 19, 0, 0); }'
+expect "a hand-declared call of a test helper" 1 \
+    "app: helper.o calls platform::testing::wallTime(int, int, int, int, int, int), which only platform/testing defines"
+with_scene gtest 'namespace testing {\nclass Test {\npublic:\n    static bool HasFatalFailure();\n};\n}\nbool layeringProbe() { return testing::Test::HasFatalFailure(); }'
+expect "a hand-declared call into GoogleTest" 1 \
+    "scene: gtest.o calls testing::Test::HasFatalFailure(), which only GoogleTest defines"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"

@@ -2,7 +2,7 @@
 
 // UrlOpener: what Application::openURL hands an address to, installed through Services. The
 // default backend is RecordingUrlOpener (it keeps what it was asked and answers as told); the
-// program installs XdgUrlOpener.
+// program installs XdgUrlOpener (XdgUrlOpener.h) in its window.
 
 #include "platform/core/Object.h"
 
@@ -29,12 +29,6 @@ public:
 private:
     std::vector<std::string> opened_;
     bool succeeds_ = true;
-};
-
-// Opens addresses with the desktop's `xdg-open`, without waiting for it.
-class XdgUrlOpener final : public UrlOpener {
-public:
-    bool openUrl(const std::string& url) override;
 };
 
 } // namespace platform

@@ -134,18 +134,17 @@ TEST_F(HomeAndTerminalTest, ASecondRunOnAHomeInUseIsRefusedUntilTheFirstIsKilled
 }
 
 // Each home is tried by an unprivileged user (root writes anywhere), before anything is shown:
-// one line naming the home, code 2, no screenshot and nothing written into the home.
+// one line naming the home, code 2, no screenshot, nothing written into the home, and neither the
+// store folder nor the keychain's made.
 TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown) {
     std::string skip;
     const auto prefix = unprivileged(skip);
     if (!prefix)
         GTEST_SKIP() << skip;
     std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
-    const std::string state = scratch.file("state"), store = scratch.file("store"), shots = scratch.file("shots");
-    for (const auto& folder : {state, store, shots}) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::all);
-    }
+    const std::string shots = scratch.file("shots");
+    std::filesystem::create_directories(shots);
+    std::filesystem::permissions(shots, std::filesystem::perms::all);
     struct Case {
         const char* name;
         std::function<void(const std::string& home)> make;
@@ -174,9 +173,12 @@ TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string home = scratch.file("home" + std::to_string(index++));
+        // The state folder (the keychain's is made in it) and the store folder are not there yet.
+        const std::string state = scratch.file("state" + std::to_string(index)),
+                          store = scratch.file("store" + std::to_string(index));
         c.make(home);
         const std::string shot = shots + "/" + std::to_string(index) + ".png";
-        const auto run = tuftin(home, "--seconds 1 --screenshot " + quoted(shot), *prefix);
+        const auto run = tuftin(home, "--seconds 1 --screenshot " + quoted(shot), *prefix, state, store);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_EQ(lineCount(run.output), 1u) << run.output;
         EXPECT_NE(run.output.find("tuftin: cannot write home folder '" + home + "'"), std::string::npos)
@@ -184,11 +186,14 @@ TEST_F(HomeAndTerminalTest, AHomeThatTakesNoFilesIsRefusedBeforeAnythingIsShown)
         EXPECT_FALSE(FileSystem::exists(shot));
         EXPECT_FALSE(FileSystem::exists(home + "/analytics.jsonl"));
         EXPECT_FALSE(FileSystem::exists(home + "/Documents/appSettings.plist"));
+        EXPECT_FALSE(FileSystem::exists(state)) << "the keychain's folder was made";
+        EXPECT_FALSE(FileSystem::exists(store)) << "the store folder was made";
     }
 }
 
 // The store folder and the keychain's, shared by every home, keep purchases and tokens saved during
-// the run: one that takes no files is refused as such a home is, before anything is shown.
+// the run: one that takes no files is refused as such a home is, before anything is shown and
+// before the home or the other folder is made.
 TEST_F(HomeAndTerminalTest, AStoreOrKeychainFolderThatTakesNoFilesIsRefusedBeforeAnythingIsShown) {
     std::string skip;
     const auto prefix = unprivileged(skip);
@@ -236,6 +241,11 @@ TEST_F(HomeAndTerminalTest, AStoreOrKeychainFolderThatTakesNoFilesIsRefusedBefor
         }
         c.close(folder);
         const std::string home = folder + "/home", shot = folder + "/shot.png";
+        const std::string made[] = {home, folder + "/" + c.store, folder + "/state/tuftin-keychain"};
+        std::vector<std::string> absent;
+        for (const auto& path : made)
+            if (!FileSystem::exists(path))
+                absent.push_back(path);
         const auto run = tuftin(home, "--seconds 1 --screenshot " + quoted(shot), *prefix, folder + "/state",
                                 folder + "/" + c.store);
         EXPECT_EQ(run.status, 2) << run.output;
@@ -245,6 +255,8 @@ TEST_F(HomeAndTerminalTest, AStoreOrKeychainFolderThatTakesNoFilesIsRefusedBefor
         EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         EXPECT_FALSE(FileSystem::exists(shot));
         EXPECT_FALSE(FileSystem::exists(home + "/analytics.jsonl"));
+        for (const auto& path : absent)
+            EXPECT_FALSE(FileSystem::exists(path)) << path << " was made";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "scene/RewardsBubbleHost.h"
 #include "scene/RewardsBubbleManager.h"
 
+#include "platform/testing/TextInk.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -280,6 +281,22 @@ TEST_F(RewardBubbleTest, LanguagesPickTheFreeTextAndTheFont) {
         EXPECT_EQ(bubble->freeLabel()->font().name(), c.font);
         EXPECT_EQ(bubble->amountLabel()->font().name(), c.font);
     }
+}
+
+// On the phone and the tablet, in English and German, the amount and the free line lie inside the
+// bubble (none on its border, its tail or past it) and are whole.
+TEST_F(RewardBubbleTest, ItsTextsStayInsideTheBubbleInEachLanguage) {
+    using Kind = platform::DeviceProfile::Kind;
+    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::Pad}, [] {
+        auto bubble = TuftinRewardAchivementBubble::create(nullptr);
+        bubble->setShowFreeLabel(true);
+        bubble->showRewards({{kItemToothpaste, 25}});
+        for (const auto& label : {bubble->amountLabel(), bubble->freeLabel()}) {
+            ASSERT_TRUE(label);
+            platform::testing::expectTextInside(*bubble, *label);
+        }
+        bubble->closeRewardsBubble();
+    });
 }
 
 TEST_F(RewardBubbleTest, WithoutItsPictureTheBubbleHasNoSizeButIsRegistered) {

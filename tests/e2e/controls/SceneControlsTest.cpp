@@ -189,6 +189,12 @@ const Place kUpdateBanner{R(0, 50, 320, 90), R(0, 50, 320, 90), R(0, 90, 768, 18
 const Place kUpdateNow{R(110, 100, 100, 40), R(110, 100, 100, 40), R(284, 190, 200, 80)};
 // The puzzle gallery's share button.
 const Place kPuzzleShare{R(5, 3, 50, 50), R(5, 3, 50, 50), R(17, 4, 50, 50)};
+// The puzzle gallery's next page arrow, its page's picture and the picture's middle part.
+const Place kPuzzleNext{R(273, 436, 40, 40), R(273, 523, 40, 40), R(684, 956, 60, 60)};
+const Place kPuzzlePicture{R(10, 45, 300, 300), R(10, 85, 300, 300), R(66, 84, 634, 634)};
+const Place kPuzzleMiddlePart{R(115, 150, 90, 90), R(115, 190, 90, 90), R(285, 303, 196, 196)};
+// The button under a gallery page's picture: PLAY, or UNLOCK on the picture in progress.
+const Place kPuzzlePageButton{R(70, 396, 180, 40), R(70, 458, 180, 40), R(204, 873, 360, 50)};
 
 // ---- the table
 
@@ -425,6 +431,32 @@ const Row kNewsRows[] = {
     {"Gift", "grid", kGridSend, "opens this app's gift page in the store; the grid stays", Sees::nothing, {}, 1.5,
      2.5, "GridIconClicked GridGiftAnApp=qztuftin", "/gift"},
     {"close", "grid", kGridClose, "closes the grid", Sees::scene, {}, 1.5, 4.5, "GridClose"},
+};
+// clang-format on
+
+// The same day of a user who has finished the first puzzle and revealed all but the middle part of
+// the next: the gallery opens at the finished one, its arrow leads to the picture in progress,
+// whose UNLOCK asks to pay 2 toothpastes; NO keeps it as it was, YES pays and shows it whole.
+// clang-format off
+const Row kUnlockRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    {"puzzle button", "scene", kPuzzle, "opens the puzzle gallery at the finished picture", Sees::newScreen, {}, 2.5,
+     3.5},
+    {"next page arrow", "puzzle gallery", kPuzzleNext, "shows the picture in progress", Sees::change, kPuzzlePicture,
+     1.5, 2.5},
+    {"UNLOCK", "puzzle gallery", kPuzzlePageButton, "asks whether to unlock the picture", Sees::change,
+     kPuzzlePicture, 1.0, 1.5},
+    {"NO", "unlock question", {}, "declines: the picture in progress is back as it was", Sees::back, {}, 1.0, 1.5,
+     nullptr, nullptr, Gesture::title},
+    {"UNLOCK", "puzzle gallery", kPuzzlePageButton, "asks again", Sees::change, kPuzzlePicture, 1.0, 1.5},
+    {"YES", "unlock question", {}, "pays and unlocks: the picture's last part shows", Sees::change,
+     kPuzzleMiddlePart, 2.0, 3.0, "UnlockPuzzle where=gallery", nullptr, Gesture::title},
+    // (a user who has revealed parts and not rated yet is asked on leaving the gallery)
+    {"close", "puzzle gallery", kPuzzleGalleryClose, "asks to rate the app: the rate dialog shows", Sees::change,
+     kRatePanel, 1.5, 2.5},
+    {"close", "rate dialog", kRateClose, "closes the dialog and the gallery", Sees::scene, {}, 1.5, 4.5,
+     "Rate2RatingScr action=close"},
 };
 // clang-format on
 
@@ -963,9 +995,9 @@ platform::Dictionary savedStatus(const std::string& home) {
     return {};
 }
 
-// Marks the first puzzle of the home's saved status done, with all its parts revealed, as a user
-// leaves it who finished it.
-bool finishFirstPuzzle(const std::string& home) {
+// Sets the puzzle progress of the home's saved status: the pictures completed and the parts of the
+// picture in progress revealed (a mask of its nine parts).
+bool setPuzzleProgress(const std::string& home, int completed, int parts) {
     const std::string path = home + "/Documents/characterStatus.plist";
     auto archive = platform::PropertyList::readFile(path);
     auto* top = archive ? archive->dictionary() : nullptr;
@@ -974,11 +1006,17 @@ bool finishFirstPuzzle(const std::string& home) {
         return false;
     for (auto& object : *objects->array())
         if (auto* fields = object.dictionary(); fields && fields->find("kOpenedPuzzlesCount")) {
-            fields->set("kOpenedPuzzlesCount", 1);
-            fields->set("kOpenedPuzzleParts", 511);
+            fields->set("kOpenedPuzzlesCount", completed);
+            fields->set("kOpenedPuzzleParts", parts);
             return platform::PropertyList::writeFile(path, *archive, platform::PropertyList::Format::Binary);
         }
     return false;
+}
+
+// Marks the first puzzle of the home's saved status done, with all its parts revealed, as a user
+// leaves it who finished it.
+bool finishFirstPuzzle(const std::string& home) {
+    return setPuzzleProgress(home, 1, 511);
 }
 
 // Puts a price on this app's tile of the grid the home keeps (fresh, so the launch shows it).
@@ -1005,12 +1043,22 @@ TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesB
     std::filesystem::copy(home_, newsHome, std::filesystem::copy_options::recursive);
     ASSERT_TRUE(finishFirstPuzzle(newsHome));
     ASSERT_TRUE(priceThisApp(newsHome));
+    const std::string unlockHome = dir_ + "/home-unlock";
+    std::filesystem::remove_all(unlockHome);
+    std::filesystem::copy(home_, unlockHome, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(setPuzzleProgress(unlockHome, 1, 495));
+    const long long toothpaste = savedStatus(unlockHome).get("ToothpasteCount").asInt();
 
     playTable(kRows, "", home_, {});
     const std::string adSim = dir_ + "/ads.json";
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(adSim, kAdSim));
     playTable(kAdRows, "ads-", adsHome, " --ad-sim " + q(adSim));
     playTable(kNewsRows, "news-", newsHome, {});
+    // The unlock is kept: the second picture is complete, for the 2 toothpastes of its last part.
+    playTable(kUnlockRows, "unlock-", unlockHome, {});
+    const auto status = savedStatus(unlockHome);
+    EXPECT_EQ(status.get("kOpenedPuzzlesCount").asInt(), 2) << "the picture was not unlocked";
+    EXPECT_EQ(status.get("ToothpasteCount").asInt(), toothpaste - 2) << "the unlock's price";
 }
 
 // The settings' values and what the store's entries did, as the home keeps them.

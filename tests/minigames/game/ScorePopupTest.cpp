@@ -3,6 +3,8 @@
 #include "platform/core/CoreState.h"
 #include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/testing/TextInk.h"
 #include "platform/testing/ManualClockTest.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,22 @@ TEST_F(ScorePopupTest, TheRiseStartsFastAndSlowsIntoItsTop) {
         EXPECT_NEAR(popup->presentation().transform.ty, c.top, 1);
         runFor(1);
     }
+}
+
+// On the phone and the tablet, in English and German, the three lines of a ranked result lie inside
+// the bubble (none on its border, its tail or past it) and are whole.
+TEST_F(ScorePopupTest, ItsLinesStayInsideTheBubbleInEachLanguage) {
+    platform::Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
+    using Kind = platform::DeviceProfile::Kind;
+    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::Pad}, [] {
+        const auto size = platform::DeviceProfile::current().screenSize();
+        auto popup = QZScorePopup::initWithFrame(platform::Rect{{0, 0}, {size.width, size.height}}, 123.4f, 3, 12.5f, {});
+        const auto labels = popup->labels();
+        ASSERT_EQ(labels.size(), 3u);
+        for (const auto& label : labels)
+            platform::testing::expectTextInside(*popup, *label);
+    });
+    platform::Bundle::resetMain();
 }
 
 } // namespace

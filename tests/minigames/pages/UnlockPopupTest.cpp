@@ -7,6 +7,7 @@
 #include "shell/widgets/QZLabel.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/testing/TextInk.h"
 #include "platform/testing/TouchTesting.h"
 #include "platform/ui/views/ImageView.h"
 
@@ -49,6 +50,19 @@ TEST_F(UnlockPopupTest, TheLayoutSitsOnThePictureWithTheQuestionAndTheAnswerButt
     setToothpaste(TuftinCharacterStatus::kUnlimitedAbove + 1);
     popup->removeFromSuperview();
     EXPECT_EQ(openPopup()->questionLabel()->text(), "Unlock this puzzle?");
+}
+
+// On the phone and the retina tablet (whose picture is its own), in English and German, the
+// question lies inside the popup's picture (none on its border or past it) and is whole, at the
+// longest price.
+TEST_F(UnlockPopupTest, TheQuestionStaysInsideThePictureInEachLanguage) {
+    setProgress(4, 0);
+    using Kind = platform::DeviceProfile::Kind;
+    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::RetinaPad}, [&] {
+        auto popup = openPopup();
+        platform::testing::expectTextInside(*popup->pictureView(), *popup->questionLabel());
+        popup->removeFromSuperview();
+    });
 }
 
 TEST_F(UnlockPopupTest, DecliningClosesThenReportsZeroAndSpendsNothing) {

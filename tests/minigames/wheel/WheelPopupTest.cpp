@@ -7,7 +7,9 @@
 #include "minigames/wheel/QZTuftinGoodPopUpView.h"
 #include "shell/widgets/QZLabel.h"
 
+#include "platform/foundation/files/Bundle.h"
 #include "platform/graphics/Font.h"
+#include "platform/testing/TextInk.h"
 #include "platform/ui/views/ImageView.h"
 
 namespace minigames_test {
@@ -112,6 +114,21 @@ TEST_F(WheelPopupTest, TheMessageFontFollowsTheUsersLanguage) {
         EXPECT_EQ(winner->popupText()->text(), "You won");
         winner->removeFromSuperview();
     }
+}
+
+// On the phone and the tablet, in English and German, each result's message lies inside its
+// popup's picture (none on its border or past it) and is whole.
+TEST_F(WheelPopupTest, EachMessageStaysInsideItsPictureInEachLanguage) {
+    using Kind = platform::DeviceProfile::Kind;
+    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone4Inch, Kind::Pad}, [] {
+        const auto& bundle = platform::Bundle::main();
+        const auto size = platform::DeviceProfile::current().screenSize();
+        const platform::Rect screen{{0, 0}, {size.width, size.height}};
+        auto winner = QZTuftinGoodPopUpView::initWithFrame(screen, bundle.localizedString("You won"), true, 5, {});
+        platform::testing::expectTextInside(*winner, *winner->popupText());
+        auto loser = QZTuftinBadPopUpView::initWithFrame(screen, bundle.localizedString("Try again tomorrow!"), {});
+        platform::testing::expectTextInside(*loser, *loser->popupText());
+    });
 }
 
 } // namespace

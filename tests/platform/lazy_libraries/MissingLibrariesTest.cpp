@@ -1,8 +1,13 @@
 // Run with LD_LIBRARY_PATH naming a folder where libcurl, libarchive and libEGL are empty files
 // (see CMakeLists.txt): each feature that opens one on first use fails where it is used, with a
-// reason that names the library, and nothing crashes.
+// reason that names the library, and nothing crashes; the toilet game tells the user which
+// package to install, in the user's language.
 
+#include "minigames/toilet/GlesRollRenderer.h"
+
+#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/files/Archive7z.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/GlesLibrary.h"
 #include "platform/net/CurlHttpTransport.h"
@@ -68,6 +73,30 @@ TEST(MissingLibrariesTest, NoGlContextIsMadeAndTheReasonNamesLibEgl) {
     EXPECT_EQ(failure->soname, "libEGL.so.1");
     EXPECT_FALSE(failure->missing);
     EXPECT_THAT(failure->loaderText, HasSubstr("file too short"));
+}
+
+// What the toilet game's button says on such a machine is its renderer's reason: the refused
+// library and the package to install again, in the user's language, without the loader's words.
+TEST(MissingLibrariesTest, TheToiletGameNamesTheRefusedLibraryAndItsPackageInTheUsersLanguage) {
+    Bundle::setMainPath(TUFTIN_BUNDLE_DIR);
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"en", "The system library libEGL.so.1 cannot be used: it is damaged or made for another computer. Please "
+               "install the package libegl1 again and start the app again."},
+        {"de", "Die Systembibliothek libEGL.so.1 kann nicht benutzt werden: Sie ist beschädigt oder für einen "
+               "anderen Computer gemacht. Bitte installiere das Paket libegl1 erneut und starte die App danach neu."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        DeviceProfile device;
+        device.setPreferredLanguages({c.language});
+        DeviceProfile::setCurrent(device);
+        EXPECT_EQ(GlesRollRenderer::Factory().unavailableReason(), c.text);
+    }
+    DeviceProfile::resetCurrent();
+    Bundle::resetMain();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "marketing/gridui/QZAppsGridUtils.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/testing/TextInk.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Switch.h"
@@ -69,6 +70,16 @@ TEST_F(SmallControlsTest, BubbleLaysOutItsSwitchAndLabelInTheBubbleImage) {
         EXPECT_EQ(bubble->label()->text(), "Child Mode");
         EXPECT_EQ(bubble->label()->textAlignment(), platform::TextAlignment::center);
     }
+}
+
+// On the phone and the tablet, in English and German, the label's text lies inside the bubble
+// (none on its border or past it) and is whole.
+TEST_F(SmallControlsTest, TheBubblesTextStaysInsideItInEachLanguage) {
+    using Kind = platform::DeviceProfile::Kind;
+    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::Pad}, [] {
+        auto bubble = QZChildModeBubble::create({});
+        platform::testing::expectTextInside(*bubble, *bubble->label());
+    });
 }
 
 TEST_F(SmallControlsTest, BubbleSwitchSetsChildModeAndClosesOnlyWhenTurnedOff) {

@@ -1,14 +1,16 @@
 // Preloaded into a program under test (LD_PRELOAD): the program is killed (SIGKILL) right after
-// it moves a saved file into place whose path ends with TUFTIN_KILL_AFTER_SAVE_OF and whose bytes
-// hold TUFTIN_KILL_WHEN_HOLDS, as a user's kill at that moment would end it: nothing written after
-// that save reaches the disk. Just before, it creates the file TUFTIN_KILL_MARK, so the test knows
-// the run ended there and not elsewhere. Without these variables the program runs untouched.
+// it moves a saved file into place, or closes a file it wrote to (an append), whose path ends with
+// TUFTIN_KILL_AFTER_SAVE_OF and whose bytes hold TUFTIN_KILL_WHEN_HOLDS, as a user's kill at that
+// moment would end it: nothing written after that save reaches the disk. Just before, it creates
+// the file TUFTIN_KILL_MARK, so the test knows the run ended there and not elsewhere. Without these
+// variables the program runs untouched.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,7 +34,35 @@ bool fileHolds(const char* path, const char* needle) {
     return bytes.find(needle) != std::string::npos;
 }
 
+void killHere() {
+    if (const char* mark = std::getenv("TUFTIN_KILL_MARK"))
+        ::close(::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ::raise(SIGKILL);
+}
+
 } // namespace
+
+extern "C" int close(int fd) {
+    using Close = int (*)(int);
+    static const auto next = reinterpret_cast<Close>(::dlsym(RTLD_NEXT, "close"));
+    const char* tail = std::getenv("TUFTIN_KILL_AFTER_SAVE_OF");
+    const char* needle = std::getenv("TUFTIN_KILL_WHEN_HOLDS");
+    // Only a file open for writing is looked at: the reads below close theirs too.
+    char path[PATH_MAX] = {};
+    bool watched = false;
+    if (tail && needle) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) {
+            const std::string link = "/proc/self/fd/" + std::to_string(fd);
+            const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+            watched = length > 0 && endsWith(path, tail);
+        }
+    }
+    const int result = next(fd);
+    if (watched && result == 0 && fileHolds(path, needle))
+        killHere();
+    return result;
+}
 
 extern "C" int rename(const char* from, const char* to) {
     using Rename = int (*)(const char*, const char*);
@@ -40,10 +70,7 @@ extern "C" int rename(const char* from, const char* to) {
     const int result = next(from, to);
     const char* tail = std::getenv("TUFTIN_KILL_AFTER_SAVE_OF");
     const char* needle = std::getenv("TUFTIN_KILL_WHEN_HOLDS");
-    if (result == 0 && tail && needle && endsWith(to, tail) && fileHolds(to, needle)) {
-        if (const char* mark = std::getenv("TUFTIN_KILL_MARK"))
-            ::close(::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-        ::raise(SIGKILL);
-    }
+    if (result == 0 && tail && needle && endsWith(to, tail) && fileHolds(to, needle))
+        killHere();
     return result;
 }

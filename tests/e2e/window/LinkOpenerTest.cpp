@@ -1,0 +1,167 @@
+// A link the app hands to the desktop, reached as a user reaches it: the program in its window
+// (SDL's offscreen driver, on the real clock) on a home whose first launch fetched the demo grid;
+// the wheel at the launch is closed and the news' More info opens its app's store page (in German,
+// with no news, the grid's second tile does), then the grid's second tile the same page again. With no `xdg-open` on PATH, or one that fails, the user is told
+// once, by an alert closed by its own OK, and the log names each address; with one that works,
+// the addresses reach it and nothing is said.
+
+#include "platform/core/Format.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/graphics/Image.h"
+#include "platform/testing/ProgramRuns.h"
+#include "platform/testing/RunCommand.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ScreenshotChange.h"
+#include "platform/testing/servers/MakerServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+// By name: std::quoted would take the non-const strings.
+std::string q(const std::string& text) {
+    return platform::testing::quoted(text);
+}
+
+// The 4-inch phone (points): the wheel's close, the news' More info, the grid button and the
+// grid's second tile.
+constexpr const char* kWheelClose = "300 20";
+constexpr const char* kMoreInfo = "160 449";
+constexpr const char* kGridButton = "290 80";
+constexpr const char* kSecondTile = "159 175";
+// The screen's left edge beside the kitten, which an alert dims and nothing else covers.
+constexpr double kEdgeLeft = 0, kEdgeTop = 150, kEdgeWidth = 30, kEdgeHeight = 250;
+
+// What PATH offers as `xdg-open`: nothing, an opener that fails as one finding no browser does
+// (status 3), or one that takes the address.
+struct Opener {
+    const char* name;
+    const char* script; // nullptr: none
+    const char* language;
+    bool fails;
+};
+const Opener kOpeners[] = {
+    {"no opener", nullptr, "de_DE.UTF-8", true},
+    {"a failing opener", "#!/bin/sh\nexit 3\n", "en_US.UTF-8", true},
+    // ("{list}": the file it writes; PATH holds nothing else, printf is the shell's own.)
+    {"a working opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >>{list}\n", "en_US.UTF-8", false},
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+class LinkOpenerTest : public ::testing::TestWithParam<Opener> {
+protected:
+    void SetUp() override {
+        // CONTROLS_E2E_KEEP=DIR keeps the runs' home and screenshots there.
+        if (const char* keep = std::getenv("CONTROLS_E2E_KEEP")) {
+            std::string name = GetParam().name;
+            std::replace(name.begin(), name.end(), ' ', '-');
+            dir_ = std::string(keep) + "/links/" + name;
+            std::filesystem::remove_all(dir_);
+            std::filesystem::create_directories(dir_);
+            home_ = dir_ + "/home";
+        }
+        ASSERT_TRUE(platform::testing::startServingGrid(server_, DEMO_GRID));
+    }
+
+    // A run of the program with the variables given, on the test's home.
+    platform::testing::RunResult tuftin(const std::string& environment, const std::string& options,
+                                        const std::string& script, double seconds) {
+        const std::string path = file("script-" + std::to_string(++runs_) + ".txt");
+        EXPECT_TRUE(platform::FileSystem::writeTextAtomically(path, script));
+        return platform::testing::runCommand(
+            "env XDG_STATE_HOME=" + q(file("state")) + " " + environment + " " +
+            q(TUFTIN_PROGRAM) + " " + options + " --bundle " + q(TUFTIN_BUNDLE_DIR) +
+            " --device iphone5 --home " +
+            q(home_) + " --store-dir " + q(file("store")) + " --server " + server_.base() +
+            " --script " + q(path) + platform::format(" --seconds %.1f", seconds));
+    }
+
+    std::shared_ptr<platform::Image> shot(const std::string& name) const {
+        return platform::Image::fromFile(file(name + ".png"));
+    }
+
+    std::string file(const std::string& name) const { return dir_ + "/" + name; }
+
+    platform::testing::ScratchFolder scratch_;
+    std::string dir_ = scratch_.path().string();
+    std::string home_ = file("home");
+    platform::testing::MakerServer server_{platform::testing::MakerServer::defaultFixtures()};
+    int runs_ = 0;
+};
+
+TEST_P(LinkOpenerTest, AFailedLinkIsToldOnceInTheUsersLanguageAndEveryOneIsLogged) {
+    const Opener& opener = GetParam();
+    // The first launch, headless: the start-up questions answered, the grid fetched.
+    const auto first = tuftin("", "--headless", "0.5 tap-title OK\n1.0 tap-title NO\n", 8);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(platform::FileSystem::exists(home_ + "/Documents/Grid2.json")) << "no grid came";
+
+    // PATH holds the case's opener alone.
+    const std::string bin = file("bin");
+    ASSERT_TRUE(platform::FileSystem::createDirectories(bin));
+    if (opener.script) {
+        std::string text = opener.script;
+        if (const auto at = text.find("{list}"); at != std::string::npos)
+            text.replace(at, 6, q(bin + "/opened.txt"));
+        ASSERT_TRUE(platform::FileSystem::writeTextAtomically(bin + "/xdg-open", text));
+        ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0755), 0);
+    }
+    // The window's run: the gaps leave a loaded machine room for each screen to come. The news
+    // item is in English only: in German the first link is the grid's too.
+    const bool news = std::string(opener.language).starts_with("en");
+    std::string script = std::string("1.5 tap ") + kWheelClose + "\n";
+    script += news ? std::string("5.0 tap ") + kMoreInfo + "\n"
+                   : std::string("5.0 tap ") + kGridButton + "\n8.0 tap " + kSecondTile + "\n";
+    script += "10.5 screenshot " + file("told.png") + "\n";
+    if (opener.fails)
+        script += "11.0 tap-title OK\n";
+    script += "12.5 screenshot " + file("closed.png") + "\n13.0 tap " + kGridButton + "\n16.0 tap " +
+              kSecondTile + "\n18.5 screenshot " + file("again.png") + "\n";
+    // SDL's disk audio driver: a microphone reading silence from a file, so the scene asks for none.
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(file("in.raw"), std::string(2, '\0')));
+    const auto run = tuftin(std::string("PATH=") + q(bin) + " LANG=" + opener.language +
+                                " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=" +
+                                q(file("in.raw")) + " SDL_DISKAUDIOFILE=" + q(file("out.raw")),
+                            "", script, 20);
+    ASSERT_EQ(run.status, 0) << "the alert's OK was not there to tap: " << run.output;
+
+    const auto told = shot("told"), closed = shot("closed"), again = shot("again");
+    ASSERT_TRUE(told && closed && again) << "the run ended early";
+    const double dimmed = platform::testing::changedShare(*told, *closed, kEdgeLeft, kEdgeTop, kEdgeWidth, kEdgeHeight);
+    const double secondTime =
+        platform::testing::changedShare(*closed, *again, kEdgeLeft, kEdgeTop, kEdgeWidth, kEdgeHeight);
+    if (opener.fails) {
+        EXPECT_GT(dimmed, 0.5) << "no alert dimmed the screen";
+    } else {
+        EXPECT_LT(dimmed, 0.1) << "something was said";
+    }
+    EXPECT_LT(secondTime, 0.1) << "the second link said something";
+
+    // Both open the puppy's store page.
+    const std::string address = server_.base() + "/store/app?ID=101";
+    const auto log = platform::FileSystem::readText(home_ + "/tuftin.log").value_or("");
+    const auto opened = platform::FileSystem::readText(bin + "/opened.txt").value_or("");
+    EXPECT_EQ(occurrences(log, "cannot open link " + address + ": "), opener.fails ? 2 : 0) << log;
+    EXPECT_EQ(occurrences(opened, address + "\n"), opener.fails ? 0 : 2) << opened;
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, LinkOpenerTest, ::testing::ValuesIn(kOpeners), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
+
+} // namespace
