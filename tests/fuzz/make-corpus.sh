@@ -277,6 +277,20 @@ printf '%s' '<html><head><title>News</title><style>p{margin:4px}</style></head><
 # bound), 0.9 MB of formatting tags never closed (the tree was freed one stack frame a level),
 # and a table past the budget of cells.
 printf '%s' '<table><tr><td colspan="2147483647">x</td></tr></table>' | seed html colspan.html
+
+# A page helper's layout answers: one empty, one with a title, a style sheet, a link, an anchor and
+# a video (numbers little-endian, as the program and its helper write them).
+u64() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' \
+  $(( $1 & 255 )) $(( $1 >> 8 & 255 )) 0 0 0 0 0 0)"; }
+f64() { case $1 in 0) printf '\x00\x00\x00\x00\x00\x00\x00\x00' ;; 10) printf '\x00\x00\x00\x00\x00\x00\x24\x40' ;;
+  320) printf '\x00\x00\x00\x00\x00\x00\x74\x40' ;; esac; }
+str() { u64 ${#1}; printf '%s' "$1"; }
+rect() { f64 0; f64 10; f64 320; f64 10; }
+{ printf '\x00'; u64 1; f64 320; f64 0; u64 0; printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+  u64 0; u64 0; u64 0; u64 0; u64 0; } | seed page_answer empty
+{ printf '\x00'; u64 2; f64 320; f64 320; str Title; printf '\x01\x00\x00\x01\xff\xe8\xf6\xff'
+  u64 1; str file:///a.css; u64 1; str file:///a.png; u64 1; rect; str file:///b.html
+  u64 1; str top; f64 10; u64 1; str file:///v.mp4; rect; } | seed page_answer full
 printf '%s' '<table><tr><td rowspan="2147483647" colspan="999999">x</td><td>y</td></tr></table>' | seed html spans.html
 { printf '<title>t</title>'; for _ in $(seq 1000); do printf '<b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i>'; done; } > "$work/unclosed.html"
 seed html unclosed.html < "$work/unclosed.html"
