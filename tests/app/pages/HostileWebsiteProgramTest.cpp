@@ -1,8 +1,8 @@
 // The program in its window, its info screen's "My website" served a 1.7 KB page whose one style
 // rule makes the page engine try every ancestor of 150 nested blocks for each of them (hours of
 // work): the frames go on while the page is worked on (the spinner turns), the page's close brings
-// the scene back at once, and quitting with the page opened again ends the program promptly, the
-// log saying that it did not wait for the page.
+// the scene back at once (its helper ended with it), and quitting ends the program promptly, with
+// no helper of its left behind.
 
 #include "platform/core/Format.h"
 #include "platform/foundation/files/FileSystem.h"
@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,6 +45,32 @@ constexpr double kSpinnerX = 160, kSpinnerY = 262, kSpinnerSide = 64;
 // The selector that once froze the program over 150 nested <div>. Its helper is held for seconds in
 // the test (preload/SlowPageHelper.cpp), standing for any page the engine works on long, so the
 // frames, the close and the quit all come while the page is worked on.
+// The page helpers still running (not yet ended) whose environment holds `mark`.
+int helpersMarked(const std::string& mark) {
+    // /proc's files say they are empty: read to their end.
+    auto read = [](const std::string& path) -> std::optional<std::string> {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue; // not a process
+        const std::string dir = entry.path().string();
+        const auto comm = read(dir + "/comm");
+        const auto stat = read(dir + "/stat");
+        const auto environ = read(dir + "/environ");
+        if (!comm || *comm != "tuftin-page\n" || !stat || !environ || environ->find(mark) == std::string::npos)
+            continue;
+        const auto state = stat->rfind(") ");
+        count += state != std::string::npos && stat->compare(state + 2, 1, "Z") != 0;
+    }
+    return count;
+}
+
 std::string selectorPage() {
     std::string html = "<style>z div div div div div div{color:red}</style>";
     for (int i = 0; i < 150; ++i)
@@ -95,7 +123,7 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
                           home, "--server", server.base(), "--url", "tuftin://info/web", "--script",
                           scratch.file("pages.txt"), "--seconds", platform::format("%.0f", kRunSeconds)},
                          {"XDG_STATE_HOME=" + state, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
-                          "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"),
+                          "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "TUFTIN_TEST_RUN=" + scratch.path().string(), "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"),
                           std::string("LD_PRELOAD=") + SLOW_PAGE_HELPER, "TUFTIN_SLOW_PAGE_HELPER=20",
                           std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
                               ":verify_asan_link_order=0"});
@@ -135,9 +163,12 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     // Closed, the page's sheet gave way to the screen under it.
     EXPECT_GT(changedShare(*working1, *closed, 0, 0, 320, 480), 0.3) << "the page did not close";
 
-    const std::string log = FileSystem::readText(home + "/tuftin.log").value_or("");
-    EXPECT_NE(log.find("a page is still being worked on: the program ends without waiting for it"), std::string::npos)
-        << "the program waited for the page, or did not say why it did not";
+    // No helper outlives its page or the program: the page's, held for 20 s, ended when the page
+    // closed, the warm one with the program.
+    const auto quit = std::chrono::steady_clock::now();
+    while (helpersMarked(scratch.path().string()) > 0 && Seconds(std::chrono::steady_clock::now() - quit).count() < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(helpersMarked(scratch.path().string()), 0) << "a page helper outlived the program";
 }
 
 } // namespace
