@@ -293,7 +293,7 @@ double firstFrameThroughHelper(const std::string& html) {
     const auto start = std::chrono::steady_clock::now();
     web->loadHTMLString(html, "file:///bundle/");
     for (;;) {
-        RunLoop::main().runFor(0.0005);
+        RunLoop::main().runFor(0.0002);
         if (web->documentSize().height > 0 && hasInk(*Compositor::renderView(*web, kScale)))
             break;
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
@@ -337,8 +337,8 @@ void reportOrdinaryPages() {
     for (const auto& [name, html] : pages) {
         std::vector<double> helper, inProcess;
         for (int round = 0; round < 5; ++round) {
-            // The warm helper the last page left is ready again.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The warm helper the last page left is ready again (it loads its fonts in 0.1-0.3 s).
+            std::this_thread::sleep_for(std::chrono::seconds(1));
             inProcess.push_back(firstFrameInProcess(html));
             helper.push_back(firstFrameThroughHelper(html));
         }
@@ -355,7 +355,7 @@ void reportScrollingThroughHelper() {
     std::filesystem::create_directories(folder / "pictures");
     std::ofstream(folder / "article.html") << articlePage(Pictures::sizedByPicture);
     const platform::Data png = Image::filled(96, 64, Color::rgba(0.2, 0.5, 0.9))->encodePng();
-    for (int i = 1; i <= 200; ++i)
+    for (int i = 1; i <= 400; ++i)
         std::ofstream(folder / "pictures" / (std::to_string(i) + ".png"), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     for (int round = 0; round < 2; ++round) {
