@@ -41,12 +41,62 @@ expect() {
     fi
 }
 
+# Both checks are Python in a bash wrapper, and a Python start costs up to seconds on a busy
+# machine: the cases run each check's own code in one Python process that stays (a fresh module
+# for each run, as a run of the script would have), which also reads each archive's symbols once
+# while the archive is unchanged. The scripts themselves run at the end, on this tree and its
+# libraries.
+harness='
+import contextlib, os, sys
+codes, symbols = {}, {}
+def load(script):
+    if script not in codes:
+        text = open(script, encoding="utf-8").read()
+        wrapper, _, rest = text.partition("<<\x27PY\x27\n")
+        body = rest.rpartition("\nPY\n")[0]
+        # The wrapper passes its folder first where its exec line says so.
+        codes[script] = (compile(body, script, "exec"), "$(dirname" in wrapper)
+    return codes[script]
+def cached(read):
+    def wrapped(nm, archive):
+        info = os.stat(archive)
+        key = (nm, archive, info.st_ino, info.st_mtime_ns, info.st_ctime_ns, info.st_size)
+        if key not in symbols:
+            symbols[key] = list(read(nm, archive))
+        return iter(symbols[key])
+    return wrapped
+for line in sys.stdin:
+    script, out, *args = line.rstrip("\n").split("\x1f")
+    code, folder = load(script)
+    module = {"__name__": "check"}
+    exec(code, module)
+    if "symbols" in module:
+        module["symbols"] = cached(module["symbols"])
+    sys.argv = [script] + ([os.path.dirname(script)] if folder else []) + args
+    with open(out, "w") as handle, contextlib.redirect_stdout(handle), contextlib.redirect_stderr(handle):
+        try:
+            status = module["main"]()
+        except SystemExit as stop:
+            status = stop.code
+            if isinstance(status, str):
+                print(status, file=sys.stderr)
+                status = 1
+    print(status or 0, flush=True)
+'
+coproc CHECKS { python3 -c "$harness"; }
+# check SCRIPT ARGS...: runs SCRIPT's check in the harness; its output in $work/out, its code in
+# $status.
+check_in_harness() {
+    local IFS=$'\x1f'
+    printf '%s\n' "$1$IFS$work/out$IFS${*:2}" >&"${CHECKS[1]}"
+    read -r status <&"${CHECKS[0]}" || { echo "the checks' harness stopped"; exit 1; }
+}
+
 # Made-up trees allow a few entries; this tree's own ceiling is the check's. They take this
 # tree's order unless a case writes one of its own.
 run() {
     [ -f "$work/t/CMakeLists.txt" ] || cp "$root/CMakeLists.txt" "$work/t/"
-    bash "$check" --root "$work/t" --allow "$work/allow" --ceiling 10 "$@" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$check" --root "$work/t" --allow "$work/allow" --ceiling 10 "$@"
 }
 
 # One include line in a fresh tree, then the exit code and a line the check must print:
@@ -223,8 +273,7 @@ lines=$(($(wc -l <"$work/original.cpp") + 1))
 while IFS='|' read -r form why; do
     cp "$work/original.cpp" "$victim"
     printf '#include %s\n' "$form" >>"$victim"
-    bash "$check" --root "$work/copy" --allow "$work/copy/scripts/layering-allow.txt" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$check" --root "$work/copy" --allow "$work/copy/scripts/layering-allow.txt"
     expect "a copy of this tree with #include $form" 1 \
         "scene/animation/SoundAnimation.cpp:$lines: #include $form"
     expect "a copy of this tree with #include $form" 1 "$why"
@@ -310,8 +359,7 @@ while IFS='|' read -r name first second code text; do
         "the platform"*) layers=(--base "$work/a.a" "b=$work/b.a") ;;
         *) layers=("a=$work/a.a" "b=$work/b.a") ;;
     esac
-    bash "$link_check" --nm "$nm" "${layers[@]}" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$link_check" --nm "$nm" "${layers[@]}"
     expect "$name" "$code" "$text"
 done <<<"$links"
 
@@ -334,8 +382,7 @@ with_scene() {
         fi
         probed+=("$pair")
     done
-    bash "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}"
 }
 
 # The scene calls the recorder's shared object, declared by hand.
