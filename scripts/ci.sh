@@ -38,9 +38,13 @@ phase() {
 # their helper process, the store simulator's journal and the purchase killed mid-way, the
 # program's launch and home, the grid document, HTTP), ThreadSanitizer on the threaded labels whose
 # code changes most (the web view's layout worker, HTTP, the foundation's queues, downloads,
-# extraction). Each build compiles only those labels' suites. Measured on this project:
-# with a warm cache they add about 10 minutes to 8 cores' run; cold, on 2 cores, the sanitized
-# libraries alone compile for over an hour, so below CHANGE_SANITIZE_CORES cores they are left out.
+# extraction). Each build compiles only those labels' suites (about two thirds of the objects,
+# the test tools among them). Measured: these labels take 14% and 9% of the plain suite's test
+# time, so on 8 cores, with the builds made while the plain suite runs, they add a few minutes. On
+# 2 cores the plain build and suite take about 45 minutes, and the AddressSanitizer subset's cold
+# compile alone (about 1,000 objects at twice a plain compile's cost) well over an hour, the
+# ThreadSanitizer one (at about a plain compile's cost) some 40 minutes: below
+# CHANGE_SANITIZE_CORES cores neither fits the hour and a quarter, and both are left out.
 CHANGE_ASAN='^(fuzz|web|storesim|store|purchase|launch|gridparse|http)$'
 CHANGE_TSAN='^(foundation|http|paper-download|unzip|web)$'
 CHANGE_SANITIZE_CORES=${CHANGE_SANITIZE_CORES:-6}
@@ -64,9 +68,9 @@ elif [ "$cores" -ge "$CHANGE_SANITIZE_CORES" ]; then
     "devices and the fuzzing gate (scripts/ci-full.sh runs them)"
 else
   echo "ci: a change's run on $cores cores: the whole suite (end-to-end tables on one device);" \
-    "left out: every sanitized run, since cold sanitized builds take over an hour on fewer than" \
-    "$CHANGE_SANITIZE_CORES cores (scripts/ci-full.sh runs them), the other devices and the" \
-    "fuzzing gate"
+    "left out: every sanitized run, since on fewer than $CHANGE_SANITIZE_CORES cores their cold" \
+    "builds alone take longer than CI's limit leaves after the plain suite (scripts/ci-full.sh" \
+    "runs them), the other devices and the fuzzing gate"
 fi
 
 phase bash scripts/setup.sh
