@@ -300,9 +300,11 @@ a library links nothing of the tests|tuftin_shell|0|-- Generating done
 a library links the tests'"'"' helpers|PRIVATE tuftin_platform_testing|1|tuftin_scene (scene/) links tuftin_platform_testing (tuftin_scene -> tuftin_platform_testing): platform/testing is for the tests and the benchmarks only
 a library links them through another|PUBLIC tuftin_shell tuftin_helpers|1|tuftin_scene (scene/) links tuftin_platform_testing (tuftin_scene -> tuftin_helpers -> tuftin_platform_testing)
 '
+# The build folder stays from case to case: CMake finds the compiler once.
+rm -rf "$work/pb"
 while IFS='|' read -r name scene_links code text; do
     [ -n "$name" ] || continue
-    rm -rf "$work/p" "$work/pb"
+    rm -rf "$work/p"
     mkdir -p "$work/p/platform/testing" "$work/p/shell" "$work/p/scene" "$work/p/other"
     cat >"$work/p/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
