@@ -6,11 +6,13 @@
 # goes to build-tsan/output.txt and is shown after the first run's).
 #
 #   bash scripts/sanitize.sh [asan|tsan]...      (both by default)
-#   bash scripts/sanitize.sh build               (both builds, no test: CI builds them early)
+#   bash scripts/sanitize.sh build [asan|tsan]...  (the builds, no test: CI builds them early)
 #
 # JOBS sets the compile jobs (default: the cores), TEST_JOBS the tests run at once (default: JOBS),
 # TSAN_JOBS the threaded suites' tests at once beside the whole suite (default: a third of JOBS).
-# A report fails its test.
+# ASAN_LABELS and TSAN_LABELS (ctest label expressions, '^(web|store)$') narrow each run, and its
+# build, to those labels' suites (by default the whole suite, and the threaded labels below; empty:
+# the whole suite). A report fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
@@ -26,12 +28,17 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)
 jobs=${JOBS:-$(nproc)}
 test_jobs=${TEST_JOBS:-$jobs}
 tsan_jobs=${TSAN_JOBS:-$(( (jobs + 2) / 3 ))}
+build_only=
+if [ "${1-}" = build ]; then
+  build_only=1
+  shift
+fi
 runs=("$@")
 [ ${#runs[@]} -gt 0 ] || runs=(asan tsan)
 for run in "${runs[@]}"; do
   case $run in
-    asan|tsan|build) ;;
-    *) echo "sanitize: unknown run '$run' (asan, tsan or build)" >&2; exit 2 ;;
+    asan|tsan) ;;
+    *) echo "sanitize: unknown run '$run' (asan, tsan, or build first)" >&2; exit 2 ;;
   esac
 done
 
@@ -45,10 +52,15 @@ configure() {
     -DTUFTIN_BUILD_BENCH=OFF >/dev/null
 }
 
-# The build targets of the threaded labels (tuftin_label_NAME, see cmake/TuftinTargets.cmake), and
-# the test tools, which carry tests of their own.
-threaded_targets() {
-  local labels=${THREADED#^(}
+ASAN_LABELS=${ASAN_LABELS-}
+TSAN_LABELS=${TSAN_LABELS-$THREADED}
+
+# The build targets of the labels in $1, '^(a|b)$' (tuftin_label_NAME, see
+# cmake/TuftinTargets.cmake), and the test tools, which carry tests of their own; nothing for the
+# whole suite.
+label_targets() {
+  [ -n "$1" ] || return 0
+  local labels=${1#^(}
   labels=${labels%)\$}
   printf -- '--target\ntuftin_label_tools\n'
   local label
@@ -64,8 +76,10 @@ timed() {
 }
 
 build_asan() {
+  local targets
+  mapfile -t targets < <(label_targets "$ASAN_LABELS")
   configure build-asan address,undefined
-  cmake --build build-asan -j "$jobs"
+  cmake --build build-asan -j "$jobs" "${targets[@]}"
 }
 
 # The build's own programs (the art generator, the tests' listing) run under ThreadSanitizer too;
@@ -73,7 +87,7 @@ build_asan() {
 # generator's threads drive pango, cairo and FreeType, whose own locking it cannot follow).
 build_tsan() {
   local targets
-  mapfile -t targets < <(threaded_targets)
+  mapfile -t targets < <(label_targets "$TSAN_LABELS")
   configure build-tsan thread
   TSAN_OPTIONS="$TSAN_OPTIONS:halt_on_error=0:exitcode=0" cmake --build build-tsan -j "$jobs" "${targets[@]}"
 }
@@ -90,24 +104,30 @@ seed_costs() {
 }
 
 # Every test but two labels: `layering` reads the libraries' symbols and runs none of their code,
-# and `fuzz` replays the corpora that scripts/fuzz.sh runs under these same sanitizers.
+# and `fuzz` replays the corpora that scripts/fuzz.sh runs under these same sanitizers (a run of
+# a few labels may name `fuzz`, where the fuzzers' own build is not made).
 test_asan() {
-  echo "sanitize: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+  local select=(-LE '^(layering|fuzz)$')
+  if [ -n "$ASAN_LABELS" ]; then
+    select=(-L "$ASAN_LABELS" -LE '^layering$')
+    echo "sanitize: the labels $ASAN_LABELS under AddressSanitizer and UndefinedBehaviorSanitizer"
+  else
+    echo "sanitize: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+  fi
   seed_costs build-asan
   ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0:allocator_may_return_null=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 1200 -LE '^(layering|fuzz)$'
+    ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 1200 "${select[@]}"
 }
 
 test_tsan() {
-  echo "sanitize: the threaded suites under ThreadSanitizer"
+  echo "sanitize: the labels $TSAN_LABELS under ThreadSanitizer"
   seed_costs build-tsan
-  ctest --test-dir build-tsan --output-on-failure -j "${1:-$test_jobs}" --timeout 1200 -L "$THREADED"
+  ctest --test-dir build-tsan --output-on-failure -j "${1:-$test_jobs}" --timeout 1200 -L "$TSAN_LABELS"
 }
 
-if [ "${runs[*]}" = "build" ]; then
-  timed build_asan
-  timed build_tsan
+if [ -n "$build_only" ]; then
+  for run in "${runs[@]}"; do timed "build_$run"; done
   exit 0
 fi
 

@@ -43,12 +43,62 @@ expect() {
     fi
 }
 
+# Both checks are Python in a bash wrapper, and a Python start costs up to seconds on a busy
+# machine: the cases run each check's own code in one Python process that stays (a fresh module
+# for each run, as a run of the script would have), which also reads each archive's symbols once
+# while the archive is unchanged. The scripts themselves run at the end, on this tree and its
+# libraries.
+harness='
+import contextlib, os, sys
+codes, symbols = {}, {}
+def load(script):
+    if script not in codes:
+        text = open(script, encoding="utf-8").read()
+        wrapper, _, rest = text.partition("<<\x27PY\x27\n")
+        body = rest.rpartition("\nPY\n")[0]
+        # The wrapper passes its folder first where its exec line says so.
+        codes[script] = (compile(body, script, "exec"), "$(dirname" in wrapper)
+    return codes[script]
+def cached(read):
+    def wrapped(nm, archive):
+        info = os.stat(archive)
+        key = (nm, archive, info.st_ino, info.st_mtime_ns, info.st_ctime_ns, info.st_size)
+        if key not in symbols:
+            symbols[key] = list(read(nm, archive))
+        return iter(symbols[key])
+    return wrapped
+for line in sys.stdin:
+    script, out, *args = line.rstrip("\n").split("\x1f")
+    code, folder = load(script)
+    module = {"__name__": "check"}
+    exec(code, module)
+    if "symbols" in module:
+        module["symbols"] = cached(module["symbols"])
+    sys.argv = [script] + ([os.path.dirname(script)] if folder else []) + args
+    with open(out, "w") as handle, contextlib.redirect_stdout(handle), contextlib.redirect_stderr(handle):
+        try:
+            status = module["main"]()
+        except SystemExit as stop:
+            status = stop.code
+            if isinstance(status, str):
+                print(status, file=sys.stderr)
+                status = 1
+    print(status or 0, flush=True)
+'
+coproc CHECKS { python3 -c "$harness"; }
+# check SCRIPT ARGS...: runs SCRIPT's check in the harness; its output in $work/out, its code in
+# $status.
+check_in_harness() {
+    local IFS=$'\x1f'
+    printf '%s\n' "$1$IFS$work/out$IFS${*:2}" >&"${CHECKS[1]}"
+    read -r status <&"${CHECKS[0]}" || { echo "the checks' harness stopped"; exit 1; }
+}
+
 # Made-up trees allow a few entries; this tree's own ceiling is the check's. They take this
 # tree's order unless a case writes one of its own.
 run() {
     [ -f "$work/t/CMakeLists.txt" ] || cp "$root/CMakeLists.txt" "$work/t/"
-    bash "$check" --root "$work/t" --allow "$work/allow" --ceiling 10 "$@" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$check" --root "$work/t" --allow "$work/allow" --ceiling 10 "$@"
 }
 
 # One include line in a fresh tree, then the exit code and a line the check must print:
@@ -225,8 +275,7 @@ lines=$(($(wc -l <"$work/original.cpp") + 1))
 while IFS='|' read -r form why; do
     cp "$work/original.cpp" "$victim"
     printf '#include %s\n' "$form" >>"$victim"
-    bash "$check" --root "$work/copy" --allow "$work/copy/scripts/layering-allow.txt" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$check" --root "$work/copy" --allow "$work/copy/scripts/layering-allow.txt"
     expect "a copy of this tree with #include $form" 1 \
         "scene/animation/SoundAnimation.cpp:$lines: #include $form"
     expect "a copy of this tree with #include $form" 1 "$why"
@@ -256,9 +305,11 @@ a library links them through a generator expression|PRIVATE $<1:tuftin_platform_
 a library links another that links through one|PUBLIC tuftin_shell tuftin_expression|1|tuftin_scene (scene/) links through the generator expression '"'"'$<1:tuftin_platform_testing>'"'"' (tuftin_scene -> tuftin_expression -> $<1:tuftin_platform_testing>)
 a library links GoogleTest|PRIVATE GTest::gtest|1|tuftin_scene (scene/) links GTest::gtest (tuftin_scene -> GTest::gtest): GoogleTest is for the tests and the benchmarks only
 '
+# The build folder stays from case to case: CMake finds the compiler once.
+rm -rf "$work/pb"
 while IFS='|' read -r name scene_links code text; do
     [ -n "$name" ] || continue
-    rm -rf "$work/p" "$work/pb"
+    rm -rf "$work/p"
     mkdir -p "$work/p/platform/testing" "$work/p/shell" "$work/p/scene" "$work/p/other"
     cat >"$work/p/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
@@ -318,8 +369,7 @@ while IFS='|' read -r name first second code text; do
         "the platform"*) layers=(--base "$work/a.a" "b=$work/b.a") ;;
         *) layers=("a=$work/a.a" "b=$work/b.a") ;;
     esac
-    bash "$link_check" --nm "$nm" "${layers[@]}" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$link_check" --nm "$nm" "${layers[@]}"
     expect "$name" "$code" "$text"
 done <<<"$links"
 
@@ -371,8 +421,7 @@ with_library() {
         fi
         probed+=("$pair")
     done
-    bash "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}" >"$work/out" 2>&1
-    status=$?
+    check_in_harness "$link_check" --nm "$nm" "${base[@]}" "${probed[@]}"
 }
 # with_scene NAME SOURCE: the same for the scene's library.
 with_scene() {

@@ -12,6 +12,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
+#include "platform/testing/DeviceRuns.h"
 #include "platform/testing/media/AudioAnalysis.h"
 #include "platform/testing/servers/GalleryFake.h"
 #include "platform/testing/servers/DemoSite.h"
@@ -683,6 +684,9 @@ void expectEventsInOrder(const std::string& home, std::span<const Row> rows);
 class SceneControlsTest : public ::testing::TestWithParam<Device> {
 protected:
     void SetUp() override {
+        // The program's default device on every change; all three in the full run.
+        if (!platform::testing::runsOnDevice(GetParam().name, "iphone5"))
+            GTEST_SKIP() << platform::testing::kOtherDevices;
         const char* keep = std::getenv("CONTROLS_E2E_KEEP");
         dir_ = keep ? std::string(keep) + "/" + GetParam().name : scratch_.path().string();
         if (keep)

@@ -9,6 +9,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/DeviceRuns.h"
 #include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/ProgramRuns.h"
 #include "platform/testing/RunCommand.h"
@@ -176,7 +177,12 @@ const Environment kEnvironments[] = {
 
 class LocaleProgramTest : public ::testing::TestWithParam<Device> {
 protected:
-    void SetUp() override { ASSERT_TRUE(platform::testing::startServingGrid(server_, DEMO_GRID)); }
+    void SetUp() override {
+        // The phone on every change (the tablet's run takes minutes); both in the full run.
+        if (!platform::testing::runsOnDevice(GetParam().name, "iphone"))
+            GTEST_SKIP() << platform::testing::kOtherDevices;
+        ASSERT_TRUE(platform::testing::startServingGrid(server_, DEMO_GRID));
+    }
 
     static std::string q(const std::string& text) { return platform::testing::quoted(text); }
     std::string centre(const Place& place) const {
