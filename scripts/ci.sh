@@ -37,7 +37,7 @@ phase() {
 # read outside input or own other processes (the fuzz corpora through the parsers, web pages and
 # their helper process, the store simulator's journal and the purchase killed mid-way, the
 # program's launch and home, the grid document, HTTP), ThreadSanitizer on the threaded labels whose
-# code changes most (the web view's layout worker, HTTP, the foundation's queues, downloads,
+# code changes most (the web view's page helper and its threads, HTTP, the foundation's queues, downloads,
 # extraction). Each build compiles only those labels' suites (about two thirds of the objects,
 # the test tools among them). Measured: these labels take 14% and 9% of the plain suite's test
 # time, so on 8 cores, with the builds made while the plain suite runs, they add a few minutes. On

@@ -44,7 +44,7 @@ done
 
 # The labels whose code hands work to other threads: the run loop and the foundation's queues,
 # audio queues and the engine, downloads and uploads, extraction, the jigsaw's cutting, the
-# recorder and both exports, the ad networks' simulator, and the web view's layout worker.
+# recorder and both exports, the ad networks' simulator, and the web view's page helper threads.
 THREADED='^(foundation|http|audio-platform|audio-engine|voice|paper-download|unzip|jigsaw|recorder|video-avi|video-mp4|video-flows|youtube|twitter-accounts|ads-fullscreen|rewardvideo|startup|web)$'
 
 configure() {
