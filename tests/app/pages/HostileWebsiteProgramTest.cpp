@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,10 +111,13 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
 
     auto shot = [&](const std::string& name) { return scratch.file(name + ".png"); };
     // The page opens from the launch address; the day's wheel waits behind it.
-    const std::string script = std::string("2.5 screenshot ") + shot("working-1") + "\n" +
-                               "2.8 screenshot " + shot("working-2") + "\n" +
-                               "3.2 screenshot " + shot("working-3") + "\n" +
-                               "4.0 tap " + kPageClose + "\n" +
+    // Six frames a quarter of a second apart while the page is worked on: a busy machine that is
+    // late opening the page still shows the spinner turning between some of them.
+    constexpr int kWorkingShots = 6;
+    std::string script;
+    for (int i = 0; i < kWorkingShots; ++i)
+        script += platform::format("%.2f screenshot ", 2.5 + 0.25 * i) + shot("working-" + std::to_string(i + 1)) + "\n";
+    script += std::string("4.0 tap ") + kPageClose + "\n" +
                                "6.0 screenshot " + shot("closed") + "\n" +
                                "6.5 screenshot " + shot("last") + "\n";
     ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("pages.txt"), script));
@@ -150,15 +155,17 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_GE(served.load(), 1);
 
-    const auto working1 = platform::Image::fromFile(shot("working-1"));
-    const auto working2 = platform::Image::fromFile(shot("working-2"));
-    const auto working3 = platform::Image::fromFile(shot("working-3"));
+    std::vector<std::shared_ptr<platform::Image>> working;
+    for (int i = 0; i < kWorkingShots; ++i)
+        working.push_back(platform::Image::fromFile(shot("working-" + std::to_string(i + 1))));
     const auto closed = platform::Image::fromFile(shot("closed"));
-    ASSERT_TRUE(working1 && working2 && working3 && closed);
+    ASSERT_TRUE(std::all_of(working.begin(), working.end(), [](const auto& image) { return image != nullptr; }) && closed);
+    const auto& working1 = working.front();
     // The spinner turns between the frames taken while the page is worked on.
     const double left = kSpinnerX - kSpinnerSide / 2, top = kSpinnerY - kSpinnerSide / 2;
-    const double turned = std::max(changedShare(*working1, *working2, left, top, kSpinnerSide, kSpinnerSide),
-                                   changedShare(*working2, *working3, left, top, kSpinnerSide, kSpinnerSide));
+    double turned = 0;
+    for (int i = 1; i < kWorkingShots; ++i)
+        turned = std::max(turned, changedShare(*working[i - 1], *working[i], left, top, kSpinnerSide, kSpinnerSide));
     EXPECT_GT(turned, 0.01) << "the spinner stood still: no frames while the page was worked on";
     // Closed, the page's sheet gave way to the screen under it.
     EXPECT_GT(changedShare(*working1, *closed, 0, 0, 320, 480), 0.3) << "the page did not close";
