@@ -62,7 +62,7 @@ int TuftinProgram::main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TuftinProgram program;
     const int code = program.run(arguments);
-    if (program.leftPageWork_ || WebView::pageWorkRunning()) {
+    if (program.leftPageWork_ || PageProcess::running() > 0) {
         // A page helper's threads may still be reading its last words: the process ends here, its
         // files written and its streams flushed, before they could reach torn-down statics.
         std::fflush(nullptr);
@@ -461,7 +461,7 @@ int TuftinProgram::tearDown(RunState& state) {
     // Helpers end with their pages, or with the program: none is waited for.
     if (PageProcess::working() > 0)
         Log::warning("a page is still being worked on: the program ends without waiting for it");
-    leftPageWork_ = WebView::pageWorkRunning();
+    leftPageWork_ = PageProcess::running() > 0;
     Application::shared().terminate();
     // The delegate holds the scene and its audio objects: they go with the program, before the
     // process-wide state they reach at their end is torn down.

@@ -23,8 +23,8 @@ void UiTest::SetUp() {
 void UiTest::TearDown() {
     window_.reset();
     resetUiStateForTesting();
-    // Web pages are worked on and taken apart on detached threads: none may run into the next test,
-    // or past the end of the program's static objects.
+    // A page's helper answers on threads of the program: no answer to a page of this test may come
+    // in during the next.
     const auto start = std::chrono::steady_clock::now();
     while (WebView::pageWorkRunning() && std::chrono::steady_clock::now() - start < std::chrono::minutes(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

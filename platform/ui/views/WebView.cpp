@@ -436,7 +436,7 @@ WebView::~WebView() {
 }
 
 bool WebView::pageWorkRunning() {
-    return PageProcess::running() > 0;
+    return PageProcess::working() > 0;
 }
 
 void WebView::prepareForPages() {

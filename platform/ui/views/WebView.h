@@ -151,8 +151,8 @@ public:
 
     // The message a failed load shows (hidden otherwise); made on first use.
     std::shared_ptr<Label> messageLabel();
-    // Whether a page helper or its threads still run (also one whose view is gone): they end
-    // within moments of their page.
+    // Whether a page's helper is working on something the view asked (a layout, a picture, tiles);
+    // it drops as the answers come in, without a turn of the main loop.
     static bool pageWorkRunning();
     // Starts a page helper ahead of the first page, so that page starts on a warm one.
     static void prepareForPages();

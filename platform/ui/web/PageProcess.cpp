@@ -41,8 +41,15 @@ namespace {
 
 std::atomic<int> gRunning{0};
 std::atomic<int> gWorking{0};
-std::mutex gHelpersMutex;
-std::set<pid_t> gHelpers; // started for a page and not yet reaped
+// Never destroyed: a reader thread may reap its helper while the program's statics are torn down.
+std::mutex& helpersMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::set<pid_t>& helperPids() { // started for a page and not yet reaped
+    static auto* pids = new std::set<pid_t>;
+    return *pids;
+}
 
 struct Spawned {
     pid_t pid = -1;
@@ -163,6 +170,20 @@ struct PageProcess::Shared {
     bool exited = false;
     bool deliveryPosted = false;
     std::string why;
+    // Requests the helper has not answered yet, as the reader sees its answers come (not as the
+    // main loop takes them in), so a wait for the helpers to be idle needs no turn of the loop.
+    int inFlight = 0;
+
+    // Under mutex.
+    void answeredOne() {
+        if (inFlight > 0 && --inFlight == 0)
+            --gWorking;
+    }
+    void answeredAll() {
+        if (inFlight > 0)
+            --gWorking;
+        inFlight = 0;
+    }
 
     // Main thread only.
     Answered answered;
@@ -174,13 +195,10 @@ struct PageProcess::Shared {
 
     void updateActivity() {
         const bool wanted = !open.empty() && !exitTold;
-        if (wanted && !holdsActivity) {
+        if (wanted && !holdsActivity)
             BackgroundActivity::retain();
-            ++gWorking;
-        } else if (!wanted && holdsActivity) {
+        else if (!wanted && holdsActivity)
             BackgroundActivity::release();
-            --gWorking;
-        }
         holdsActivity = wanted;
     }
 };
@@ -216,8 +234,8 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
     shared->ended = std::move(ended);
     gRunning += 2;
     {
-        std::lock_guard lock(gHelpersMutex);
-        gHelpers.insert(shared->pid);
+        std::lock_guard lock(helpersMutex());
+        helperPids().insert(shared->pid);
     }
     std::thread([shared] {
         for (;;) {
@@ -225,6 +243,8 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
             if (!message)
                 break;
             std::unique_lock lock(shared->mutex);
+            if (isAnswer(message->kind))
+                shared->answeredOne();
             if (shared->closing)
                 continue; // read on to the end, so the helper never blocks on a full socket
             shared->inbox.push_back(std::move(*message));
@@ -250,19 +270,25 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         {
-            std::lock_guard lock(gHelpersMutex);
-            gHelpers.erase(shared->pid);
+            std::lock_guard lock(helpersMutex());
+            helperPids().erase(shared->pid);
         }
+        bool closed = false;
         {
             std::lock_guard lock(shared->mutex);
             shared->exited = true;
             shared->why = endingOf(status);
+            shared->answeredAll();
+            closed = shared->closing;
         }
         shared->changed.notify_all();
-        RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
-            if (auto alive = weak.lock())
-                deliver(alive);
-        });
+        // A page closed hears nothing more: nothing is posted to a main loop that may be going
+        // away with the program.
+        if (!closed)
+            RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
+                if (auto alive = weak.lock())
+                    deliver(alive);
+            });
         --gRunning;
     }).detach();
     std::thread([shared] {
@@ -290,6 +316,7 @@ PageProcess::~PageProcess() {
         shared_->closing = true;
         shared_->outbox.clear();
         shared_->inbox.clear();
+        shared_->answeredAll();
     }
     shared_->changed.notify_all();
     ::kill(shared_->pid, SIGKILL);
@@ -308,6 +335,8 @@ std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool 
     }
     {
         std::lock_guard lock(shared_->mutex);
+        if (answered && !shared_->exited && shared_->inFlight++ == 0)
+            ++gWorking;
         shared_->outbox.push_back({kind, serial, std::move(payload)});
     }
     shared_->changed.notify_all();
@@ -369,8 +398,8 @@ pid_t PageProcess::pid() const {
 }
 
 std::vector<pid_t> PageProcess::helpers() {
-    std::lock_guard lock(gHelpersMutex);
-    return {gHelpers.begin(), gHelpers.end()};
+    std::lock_guard lock(helpersMutex());
+    return {helperPids().begin(), helperPids().end()};
 }
 
 int PageProcess::working() {

@@ -63,7 +63,8 @@ public:
     // Helper processes and their threads still running, pages closed or not: the program's end
     // and the tests wait for none.
     static int running();
-    // Helpers with a request open (a page being worked on).
+    // Helpers working on a request (a page being worked on), as their answers come in on the
+    // reader threads: it drops without a turn of the main loop.
     static int working();
     // The pages' helper processes not yet ended (the warm one aside), for tests.
     static std::vector<pid_t> helpers();
