@@ -92,10 +92,20 @@ bool readable(int fd) {
 
 // The fonts, pango and litehtml's own style sheet, loaded before the first page asks.
 void warmUp() {
-    HtmlDocument page("<p>a <b>b</b> <i>c</i> <code>d</code> <span style=\"font-family:serif\">e</span></p>",
-                      "about:blank");
-    page.layout(320, 480);
-    (void)page.tiles(2, Rect::make(0, 0, 320, 480));
+    // The faces pages use most, at a retina screen's scale: finding a face for a size and making
+    // its glyphs costs a process's first drawing of it milliseconds each, which a new helper pays
+    // here, before its page comes (0.1-0.3 s in all).
+    std::string text;
+    for (char c = ' '; c <= '~'; ++c)
+        text += c == '<' || c == '&' ? ' ' : c;
+    std::string html = "<body style=\"margin:0\">";
+    for (const char* family : {"sans-serif", "serif"})
+        for (const char* size : {"12px", "16px", "18px", "24px", "32px"})
+            html += std::string("<div style=\"white-space:nowrap;font-family:") + family + ";font-size:" + size + "\">" +
+                    text + " <b>" + text + "</b></div>";
+    HtmlDocument page(html, "about:blank");
+    const Size size = page.layout(4096, 480);
+    (void)page.tiles(2, Rect{{0, 0}, size}, 48);
 }
 
 } // namespace
@@ -274,13 +284,7 @@ void PageServer::paint(const PageMessage& message) {
         for (const auto& tile : document_->tiles(scale, visible, kMaxTilesAPaint)) {
             if (!tile.image)
                 continue;
-            PageMessageWriter out;
-            out.u64(version_).f64(scale).u64(static_cast<std::uint64_t>(tile.row));
-            out.u64(static_cast<std::uint64_t>(tile.column));
-            out.u32(static_cast<std::uint32_t>(tile.image->pixelWidth()));
-            out.u32(static_cast<std::uint32_t>(tile.image->pixelHeight()));
-            out.raw(tile.image->pixels(), std::size_t(tile.image->pixelWidth()) * tile.image->pixelHeight() * 4);
-            answer(PageMessageKind::tile, message.serial, out.take());
+            answer(PageMessageKind::tile, message.serial, PageTile{version_, scale, tile.row, tile.column, tile.image}.encoded());
         }
     }
     PageMessageWriter out;

@@ -756,24 +756,11 @@ void WebView::answered(PageMessage& message) {
             pump();
         return;
     }
-    case PageMessageKind::tile: {
-        std::uint64_t version = 0, row = 0, column = 0;
-        double scale = 0;
-        std::uint32_t width = 0, height = 0;
-        if (!in.u64(version) || !in.f64(scale) || !in.u64(row) || !in.u64(column) || !in.u32(width) ||
-            !in.u32(height) || width == 0 || height == 0 || width > PageBounds::kMaxTileSide ||
-            height > PageBounds::kMaxTileSide || scale <= 0 || row > (1u << 30) || column > (1u << 30))
-            return;
-        // The pixels follow the fields to the end.
-        constexpr std::size_t kFields = 4 * sizeof(std::uint64_t) + 2 * sizeof(std::uint32_t);
-        std::vector<std::uint32_t> pixels(std::size_t(width) * height);
-        if (message.payload.size() != kFields + pixels.size() * 4)
-            return;
-        std::memcpy(pixels.data(), message.payload.data() + kFields, pixels.size() * 4);
-        if (auto image = Image::create(int(width), int(height), std::move(pixels), scale); image && pageView_)
-            pageView_->tileArrived(version, scale, long(row), long(column), std::move(image));
+    case PageMessageKind::tile:
+        if (message.tile && pageView_)
+            pageView_->tileArrived(message.tile->version, message.tile->scale, message.tile->row,
+                                   message.tile->column, message.tile->image);
         return;
-    }
     case PageMessageKind::tilesDone:
         return;
     case PageMessageKind::log: {
@@ -1076,19 +1063,32 @@ bool WebView::scrollToFragment(const std::string& url) {
 void WebView::requestTiles(double scale, const Rect& visible, bool wait) {
     if (!page_ || pageEnded_ || !layout_)
         return;
-    // A row of tiles more above and below what is seen, so a scroll finds them painted.
     const Rect page{{0, 0}, layout_->size};
-    const Rect wanted =
-        Rect::make(visible.minX(), visible.minY() - kPageTileHeight, visible.width(), visible.height() + 2 * kPageTileHeight)
-            .intersection(page);
-    if (wanted.isEmpty())
+    const Rect seen = visible.intersection(page);
+    if (seen.isEmpty())
         return;
     const bool asked = paintAsked_.serial && paintAsked_.version == version_ && paintAsked_.scale == scale &&
-                       paintAsked_.rect.contains(visible.intersection(page));
+                       paintAsked_.rect.contains(seen);
     if (!asked) {
-        PageMessageWriter out;
-        out.f64(scale).rect(wanted);
-        paintAsked_ = {page_->send(PageMessageKind::paint, out.take(), true), version_, scale, wanted};
+        auto paint = [&](const Rect& rect) {
+            PageMessageWriter out;
+            out.f64(scale).rect(rect);
+            return page_->send(PageMessageKind::paint, out.take(), true);
+        };
+        // What is seen first, then the row of tiles above and the one below it, so a scroll finds
+        // them painted without the first frame waiting for them.
+        const std::uint64_t serial = paint(seen);
+        const double firstRow = std::floor(seen.minY() / kPageTileHeight);
+        const double lastRow = std::floor((seen.maxY() - 0.001) / kPageTileHeight);
+        Rect around = seen;
+        for (const double row : {firstRow - 1, lastRow + 1}) {
+            const Rect band = Rect::make(seen.minX(), row * kPageTileHeight, seen.width(), kPageTileHeight).intersection(page);
+            if (!band.isEmpty()) {
+                paint(band);
+                around = around.unionWith(band);
+            }
+        }
+        paintAsked_ = {serial, version_, scale, around};
     }
     if (wait)
         page_->waitUntilAnswered(paintAsked_.serial, kTileWaitSeconds);

@@ -1,5 +1,7 @@
 #include "platform/ui/web/PageMessage.h"
 
+#include "platform/graphics/Image.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -109,6 +111,38 @@ std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {
     if (!readAll(fd, message.payload.data(), message.payload.size()))
         return std::nullopt;
     return message;
+}
+
+// ---- a tile
+
+std::string PageTile::encoded() const {
+    PageMessageWriter out;
+    out.u64(version).f64(scale).u64(static_cast<std::uint64_t>(row)).u64(static_cast<std::uint64_t>(column));
+    out.u32(static_cast<std::uint32_t>(image->pixelWidth())).u32(static_cast<std::uint32_t>(image->pixelHeight()));
+    out.raw(image->pixels(), std::size_t(image->pixelWidth()) * image->pixelHeight() * 4);
+    return out.take();
+}
+
+std::optional<PageTile> PageTile::decoded(std::string_view payload) {
+    PageMessageReader in(payload);
+    PageTile tile;
+    std::uint64_t row = 0, column = 0;
+    std::uint32_t width = 0, height = 0;
+    if (!in.u64(tile.version) || !in.f64(tile.scale) || !in.u64(row) || !in.u64(column) || !in.u32(width) ||
+        !in.u32(height) || width == 0 || height == 0 || width > PageBounds::kMaxTileSide ||
+        height > PageBounds::kMaxTileSide || tile.scale <= 0 || row > (1u << 30) || column > (1u << 30))
+        return std::nullopt;
+    // The pixels follow the fields to the end.
+    constexpr std::size_t kFields = 4 * sizeof(std::uint64_t) + 2 * sizeof(std::uint32_t);
+    std::vector<std::uint32_t> pixels(std::size_t(width) * height);
+    if (payload.size() != kFields + pixels.size() * 4)
+        return std::nullopt;
+    std::memcpy(pixels.data(), payload.data() + kFields, pixels.size() * 4);
+    tile.row = long(row), tile.column = long(column);
+    tile.image = Image::create(int(width), int(height), std::move(pixels), tile.scale);
+    if (!tile.image)
+        return std::nullopt;
+    return tile;
 }
 
 // ---- the layout

@@ -19,12 +19,15 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class Image;
 
 enum class PageMessageKind : std::uint32_t {
     // The program asks.
@@ -41,10 +44,15 @@ enum class PageMessageKind : std::uint32_t {
     log = 105,      // level (u32), text; not an answer
 };
 
+struct PageTile;
+
 struct PageMessage {
     PageMessageKind kind = PageMessageKind::open;
     std::uint64_t serial = 0;
     std::string payload;
+    // A tile's picture, made from its payload on the thread that read it (the payload is then
+    // dropped), so the main thread only files it.
+    std::shared_ptr<const PageTile> tile;
 };
 
 // The page tiles both ends cut a page into, in points.
@@ -101,6 +109,19 @@ struct PageLayout {
     // The topmost link under a point ("" where there is none), and an anchor's top.
     std::string linkAt(Point point) const;
     std::optional<double> anchorTop(std::string_view name) const;
+};
+
+// One painted tile of the page: where it goes (its row and column of kPageTileWidth x
+// kPageTileHeight points) and its pixels at a scale.
+struct PageTile {
+    std::uint64_t version = 0;
+    double scale = 1;
+    long row = 0, column = 0;
+    std::shared_ptr<Image> image;
+
+    std::string encoded() const;
+    // Nothing for a payload out of bounds (its sides past kMaxTileSide, its pixels not all there).
+    static std::optional<PageTile> decoded(std::string_view payload);
 };
 
 class PageMessageWriter {

@@ -242,6 +242,12 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
             auto message = readPageMessage(shared->fd, PageBounds::kMaxPayload);
             if (!message)
                 break;
+            if (message->kind == PageMessageKind::tile) {
+                // Made into a picture here, off the main thread; a tile out of bounds is dropped.
+                if (auto tile = PageTile::decoded(message->payload))
+                    message->tile = std::make_shared<const PageTile>(std::move(*tile));
+                message->payload.clear();
+            }
             std::unique_lock lock(shared->mutex);
             if (isAnswer(message->kind))
                 shared->answeredOne();
