@@ -476,7 +476,7 @@ void WebView::closePage() {
     needsLayout_ = false;
     wantedLayout_ = 0;
     parseSerial_ = 0;
-    documentCurrent_ = false;
+    helperLogLines_ = 0;
     pageEnded_ = false;
     picturesPending_ = 0;
     paintAsked_ = {};
@@ -795,7 +795,6 @@ void WebView::laidOut(const PageMessage& message) {
         }
         return;
     }
-    documentCurrent_ = message.serial >= parseSerial_;
     version_ = layout->version;
     needsLayout_ = needsLayout_ || layout->needsLayout;
     layout_ = std::make_shared<const PageLayout>(std::move(*layout));
@@ -944,7 +943,7 @@ void WebView::styleSheetArrived(const std::string& url, std::optional<std::strin
 }
 
 void WebView::pictureArrived(const std::string& url, std::optional<std::string> bytes) {
-    pictures_[url] = bytes.has_value();
+    pictures_.insert(url);
     if (!page_ || pageEnded_)
         return;
     // Decoded in the helper, off this thread and within its limits.

@@ -55,6 +55,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,12 +237,11 @@ private:
     bool needsLayout_ = false;        // a picture moved something since the layout shown
     std::uint64_t wantedLayout_ = 0;  // the layout answer to take; 0 when none is wanted
     std::uint64_t parseSerial_ = 0;   // the newest layout that parses the page again
-    bool documentCurrent_ = false;    // the layout shown has every style sheet sent so far
     bool pageEnded_ = false;          // the helper is gone: nothing more is drawn
-    std::size_t helperLogLines_ = 0;
+    std::size_t helperLogLines_ = 0; // lines of the page's helper logged (100 at most)
     std::map<std::string, std::shared_ptr<const std::string>> styleSheets_; // by address; "" when it failed
     bool styleSheetsChanged_ = false;
-    std::map<std::string, bool> pictures_; // by address, once handed to the helper: whether it came
+    std::set<std::string> pictures_; // by address, once handed to the helper
     std::size_t picturesPending_ = 0;      // handed over and not yet answered
     std::shared_ptr<Fetch> mainFetch_;
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
