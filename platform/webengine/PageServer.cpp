@@ -181,7 +181,7 @@ void PageServer::handle(PageMessage& message, bool supersededByLater) {
     switch (message.kind) {
     case PageMessageKind::open: {
         std::string_view html;
-        if (in.bytes(html, PageBounds::kMaxPayload) && in.string(baseUrl_, PageBounds::kMaxUrl))
+        if (in.string(baseUrl_, PageBounds::kMaxUrl) && in.bytes(html, PageBounds::kMaxPayload))
             html_.assign(html);
         break;
     }

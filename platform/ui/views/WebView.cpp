@@ -709,9 +709,10 @@ void WebView::openPage() {
         }
         return;
     }
+    // The page's address, then the page itself, which the helper reads from the view's own copy.
     PageMessageWriter out;
-    out.string(*html_).string(documentUrl_);
-    page_->send(PageMessageKind::open, out.take(), false);
+    out.string(documentUrl_).u64(html_->size());
+    page_->send(PageMessageKind::open, out.take(), false, html_);
     laidOutWidth_ = bounds().size.width;
     requestLayout(true);
 }

@@ -89,11 +89,13 @@ bool PageMessageReader::count(std::uint64_t& value, std::size_t max, std::size_t
 
 bool writePageMessage(int fd, const PageMessage& message) {
     char header[kHeaderBytes];
-    const Header fields{static_cast<std::uint32_t>(message.kind), message.serial, message.payload.size()};
+    const std::size_t body = message.body ? message.body->size() : 0;
+    const Header fields{static_cast<std::uint32_t>(message.kind), message.serial, message.payload.size() + body};
     std::memcpy(header, &fields.kind, 4);
     std::memcpy(header + 4, &fields.serial, 8);
     std::memcpy(header + 12, &fields.length, 8);
-    return writeAll(fd, header, sizeof header) && writeAll(fd, message.payload.data(), message.payload.size());
+    return writeAll(fd, header, sizeof header) && writeAll(fd, message.payload.data(), message.payload.size()) &&
+           (body == 0 || writeAll(fd, message.body->data(), body));
 }
 
 std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {

@@ -31,7 +31,7 @@ class Image;
 
 enum class PageMessageKind : std::uint32_t {
     // The program asks.
-    open = 1,       // html, base address; no answer
+    open = 1,       // base address, html; no answer
     styleSheet = 2, // address, text; no answer
     picture = 3,    // address, fetched (u8), bytes; answered by pictureSet
     layout = 4,     // width, viewport height, parse again (u8); answered by laidOut
@@ -50,6 +50,9 @@ struct PageMessage {
     PageMessageKind kind = PageMessageKind::open;
     std::uint64_t serial = 0;
     std::string payload;
+    // Written after the payload as if part of it, without a copy (a page of megabytes that the
+    // view also keeps); the reader sees one payload.
+    std::shared_ptr<const std::string> body;
     // A tile's picture, made from its payload on the thread that read it (the payload is then
     // dropped), so the main thread only files it.
     std::shared_ptr<const PageTile> tile;

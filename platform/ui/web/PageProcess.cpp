@@ -333,7 +333,8 @@ PageProcess::~PageProcess() {
     shared_->updateActivity();
 }
 
-std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool answered) {
+std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool answered,
+                                std::shared_ptr<const std::string> body) {
     const std::uint64_t serial = ++shared_->lastSerial;
     if (answered && !shared_->exitTold) {
         shared_->open.insert(serial);
@@ -343,7 +344,7 @@ std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool 
         std::lock_guard lock(shared_->mutex);
         if (answered && !shared_->exited && shared_->inFlight++ == 0)
             ++gWorking;
-        shared_->outbox.push_back({kind, serial, std::move(payload)});
+        shared_->outbox.push_back({kind, serial, std::move(payload), std::move(body), nullptr});
     }
     shared_->changed.notify_all();
     return serial;

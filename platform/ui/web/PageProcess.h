@@ -51,7 +51,9 @@ public:
     PageProcess& operator=(const PageProcess&) = delete;
 
     // Returns the request's serial. An answered request counts until its answer was handled.
-    std::uint64_t send(PageMessageKind kind, std::string payload, bool answered);
+    // A body goes after the payload, shared rather than copied.
+    std::uint64_t send(PageMessageKind kind, std::string payload, bool answered,
+                       std::shared_ptr<const std::string> body = nullptr);
     // Waits, at most `seconds` of real time, until every request sent up to `serial` is answered
     // (or the helper ended), handling the answers meanwhile. Only for a manual clock's draws,
     // which have no later frame to wait for; answers whether they all came.
