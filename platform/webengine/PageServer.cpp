@@ -20,14 +20,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TUFTIN_PAGE_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(TUFTIN_SANITIZED)
-#define TUFTIN_PAGE_SANITIZED 1
-#endif
 
 namespace platform::detail {
 
@@ -37,7 +29,7 @@ static_assert(HtmlDocument::kTileWidth == kPageTileWidth && HtmlDocument::kTileH
 static_assert(HtmlDocument::kMaxUrlLength <= PageBounds::kMaxUrl);
 
 // A sanitized build does the same work several times slower.
-#ifdef TUFTIN_PAGE_SANITIZED
+#ifdef TUFTIN_SANITIZED
 constexpr double kSlowdown = 4;
 #else
 constexpr double kSlowdown = 1;
@@ -121,7 +113,7 @@ int PageServer::main(int argc, char** argv) {
         return 1;
     const struct rlimit noCore {0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-#ifndef TUFTIN_PAGE_SANITIZED
+#ifndef TUFTIN_SANITIZED
     // Sanitizers reserve terabytes of address space up front: they do without this limit.
     const struct rlimit memory {kMemoryBytes, kMemoryBytes};
     ::setrlimit(RLIMIT_AS, &memory);

@@ -26,14 +26,6 @@
 
 extern char** environ;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TUFTIN_PAGE_HELPER_REPORTS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(TUFTIN_SANITIZED)
-#define TUFTIN_PAGE_HELPER_REPORTS 1
-#endif
 
 namespace platform {
 
@@ -85,7 +77,7 @@ std::optional<Spawned> spawnHelper() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-#ifndef TUFTIN_PAGE_HELPER_REPORTS
+#ifndef TUFTIN_SANITIZED
     // What the engine's libraries print when they give up (a failed assertion) stays off the
     // program's terminal: the program logs how its helper ended. A sanitized build keeps the
     // helper's reports.
