@@ -235,6 +235,10 @@ TEST_F(HostilePageViewTest, APagesHelperHoldsNoneOfTheProgramsDescriptors) {
         };
         ASSERT_TRUE(runMainLoopUntil(started, 30));
     }
+    // Read once the helper waits for the program: while it works it may hold a file of its own
+    // open for a moment (a font, its fonts' cache).
+    loadDrawingFrames();
+    ASSERT_TRUE(runMainLoopUntil([] { return !WebView::pageWorkRunning(); }, 30));
     std::vector<std::string> descriptors;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(helper) + "/fd"))
         descriptors.push_back(entry.path().filename().string());
@@ -244,7 +248,6 @@ TEST_F(HostilePageViewTest, APagesHelperHoldsNoneOfTheProgramsDescriptors) {
     const int again = ::open(lockPath.c_str(), O_RDWR);
     EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "a helper holds the program's lock";
     ::close(again);
-    loadDrawingFrames();
 }
 
 TEST_F(HostilePageViewTest, AWidePageDrawsItsFarColumnsWithinATurn) {
