@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <new>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -41,6 +43,8 @@ constexpr std::size_t kMaxTilesAPaint = 32;
 constexpr double kMaxScale = 4;
 constexpr std::size_t kMaxLogLines = 100;
 constexpr int kOutOfMemory = 3;
+// The most the allocator keeps of what was freed (and the largest block it takes from its heap).
+constexpr std::size_t kWarmBytes = 32 << 20;
 
 int gSocket = -1;
 std::size_t gLogLines = 0;
@@ -95,9 +99,14 @@ void warmUp() {
         for (const char* size : {"12px", "16px", "18px", "24px", "32px"})
             html += std::string("<div style=\"white-space:nowrap;font-family:") + family + ";font-size:" + size + "\">" +
                     text + " <b>" + text + "</b></div>";
-    HtmlDocument page(html, "about:blank");
-    const Size size = page.layout(4096, 480);
-    (void)page.tiles(2, Rect{{0, 0}, size}, 48);
+    {
+        HtmlDocument page(html, "about:blank");
+        const Size size = page.layout(4096, 480);
+        (void)page.tiles(2, Rect{{0, 0}, size}, 48);
+    }
+    // What that drawing touched goes back to the allocator, which keeps it (see main): the first
+    // page's canvas, tiles and answers, of whatever sizes, take warm pages, not fresh ones.
+    PixelBuffer::drainPool();
 }
 
 } // namespace
@@ -120,6 +129,12 @@ int PageServer::main(int argc, char** argv) {
 #endif
     for (const int signal : {SIGSEGV, SIGBUS})
         ::signal(signal, &onCrash);
+    // A page's first tiles would otherwise be drawn into fresh pages, each a fault the first time
+    // (about 15 us a page on the virtual machines measured: 10-20 ms for a phone's first screen).
+    // Up to kWarmBytes freed stays in the heap, pictures and tiles included, instead of going back
+    // to the system.
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kWarmBytes));
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kWarmBytes));
     Log::setWritesToStandardError(false);
     gSocket = 3;
     Log::addSink([](LogLevel level, const std::string& text) {

@@ -1,7 +1,8 @@
 // A page helper's answer, as the program reads it: the helper runs the engine on outside input,
 // so what it says is outside input too. The input is a layout answer; every field it decodes to
 // must be within the program's bounds, and a decoded answer must encode to the same bytes. The
-// same bytes are read as a painted tile too.
+// same bytes are read as a painted tile too, both from a payload and as the program reads a tile
+// from its helper's socket (its pixels straight into the picture): the two must agree.
 
 #include "FuzzSupport.h"
 
@@ -10,16 +11,43 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using platform::PageBounds;
     using platform::PageLayout;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // The same bytes as a painted tile: its sides within bounds, its pixels all there.
-    if (const auto tile = platform::PageTile::decoded(input);
-        tile && (tile->image->pixelWidth() > PageBounds::kMaxTileSide || tile->encoded() != input))
+    const auto tile = platform::PageTile::decoded(input);
+    if (tile && (tile->image->pixelWidth() > PageBounds::kMaxTileSide || tile->encoded() != input))
         std::abort();
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        std::abort();
+    std::thread helper([&] {
+        (void)platform::writePageMessage(fds[1], {platform::PageMessageKind::tile, 1, std::string(input), {}, {}});
+        ::close(fds[1]);
+    });
+    const auto message = platform::readPageMessage(fds[0], PageBounds::kMaxPayload);
+    ::close(fds[0]); // a writer the reader left mid-frame ends too
+    helper.join();
+    if (size <= PageBounds::kMaxPayload && !message)
+        std::abort();
+    if (message) {
+        // A tile either way, the same picture; otherwise the whole payload as it was sent.
+        const auto read = message->tile ? message->tile->image : nullptr;
+        if (bool(read) != bool(tile) || (!read && message->payload != input))
+            std::abort();
+        if (read && (read->pixelWidth() != tile->image->pixelWidth() || read->pixelHeight() != tile->image->pixelHeight() ||
+                     std::memcmp(read->pixels(), tile->image->pixels(),
+                                 std::size_t(read->pixelWidth()) * read->pixelHeight() * 4) != 0))
+            std::abort();
+    }
     const auto layout = PageLayout::decoded(input);
     if (!layout)
         return 0;

@@ -109,8 +109,27 @@ std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {
     if (fields.length > maxPayload)
         return std::nullopt;
     PageMessage message{static_cast<PageMessageKind>(fields.kind), fields.serial, {}};
+    std::size_t read = 0;
+    if (message.kind == PageMessageKind::tile && fields.length >= kTileFieldBytes) {
+        // A tile's pixels go straight into a picture's words (warm ones from the pool where a
+        // tile of its size was had before): no payload of megabytes first, no copy after.
+        message.payload.resize(kTileFieldBytes);
+        if (!readAll(fd, message.payload.data(), kTileFieldBytes))
+            return std::nullopt;
+        read = kTileFieldBytes;
+        if (auto tile = PageTile::fields(message.payload); tile && fields.length == kTileFieldBytes + tile->bytes) {
+            PixelBuffer pixels = PixelBuffer::uninitialized(tile->bytes / 4);
+            if (pixels.empty() || !readAll(fd, reinterpret_cast<char*>(pixels.data()), tile->bytes))
+                return std::nullopt;
+            tile->tile.image = Image::adopt(int(tile->width), int(tile->height), std::move(pixels), tile->tile.scale);
+            if (tile->tile.image)
+                message.tile = std::make_shared<const PageTile>(std::move(tile->tile));
+            message.payload.clear();
+            return message;
+        }
+    }
     message.payload.resize(fields.length);
-    if (!readAll(fd, message.payload.data(), message.payload.size()))
+    if (!readAll(fd, message.payload.data() + read, message.payload.size() - read))
         return std::nullopt;
     return message;
 }
@@ -125,26 +144,33 @@ std::string PageTile::encoded() const {
     return out.take();
 }
 
-std::optional<PageTile> PageTile::decoded(std::string_view payload) {
+std::optional<PageTile::Fields> PageTile::fields(std::string_view payload) {
     PageMessageReader in(payload);
-    PageTile tile;
+    Fields found;
     std::uint64_t row = 0, column = 0;
-    std::uint32_t width = 0, height = 0;
-    if (!in.u64(tile.version) || !in.f64(tile.scale) || !in.u64(row) || !in.u64(column) || !in.u32(width) ||
-        !in.u32(height) || width == 0 || height == 0 || width > PageBounds::kMaxTileSide ||
-        height > PageBounds::kMaxTileSide || tile.scale <= 0 || row > (1u << 30) || column > (1u << 30))
+    if (!in.u64(found.tile.version) || !in.f64(found.tile.scale) || !in.u64(row) || !in.u64(column) ||
+        !in.u32(found.width) || !in.u32(found.height) || found.width == 0 || found.height == 0 ||
+        found.width > PageBounds::kMaxTileSide || found.height > PageBounds::kMaxTileSide ||
+        !(found.tile.scale > 0) || row > (1u << 30) || column > (1u << 30))
         return std::nullopt;
+    found.tile.row = long(row), found.tile.column = long(column);
+    found.bytes = std::size_t(found.width) * found.height * 4;
+    return found;
+}
+
+std::optional<PageTile> PageTile::decoded(std::string_view payload) {
+    auto found = fields(payload);
     // The pixels follow the fields to the end.
-    constexpr std::size_t kFields = 4 * sizeof(std::uint64_t) + 2 * sizeof(std::uint32_t);
-    std::vector<std::uint32_t> pixels(std::size_t(width) * height);
-    if (payload.size() != kFields + pixels.size() * 4)
+    if (!found || payload.size() != kTileFieldBytes + found->bytes)
         return std::nullopt;
-    std::memcpy(pixels.data(), payload.data() + kFields, pixels.size() * 4);
-    tile.row = long(row), tile.column = long(column);
-    tile.image = Image::create(int(width), int(height), std::move(pixels), tile.scale);
-    if (!tile.image)
+    PixelBuffer pixels = PixelBuffer::uninitialized(found->bytes / 4);
+    if (pixels.empty())
         return std::nullopt;
-    return tile;
+    std::memcpy(pixels.data(), payload.data() + kTileFieldBytes, found->bytes);
+    found->tile.image = Image::adopt(int(found->width), int(found->height), std::move(pixels), found->tile.scale);
+    if (!found->tile.image)
+        return std::nullopt;
+    return std::move(found->tile);
 }
 
 // ---- the layout

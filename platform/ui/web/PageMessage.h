@@ -53,8 +53,8 @@ struct PageMessage {
     // Written after the payload as if part of it, without a copy (a page of megabytes that the
     // view also keeps); the reader sees one payload.
     std::shared_ptr<const std::string> body;
-    // A tile's picture, made from its payload on the thread that read it (the payload is then
-    // dropped), so the main thread only files it.
+    // A tile's picture, its pixels read into it on the thread that read the message (the payload
+    // is then empty), so the main thread only files it.
     std::shared_ptr<const PageTile> tile;
 };
 
@@ -125,7 +125,21 @@ struct PageTile {
     std::string encoded() const;
     // Nothing for a payload out of bounds (its sides past kMaxTileSide, its pixels not all there).
     static std::optional<PageTile> decoded(std::string_view payload);
+
+    // A payload's fields before its pixels (kTileFieldBytes of them): the tile without its
+    // picture, the picture's sides and the pixels' length; nothing for fields out of bounds.
+    struct Fields;
+    static std::optional<Fields> fields(std::string_view payload);
 };
+
+struct PageTile::Fields {
+    PageTile tile;
+    std::uint32_t width = 0, height = 0;
+    std::size_t bytes = 0;
+};
+
+// version, scale, row, column (8 bytes each), then the pixels' width and height (4 each).
+constexpr std::size_t kTileFieldBytes = 4 * sizeof(std::uint64_t) + 2 * sizeof(std::uint32_t);
 
 class PageMessageWriter {
 public:

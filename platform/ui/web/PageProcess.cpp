@@ -219,8 +219,9 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
         spawned = spawnHelper();
     if (!spawned)
         return nullptr;
-    // The next page's helper warms while this one works.
-    prepare();
+    // The next page's helper warms while this one works, started once this page is handed over
+    // (a start costs the main thread a few milliseconds).
+    RunLoop::main().post([] { prepare(); });
     auto shared = std::make_shared<Shared>(*spawned);
     shared->answered = std::move(answered);
     shared->ended = std::move(ended);
@@ -234,12 +235,10 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
             auto message = readPageMessage(shared->fd, PageBounds::kMaxPayload);
             if (!message)
                 break;
-            if (message->kind == PageMessageKind::tile) {
-                // Made into a picture here, off the main thread; a tile out of bounds is dropped.
-                if (auto tile = PageTile::decoded(message->payload))
-                    message->tile = std::make_shared<const PageTile>(std::move(*tile));
+            // A tile is made into a picture as it is read, off the main thread; one out of bounds
+            // is dropped.
+            if (message->kind == PageMessageKind::tile)
                 message->payload.clear();
-            }
             std::unique_lock lock(shared->mutex);
             if (isAnswer(message->kind))
                 shared->answeredOne();
