@@ -30,9 +30,10 @@ namespace {
 static_assert(HtmlDocument::kTileWidth == kPageTileWidth && HtmlDocument::kTileHeight == kPageTileHeight);
 static_assert(HtmlDocument::kMaxUrlLength <= PageBounds::kMaxUrl);
 
-// A sanitized build does the same work several times slower.
+// A sanitized build does the same work many times slower: a table of 90,000 spanning cells takes
+// 3-4 s of CPU, and 40-50 s under either sanitizer.
 #ifdef TUFTIN_SANITIZED
-constexpr double kSlowdown = 4;
+constexpr double kSlowdown = 15;
 #else
 constexpr double kSlowdown = 1;
 #endif

@@ -53,6 +53,13 @@ using Seconds = std::chrono::duration<double>;
 constexpr double kLooseStallBound = 10.0;
 // Leaving a page takes the fixed view a millisecond; the view that waited took 20 s and more.
 constexpr double kLeaveBound = 2.0;
+// A helper left ends within this: killed at once, it is gone once the system has taken back its
+// memory, which for a sanitized build's reserved terabytes took up to 0.15 s on a busy machine.
+#if TUFTIN_SANITIZED
+constexpr double kHelperEndBound = 0.5;
+#else
+constexpr double kHelperEndBound = 0.1;
+#endif
 
 class Loads : public WebViewDelegate {
 public:
@@ -362,7 +369,7 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
         const double ending = Seconds(std::chrono::steady_clock::now() - leaving).count();
         std::printf("its helper ended %.3f s after\n", ending);
         EXPECT_TRUE(ended());
-        EXPECT_LT(ending, 0.1);
+        EXPECT_LT(ending, kHelperEndBound);
         if (!web)
             continue;
         // What was left is never shown; the page opened instead is.
