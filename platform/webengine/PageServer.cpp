@@ -2,6 +2,8 @@
 
 #include "platform/webengine/HtmlDocument.h"
 
+#include "platform/ui/web/PageTileRing.h"
+
 #include "platform/core/Log.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PixelBuffer.h"
@@ -48,6 +50,8 @@ constexpr int kOutOfMemory = 3;
 constexpr std::size_t kWarmBytes = 32 << 20;
 
 int gSocket = -1;
+// Where the program puts the shared memory for tiles, when it has one.
+constexpr int kRingDescriptor = 4;
 std::size_t gLogLines = 0;
 
 // gumbo and litehtml do not check what they allocate: past the address-space limit they crash on
@@ -146,14 +150,19 @@ int PageServer::main(int argc, char** argv) {
         writePageMessage(gSocket, {PageMessageKind::log, 0, out.take()});
     });
     try {
+        // The program's shared memory for tiles, when it gave one, touched now with the rest.
+        std::unique_ptr<PageTileRing> ring;
+        if (::fcntl(kRingDescriptor, F_GETFD) != -1)
+            ring = PageTileRing::map(kRingDescriptor, true);
         warmUp();
-        return PageServer(3).run();
+        return PageServer(3, std::move(ring)).run();
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
-PageServer::PageServer(int fd) : fd_(fd), pictureBudget_(HtmlDocument::kMaxPictureBytes) {}
+PageServer::PageServer(int fd, std::unique_ptr<PageTileRing> ring)
+    : fd_(fd), ring_(std::move(ring)), pictureBudget_(HtmlDocument::kMaxPictureBytes) {}
 
 PageServer::~PageServer() = default;
 
@@ -292,7 +301,15 @@ void PageServer::paint(const PageMessage& message) {
         for (const auto& tile : document_->tiles(scale, visible, kMaxTilesAPaint)) {
             if (!tile.image)
                 continue;
-            answer(PageMessageKind::tile, message.serial, PageTile{version_, scale, tile.row, tile.column, tile.image}.encoded());
+            const PageTile painted{version_, scale, tile.row, tile.column, tile.image};
+            const std::size_t bytes = std::size_t(tile.image->pixelWidth()) * tile.image->pixelHeight() * 4;
+            if (auto slot = ring_ ? ring_->put(tile.image->pixels(), bytes) : std::nullopt) {
+                PageMessageWriter where;
+                where.u64(slot->offset).u64(slot->end);
+                answer(PageMessageKind::sharedTile, message.serial, painted.encodedFields() + where.take());
+            } else {
+                answer(PageMessageKind::tile, message.serial, painted.encoded());
+            }
         }
     }
     PageMessageWriter out;

@@ -19,6 +19,7 @@
 
 namespace platform {
 class Image;
+class PageTileRing;
 }
 
 namespace platform::detail {
@@ -27,10 +28,12 @@ class HtmlDocument;
 
 class PageServer {
 public:
-    // The helper's main(): `tuftin-page --parent PID`, its socket on descriptor 3.
+    // The helper's main(): `tuftin-page --parent PID`, its socket on descriptor 3 and the program's
+    // shared memory for tiles (PageTileRing) on descriptor 4 when it gave one.
     static int main(int argc, char** argv);
 
-    explicit PageServer(int fd);
+    // Tiles go through ring where there is one and it has room, else over the socket.
+    PageServer(int fd, std::unique_ptr<PageTileRing> ring);
     ~PageServer();
     // Answers requests until the program closes the connection; returns the exit status.
     int run();
@@ -44,6 +47,7 @@ private:
     void buildDocument();
 
     int fd_;
+    std::unique_ptr<PageTileRing> ring_;
     std::string html_;
     std::string baseUrl_;
     std::map<std::string, std::shared_ptr<const std::string>> styleSheets_;

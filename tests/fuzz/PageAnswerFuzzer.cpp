@@ -2,12 +2,14 @@
 // so what it says is outside input too. The input is a layout answer; every field it decodes to
 // must be within the program's bounds, and a decoded answer must encode to the same bytes. The
 // same bytes are read as a painted tile too, both from a payload and as the program reads a tile
-// from its helper's socket (its pixels straight into the picture): the two must agree.
+// from its helper's socket (its pixels straight into the picture): the two must agree. And as a
+// tile in shared memory, which is read from within the memory or not at all.
 
 #include "FuzzSupport.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/web/PageMessage.h"
+#include "platform/ui/web/PageTileRing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  std::size_t(read->pixelWidth()) * read->pixelHeight() * 4) != 0))
             std::abort();
     }
+    static const auto ring = platform::PageTileRing::map(platform::PageTileRing::createFile(), false);
+    if (const auto shared = ring ? ring->tileOf(input) : nullptr;
+        shared && (shared->image->pixelWidth() > PageBounds::kMaxTileSide ||
+                   shared->image->pixelHeight() > PageBounds::kMaxTileSide))
+        std::abort();
     const auto layout = PageLayout::decoded(input);
     if (!layout)
         return 0;

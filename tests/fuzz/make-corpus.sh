@@ -294,6 +294,9 @@ rect() { f64 0; f64 10; f64 320; f64 10; }
 # A painted tile of 2 x 2 pixels at scale 2: version, scale, row, column, sides, the pixels.
 { u64 3; printf '\x00\x00\x00\x00\x00\x00\x00\x40'; u64 1; u64 0; printf '\x02\x00\x00\x00\x02\x00\x00\x00'
   printf '\xff\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff\xff\xff\xff\xff'; } | seed page_answer tile
+# The same tile in shared memory: the fields, then its pixels' offset and the ring's end after them.
+{ u64 3; printf '\x00\x00\x00\x00\x00\x00\x00\x40'; u64 1; u64 0; printf '\x02\x00\x00\x00\x02\x00\x00\x00'
+  u64 64; u64 80; } | seed page_answer shared-tile
 printf '%s' '<table><tr><td rowspan="2147483647" colspan="999999">x</td><td>y</td></tr></table>' | seed html spans.html
 { printf '<title>t</title>'; for _ in $(seq 1000); do printf '<b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i><b><i>'; done; } > "$work/unclosed.html"
 seed html unclosed.html < "$work/unclosed.html"

@@ -1,5 +1,6 @@
 #include "platform/ui/views/WebView.h"
 
+#include "platform/ui/Screen.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -715,6 +716,7 @@ void WebView::openPage() {
     page_->send(PageMessageKind::open, out.take(), false, html_);
     laidOutWidth_ = bounds().size.width;
     requestLayout(true);
+    requestFirstScreen();
 }
 
 void WebView::requestLayout(bool parse) {
@@ -782,7 +784,16 @@ void WebView::laidOut(const PageMessage& message) {
         helperEnded("answered what it may not");
         return;
     }
-    if (message.serial != wantedLayout_ || layout->superseded)
+    const bool taken = message.serial == wantedLayout_ && !layout->superseded;
+    if (paintAsked_.afterLayout == message.serial) {
+        // The tiles asked with this layout are of its version; of none when it was not done.
+        if (taken)
+            paintAsked_.version = layout->version;
+        else
+            paintAsked_ = {};
+        paintAsked_.afterLayout = 0;
+    }
+    if (!taken)
         return;
     wantedLayout_ = 0;
     if (layout->unshowable) {
@@ -1060,6 +1071,31 @@ bool WebView::scrollToFragment(const std::string& url) {
     return true;
 }
 
+void WebView::requestFirstScreen() {
+    if (!page_ || pageEnded_ || !wantedLayout_)
+        return;
+    const Point offset = scrollView_ ? scrollView_->contentOffset() : Point{};
+    const Rect seen = Rect::make(std::max(0.0, offset.x), std::max(0.0, offset.y), bounds().size.width,
+                                 bounds().size.height);
+    if (seen.isEmpty())
+        return;
+    // The helper paints what the view shows as soon as it has laid the page out, before the
+    // pictures it is then given and without waiting for the layout's answer to come and go; the
+    // row below follows. A draw at another scale or place asks again.
+    const double scale = Screen::mainScreen().scale();
+    const double below = (std::floor((seen.maxY() - 0.001) / kPageTileHeight) + 1) * kPageTileHeight;
+    const Rect band = Rect::make(seen.minX(), below, seen.width(), kPageTileHeight);
+    const std::uint64_t serial = sendPaint(scale, seen);
+    sendPaint(scale, band);
+    paintAsked_ = {serial, 0, scale, seen.unionWith(band), wantedLayout_};
+}
+
+std::uint64_t WebView::sendPaint(double scale, const Rect& rect) {
+    PageMessageWriter out;
+    out.f64(scale).rect(rect);
+    return page_->send(PageMessageKind::paint, out.take(), true);
+}
+
 void WebView::requestTiles(double scale, const Rect& visible, bool wait) {
     if (!page_ || pageEnded_ || !layout_)
         return;
@@ -1067,14 +1103,10 @@ void WebView::requestTiles(double scale, const Rect& visible, bool wait) {
     const Rect seen = visible.intersection(page);
     if (seen.isEmpty())
         return;
-    const bool asked = paintAsked_.serial && paintAsked_.version == version_ && paintAsked_.scale == scale &&
-                       paintAsked_.rect.contains(seen);
+    const bool asked = paintAsked_.serial && !paintAsked_.afterLayout && paintAsked_.version == version_ &&
+                       paintAsked_.scale == scale && paintAsked_.rect.contains(seen);
     if (!asked) {
-        auto paint = [&](const Rect& rect) {
-            PageMessageWriter out;
-            out.f64(scale).rect(rect);
-            return page_->send(PageMessageKind::paint, out.take(), true);
-        };
+        auto paint = [&](const Rect& rect) { return sendPaint(scale, rect); };
         // What is seen first, then the row of tiles above and the one below it, so a scroll finds
         // them painted without the first frame waiting for them.
         const std::uint64_t serial = paint(seen);

@@ -209,6 +209,9 @@ private:
     // kMaxDocumentBytes (tooLarge then says so).
     std::optional<std::string> readLocal(const std::string& url, bool* tooLarge = nullptr) const;
     void cancelFetches();
+    // Asks for the first screen's tiles with the page's first layout, at the screen's scale.
+    void requestFirstScreen();
+    std::uint64_t sendPaint(double scale, const Rect& rect);
     // For a PageView's draw: asks the helper for the tiles around visible, and under a manual
     // clock waits for them.
     void requestTiles(double scale, const Rect& visible, bool wait);
@@ -253,6 +256,9 @@ private:
         std::uint64_t serial = 0, version = 0;
         double scale = 0;
         Rect rect;
+        // Asked with a layout not yet answered (the page's first screen): its tiles are of that
+        // layout's version, which the answer tells.
+        std::uint64_t afterLayout = 0;
     } paintAsked_;
     // How long a draw under a manual clock waits for its tiles, in real time.
     static constexpr double kTileWaitSeconds = 120;

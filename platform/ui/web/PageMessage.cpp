@@ -136,12 +136,17 @@ std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {
 
 // ---- a tile
 
-std::string PageTile::encoded() const {
+std::string PageTile::encodedFields() const {
     PageMessageWriter out;
     out.u64(version).f64(scale).u64(static_cast<std::uint64_t>(row)).u64(static_cast<std::uint64_t>(column));
     out.u32(static_cast<std::uint32_t>(image->pixelWidth())).u32(static_cast<std::uint32_t>(image->pixelHeight()));
-    out.raw(image->pixels(), std::size_t(image->pixelWidth()) * image->pixelHeight() * 4);
     return out.take();
+}
+
+std::string PageTile::encoded() const {
+    std::string out = encodedFields();
+    out.append(reinterpret_cast<const char*>(image->pixels()), std::size_t(image->pixelWidth()) * image->pixelHeight() * 4);
+    return out;
 }
 
 std::optional<PageTile::Fields> PageTile::fields(std::string_view payload) {

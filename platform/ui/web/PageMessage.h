@@ -42,6 +42,7 @@ enum class PageMessageKind : std::uint32_t {
     tile = 103,     // version, scale, row, column, pixel width, pixel height, pixels
     tilesDone = 104, // version
     log = 105,      // level (u32), text; not an answer
+    sharedTile = 106, // a tile's fields, then where its pixels are in the PageTileRing (offset, end)
 };
 
 struct PageTile;
@@ -123,6 +124,8 @@ struct PageTile {
     std::shared_ptr<Image> image;
 
     std::string encoded() const;
+    // The fields alone, which a tile in shared memory sends.
+    std::string encodedFields() const;
     // Nothing for a payload out of bounds (its sides past kMaxTileSide, its pixels not all there).
     static std::optional<PageTile> decoded(std::string_view payload);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/web/PageProcess.h"
 
+#include "platform/ui/web/PageTileRing.h"
+
 #include "platform/core/Log.h"
 #include "platform/foundation/threads/BackgroundActivity.h"
 #include "platform/foundation/threads/RunLoop.h"
@@ -46,7 +48,14 @@ std::set<pid_t>& helperPids() { // started for a page and not yet reaped
 struct Spawned {
     pid_t pid = -1;
     int fd = -1;
+    int ring = -1; // the shared memory for its tiles; -1 when it has none
 };
+
+void closeSpawned(const Spawned& spawned) {
+    ::close(spawned.fd);
+    if (spawned.ring >= 0)
+        ::close(spawned.ring);
+}
 
 // The warm helper, started ahead of the page that takes it. Main thread only.
 std::optional<Spawned> gSpare;
@@ -84,7 +93,17 @@ std::optional<Spawned> spawnHelper() {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 #endif
     posix_spawn_file_actions_adddup2(&actions, child, 3);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    // Its tiles' shared memory becomes descriptor 4 (a helper without one sends them all over the
+    // socket).
+    int ring = PageTileRing::createFile();
+    if (ring >= 0 && ring <= 4) {
+        const int moved = ::fcntl(ring, F_DUPFD_CLOEXEC, 10);
+        ::close(ring);
+        ring = moved;
+    }
+    if (ring >= 0)
+        posix_spawn_file_actions_adddup2(&actions, ring, 4);
+    posix_spawn_file_actions_addclosefrom_np(&actions, ring >= 0 ? 5 : 4);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, all;
@@ -102,11 +121,11 @@ std::optional<Spawned> spawnHelper() {
     posix_spawnattr_destroy(&attributes);
     ::close(child);
     if (failed != 0) {
-        ::close(fds[0]);
+        closeSpawned({-1, fds[0], ring});
         Log::warning("the page helper " + path + " cannot be started: " + std::strerror(failed));
         return std::nullopt;
     }
-    return Spawned{pid, fds[0]};
+    return Spawned{pid, fds[0], ring};
 }
 
 bool alive(const Spawned& spawned) {
@@ -148,11 +167,12 @@ bool isAnswer(PageMessageKind kind) {
 } // namespace
 
 struct PageProcess::Shared {
-    Shared(Spawned spawned) : pid(spawned.pid), fd(spawned.fd) {}
-    ~Shared() { ::close(fd); }
+    Shared(Spawned spawned) : pid(spawned.pid), fd(spawned.fd), ringFile(spawned.ring) {}
+    ~Shared() { closeSpawned({pid, fd, ringFile}); }
 
     const pid_t pid;
     const int fd;
+    const int ringFile;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -207,7 +227,7 @@ void PageProcess::prepare() {
     if (gSpare && alive(*gSpare))
         return;
     if (gSpare)
-        ::close(gSpare->fd);
+        closeSpawned(*gSpare);
     gSpare = spawnHelper();
 }
 
@@ -231,10 +251,17 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
         helperPids().insert(shared->pid);
     }
     std::thread([shared] {
+        // Mapped here, off the main thread, while the helper lays the page out.
+        const auto ring = PageTileRing::map(shared->ringFile, false);
         for (;;) {
             auto message = readPageMessage(shared->fd, PageBounds::kMaxPayload);
             if (!message)
                 break;
+            if (message->kind == PageMessageKind::sharedTile) {
+                message->kind = PageMessageKind::tile;
+                if (ring)
+                    message->tile = ring->tileOf(message->payload);
+            }
             // A tile is made into a picture as it is read, off the main thread; one out of bounds
             // is dropped.
             if (message->kind == PageMessageKind::tile)

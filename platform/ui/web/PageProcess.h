@@ -3,8 +3,9 @@
 // PageProcess: one page's helper process (the program tuftin-page, PageServer inside), as the
 // program sees it. The helper parses, styles, lays out and paints the page and decodes its
 // pictures; the program only sends it what it fetched and draws the tiles it answers with. It is
-// started with posix_spawn (never a fork of this threaded program), gets only its socket and the
-// standard streams, limits its own CPU time and address space, and dies with the program.
+// started with posix_spawn (never a fork of this threaded program), gets only its socket, the
+// shared memory its tiles come through (PageTileRing, read on the reader thread) and the standard
+// streams, limits its own CPU time and address space, and dies with the program.
 //
 //   auto page = PageProcess::start([weak](PageMessage& answer) { ... }, [weak](std::string why) { ... });
 //   page->send(PageMessageKind::layout, payload, true);

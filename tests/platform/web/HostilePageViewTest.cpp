@@ -250,7 +250,10 @@ TEST_F(HostilePageViewTest, APagesHelperHoldsNoneOfTheProgramsDescriptors) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(helper) + "/fd"))
         descriptors.push_back(entry.path().filename().string());
     std::sort(descriptors.begin(), descriptors.end());
-    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2", "3"}));
+    // The standard streams, its socket and the memory its tiles come through.
+    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    const auto ring = std::filesystem::read_symlink("/proc/" + std::to_string(helper) + "/fd/4").string();
+    EXPECT_EQ(ring.rfind("/memfd:tuftin-page-tiles", 0), 0u) << ring;
     ::close(lock); // lets go of the lock: nobody else holds it
     const int again = ::open(lockPath.c_str(), O_RDWR);
     EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "a helper holds the program's lock";
