@@ -291,6 +291,9 @@ rect() { f64 0; f64 10; f64 320; f64 10; }
 { printf '\x00'; u64 2; f64 320; f64 320; str Title; printf '\x01\x00\x00\x01\xff\xe8\xf6\xff'
   u64 1; str file:///a.css; u64 1; str file:///a.png; u64 1; rect; str file:///b.html
   u64 1; str top; f64 10; u64 1; str file:///v.mp4; rect; } | seed page_answer full
+# Found by the fuzzing gate: a colour written after "no colour" (read, it encoded otherwise).
+{ printf '\x00'; u64 1; f64 320; f64 0; u64 0; printf '\x00\x00\x00\x00\x00\x7e\x00\x00'
+  u64 0; u64 0; u64 0; u64 0; u64 0; } | seed page_answer canvas-without-flag
 # A painted tile of 2 x 2 pixels at scale 2: version, scale, row, column, sides, the pixels.
 { u64 3; printf '\x00\x00\x00\x00\x00\x00\x00\x40'; u64 1; u64 0; printf '\x02\x00\x00\x00\x02\x00\x00\x00'
   printf '\xff\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff\xff\xff\xff\xff'; } | seed page_answer tile

@@ -213,6 +213,12 @@ std::optional<PageLayout> PageLayout::decoded(std::string_view payload) {
         !in.u8(unshowable) || !in.u8(needsLayout) || !in.u8(hasCanvas) || !in.u32(canvas) ||
         layout.size.width < 0 || layout.size.height < 0)
         return std::nullopt;
+    // One way to write each answer: flags are 0 or 1, and no colour follows its absence.
+    for (const std::uint8_t flag : {superseded, cut, unshowable, needsLayout, hasCanvas})
+        if (flag > 1)
+            return std::nullopt;
+    if (!hasCanvas && canvas != 0)
+        return std::nullopt;
     if (hasCanvas)
         layout.canvasColor = canvas;
     layout.superseded = superseded, layout.cut = cut, layout.unshowable = unshowable;
