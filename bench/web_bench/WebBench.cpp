@@ -337,8 +337,9 @@ void reportOrdinaryPages() {
     for (const auto& [name, html] : pages) {
         std::vector<double> helper, inProcess;
         for (int round = 0; round < 5; ++round) {
-            // The warm helper the last page left is ready again (it loads its fonts in 0.1-0.3 s).
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            // The warm helper the last page left is ready again (it loads its fonts in 0.1-0.3 s),
+            // started from the main loop as in the program.
+            RunLoop::main().runFor(1);
             inProcess.push_back(firstFrameInProcess(html));
             helper.push_back(firstFrameThroughHelper(html));
         }

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/foundation/threads/BackgroundActivity.h"
 #include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/Timer.h"
 
 #include <atomic>
 #include <chrono>
@@ -204,6 +205,15 @@ struct PageProcess::Shared {
     std::set<std::uint64_t> open;
     bool exitTold = false;
     bool holdsActivity = false;
+    std::shared_ptr<Timer> spareTimer; // starts the next page's helper unless a paint did
+
+    void prepareSpare() {
+        if (!spareTimer)
+            return;
+        spareTimer->invalidate();
+        spareTimer.reset();
+        RunLoop::main().post([] { prepare(); });
+    }
 
     void updateActivity() {
         const bool wanted = !open.empty() && !exitTold;
@@ -239,10 +249,11 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
         spawned = spawnHelper();
     if (!spawned)
         return nullptr;
-    // The next page's helper warms while this one works, started once this page is handed over
-    // (a start costs the main thread a few milliseconds).
-    RunLoop::main().post([] { prepare(); });
     auto shared = std::make_shared<Shared>(*spawned);
+    // The next page's helper is started once this page has painted (deliver) or after
+    // kSpareDelaySeconds, whichever comes first: its warm-up takes a core for a few hundred
+    // milliseconds, which on a small machine this page's first screen would wait for.
+    shared->spareTimer = RunLoop::main().scheduleTimer(kSpareDelaySeconds, Timer::Repeats::No, [](Timer&) { prepare(); });
     shared->answered = std::move(answered);
     shared->ended = std::move(ended);
     gRunning += 2;
@@ -347,6 +358,8 @@ PageProcess::~PageProcess() {
     ::shutdown(shared_->fd, SHUT_WR);
     shared_->answered = nullptr;
     shared_->ended = nullptr;
+    // The next page comes now, if any does: its helper need not wait for this one to paint.
+    shared_->prepareSpare();
     shared_->open.clear();
     shared_->updateActivity();
 }
@@ -382,6 +395,8 @@ void PageProcess::deliver(const std::shared_ptr<Shared>& shared) {
     for (auto& message : got) {
         if (isAnswer(message.kind))
             shared->open.erase(message.serial);
+        if (message.kind == PageMessageKind::tilesDone)
+            shared->prepareSpare();
         // A handler may close the page, and this object with it.
         if (auto handler = shared->answered)
             handler(message);

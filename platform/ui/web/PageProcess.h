@@ -10,9 +10,10 @@
 //   auto page = PageProcess::start([weak](PageMessage& answer) { ... }, [weak](std::string why) { ... });
 //   page->send(PageMessageKind::layout, payload, true);
 //
-// A warm helper is kept ready (prepare(), and again each time one is taken), so a page starts on
-// a process that has already loaded its libraries and fonts. Destroying a PageProcess ends its
-// helper at once (SIGKILL); nothing it said afterwards reaches the handlers.
+// A warm helper is kept ready (prepare(), and again each time one is taken, once that page has
+// painted), so a page starts on a process that has already loaded its libraries and fonts.
+// Destroying a PageProcess ends its helper at once (SIGKILL); nothing it said afterwards reaches
+// the handlers.
 //
 // Threads: start, send, waitUntilAnswered and destroy on the main thread; the handlers run on the
 // main thread, from the main run loop. Two threads of its own per helper write the requests and
@@ -42,6 +43,9 @@ public:
     // The helper's limits, which it sets on itself before it reads a page.
     static constexpr double kCpuSeconds = 10;   // each request's work
     static constexpr std::size_t kMemoryBytes = std::size_t(1) << 30; // its address space
+
+    // The longest a page's start waits before the next page's helper is started.
+    static constexpr double kSpareDelaySeconds = 0.5;
 
     // A helper for a page: the warm one, or a new one. nullptr (and logged) when none can start.
     static std::unique_ptr<PageProcess> start(Answered answered, Ended ended);

@@ -48,7 +48,7 @@ std::unique_ptr<PageTileRing> PageTileRing::map(int fd, bool touch) {
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size != static_cast<off_t>(kFileBytes))
         return nullptr;
-    void* base = ::mmap(nullptr, kFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    void* base = ::mmap(nullptr, kFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED | (touch ? MAP_POPULATE : 0), fd, 0);
     if (base == MAP_FAILED)
         return nullptr;
     auto* bytes = static_cast<unsigned char*>(base);
