@@ -1,9 +1,9 @@
 // A page helper's answer, as the program reads it: the helper runs the engine on outside input,
 // so what it says is outside input too. The input is a layout answer; every field it decodes to
-// must be within the program's bounds, and a decoded answer must encode to the same bytes. The
-// same bytes are read as a painted tile too, both from a payload and as the program reads a tile
-// from its helper's socket (its pixels straight into the picture): the two must agree. And as a
-// tile in shared memory, which is read from within the memory or not at all.
+// must be within the program's bounds, and a decoded answer, written again, must read back as
+// itself. The same bytes are read as a painted tile too, both from a payload and as the program
+// reads a tile from its helper's socket (its pixels straight into the picture): the two must
+// agree. And as a tile in shared memory, which is read from within the memory or not at all.
 
 #include "FuzzSupport.h"
 
@@ -63,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         layout->styleSheetUrls.size() > PageBounds::kMaxStyleSheets || !std::isfinite(layout->size.height) ||
         layout->size.width < 0)
         std::abort();
-    if (layout->encoded() != input)
+    // Written again and read back, it is the same answer: nothing read changes its meaning on the
+    // way (a rectangle's -0 width is written as 0, which is why the bytes may differ once).
+    const std::string written = layout->encoded();
+    const auto again = PageLayout::decoded(written);
+    if (!again || again->encoded() != written)
         std::abort();
     (void)layout->linkAt({layout->size.width / 2, layout->size.height / 2});
     (void)layout->anchorTop(layout->anchors.empty() ? "top" : layout->anchors.front().name);

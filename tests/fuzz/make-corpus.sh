@@ -294,6 +294,9 @@ rect() { f64 0; f64 10; f64 320; f64 10; }
 # Found by the fuzzing gate: a colour written after "no colour" (read, it encoded otherwise).
 { printf '\x00'; u64 1; f64 320; f64 0; u64 0; printf '\x00\x00\x00\x00\x00\x7e\x00\x00'
   u64 0; u64 0; u64 0; u64 0; u64 0; } | seed page_answer canvas-without-flag
+# Found by the fuzzing gate: a link whose rectangle is -0 wide.
+echo 'AAEAAAAAADAAAAAAAAAAdEAAAGEgAAGPZwAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAIBoBQBwYAAAZwAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==' |
+  base64 -d | seed page_answer negative-zero-width
 # A painted tile of 2 x 2 pixels at scale 2: version, scale, row, column, sides, the pixels.
 { u64 3; printf '\x00\x00\x00\x00\x00\x00\x00\x40'; u64 1; u64 0; printf '\x02\x00\x00\x00\x02\x00\x00\x00'
   printf '\xff\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff\xff\xff\xff\xff'; } | seed page_answer tile
