@@ -937,9 +937,11 @@ std::vector<HtmlDocument::TileImage> HtmlDocument::tiles(double scale, const Rec
     const long across = std::min(lastColumn - firstColumn + 1, most);
     lastColumn = firstColumn + across - 1;
     lastRow = std::min(lastRow, firstRow + most / across - 1);
+    // The last column and row end with the page: a short page's tile is painted, sent and drawn
+    // as high as the page, not as a whole tile.
     auto bandOf = [&](long row, long column) {
-        const double left = column * kTileWidth;
-        return Rect::make(left, row * kTileHeight, std::min(kTileWidth, size_.width - left), kTileHeight);
+        const double left = column * kTileWidth, top = row * kTileHeight;
+        return Rect::make(left, top, std::min(kTileWidth, size_.width - left), std::min(kTileHeight, size_.height - top));
     };
     // The missing tiles are drawn together on one canvas and cut from it: litehtml walks the page
     // (a table all its cells) for each drawing, however little of it is asked for.

@@ -123,7 +123,8 @@ public:
     // (across as well as down) are skipped, and so are the words of an inline box that paints no
     // background or border (one that does is drawn whole); a long word draws only its pieces in view.
     void draw(Context& context, const Rect& visible);
-    // The same through a cache of tiles kTileWidth x kTileHeight points at the context's scale, so
+    // The same through a cache of tiles kTileWidth x kTileHeight points at the context's scale (the
+    // last column and row cut at the page's edge), so
     // a scrolling page redraws only the tiles it has not drawn yet, and a wide page only the
     // columns in view. The tiles missing from a frame are drawn in one pass. layout() and
     // setImage() drop the tiles they change; at most kMaxTiles are kept (the least recently drawn

@@ -92,22 +92,31 @@ bool readable(int fd) {
 }
 
 // The fonts, pango and litehtml's own style sheet, loaded before the first page asks.
-void warmUp() {
-    // The faces pages use most, at a retina screen's scale: finding a face for a size and making
-    // its glyphs costs a process's first drawing of it milliseconds each, which a new helper pays
-    // here, before its page comes (0.1-0.3 s in all).
+void warmUp(int fd) {
+    // The faces pages use, at a retina screen's scale: finding a face for a size and making its
+    // glyphs costs a process's first drawing of it a millisecond or more, which a new helper pays
+    // here, before its page comes (0.15 s for the sizes used most, 0.5 s for all). The most used
+    // first, one size at a time: a page that comes meanwhile waits for one size, not the rest.
     std::string text;
     for (char c = ' '; c <= '~'; ++c)
         text += c == '<' || c == '&' ? ' ' : c;
-    std::string html = "<body style=\"margin:0\">";
-    for (const char* family : {"sans-serif", "serif"})
-        for (const char* size : {"12px", "16px", "18px", "24px", "32px"})
-            html += std::string("<div style=\"white-space:nowrap;font-family:") + family + ";font-size:" + size + "\">" +
-                    text + " <b>" + text + "</b></div>";
-    {
-        HtmlDocument page(html, "about:blank");
-        const Size size = page.layout(4096, 480);
-        (void)page.tiles(2, Rect{{0, 0}, size}, 48);
+    static const std::pair<const char*, int> kFaces[] = {
+        {"sans-serif", 16}, {"sans-serif", 12}, {"sans-serif", 18}, {"sans-serif", 24}, {"sans-serif", 32},
+        {"serif", 16},      {"serif", 12},      {"serif", 18},      {"serif", 24},      {"serif", 32},
+        {"sans-serif", 14}, {"sans-serif", 20}, {"sans-serif", 22}, {"sans-serif", 13}, {"sans-serif", 15},
+        {"sans-serif", 17}, {"sans-serif", 19}, {"sans-serif", 21}, {"sans-serif", 10}, {"sans-serif", 11},
+        {"sans-serif", 26}, {"sans-serif", 28}, {"sans-serif", 30}, {"sans-serif", 34}, {"sans-serif", 36},
+        {"sans-serif", 23}, {"sans-serif", 25}, {"sans-serif", 27}, {"sans-serif", 29}, {"sans-serif", 31},
+        {"sans-serif", 33}, {"sans-serif", 35},
+    };
+    for (const auto& [family, size] : kFaces) {
+        if (readable(fd))
+            break;
+        HtmlDocument page(std::string("<body style=\"margin:0\"><div style=\"white-space:nowrap;font-family:") + family +
+                              ";font-size:" + std::to_string(size) + "px\">" + text + " <b>" + text + "</b></div>",
+                          "about:blank");
+        const Size drawn = page.layout(4096, 480);
+        (void)page.tiles(2, Rect{{0, 0}, drawn}, 48);
     }
     // What that drawing touched goes back to the allocator, which keeps it (see main): the first
     // page's canvas, tiles and answers, of whatever sizes, take warm pages, not fresh ones.
@@ -147,14 +156,14 @@ int PageServer::main(int argc, char** argv) {
             return;
         PageMessageWriter out;
         out.u32(static_cast<std::uint32_t>(level)).string(text.substr(0, 1024));
-        writePageMessage(gSocket, {PageMessageKind::log, 0, out.take()});
+        writePageMessage(gSocket, {PageMessageKind::log, 0, out.take(), nullptr, nullptr});
     });
     try {
         // The program's shared memory for tiles, when it gave one, touched now with the rest.
         std::unique_ptr<PageTileRing> ring;
         if (::fcntl(kRingDescriptor, F_GETFD) != -1)
-            ring = PageTileRing::map(kRingDescriptor, true);
-        warmUp();
+            ring = PageTileRing::map(kRingDescriptor, PageTileRing::Side::helper);
+        warmUp(gSocket);
         return PageServer(3, std::move(ring)).run();
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
@@ -318,7 +327,7 @@ void PageServer::paint(const PageMessage& message) {
 }
 
 void PageServer::answer(PageMessageKind kind, std::uint64_t serial, std::string payload) {
-    if (!broken_ && !writePageMessage(fd_, {kind, serial, std::move(payload)}))
+    if (!broken_ && !writePageMessage(fd_, {kind, serial, std::move(payload), nullptr, nullptr}))
         broken_ = true;
 }
 

@@ -702,14 +702,6 @@ void WebView::openPage() {
             if (auto self = weak.lock())
                 self->helperEnded(why);
         });
-    if (!page_) {
-        pageEnded_ = true;
-        if (loading_) {
-            ++generation_;
-            fail(webError(UrlError::CannotParseResponse, "the page cannot be shown", url_));
-        }
-        return;
-    }
     // The page's address, then the page itself, which the helper reads from the view's own copy.
     PageMessageWriter out;
     out.string(documentUrl_).u64(html_->size());

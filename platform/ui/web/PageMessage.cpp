@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -34,10 +35,27 @@ template <typename Io> bool whole(Io io, char* data, std::size_t size) {
     return true;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    // MSG_NOSIGNAL: a helper that ended is a closed connection, not a SIGPIPE.
-    return whole([fd](char* at, std::size_t left) { return ::send(fd, at, left, MSG_NOSIGNAL); },
-                 const_cast<char*>(data), size);
+// The pieces in one send where the socket takes them: a reader waiting for a message is woken
+// once for it, not once for its header and again for its payload.
+bool writeAll(int fd, iovec* pieces, std::size_t count) {
+    while (count > 0) {
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = count;
+        // MSG_NOSIGNAL: a helper that ended is a closed connection, not a SIGPIPE.
+        ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        for (; count > 0 && static_cast<std::size_t>(sent) >= pieces->iov_len; ++pieces, --count)
+            sent -= static_cast<ssize_t>(pieces->iov_len);
+        if (count > 0) {
+            pieces->iov_base = static_cast<char*>(pieces->iov_base) + sent;
+            pieces->iov_len -= static_cast<std::size_t>(sent);
+        }
+    }
+    return true;
 }
 
 bool readAll(int fd, char* data, std::size_t size) {
@@ -94,8 +112,10 @@ bool writePageMessage(int fd, const PageMessage& message) {
     std::memcpy(header, &fields.kind, 4);
     std::memcpy(header + 4, &fields.serial, 8);
     std::memcpy(header + 12, &fields.length, 8);
-    return writeAll(fd, header, sizeof header) && writeAll(fd, message.payload.data(), message.payload.size()) &&
-           (body == 0 || writeAll(fd, message.body->data(), body));
+    iovec pieces[] = {{header, sizeof header},
+                      {const_cast<char*>(message.payload.data()), message.payload.size()},
+                      {const_cast<char*>(body ? message.body->data() : nullptr), body}};
+    return writeAll(fd, pieces, body ? 3 : 2);
 }
 
 std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {
@@ -108,7 +128,7 @@ std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {
     std::memcpy(&fields.length, header + 12, 8);
     if (fields.length > maxPayload)
         return std::nullopt;
-    PageMessage message{static_cast<PageMessageKind>(fields.kind), fields.serial, {}};
+    PageMessage message{static_cast<PageMessageKind>(fields.kind), fields.serial, {}, nullptr, nullptr};
     std::size_t read = 0;
     if (message.kind == PageMessageKind::tile && fields.length >= kTileFieldBytes) {
         // A tile's pixels go straight into a picture's words (warm ones from the pool where a

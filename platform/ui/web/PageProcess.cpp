@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,17 +50,7 @@ std::set<pid_t>& helperPids() { // started for a page and not yet reaped
 struct Spawned {
     pid_t pid = -1;
     int fd = -1;
-    int ring = -1; // the shared memory for its tiles; -1 when it has none
 };
-
-void closeSpawned(const Spawned& spawned) {
-    ::close(spawned.fd);
-    if (spawned.ring >= 0)
-        ::close(spawned.ring);
-}
-
-// The warm helper, started ahead of the page that takes it. Main thread only.
-std::optional<Spawned> gSpare;
 
 std::string besideThisProgram() {
     char path[4096];
@@ -71,18 +62,38 @@ std::string besideThisProgram() {
     return slash == std::string::npos ? std::string() : self.substr(0, slash + 1) + "tuftin-page";
 }
 
-std::optional<Spawned> spawnHelper() {
-    const std::string path = PageProcess::helperPath();
+// A descriptor the helper gets as `target` is moved above the ones its spawn sets up first.
+int clearOf(int fd, int target) {
+    if (fd < 0 || fd > target)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return moved;
+}
+
+// What a helper is started with, read on the main thread: the thread that starts it never reads
+// the environment while the program (or a test) may change it.
+struct Launch {
+    std::string path;
+    std::vector<std::string> environment;
+
+    static Launch now() {
+        Launch launch{PageProcess::helperPath(), {}};
+        for (char** variable = environ; variable && *variable; ++variable)
+            launch.environment.emplace_back(*variable);
+        return launch;
+    }
+};
+
+// `ring`: the shared memory for its tiles, or -1 (it then sends them all over the socket).
+std::optional<Spawned> spawnHelper(const Launch& launch, int ring) {
+    const std::string& path = launch.path;
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return std::nullopt;
     // The helper's end becomes its descriptor 3; every other descriptor of the program (the home's
     // lock, the store's journal lock, sockets, the display's connection) stays behind.
-    int child = fds[1];
-    if (child <= 3) {
-        child = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
-        ::close(fds[1]);
-    }
+    const int child = clearOf(fds[1], 3);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -94,14 +105,7 @@ std::optional<Spawned> spawnHelper() {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 #endif
     posix_spawn_file_actions_adddup2(&actions, child, 3);
-    // Its tiles' shared memory becomes descriptor 4 (a helper without one sends them all over the
-    // socket).
-    int ring = PageTileRing::createFile();
-    if (ring >= 0 && ring <= 4) {
-        const int moved = ::fcntl(ring, F_DUPFD_CLOEXEC, 10);
-        ::close(ring);
-        ring = moved;
-    }
+    // Its tiles' shared memory becomes descriptor 4.
     if (ring >= 0)
         posix_spawn_file_actions_adddup2(&actions, ring, 4);
     posix_spawn_file_actions_addclosefrom_np(&actions, ring >= 0 ? 5 : 4);
@@ -116,22 +120,27 @@ std::optional<Spawned> spawnHelper() {
     const std::string parent = std::to_string(::getpid());
     char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("--parent"), const_cast<char*>(parent.c_str()),
                     nullptr};
+    std::vector<char*> environment;
+    for (const auto& variable : launch.environment)
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+    const int failed = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(child);
     if (failed != 0) {
-        closeSpawned({-1, fds[0], ring});
+        ::close(fds[0]);
         Log::warning("the page helper " + path + " cannot be started: " + std::strerror(failed));
         return std::nullopt;
     }
-    return Spawned{pid, fds[0], ring};
+    return Spawned{pid, fds[0]};
 }
 
-bool alive(const Spawned& spawned) {
-    int status = 0;
-    return ::waitpid(spawned.pid, &status, WNOHANG) == 0;
+// Whether a helper has ended, its reader thread not yet having seen it: left to be reaped there.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
 }
 
 std::string endingOf(int status) {
@@ -168,14 +177,16 @@ bool isAnswer(PageMessageKind kind) {
 } // namespace
 
 struct PageProcess::Shared {
-    Shared(Spawned spawned) : pid(spawned.pid), fd(spawned.fd), ringFile(spawned.ring) {}
-    ~Shared() { closeSpawned({pid, fd, ringFile}); }
-
-    const pid_t pid;
-    const int fd;
-    const int ringFile;
+    ~Shared() {
+        if (fd >= 0)
+            ::close(fd);
+    }
 
     std::mutex mutex;
+    // Set once, by the reader thread, when it has started the helper; -1 until then and when the
+    // helper could not start.
+    pid_t pid = -1;
+    int fd = -1;
     std::condition_variable changed;
     std::deque<PageMessage> outbox;
     std::deque<PageMessage> inbox;
@@ -186,6 +197,43 @@ struct PageProcess::Shared {
     // Requests the helper has not answered yet, as the reader sees its answers come (not as the
     // main loop takes them in), so a wait for the helpers to be idle needs no turn of the loop.
     int inFlight = 0;
+    // A page's helper, not the warm one: its threads count in running(), and it is heard.
+    bool taken = false;
+    int threadsLeft = 2;
+
+    // Under mutex; answers whether the thread counted in running().
+    bool threadEnded() {
+        --threadsLeft;
+        return taken;
+    }
+
+    // The reader thread's last words: the helper has ended (or never started) and is reaped.
+    void finish(std::string ending, const std::shared_ptr<Shared>& self) {
+        bool heard = false, counted = false;
+        {
+            std::lock_guard lock(mutex);
+            exited = true;
+            why = std::move(ending);
+            answeredAll();
+            heard = taken && !closing;
+            counted = threadEnded();
+        }
+        // After `exited`: a page lists its helper only before.
+        if (pid > 0) {
+            std::lock_guard lock(helpersMutex());
+            helperPids().erase(pid);
+        }
+        changed.notify_all();
+        // A page closed hears nothing more: nothing is posted to a main loop that may be going
+        // away with the program.
+        if (heard)
+            RunLoop::main().post([weak = std::weak_ptr<Shared>(self)] {
+                if (auto alive = weak.lock())
+                    deliver(alive);
+            });
+        if (counted)
+            --gRunning;
+    }
 
     // Under mutex.
     void answeredOne() {
@@ -233,39 +281,62 @@ std::string PageProcess::helperPath() {
     return TUFTIN_PAGE_HELPER_BUILT;
 }
 
-void PageProcess::prepare() {
-    if (gSpare && alive(*gSpare))
-        return;
-    if (gSpare)
-        closeSpawned(*gSpare);
-    gSpare = spawnHelper();
+std::shared_ptr<PageProcess::Shared>& PageProcess::spare() {
+    static auto* spare = new std::shared_ptr<Shared>; // its threads may outlive the program's statics
+    return *spare;
 }
 
-std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) {
-    std::optional<Spawned> spawned;
-    if (gSpare && alive(*gSpare))
-        spawned = std::exchange(gSpare, std::nullopt);
-    else
-        spawned = spawnHelper();
-    if (!spawned)
-        return nullptr;
-    auto shared = std::make_shared<Shared>(*spawned);
-    // The next page's helper is started once this page has painted (deliver) or after
-    // kSpareDelaySeconds, whichever comes first: its warm-up takes a core for a few hundred
-    // milliseconds, which on a small machine this page's first screen would wait for.
-    shared->spareTimer = RunLoop::main().scheduleTimer(kSpareDelaySeconds, Timer::Repeats::No, [](Timer&) { prepare(); });
-    shared->answered = std::move(answered);
-    shared->ended = std::move(ended);
-    gRunning += 2;
-    {
-        std::lock_guard lock(helpersMutex());
-        helperPids().insert(shared->pid);
+void PageProcess::prepare() {
+    auto& spare = PageProcess::spare();
+    if (spare) {
+        std::lock_guard lock(spare->mutex);
+        if (!spare->exited)
+            return;
     }
-    std::thread([shared] {
-        // Mapped here, off the main thread, while the helper lays the page out.
-        const auto ring = PageTileRing::map(shared->ringFile, false);
+    spare = launch();
+}
+
+std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
+    auto shared = std::make_shared<Shared>();
+    // The reader thread makes the tiles' memory and faults it in, then starts the helper
+    // (spawning from this big program holds the calling thread for milliseconds, which the main
+    // thread would lose from a frame), all before a page takes it; it outlives the helper, which
+    // ends with it (the helper's parent-death signal follows the thread that started it). Mapped
+    // first, so that a helper ended early (its page closed at once) is reaped at once.
+    std::thread([shared, launch = Launch::now()] {
+        const int ringFile = clearOf(PageTileRing::createFile(), 4);
+        const auto ring = PageTileRing::map(ringFile, PageTileRing::Side::program);
+        bool closing = false;
+        {
+            std::lock_guard lock(shared->mutex);
+            closing = shared->closing;
+        }
+        std::optional<Spawned> spawned;
+        if (!closing)
+            spawned = spawnHelper(launch, ring ? ringFile : -1);
+        if (ringFile >= 0)
+            ::close(ringFile);
+        {
+            std::lock_guard lock(shared->mutex);
+            if (spawned) {
+                shared->pid = spawned->pid;
+                shared->fd = spawned->fd;
+                if (shared->taken && !shared->closing) {
+                    std::lock_guard helpers(helpersMutex());
+                    helperPids().insert(spawned->pid);
+                }
+            }
+            closing = shared->closing;
+        }
+        shared->changed.notify_all();
+        if (!spawned) {
+            shared->finish(closing ? "ended" : "could not be started", shared);
+            return;
+        }
+        if (closing)
+            ::kill(spawned->pid, SIGKILL);
         for (;;) {
-            auto message = readPageMessage(shared->fd, PageBounds::kMaxPayload);
+            auto message = readPageMessage(spawned->fd, PageBounds::kMaxPayload);
             if (!message)
                 break;
             if (message->kind == PageMessageKind::sharedTile) {
@@ -280,8 +351,10 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
             std::unique_lock lock(shared->mutex);
             if (isAnswer(message->kind))
                 shared->answeredOne();
-            if (shared->closing)
-                continue; // read on to the end, so the helper never blocks on a full socket
+            // Read on to the end, so the helper never blocks on a full socket; what the warm
+            // helper says before a page takes it is not heard.
+            if (shared->closing || !shared->taken)
+                continue;
             shared->inbox.push_back(std::move(*message));
             const bool post = !std::exchange(shared->deliveryPosted, true);
             lock.unlock();
@@ -293,69 +366,101 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
                 });
         }
         // A helper that broke its word (a message past its bounds) is ended too.
-        ::kill(shared->pid, SIGKILL);
+        ::kill(spawned->pid, SIGKILL);
         // Polled, not waited for: where the program ignores SIGCHLD (as a desktop opener's
         // spawning may set it) the system reaps the helper, and a blocking wait would last until
         // every child of the program had ended.
         int status = -1;
         for (int tries = 0; tries < 10'000; ++tries) {
-            const pid_t done = ::waitpid(shared->pid, &status, WNOHANG);
-            if (done == shared->pid || (done < 0 && errno != EINTR))
+            const pid_t done = ::waitpid(spawned->pid, &status, WNOHANG);
+            if (done == spawned->pid || (done < 0 && errno != EINTR))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        {
-            std::lock_guard lock(helpersMutex());
-            helperPids().erase(shared->pid);
-        }
-        bool closed = false;
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->exited = true;
-            shared->why = endingOf(status);
-            shared->answeredAll();
-            closed = shared->closing;
-        }
-        shared->changed.notify_all();
-        // A page closed hears nothing more: nothing is posted to a main loop that may be going
-        // away with the program.
-        if (!closed)
-            RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
-                if (auto alive = weak.lock())
-                    deliver(alive);
-            });
-        --gRunning;
+        shared->finish(endingOf(status), shared);
     }).detach();
     std::thread([shared] {
         for (;;) {
             std::unique_lock lock(shared->mutex);
-            shared->changed.wait(lock, [&] { return shared->closing || shared->exited || !shared->outbox.empty(); });
+            shared->changed.wait(lock, [&] {
+                return shared->closing || shared->exited || (shared->fd >= 0 && !shared->outbox.empty());
+            });
             if (shared->closing || shared->exited)
                 break;
             PageMessage message = std::move(shared->outbox.front());
             shared->outbox.pop_front();
+            const int fd = shared->fd;
             lock.unlock();
-            if (!writePageMessage(shared->fd, message))
+            if (!writePageMessage(fd, message))
                 break;
         }
-        --gRunning;
+        bool counted = false;
+        {
+            std::lock_guard lock(shared->mutex);
+            counted = shared->threadEnded();
+        }
+        if (counted)
+            --gRunning;
     }).detach();
+    return shared;
+}
+
+std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) {
+    auto shared = std::exchange(spare(), nullptr);
+    if (shared) {
+        std::lock_guard lock(shared->mutex);
+        if (shared->exited || (shared->pid > 0 && hasEnded(shared->pid)))
+            shared.reset();
+    }
+    if (!shared)
+        shared = launch();
+    // The next page's helper is started once this page has painted (deliver) or after
+    // kSpareDelaySeconds, whichever comes first: its warm-up takes a core for a few hundred
+    // milliseconds, which on a small machine this page's first screen would wait for.
+    shared->spareTimer = RunLoop::main().scheduleTimer(kSpareDelaySeconds, Timer::Repeats::No, [](Timer&) { prepare(); });
+    shared->answered = std::move(answered);
+    shared->ended = std::move(ended);
+    bool exited = false;
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->taken = true;
+        gRunning += shared->threadsLeft;
+        exited = shared->exited;
+        // One still starting is listed by its reader thread.
+        if (!exited && shared->pid > 0) {
+            std::lock_guard helpers(helpersMutex());
+            helperPids().insert(shared->pid);
+        }
+    }
+    // A helper that ended before it was taken (one that could not start) is told like any other.
+    if (exited)
+        RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
+            if (auto alive = weak.lock())
+                deliver(alive);
+        });
     return std::unique_ptr<PageProcess>(new PageProcess(std::move(shared)));
 }
 
 PageProcess::PageProcess(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
 PageProcess::~PageProcess() {
+    pid_t pid = -1;
+    int fd = -1;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->closing = true;
         shared_->outbox.clear();
         shared_->inbox.clear();
         shared_->answeredAll();
+        pid = shared_->pid;
+        fd = shared_->fd;
     }
     shared_->changed.notify_all();
-    ::kill(shared_->pid, SIGKILL);
-    ::shutdown(shared_->fd, SHUT_WR);
+    // One still starting is ended by its reader thread once started.
+    if (pid > 0)
+        ::kill(pid, SIGKILL);
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_WR);
     shared_->answered = nullptr;
     shared_->ended = nullptr;
     // The next page comes now, if any does: its helper need not wait for this one to paint.
@@ -431,10 +536,6 @@ bool PageProcess::busy() const {
 
 bool PageProcess::ended() const {
     return shared_->exitTold;
-}
-
-pid_t PageProcess::pid() const {
-    return shared_->pid;
 }
 
 std::vector<pid_t> PageProcess::helpers() {

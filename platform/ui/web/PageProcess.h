@@ -11,15 +11,17 @@
 //   page->send(PageMessageKind::layout, payload, true);
 //
 // A warm helper is kept ready (prepare(), and again each time one is taken, once that page has
-// painted), so a page starts on a process that has already loaded its libraries and fonts.
+// painted), so a page starts on a process that has already loaded its libraries and fonts, with
+// its threads running and its tiles' memory mapped.
 // Destroying a PageProcess ends its helper at once (SIGKILL); nothing it said afterwards reaches
 // the handlers.
 //
 // Threads: start, send, waitUntilAnswered and destroy on the main thread; the handlers run on the
 // main thread, from the main run loop. Two threads of its own per helper write the requests and
-// read the answers (their reads are bounded by PageBounds); they end soon after the helper does,
-// and outlive this object only that long. While a request that is answered is open it counts as
-// BackgroundActivity, so a manual clock does not move under it.
+// read the answers (their reads are bounded by PageBounds); the reader also starts the helper, so
+// the main thread never waits for a spawn. They end soon after the helper does, and outlive this
+// object only that long (the warm helper's wait with it). While a request that is answered is
+// open it counts as BackgroundActivity, so a manual clock does not move under it.
 
 #include "platform/ui/web/PageMessage.h"
 
@@ -47,7 +49,8 @@ public:
     // The longest a page's start waits before the next page's helper is started.
     static constexpr double kSpareDelaySeconds = 0.5;
 
-    // A helper for a page: the warm one, or a new one. nullptr (and logged) when none can start.
+    // A helper for a page: the warm one, or a new one. One that cannot start ends at once, as
+    // any helper may (Ended says so).
     static std::unique_ptr<PageProcess> start(Answered answered, Ended ended);
     // Starts the warm helper if there is none.
     static void prepare();
@@ -65,7 +68,6 @@ public:
     bool waitUntilAnswered(std::uint64_t serial, double seconds);
     bool busy() const;
     bool ended() const;
-    pid_t pid() const;
 
     // Helper processes and their threads still running, pages closed or not: the program's end
     // and the tests wait for none.
@@ -82,6 +84,10 @@ public:
 private:
     struct Shared;
     explicit PageProcess(std::shared_ptr<Shared> shared);
+    // A helper being started by its reader thread, no page's yet.
+    static std::shared_ptr<Shared> launch();
+    // The warm helper. Main thread only.
+    static std::shared_ptr<Shared>& spare();
     static void deliver(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> shared_;

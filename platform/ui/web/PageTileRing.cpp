@@ -44,17 +44,20 @@ int PageTileRing::createFile() {
     return fd;
 }
 
-std::unique_ptr<PageTileRing> PageTileRing::map(int fd, bool touch) {
+std::unique_ptr<PageTileRing> PageTileRing::map(int fd, Side side) {
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size != static_cast<off_t>(kFileBytes))
         return nullptr;
-    void* base = ::mmap(nullptr, kFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED | (touch ? MAP_POPULATE : 0), fd, 0);
+    void* base = ::mmap(nullptr, kFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (base == MAP_FAILED)
         return nullptr;
     auto* bytes = static_cast<unsigned char*>(base);
-    if (touch)
-        for (std::size_t at = kHeaderBytes; at < kFileBytes; at += 4096)
+    for (std::size_t at = kHeaderBytes; at < kFileBytes; at += 4096) {
+        if (side == Side::helper)
             bytes[at] = 0;
+        else
+            (void)*static_cast<volatile unsigned char*>(bytes + at);
+    }
     return std::unique_ptr<PageTileRing>(new PageTileRing(bytes, kFileBytes));
 }
 

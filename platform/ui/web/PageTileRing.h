@@ -31,9 +31,12 @@ public:
 
     // A new memory file for one helper (close-on-exec), or -1 (logged) when none can be made.
     static int createFile();
-    // Maps a ring's file; nothing when it is not one (its size). The helper's side touches every
-    // page now, so its first tiles are written into warm memory.
-    static std::unique_ptr<PageTileRing> map(int fd, bool touch);
+    // Maps a ring's file with every page faulted in, the helper's side by writing to each, the
+    // program's by reading each (MAP_POPULATE leaves a shared file's pages to fault here: a tile
+    // copied out of fresh mappings took about ten times as long); nothing when it is not one (its
+    // size).
+    enum class Side { helper, program };
+    static std::unique_ptr<PageTileRing> map(int fd, Side side);
     ~PageTileRing();
     PageTileRing(const PageTileRing&) = delete;
     PageTileRing& operator=(const PageTileRing&) = delete;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -220,6 +222,66 @@ TEST_F(HostilePageViewTest, AnOrdinaryLargePageIsShownByAProgramThatHoldsMoreTha
     EXPECT_GT(inkIn(*Compositor::renderView(*window(), 2), web->frame()), 0);
 }
 
+// The warm helper this process keeps for its next page (a child that is no page's yet).
+std::vector<pid_t> warmHelpers() {
+    std::vector<pid_t> found;
+    const auto pages = PageProcess::helpers();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string pid, comm, state;
+        pid_t parent = 0;
+        if (in >> pid >> comm >> state >> parent && parent == ::getpid() && comm == "(tuftin-page)" && state != "Z" &&
+            std::count(pages.begin(), pages.end(), std::stoi(pid)) == 0)
+            found.push_back(std::stoi(pid));
+    }
+    return found;
+}
+
+// Starts the warm helper and waits, in real time (it starts on a thread of its own, which a
+// manual clock does not wait for), until it runs.
+bool warmHelperRuns(double seconds = 10) {
+    WebView::prepareForPages();
+    const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
+    while (warmHelpers().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return !warmHelpers().empty();
+}
+
+// A warm helper that died before its page came is replaced by a new one, and a helper that cannot
+// run (a broken install) fails the load with the message: neither leaves the page loading.
+TEST_F(HostilePageViewTest, TheWarmHelperEndedBeforeItsPageIsReplacedAndOneThatCannotRunSaysSo) {
+    const std::string path = scratch.file("page.html");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, "<title>Page</title><p>The kitten repeats it.</p>"));
+    const std::string url = Url::fileUrl(path).absoluteString();
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "cannot run" : "killed");
+        ASSERT_TRUE(warmHelperRuns());
+        if (broken)
+            ::setenv("TUFTIN_PAGE_HELPER", "/bin/false", 1);
+        for (const pid_t pid : warmHelpers())
+            ::kill(pid, SIGKILL);
+        const auto end = std::chrono::steady_clock::now() + Seconds(10);
+        while (!warmHelpers().empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(warmHelpers().empty());
+        loads->log.clear();
+        web->loadRequest(url);
+        loadDrawingFrames(60);
+        ::unsetenv("TUFTIN_PAGE_HELPER");
+        if (broken) {
+            EXPECT_EQ(loads->log, std::vector<std::string>{"fail:" + std::to_string(UrlError::CannotParseResponse)});
+            EXPECT_EQ(message(), WebView::kCannotShowMessage);
+        } else {
+            EXPECT_EQ(loads->log, std::vector<std::string>{"finish"});
+            EXPECT_EQ(web->pageTitle(), "Page");
+            EXPECT_GT(inkIn(*Compositor::renderView(*window(), 2), web->frame()), 0);
+        }
+    }
+}
+
 // A page's helper holds its socket and the standard streams, nothing else of the program: a lock
 // the program holds (the home's, the store's journal's) is free the moment the program lets go.
 TEST_F(HostilePageViewTest, APagesHelperHoldsNoneOfTheProgramsDescriptors) {
@@ -348,6 +410,8 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
             window()->addSubview(web);
         }
         loads->log.clear();
+        // The page takes the warm helper, started, so it is listed the moment the page has it.
+        ASSERT_TRUE(warmHelperRuns());
         web->loadRequest(url);
         // The page is with its helper once the load has started.
         const auto working = [&] { return web->isLoading() && !PageProcess::helpers().empty(); };

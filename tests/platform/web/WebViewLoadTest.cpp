@@ -3,7 +3,6 @@
 
 #include "platform/ui/views/WebView.h"
 #include "platform/core/Utf16.h"
-#include "platform/ui/web/PageProcess.h"
 
 #include "tests/platform/web/PagePixels.h"
 
@@ -198,7 +197,7 @@ TEST_F(WebViewLoadTest, ALongPageIsParsedAndFirstLaidOutWhileTheMainLoopGoesOn) 
     EXPECT_TRUE(web->isLoading());
     EXPECT_EQ(web->documentSize(), Size{});
     EXPECT_FALSE(near(pixel(*shot(), 100, 20), 0, 255, 0));
-    EXPECT_FALSE(PageProcess::helpers().empty());
+    EXPECT_TRUE(WebView::pageWorkRunning()) << "the page is with its helper";
 
     ASSERT_TRUE(loadUntilEnded());
     EXPECT_EQ(pages->log, (std::vector<std::string>{"start", "finish:file:///pages/"}));
