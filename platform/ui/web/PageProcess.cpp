@@ -407,11 +407,13 @@ std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
 
 std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) {
     auto shared = std::exchange(spare(), nullptr);
+    bool gone = false;
     if (shared) {
         std::lock_guard lock(shared->mutex);
-        if (shared->exited || (shared->pid > 0 && hasEnded(shared->pid)))
-            shared.reset();
+        gone = shared->exited || (shared->pid > 0 && hasEnded(shared->pid));
     }
+    if (gone)
+        shared.reset(); // not under its own lock: this may be its last owner
     if (!shared)
         shared = launch();
     // The next page's helper is started once this page has painted (deliver) or after
