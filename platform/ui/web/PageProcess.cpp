@@ -227,10 +227,7 @@ struct PageProcess::Shared {
         // A page closed hears nothing more: nothing is posted to a main loop that may be going
         // away with the program.
         if (heard)
-            RunLoop::main().post([weak = std::weak_ptr<Shared>(self)] {
-                if (auto alive = weak.lock())
-                    deliver(alive);
-            });
+            postDelivery(self);
         if (counted)
             --gRunning;
     }
@@ -286,14 +283,25 @@ std::shared_ptr<PageProcess::Shared>& PageProcess::spare() {
     return *spare;
 }
 
+// Main thread only.
+bool PageProcess::sparesGone() {
+    const auto& warm = spare();
+    if (!warm)
+        return true;
+    std::lock_guard lock(warm->mutex);
+    return warm->exited || (warm->pid > 0 && hasEnded(warm->pid));
+}
+
+void PageProcess::postDelivery(const std::shared_ptr<Shared>& shared) {
+    RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
+        if (auto alive = weak.lock())
+            deliver(alive);
+    });
+}
+
 void PageProcess::prepare() {
-    auto& spare = PageProcess::spare();
-    if (spare) {
-        std::lock_guard lock(spare->mutex);
-        if (!spare->exited)
-            return;
-    }
-    spare = launch();
+    if (sparesGone())
+        spare() = launch();
 }
 
 std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
@@ -360,10 +368,7 @@ std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
             lock.unlock();
             shared->changed.notify_all();
             if (post)
-                RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
-                    if (auto alive = weak.lock())
-                        deliver(alive);
-                });
+                postDelivery(shared);
         }
         // A helper that broke its word (a message past its bounds) is ended too.
         ::kill(spawned->pid, SIGKILL);
@@ -406,16 +411,9 @@ std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
 }
 
 std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) {
-    auto shared = std::exchange(spare(), nullptr);
-    bool gone = false;
-    if (shared) {
-        std::lock_guard lock(shared->mutex);
-        gone = shared->exited || (shared->pid > 0 && hasEnded(shared->pid));
-    }
-    if (gone)
-        shared.reset(); // not under its own lock: this may be its last owner
-    if (!shared)
-        shared = launch();
+    // A dead warm helper is let go here, outside its own lock: this may be its last owner.
+    auto shared = sparesGone() ? launch() : std::exchange(spare(), nullptr);
+    spare().reset();
     // The next page's helper is started once this page has painted (deliver) or after
     // kSpareDelaySeconds, whichever comes first: its warm-up takes a core for a few hundred
     // milliseconds, which on a small machine this page's first screen would wait for.
@@ -436,10 +434,7 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
     }
     // A helper that ended before it was taken (one that could not start) is told like any other.
     if (exited)
-        RunLoop::main().post([weak = std::weak_ptr<Shared>(shared)] {
-            if (auto alive = weak.lock())
-                deliver(alive);
-        });
+        postDelivery(shared);
     return std::unique_ptr<PageProcess>(new PageProcess(std::move(shared)));
 }
 

@@ -88,7 +88,11 @@ private:
     static std::shared_ptr<Shared> launch();
     // The warm helper. Main thread only.
     static std::shared_ptr<Shared>& spare();
+    // Whether there is no warm helper to take (none, or one that has ended).
+    static bool sparesGone();
     static void deliver(const std::shared_ptr<Shared>& shared);
+    // deliver() on a later turn of the main loop, unless the page is gone by then.
+    static void postDelivery(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> shared_;
 };
