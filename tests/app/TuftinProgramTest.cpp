@@ -295,10 +295,10 @@ TEST(TuftinWindowTest, OpensAnXWindowUnderXvfb) {
     platform::testing::ScratchFolder folder;
     const std::string shot = folder.file("window.png");
     // The window is looked for until it shows, for as long as the program runs: a loaded machine,
-    // or a sanitized build, may take seconds to open it.
+    // or a sanitized build, may take seconds to open it (on two busy cores, more than five).
     const std::string command =
         "xvfb-run -a sh -c '" + std::string(TUFTIN_PROGRAM) + " --home " + folder.file("home") +
-        " --seconds 5 --screenshot " + shot +
+        " --seconds 15 --screenshot " + shot +
         " & p=$!; while kill -0 $p 2>/dev/null; do xwininfo -root -tree | grep Tuftin && break;"
         " sleep 0.1; done; wait' 2>&1";
     const std::string output = shellOutput(command);
