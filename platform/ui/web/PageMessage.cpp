@@ -35,27 +35,52 @@ template <typename Io> bool whole(Io io, char* data, std::size_t size) {
     return true;
 }
 
-// The pieces in one send where the socket takes them: a reader waiting for a message is woken
-// once for it, not once for its header and again for its payload.
-bool writeAll(int fd, iovec* pieces, std::size_t count) {
+// Sends the pieces from byte `from` of them on, in one send where the socket takes them (a reader
+// waiting for a message is woken once for it, not once for its header and again for its payload);
+// with `now`, only what the socket takes without waiting. Answers the bytes sent in all, or
+// nothing on a broken or closed connection.
+std::optional<std::size_t> sendPieces(int fd, iovec* pieces, std::size_t count, std::size_t from, bool now) {
+    std::size_t sent = from;
+    for (; count > 0 && from >= pieces->iov_len; ++pieces, --count)
+        from -= pieces->iov_len;
+    if (count > 0) {
+        pieces->iov_base = static_cast<char*>(pieces->iov_base) + from;
+        pieces->iov_len -= from;
+    }
     while (count > 0) {
         msghdr message{};
         message.msg_iov = pieces;
         message.msg_iovlen = count;
         // MSG_NOSIGNAL: a helper that ended is a closed connection, not a SIGPIPE.
-        ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+        ssize_t moved = ::sendmsg(fd, &message, MSG_NOSIGNAL | (now ? MSG_DONTWAIT : 0));
+        if (moved < 0 && errno == EINTR)
             continue;
-        if (sent <= 0)
-            return false;
-        for (; count > 0 && static_cast<std::size_t>(sent) >= pieces->iov_len; ++pieces, --count)
-            sent -= static_cast<ssize_t>(pieces->iov_len);
+        if (moved < 0 && now && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return sent;
+        if (moved <= 0)
+            return std::nullopt;
+        sent += static_cast<std::size_t>(moved);
+        for (; count > 0 && static_cast<std::size_t>(moved) >= pieces->iov_len; ++pieces, --count)
+            moved -= static_cast<ssize_t>(pieces->iov_len);
         if (count > 0) {
-            pieces->iov_base = static_cast<char*>(pieces->iov_base) + sent;
-            pieces->iov_len -= static_cast<std::size_t>(sent);
+            pieces->iov_base = static_cast<char*>(pieces->iov_base) + moved;
+            pieces->iov_len -= static_cast<std::size_t>(moved);
         }
     }
-    return true;
+    return sent;
+}
+
+std::optional<std::size_t> sendMessage(int fd, const PageMessage& message, std::size_t from, bool now) {
+    char header[kHeaderBytes];
+    const std::size_t body = message.body ? message.body->size() : 0;
+    const Header fields{static_cast<std::uint32_t>(message.kind), message.serial, message.payload.size() + body};
+    std::memcpy(header, &fields.kind, 4);
+    std::memcpy(header + 4, &fields.serial, 8);
+    std::memcpy(header + 12, &fields.length, 8);
+    iovec pieces[] = {{header, sizeof header},
+                      {const_cast<char*>(message.payload.data()), message.payload.size()},
+                      {const_cast<char*>(body ? message.body->data() : nullptr), body}};
+    return sendPieces(fd, pieces, body ? 3 : 2, from, now);
 }
 
 bool readAll(int fd, char* data, std::size_t size) {
@@ -105,17 +130,16 @@ bool PageMessageReader::count(std::uint64_t& value, std::size_t max, std::size_t
     return u64(value) && value <= max && value <= in_.size() / std::max<std::size_t>(1, minItemBytes);
 }
 
-bool writePageMessage(int fd, const PageMessage& message) {
-    char header[kHeaderBytes];
-    const std::size_t body = message.body ? message.body->size() : 0;
-    const Header fields{static_cast<std::uint32_t>(message.kind), message.serial, message.payload.size() + body};
-    std::memcpy(header, &fields.kind, 4);
-    std::memcpy(header + 4, &fields.serial, 8);
-    std::memcpy(header + 12, &fields.length, 8);
-    iovec pieces[] = {{header, sizeof header},
-                      {const_cast<char*>(message.payload.data()), message.payload.size()},
-                      {const_cast<char*>(body ? message.body->data() : nullptr), body}};
-    return writeAll(fd, pieces, body ? 3 : 2);
+std::size_t pageMessageBytes(const PageMessage& message) {
+    return kHeaderBytes + message.payload.size() + (message.body ? message.body->size() : 0);
+}
+
+bool writePageMessage(int fd, const PageMessage& message, std::size_t from) {
+    return sendMessage(fd, message, from, false).has_value();
+}
+
+std::optional<std::size_t> writePageMessageNow(int fd, const PageMessage& message) {
+    return sendMessage(fd, message, 0, true);
 }
 
 std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {

@@ -190,7 +190,12 @@ private:
 
 // Whole messages over a stream socket; false on a broken or closed connection. The reader refuses
 // a frame whose payload is over maxPayload (the connection is then unusable).
-bool writePageMessage(int fd, const PageMessage& message);
+// `from`: the bytes of the message's frame already sent (by writePageMessageNow).
+bool writePageMessage(int fd, const PageMessage& message, std::size_t from = 0);
+// What of the message the socket takes without waiting (the bytes of its frame sent: all of them,
+// pageMessageBytes, or fewer, to be sent on with writePageMessage); nothing on a broken connection.
+std::optional<std::size_t> writePageMessageNow(int fd, const PageMessage& message);
+std::size_t pageMessageBytes(const PageMessage& message);
 std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload);
 
 } // namespace platform

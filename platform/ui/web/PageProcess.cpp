@@ -189,6 +189,10 @@ struct PageProcess::Shared {
     int fd = -1;
     std::condition_variable changed;
     std::deque<PageMessage> outbox;
+    // Bytes of the outbox's first message already sent (by the main thread, as far as the socket
+    // took it), and whether a thread is sending one now.
+    std::size_t frontSent = 0;
+    bool writing = false;
     std::deque<PageMessage> inbox;
     bool closing = false;
     bool exited = false;
@@ -394,9 +398,14 @@ std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
                 break;
             PageMessage message = std::move(shared->outbox.front());
             shared->outbox.pop_front();
+            const std::size_t from = std::exchange(shared->frontSent, 0);
+            shared->writing = true;
             const int fd = shared->fd;
             lock.unlock();
-            if (!writePageMessage(fd, message))
+            const bool written = writePageMessage(fd, message, from);
+            lock.lock();
+            shared->writing = false;
+            if (!written)
                 break;
         }
         bool counted = false;
@@ -473,11 +482,31 @@ std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool 
         shared_->open.insert(serial);
         shared_->updateActivity();
     }
+    PageMessage message{kind, serial, std::move(payload), std::move(body), nullptr};
+    int now = -1;
     {
         std::lock_guard lock(shared_->mutex);
         if (answered && !shared_->exited && shared_->inFlight++ == 0)
             ++gWorking;
-        shared_->outbox.push_back({kind, serial, std::move(payload), std::move(body), nullptr});
+        // With nothing queued before it, the message goes now, as far as the socket takes it
+        // without waiting (mostly all of it): the helper starts on it without the writer thread's
+        // wake-up first. The writer sends the rest.
+        if (shared_->fd >= 0 && shared_->outbox.empty() && !shared_->writing && !shared_->closing && !shared_->exited) {
+            shared_->writing = true;
+            now = shared_->fd;
+        } else {
+            shared_->outbox.push_back(std::move(message));
+        }
+    }
+    if (now >= 0) {
+        // A broken connection is left to the reader, which reads to its end.
+        const auto sent = writePageMessageNow(now, message);
+        std::lock_guard lock(shared_->mutex);
+        shared_->writing = false;
+        if (sent && *sent < pageMessageBytes(message)) {
+            shared_->outbox.push_front(std::move(message));
+            shared_->frontSent = *sent;
+        }
     }
     shared_->changed.notify_all();
     return serial;

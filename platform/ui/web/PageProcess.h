@@ -19,7 +19,9 @@
 // Threads: start, send, waitUntilAnswered and destroy on the main thread; the handlers run on the
 // main thread, from the main run loop. Two threads of its own per helper write the requests and
 // read the answers (their reads are bounded by PageBounds); the reader also starts the helper, so
-// the main thread never waits for a spawn. They end soon after the helper does, and outlive this
+// the main thread never waits for a spawn. send() writes a request itself when none is queued
+// before it, as far as the socket takes it without waiting, and leaves the rest to the writer: it
+// never waits on the helper. They end soon after the helper does, and outlive this
 // object only that long (the warm helper's wait with it). While a request that is answered is
 // open it counts as BackgroundActivity, so a manual clock does not move under it.
 
