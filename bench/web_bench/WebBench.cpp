@@ -287,13 +287,16 @@ bool hasInk(const Image& image) {
     return false;
 }
 
-// Milliseconds from the load to the first frame that shows the page, through the helper.
+// Milliseconds from the load to the first frame that shows the page, through the helper: a frame
+// is composited each time the main loop has taken in what the helper's reader posted, as soon as
+// it is posted (as the program's loop wakes for it).
 double firstFrameThroughHelper(const std::string& html) {
     auto web = WebView::create(Rect::make(0, 0, kScreen.width, kScreen.height));
     const auto start = std::chrono::steady_clock::now();
     web->loadHTMLString(html, "file:///bundle/");
     for (;;) {
-        RunLoop::main().runFor(0.0002);
+        int checks = 0; // the first is made before anything runs
+        RunLoop::main().runUntil([&] { return checks++ > 0; }, 0.001);
         if (web->documentSize().height > 0 && hasInk(*Compositor::renderView(*web, kScale)))
             break;
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
