@@ -13,8 +13,10 @@
 // Then the web view as the program has it, its pages in the page helper: the first frame of the
 // ordinary pages (the about pages, the footer, the microphone help, the demo site's pages and the
 // gallery's player page, a 100 KB article) through the helper against the same preparation in
-// process (parse, layout, the screen's tiles), interleaved, as medians of five rounds; and the
-// article scrolled while its pictures arrive through the helper, its frames over budget.
+// process (parse, layout, the screen's tiles) on one thread, and as the web view made it before it
+// had a helper (parsed and laid out on a thread of the page's own, drawn on the main thread),
+// interleaved, as medians of five rounds; and the article scrolled while its pictures arrive
+// through the helper, its frames over budget.
 
 #include "platform/webengine/HtmlDocument.h"
 #include "platform/ui/detail/LayoutPacer.h"
@@ -317,6 +319,27 @@ double firstFrameInProcess(const std::string& html) {
         1);
 }
 
+// The same preparation in process as the web view made it before its pages had a helper: parsed
+// and laid out on a thread of the page's own (frames go on meanwhile), then the screen's tiles
+// drawn on the main thread once the main loop has taken the layout in.
+double firstFrameInProcessOnWorker(const std::string& html) {
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<HtmlDocument> page;
+    std::thread worker([&] {
+        auto parsed = std::make_shared<HtmlDocument>(html, "file:///bundle/");
+        parsed->layout(kScreen.width, kScreen.height);
+        RunLoop::main().post([&page, parsed] { page = parsed; });
+    });
+    RunLoop::main().runUntil([&] { return page != nullptr; }, 30);
+    worker.join();
+    RunLoop::main().runOnce(); // its post, if the wait ran out first
+    if (!page)
+        return -1;
+    Context context(kScreen, kScale);
+    page->drawTiled(context, Rect{{0, 0}, kScreen});
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -336,19 +359,22 @@ void reportOrdinaryPages() {
         {"100 KB article", article},
     };
     WebView::prepareForPages();
-    std::printf("ordinary pages' first frame, through the page helper and in process (median of 5, ms):\n");
+    std::printf("ordinary pages' first frame, through the page helper, in process on one thread, and in process "
+                "laid out on a worker as before the helper (median of 5, ms):\n");
     for (const auto& [name, html] : pages) {
-        std::vector<double> helper, inProcess;
+        std::vector<double> helper, inProcess, onWorker;
         for (int round = 0; round < 5; ++round) {
             // The warm helper the last page left is ready again (it loads its fonts in 0.1-0.3 s),
             // started from the main loop as in the program.
             RunLoop::main().runFor(1);
             inProcess.push_back(firstFrameInProcess(html));
+            onWorker.push_back(firstFrameInProcessOnWorker(html));
             helper.push_back(firstFrameThroughHelper(html));
         }
-        const double h = median(helper), p = median(inProcess);
-        std::printf("  %-24s %7zu bytes: helper %7.2f ms, in process %7.2f ms, ratio %.2f\n", name, html.size(), h, p,
-                    h / p);
+        const double h = median(helper), p = median(inProcess), w = median(onWorker);
+        std::printf("  %-20s %7zu bytes: helper %7.2f ms; in process %7.2f ms, ratio %.2f; on a worker %7.2f ms, "
+                    "ratio %.2f\n",
+                    name, html.size(), h, p, h / p, w, h / w);
     }
 }
 
