@@ -35,24 +35,29 @@ template <typename Io> bool whole(Io io, char* data, std::size_t size) {
     return true;
 }
 
+// Moves past the first `bytes` of the pieces.
+void skip(iovec*& pieces, std::size_t& count, std::size_t bytes) {
+    for (; count > 0 && bytes >= pieces->iov_len; ++pieces, --count)
+        bytes -= pieces->iov_len;
+    if (count > 0) {
+        pieces->iov_base = static_cast<char*>(pieces->iov_base) + bytes;
+        pieces->iov_len -= bytes;
+    }
+}
+
 // Sends the pieces from byte `from` of them on, in one send where the socket takes them (a reader
 // waiting for a message is woken once for it, not once for its header and again for its payload);
 // with `now`, only what the socket takes without waiting. Answers the bytes sent in all, or
 // nothing on a broken or closed connection.
 std::optional<std::size_t> sendPieces(int fd, iovec* pieces, std::size_t count, std::size_t from, bool now) {
     std::size_t sent = from;
-    for (; count > 0 && from >= pieces->iov_len; ++pieces, --count)
-        from -= pieces->iov_len;
-    if (count > 0) {
-        pieces->iov_base = static_cast<char*>(pieces->iov_base) + from;
-        pieces->iov_len -= from;
-    }
+    skip(pieces, count, from);
     while (count > 0) {
         msghdr message{};
         message.msg_iov = pieces;
         message.msg_iovlen = count;
         // MSG_NOSIGNAL: a helper that ended is a closed connection, not a SIGPIPE.
-        ssize_t moved = ::sendmsg(fd, &message, MSG_NOSIGNAL | (now ? MSG_DONTWAIT : 0));
+        const ssize_t moved = ::sendmsg(fd, &message, MSG_NOSIGNAL | (now ? MSG_DONTWAIT : 0));
         if (moved < 0 && errno == EINTR)
             continue;
         if (moved < 0 && now && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -60,12 +65,7 @@ std::optional<std::size_t> sendPieces(int fd, iovec* pieces, std::size_t count, 
         if (moved <= 0)
             return std::nullopt;
         sent += static_cast<std::size_t>(moved);
-        for (; count > 0 && static_cast<std::size_t>(moved) >= pieces->iov_len; ++pieces, --count)
-            moved -= static_cast<ssize_t>(pieces->iov_len);
-        if (count > 0) {
-            pieces->iov_base = static_cast<char*>(pieces->iov_base) + moved;
-            pieces->iov_len -= static_cast<std::size_t>(moved);
-        }
+        skip(pieces, count, static_cast<std::size_t>(moved));
     }
     return sent;
 }
