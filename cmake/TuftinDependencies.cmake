@@ -32,6 +32,9 @@ pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Web pages: litehtml ships CMake files only (its target names gumbo by library name); gumbo has pkg-config.
 find_package(litehtml REQUIRED CONFIG)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+# The page helper's system-call filter; fontconfig names the font folders it may still read.
+pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET libseccomp)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Tests read the mail the program keeps as a mail reader would.
 pkg_check_modules(GMIME REQUIRED IMPORTED_TARGET gmime-3.0)
 
@@ -76,6 +79,8 @@ add_library(tuftin::gles_headers ALIAS tuftin_gles_headers)
 add_library(tuftin::httplib ALIAS PkgConfig::CPP_HTTPLIB)
 add_library(tuftin::gumbo ALIAS PkgConfig::GUMBO)
 add_library(tuftin::gmime ALIAS PkgConfig::GMIME)
+add_library(tuftin::seccomp ALIAS PkgConfig::SECCOMP)
+add_library(tuftin::fontconfig ALIAS PkgConfig::FONTCONFIG)
 add_library(tuftin::litehtml INTERFACE IMPORTED)
 target_link_libraries(tuftin::litehtml INTERFACE litehtml PkgConfig::GUMBO)
 target_compile_definitions(tuftin::litehtml INTERFACE LITEHTML_UTF8)

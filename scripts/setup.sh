@@ -20,8 +20,8 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev iproute2
   # graphics and text
   libcairo2-dev libpango1.0-dev libpng-dev libturbojpeg0-dev libjpeg-dev fonts-dejavu-core fonts-dejavu-extra
-  # web pages
-  liblitehtml-dev libgumbo-dev
+  # web pages, and the page helper's system-call filter
+  liblitehtml-dev libgumbo-dev libseccomp-dev libfontconfig-dev
   # window, input, audio
   libsdl2-dev libsndfile1-dev libsoundtouch-dev libkissfft-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev

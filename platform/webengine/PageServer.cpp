@@ -1,7 +1,9 @@
 #include "platform/webengine/PageServer.h"
 
 #include "platform/webengine/HtmlDocument.h"
+#include "platform/webengine/PageLockdown.h"
 
+#include "platform/ui/web/PageAnswerBook.h"
 #include "platform/ui/web/PageTileRing.h"
 
 #include "platform/core/Log.h"
@@ -31,21 +33,8 @@ namespace {
 
 static_assert(HtmlDocument::kTileWidth == kPageTileWidth && HtmlDocument::kTileHeight == kPageTileHeight);
 static_assert(HtmlDocument::kMaxUrlLength <= PageBounds::kMaxUrl);
+static_assert(HtmlDocument::kMaxStyleSheets <= int(PageBounds::kMaxStyleSheets));
 
-// A sanitized build does the same work many times slower: a table of 90,000 spanning cells takes
-// 3-4 s of CPU, and 40-50 s under either sanitizer.
-#ifdef TUFTIN_SANITIZED
-constexpr double kSlowdown = 15;
-#else
-constexpr double kSlowdown = 1;
-#endif
-constexpr double kCpuSeconds = 10;
-constexpr rlim_t kMemoryBytes = rlim_t(1) << 30;
-// What a request may ask for: the program asks for what a screen shows and a little more.
-constexpr std::size_t kMaxTilesAPaint = 32;
-constexpr double kMaxScale = 4;
-constexpr std::size_t kMaxLogLines = 100;
-constexpr int kOutOfMemory = 3;
 // The most the allocator keeps of what was freed (and the largest block it takes from its heap).
 constexpr std::size_t kWarmBytes = 32 << 20;
 
@@ -53,42 +42,33 @@ int gSocket = -1;
 // Where the program puts the shared memory for tiles, when it has one.
 constexpr int kRingDescriptor = 4;
 std::size_t gLogLines = 0;
+// Read when it crashes, which is no time to open a file: opened before the confinement.
+int gStatm = -1;
+rlim_t gMemoryLimit = RLIM_INFINITY;
 
 // gumbo and litehtml do not check what they allocate: past the address-space limit they crash on
 // a null pointer. A crash near the limit is told as what it is.
 void onCrash(int signal) {
     char statm[64] = {};
-    const int fd = ::open("/proc/self/statm", O_RDONLY);
-    if (fd >= 0) {
-        (void)!::read(fd, statm, sizeof statm - 1);
-        ::close(fd);
-    }
+    if (gStatm >= 0)
+        (void)!::pread(gStatm, statm, sizeof statm - 1, 0);
     unsigned long pages = 0;
     for (const char* c = statm; *c >= '0' && *c <= '9'; ++c)
         pages = pages * 10 + static_cast<unsigned long>(*c - '0');
-    if (pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) > kMemoryBytes / 10 * 9)
-        ::_exit(kOutOfMemory);
+    if (gMemoryLimit != RLIM_INFINITY &&
+        pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) > gMemoryLimit / 10 * 9)
+        ::_exit(static_cast<int>(PageHelperExit::outOfMemory));
     ::signal(signal, SIG_DFL);
     ::raise(signal);
-}
-
-// Each request's work may take kCpuSeconds more than the process has used so far.
-void limitCpuForRequest() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const double used = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    struct rlimit limit {};
-    ::getrlimit(RLIMIT_CPU, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(std::ceil(used + kCpuSeconds * kSlowdown));
-    if (limit.rlim_max != RLIM_INFINITY)
-        limit.rlim_cur = std::min(limit.rlim_cur, limit.rlim_max);
-    ::setrlimit(RLIMIT_CPU, &limit);
 }
 
 bool readable(int fd) {
     pollfd poll{fd, POLLIN, 0};
     return ::poll(&poll, 1, 0) > 0 && (poll.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+bool send(int fd, const PageMessage& message) {
+    return writePageMessage(fd, message);
 }
 
 // The fonts, pango and litehtml's own style sheet, loaded before the first page asks.
@@ -134,13 +114,11 @@ int PageServer::main(int argc, char** argv) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (parent <= 0 || ::getppid() != parent)
         return 1;
-    const struct rlimit noCore {0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-#ifndef TUFTIN_SANITIZED
-    // Sanitizers reserve terabytes of address space up front: they do without this limit.
-    const struct rlimit memory {kMemoryBytes, kMemoryBytes};
-    ::setrlimit(RLIMIT_AS, &memory);
-#endif
+    // The program sets the limits; what it set on the address space tells a crash at it apart.
+    struct rlimit memory {};
+    if (::getrlimit(RLIMIT_AS, &memory) == 0)
+        gMemoryLimit = memory.rlim_cur;
+    gStatm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     for (const int signal : {SIGSEGV, SIGBUS})
         ::signal(signal, &onCrash);
     // A page's first tiles would otherwise be drawn into fresh pages, each a fault the first time
@@ -151,12 +129,17 @@ int PageServer::main(int argc, char** argv) {
     ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kWarmBytes));
     Log::setWritesToStandardError(false);
     gSocket = 3;
+    // The first word each way says which messages it speaks.
+    if (!send(gSocket, encodePage(PageHello{})))
+        return 0;
+    const auto hello = readPageMessage(gSocket);
+    const auto version = hello && hello->kind == PageMessageKind::hello ? decodePage<PageHello>(hello->payload) : std::nullopt;
+    if (!version || version->version != kPageProtocolVersion)
+        return static_cast<int>(PageHelperExit::otherVersion);
     Log::addSink([](LogLevel level, const std::string& text) {
-        if (gLogLines++ >= kMaxLogLines)
+        if (gLogLines++ >= PageAnswerBook::kMaxLogLines)
             return;
-        PageMessageWriter out;
-        out.u32(static_cast<std::uint32_t>(level)).string(text.substr(0, 1024));
-        writePageMessage(gSocket, {PageMessageKind::log, 0, out.take(), nullptr, nullptr});
+        send(gSocket, encodePage(PageLog{static_cast<std::uint32_t>(level), text.substr(0, PageBounds::kMaxLogText)}));
     });
     try {
         // The program's shared memory for tiles, when it gave one, touched now with the rest.
@@ -164,9 +147,14 @@ int PageServer::main(int argc, char** argv) {
         if (::fcntl(kRingDescriptor, F_GETFD) != -1)
             ring = PageTileRing::map(kRingDescriptor, PageTileRing::Side::helper);
         warmUp(gSocket);
-        return PageServer(3, std::move(ring)).run();
+        // Nothing of a page is read before the helper is confined.
+        if (const auto why = PageLockdown::apply(); !why.empty()) {
+            Log::error("the page helper cannot be confined, so it shows no page: " + why);
+            return static_cast<int>(PageHelperExit::notConfined);
+        }
+        return PageServer(gSocket, std::move(ring)).run();
     } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
+        return static_cast<int>(PageHelperExit::outOfMemory);
     }
 }
 
@@ -179,14 +167,14 @@ int PageServer::run() {
     std::deque<PageMessage> queue;
     while (!broken_) {
         if (queue.empty()) {
-            auto message = readPageMessage(fd_, PageBounds::kMaxPayload + HtmlDocument::kMaxUrlLength);
+            auto message = readPageMessage(fd_);
             if (!message)
                 return 0; // the program closed the page
             queue.push_back(std::move(*message));
         }
         // What else came meanwhile, so a layout asked for again is done once.
         while (readable(fd_)) {
-            auto message = readPageMessage(fd_, PageBounds::kMaxPayload + HtmlDocument::kMaxUrlLength);
+            auto message = readPageMessage(fd_);
             if (!message)
                 return 0;
             queue.push_back(std::move(*message));
@@ -196,38 +184,52 @@ int PageServer::run() {
         const bool later = message.kind == PageMessageKind::layout &&
                            std::any_of(queue.begin(), queue.end(),
                                        [](const PageMessage& m) { return m.kind == PageMessageKind::layout; });
-        limitCpuForRequest();
-        handle(message, later);
+        if (!handle(message, later)) {
+            Log::error("the page helper was sent what it cannot read (kind " +
+                       std::to_string(static_cast<std::uint32_t>(message.kind)) + ")");
+            return 1;
+        }
     }
     return 1;
 }
 
-void PageServer::handle(PageMessage& message, bool supersededByLater) {
-    PageMessageReader in(message.payload);
+bool PageServer::handle(const PageMessage& message, bool supersededByLater) {
     switch (message.kind) {
     case PageMessageKind::open: {
-        std::string_view html;
-        if (in.string(baseUrl_, PageBounds::kMaxUrl) && in.bytes(html, PageBounds::kMaxPayload))
-            html_.assign(html);
-        break;
+        const auto open = decodePage<PageOpen>(message.payload);
+        if (!open)
+            return false;
+        baseUrl_ = open->url;
+        html_.assign(open->bytes.bytes());
+        return true;
     }
     case PageMessageKind::styleSheet: {
-        std::string url, text;
-        if (in.string(url, PageBounds::kMaxUrl) && in.string(text, PageBounds::kMaxPayload))
-            styleSheets_[url] = std::make_shared<const std::string>(std::move(text));
-        break;
+        const auto sheet = decodePage<PageStyleSheet>(message.payload);
+        if (!sheet)
+            return false;
+        styleSheets_[sheet->url] = std::make_shared<const std::string>(sheet->bytes.bytes());
+        return true;
     }
-    case PageMessageKind::picture:
-        picture(message);
-        break;
-    case PageMessageKind::layout:
-        layout(message, supersededByLater);
-        break;
-    case PageMessageKind::paint:
-        paint(message);
-        break;
+    case PageMessageKind::picture: {
+        const auto picture = decodePage<PagePicture>(message.payload);
+        if (picture)
+            this->picture(*picture, message.serial);
+        return picture.has_value();
+    }
+    case PageMessageKind::layout: {
+        const auto request = decodePage<PageLayoutRequest>(message.payload);
+        if (request)
+            layout(*request, message.serial, supersededByLater);
+        return request.has_value();
+    }
+    case PageMessageKind::paint: {
+        const auto paint = decodePage<PagePaint>(message.payload);
+        if (paint)
+            this->paint(*paint, message.serial);
+        return paint.has_value();
+    }
     default:
-        break;
+        return false;
     }
 }
 
@@ -243,21 +245,16 @@ void PageServer::buildDocument() {
         document_->setImage(url, image);
 }
 
-void PageServer::layout(const PageMessage& message, bool superseded) {
-    PageMessageReader in(message.payload);
-    double width = 0, viewportHeight = 0;
-    std::uint8_t parse = 0;
-    if (!in.f64(width) || !in.f64(viewportHeight) || !in.u8(parse))
-        return;
+void PageServer::layout(const PageLayoutRequest& request, std::uint64_t serial, bool superseded) {
     PageLayout answer;
     if (superseded) {
         answer.superseded = true;
-        this->answer(PageMessageKind::laidOut, message.serial, answer.encoded());
+        this->answer(encodePage(answer, serial));
         return;
     }
-    if (parse || !document_)
+    if (request.parse || !document_)
         buildDocument();
-    answer.size = document_->layout(width, viewportHeight);
+    answer.size = document_->layout(request.width, request.viewportHeight);
     document_->prepareDrawing();
     answer.version = ++version_;
     answer.title = document_->title().substr(0, PageBounds::kMaxText);
@@ -278,56 +275,53 @@ void PageServer::layout(const PageMessage& message, bool superseded) {
     for (const auto& video : document_->videos())
         if (answer.videos.size() < PageBounds::kMaxVideos)
             answer.videos.push_back({video.url, video.frame});
-    this->answer(PageMessageKind::laidOut, message.serial, answer.encoded());
+    auto message = encodePage(answer, serial);
+    if (message.payload.size() > PageLayout::kMaxBytes) {
+        // Past what a layout may say: the page is shown with none of its links and anchors.
+        answer.links.clear();
+        answer.anchors.clear();
+        message = encodePage(answer, serial);
+    }
+    this->answer(message);
 }
 
-void PageServer::picture(const PageMessage& message) {
-    PageMessageReader in(message.payload);
-    std::string url;
-    std::uint8_t fetched = 0;
-    std::string_view bytes;
-    if (!in.string(url, PageBounds::kMaxUrl) || !in.u8(fetched) || !in.bytes(bytes, PageBounds::kMaxPayload))
-        return;
+void PageServer::picture(const PagePicture& picture, std::uint64_t serial) {
     std::shared_ptr<Image> image;
-    if (fetched)
+    if (picture.fetched) {
+        const auto bytes = picture.bytes.bytes();
         image = HtmlDocument::decodeImage(Data(bytes.begin(), bytes.end()), pictureBudget_);
-    pictures_[url] = image;
+    }
+    pictures_[picture.url] = image;
     bool needsLayout = false;
     if (document_) {
-        needsLayout = document_->setImage(url, image);
+        needsLayout = document_->setImage(picture.url, image);
         ++version_; // its tiles are drawn again
     }
-    PageMessageWriter out;
-    out.string(url).u8(needsLayout).u64(version_);
-    answer(PageMessageKind::pictureSet, message.serial, out.take());
+    answer(encodePage(PagePictureSet{picture.url, needsLayout, version_}, serial));
 }
 
-void PageServer::paint(const PageMessage& message) {
-    PageMessageReader in(message.payload);
-    double scale = 0;
-    Rect visible;
-    if (in.f64(scale) && in.rect(visible) && document_ && scale > 0 && scale <= kMaxScale) {
-        for (const auto& tile : document_->tiles(scale, visible, kMaxTilesAPaint)) {
+void PageServer::paint(const PagePaint& paint, std::uint64_t serial) {
+    if (document_) {
+        for (const auto& tile : document_->tiles(paint.scale, paint.visible, PageBounds::kMaxTilesAPaint)) {
             if (!tile.image)
                 continue;
-            const PageTile painted{version_, scale, tile.row, tile.column, tile.image};
-            const std::size_t bytes = std::size_t(tile.image->pixelWidth()) * tile.image->pixelHeight() * 4;
-            if (auto slot = ring_ ? ring_->put(tile.image->pixels(), bytes) : std::nullopt) {
-                PageMessageWriter where;
-                where.u64(slot->offset).u64(slot->end);
-                answer(PageMessageKind::sharedTile, message.serial, painted.encodedFields() + where.take());
+            const PageTileHeader header{version_, paint.scale, static_cast<std::uint64_t>(tile.row),
+                                        static_cast<std::uint64_t>(tile.column),
+                                        static_cast<std::uint32_t>(tile.image->pixelWidth()),
+                                        static_cast<std::uint32_t>(tile.image->pixelHeight())};
+            if (auto slot = ring_ ? ring_->put(tile.image->pixels(), header.pixelBytes()) : std::nullopt) {
+                answer(encodePage(PageSharedTile{header, slot->offset, slot->end}, serial));
             } else {
-                answer(PageMessageKind::tile, message.serial, painted.encoded());
+                const std::string_view pixels(reinterpret_cast<const char*>(tile.image->pixels()), header.pixelBytes());
+                answer(encodePage(PageTileMessage{header, {nullptr, pixels}}, serial));
             }
         }
     }
-    PageMessageWriter out;
-    out.u64(version_);
-    answer(PageMessageKind::tilesDone, message.serial, out.take());
+    answer(encodePage(PageTilesDone{version_}, serial));
 }
 
-void PageServer::answer(PageMessageKind kind, std::uint64_t serial, std::string payload) {
-    if (!broken_ && !writePageMessage(fd_, {kind, serial, std::move(payload), nullptr, nullptr}))
+void PageServer::answer(const PageMessage& message) {
+    if (!broken_ && !writePageMessage(fd_, message))
         broken_ = true;
 }
 

@@ -2,14 +2,15 @@
 
 // PageServer: the page helper's side (the program tuftin-page): one page, parsed, styled, laid
 // out and painted by HtmlDocument, its pictures decoded, as the program asks over the socket it
-// was given (PageMessage). One process per page, so what a hostile page does to the engine ends
-// this process, never the program: before it reads anything it limits its address space, ends
-// with the program that started it, and each request's work is limited in CPU time (SIGXCPU ends
-// it; the program reads why from its exit). Layouts asked for while an earlier one waits supersede
-// it. What the engine logs goes to the program as log messages.
+// was given (PageProtocol's messages). One process per page, so what a hostile page does to the
+// engine ends this process, never the program. It ends with the program that started it, runs
+// within the limits the program set on it (CPU time for the page, address space), and once it is
+// warm, before it reads a page, confines itself (PageLockdown); a helper that cannot be confined
+// says why and ends. Layouts asked for while an earlier one waits supersede it. What the engine
+// logs goes to the program as log messages.
 // Single-threaded.
 
-#include "platform/ui/web/PageMessage.h"
+#include "platform/ui/web/PageProtocol.h"
 
 #include <cstdint>
 #include <map>
@@ -39,11 +40,12 @@ public:
     int run();
 
 private:
-    void handle(PageMessage& message, bool supersededByLater);
-    void layout(const PageMessage& message, bool superseded);
-    void picture(const PageMessage& message);
-    void paint(const PageMessage& message);
-    void answer(PageMessageKind kind, std::uint64_t serial, std::string payload);
+    // Answers whether the request was one the program may send.
+    bool handle(const PageMessage& message, bool supersededByLater);
+    void layout(const PageLayoutRequest& request, std::uint64_t serial, bool superseded);
+    void picture(const PagePicture& picture, std::uint64_t serial);
+    void paint(const PagePaint& paint, std::uint64_t serial);
+    void answer(const PageMessage& message);
     void buildDocument();
 
     int fd_;

@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/web/PageMessage.h"
+#include "platform/ui/web/PageProtocol.h"
 #include "platform/ui/web/PageTileRing.h"
 
 #include <cmath>
@@ -24,10 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using platform::PageBounds;
     using platform::PageLayout;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    // The same bytes as a painted tile: its sides within bounds, its pixels all there.
-    const auto tile = platform::PageTile::decoded(input);
-    if (tile && (tile->image->pixelWidth() > PageBounds::kMaxTileSide || tile->encoded() != input))
-        std::abort();
+    // The same bytes as a painted tile: its sides within bounds, its pixels all there, and written
+    // again, the same bytes.
+    const auto tileMessage = platform::decodePage<platform::PageTileMessage>(input);
+    std::shared_ptr<const platform::PageTile> tile;
+    if (tileMessage) {
+        const auto again = platform::encodePage(*tileMessage);
+        if (tileMessage->header.width > PageBounds::kMaxTileSide || again.payload + *again.body != input)
+            std::abort();
+        tile = platform::PageTile::copied(tileMessage->header, tileMessage->pixels.bytes().data());
+    }
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         std::abort();
@@ -35,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)platform::writePageMessage(fds[1], {platform::PageMessageKind::tile, 1, std::string(input), {}, {}});
         ::close(fds[1]);
     });
-    const auto message = platform::readPageMessage(fds[0], PageBounds::kMaxPayload);
+    const auto message = platform::readPageMessage(fds[0]);
     ::close(fds[0]); // a writer the reader left mid-frame ends too
     helper.join();
-    if (size <= PageBounds::kMaxPayload && !message)
+    if (size <= platform::PageTileMessage::kMaxBytes && !message)
         std::abort();
     if (message) {
         // A tile either way, the same picture; otherwise the whole payload as it was sent.
@@ -55,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         shared && (shared->image->pixelWidth() > PageBounds::kMaxTileSide ||
                    shared->image->pixelHeight() > PageBounds::kMaxTileSide))
         std::abort();
-    const auto layout = PageLayout::decoded(input);
+    const auto layout = platform::decodePage<PageLayout>(input);
     if (!layout)
         return 0;
     if (layout->links.size() > PageBounds::kMaxLinks || layout->anchors.size() > PageBounds::kMaxAnchors ||
@@ -65,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // Written again and read back, it is the same answer: nothing read changes its meaning on the
     // way (a rectangle's -0 width is written as 0, which is why the bytes may differ once).
-    const std::string written = layout->encoded();
-    const auto again = PageLayout::decoded(written);
-    if (!again || again->encoded() != written)
+    const std::string written = platform::encodePage(*layout).payload;
+    const auto again = platform::decodePage<PageLayout>(written);
+    if (!again || platform::encodePage(*again).payload != written)
         std::abort();
     (void)layout->linkAt({layout->size.width / 2, layout->size.height / 2});
     (void)layout->anchorTop(layout->anchors.empty() ? "top" : layout->anchors.front().name);

@@ -6,7 +6,6 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/WebVideoPlayer.h"
-#include "platform/ui/web/PageMessage.h"
 #include "platform/ui/web/PageProcess.h"
 
 #include "platform/foundation/Services.h"
@@ -132,7 +131,13 @@ public:
             deliver(std::nullopt, webError(-1103, "resource exceeds maximum size", url_));
             return;
         }
-        data_.insert(data_.end(), data.begin(), data.end());
+        // A sheet or picture takes its bytes from the page's total as they come.
+        auto owner = owner_.lock();
+        if (kind_ != Resource::document && (!owner || !owner->takeRoom(kind_, data.size()))) {
+            deliver(std::nullopt, webError(-1103, "past the page's total", url_));
+            return;
+        }
+        data_.append(reinterpret_cast<const char*>(data.data()), data.size());
     }
 
     void connectionDidFailWithError(UrlConnection&, const Error& error) override { deliver(std::nullopt, error); }
@@ -153,7 +158,7 @@ public:
 
 private:
     // Reported on a later turn, so the connection is never dropped inside its own callback.
-    void deliver(std::optional<Data> body, std::optional<Error> error) {
+    void deliver(std::optional<std::string> body, std::optional<Error> error) {
         if (delivered_)
             return;
         delivered_ = true;
@@ -170,7 +175,7 @@ private:
     std::uint64_t generation_;
     std::shared_ptr<UrlConnection> connection_;
     int status_ = 0;
-    Data data_;
+    std::string data_;
     bool started_ = false;
     bool delivered_ = false;
 };
@@ -477,7 +482,6 @@ void WebView::closePage() {
     needsLayout_ = false;
     wantedLayout_ = 0;
     parseSerial_ = 0;
-    helperLogLines_ = 0;
     pageEnded_ = false;
     picturesPending_ = 0;
     paintAsked_ = {};
@@ -534,6 +538,9 @@ void WebView::stopLoading() {
 void WebView::cancelFetches() {
     mainFetch_.reset();
     fetches_.clear();
+    queuedFetches_.clear();
+    runningFetches_ = 0;
+    styleSheetsFetching_ = 0;
 }
 
 void WebView::start(Page page, WebViewNavigationType type, bool addToHistory) {
@@ -677,9 +684,11 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
     documentUrl_ = documentUrl;
     if (addToHistory)
         history_.push_back(page);
-    styleSheets_.clear();
-    pictures_.clear();
+    styleSheetsAsked_.clear();
+    picturesAsked_.clear();
+    styleSheetBytes_ = pictureBytes_ = 0;
     styleSheetsChanged_ = false;
+    picturesAdmitted_ = nullptr;
     pendingFragment_ = fragmentOf(page.url);
     pacer_.reset();
     // The page shown goes now, also when the new one takes a while to come in.
@@ -694,18 +703,16 @@ void WebView::openPage() {
     scrollView(); // the page is the scroll view's content
     auto weak = weakAs<WebView>();
     page_ = PageProcess::start(
-        [weak](PageMessage& message) {
+        [weak](const PageAnswer& answer) {
             if (auto self = weak.lock())
-                self->answered(message);
+                self->answered(answer);
         },
         [weak](const std::string& why) {
             if (auto self = weak.lock())
                 self->helperEnded(why);
         });
     // The page's address, then the page itself, which the helper reads from the view's own copy.
-    PageMessageWriter out;
-    out.string(documentUrl_).u64(html_->size());
-    page_->send(PageMessageKind::open, out.take(), false, html_);
+    page_->send(encodePage(PageOpen{documentUrl_, PageBody::of(html_)}));
     laidOutWidth_ = bounds().size.width;
     requestLayout(true);
     requestFirstScreen();
@@ -717,70 +724,55 @@ void WebView::requestLayout(bool parse) {
     pacer_.laidOut(Clock::shared().monotonic());
     // The layout has every picture handed over so far.
     needsLayout_ = false;
-    PageMessageWriter out;
-    out.f64(std::max(0.0, laidOutWidth_)).f64(std::max(0.0, bounds().size.height)).u8(parse);
-    wantedLayout_ = page_->send(PageMessageKind::layout, out.take(), true);
+    const auto side = [](double points) { return std::clamp(points, 0.0, PageBounds::kMaxViewSide); };
+    wantedLayout_ = page_->send(encodePage(PageLayoutRequest{side(laidOutWidth_), side(bounds().size.height), parse}));
     if (parse)
         parseSerial_ = wantedLayout_;
 }
 
-void WebView::answered(PageMessage& message) {
-    PageMessageReader in(message.payload);
-    switch (message.kind) {
+void WebView::answered(const PageAnswer& answer) {
+    switch (answer.kind) {
     case PageMessageKind::laidOut:
-        laidOut(message);
+        laidOut(answer);
         return;
     case PageMessageKind::pictureSet: {
-        std::string url;
-        std::uint8_t moves = 0;
-        std::uint64_t version = 0;
+        const auto& set = *answer.pictureSet;
         picturesPending_ -= std::min<std::size_t>(picturesPending_, 1);
-        if (in.string(url, PageBounds::kMaxUrl) && in.u8(moves) && in.u64(version)) {
-            if (version > version_ && layout_) {
-                version_ = version;
-                if (pageView_)
-                    pageView_->setVersion(version);
-            }
-            // Only a picture that moves something is laid out again, before the next frame.
-            if (moves && layout_) {
-                needsLayout_ = true;
-                setNeedsLayout();
-            }
+        if (set.version > version_ && layout_) {
+            version_ = set.version;
+            if (pageView_)
+                pageView_->setVersion(set.version);
+        }
+        // Only a picture that moves something is laid out again, before the next frame.
+        if (set.needsLayout && layout_) {
+            needsLayout_ = true;
+            setNeedsLayout();
         }
         if (loading_)
             pump();
         return;
     }
     case PageMessageKind::tile:
-        if (message.tile && pageView_)
-            pageView_->tileArrived(message.tile->version, message.tile->scale, message.tile->row,
-                                   message.tile->column, message.tile->image);
+        if (pageView_)
+            pageView_->tileArrived(answer.tile->version, answer.tile->scale, answer.tile->row, answer.tile->column,
+                                   answer.tile->image);
         return;
-    case PageMessageKind::tilesDone:
+    case PageMessageKind::log:
+        Log::log(static_cast<LogLevel>(answer.log->level), answer.log->text);
         return;
-    case PageMessageKind::log: {
-        std::uint32_t level = 0;
-        std::string text;
-        if (in.u32(level) && in.string(text, 1024) && helperLogLines_++ < 100)
-            Log::log(static_cast<LogLevel>(std::min<std::uint32_t>(level, std::uint32_t(LogLevel::Error))), text);
-        return;
-    }
     default:
         return;
     }
 }
 
-void WebView::laidOut(const PageMessage& message) {
-    auto layout = PageLayout::decoded(message.payload);
-    if (!layout) {
-        helperEnded("answered what it may not");
-        return;
-    }
-    const bool taken = message.serial == wantedLayout_ && !layout->superseded;
-    if (paintAsked_.afterLayout == message.serial) {
+void WebView::laidOut(const PageAnswer& answer) {
+    // Only the layout last asked for is taken; the others are not even read (the reader passes
+    // over those older than the newest asked for).
+    const bool taken = answer.serial == wantedLayout_ && answer.layout && !answer.layout->superseded;
+    if (paintAsked_.afterLayout == answer.serial) {
         // The tiles asked with this layout are of its version; of none when it was not done.
         if (taken)
-            paintAsked_.version = layout->version;
+            paintAsked_.version = answer.layout->version;
         else
             paintAsked_ = {};
         paintAsked_.afterLayout = 0;
@@ -788,6 +780,7 @@ void WebView::laidOut(const PageMessage& message) {
     if (!taken)
         return;
     wantedLayout_ = 0;
+    const auto& layout = answer.layout;
     if (layout->unshowable) {
         // Nothing of it can be shown: the load fails and says so.
         Log::warning("a page of " + std::to_string(html_->size()) + " bytes is not shown: it cannot be prepared");
@@ -801,7 +794,7 @@ void WebView::laidOut(const PageMessage& message) {
     }
     version_ = layout->version;
     needsLayout_ = needsLayout_ || layout->needsLayout;
-    layout_ = std::make_shared<const PageLayout>(std::move(*layout));
+    layout_ = layout;
     if (pageView_)
         pageView_->setVersion(version_);
     title_ = layout_->title.empty() ? url_ : layout_->title;
@@ -809,8 +802,10 @@ void WebView::laidOut(const PageMessage& message) {
     showSize(layout_->size);
     if (needsLayout_)
         setNeedsLayout();
-    if (loading_)
+    if (loading_) {
+        admit(layout_->styleSheetUrls, Resource::styleSheet);
         pump(); // the finished page may have waited for this layout
+    }
 }
 
 void WebView::helperEnded(const std::string& why) {
@@ -890,34 +885,24 @@ std::vector<std::shared_ptr<View>> WebView::videoBoxes() const {
 
 void WebView::pump() {
     // A page still without its layout, or being parsed again with new style sheets, comes back
-    // here with its answer.
-    if (!loading_ || !layout_ || !page_ || pageEnded_ || (wantedLayout_ && wantedLayout_ == parseSerial_))
+    // here with its answer; so does the last sheet to arrive.
+    if (!loading_ || !layout_ || !page_ || pageEnded_ || (wantedLayout_ && wantedLayout_ == parseSerial_) ||
+        styleSheetsFetching_ > 0)
         return;
     const std::uint64_t generation = generation_;
-    bool waiting = false;
-    for (const auto& url : layout_->styleSheetUrls)
-        if (!styleSheets_.count(url)) {
-            fetch(url, Resource::styleSheet);
-            waiting = waiting || fetches_.count(url);
-        }
-    if (generation != generation_ || !layout_)
-        return;
-    if (waiting)
-        return; // the last sheet to arrive comes back here
     if (styleSheetsChanged_) {
         // New sheets change the whole page, and may import more sheets.
         styleSheetsChanged_ = false;
         requestLayout(true);
         return;
     }
-    waiting = false;
-    const auto layout = layout_; // a picture read from a file is handed over at once
-    for (const auto& url : layout->imageUrls)
-        if (!pictures_.count(url)) {
-            fetch(url, Resource::image);
-            waiting = waiting || fetches_.count(url);
-        }
-    if (waiting || !fetches_.empty() || picturesPending_ > 0 || generation != generation_)
+    // Each layout's pictures are asked for once (a picture read from a file is handed over at once).
+    if (picturesAdmitted_ != layout_.get()) {
+        const auto layout = layout_;
+        picturesAdmitted_ = layout.get();
+        admit(layout->imageUrls, Resource::image);
+    }
+    if (!fetches_.empty() || picturesPending_ > 0 || generation != generation_ || !layout_)
         return;
     if (needsLayout_ || wantedLayout_) {
         if (!wantedLayout_)
@@ -935,31 +920,48 @@ void WebView::pump() {
         d->webViewDidFinishLoad(*this);
 }
 
-void WebView::styleSheetArrived(const std::string& url, std::optional<std::string> text) {
-    auto sheet = std::make_shared<const std::string>(text ? std::move(*text) : std::string());
-    styleSheets_[url] = sheet;
-    styleSheetsChanged_ = true;
-    if (page_ && !pageEnded_) {
-        PageMessageWriter out;
-        out.string(url).string(*sheet);
-        page_->send(PageMessageKind::styleSheet, out.take(), false);
+void WebView::admit(const std::vector<std::string>& urls, Resource kind) {
+    // Every address counts, fetched or not: a helper that names thousands of new ones in each
+    // layout costs the page its pictures, not the program its time.
+    auto& asked = kind == Resource::styleSheet ? styleSheetsAsked_ : picturesAsked_;
+    const std::size_t most = kind == Resource::styleSheet ? kMaxStyleSheetsAPage : kMaxPicturesAPage;
+    for (const auto& url : urls) {
+        if (asked.size() >= most)
+            return;
+        if (asked.insert(url).second)
+            fetch(url, kind);
     }
 }
 
+bool WebView::takeRoom(Resource kind, std::size_t bytes) {
+    auto& used = kind == Resource::styleSheet ? styleSheetBytes_ : pictureBytes_;
+    const std::size_t total = kind == Resource::styleSheet ? kMaxStyleSheetBytes : kMaxPictureBytes;
+    if (bytes > total - std::min(used, total))
+        return false;
+    used += bytes;
+    return true;
+}
+
+void WebView::styleSheetArrived(const std::string& url, std::optional<std::string> text) {
+    styleSheetsChanged_ = true;
+    if (!page_ || pageEnded_)
+        return;
+    // Handed over as it came, not kept: the helper has it now.
+    const auto sheet = std::make_shared<const std::string>(text ? std::move(*text) : std::string());
+    page_->send(encodePage(PageStyleSheet{url, PageBody::of(sheet)}));
+}
+
 void WebView::pictureArrived(const std::string& url, std::optional<std::string> bytes) {
-    pictures_.insert(url);
     if (!page_ || pageEnded_)
         return;
     // Decoded in the helper, off this thread and within its limits.
-    PageMessageWriter out;
-    out.string(url).u8(bytes.has_value()).string(bytes ? *bytes : std::string());
-    page_->send(PageMessageKind::picture, out.take(), true);
+    const bool fetched = bytes.has_value();
+    const auto body = std::make_shared<const std::string>(bytes ? std::move(*bytes) : std::string());
+    page_->send(encodePage(PagePicture{url, fetched, PageBody::of(body)}));
     ++picturesPending_;
 }
 
 void WebView::fetch(const std::string& url, Resource kind) {
-    if (fetches_.count(url))
-        return;
     auto store = [&](std::optional<std::string> body) {
         if (kind == Resource::styleSheet)
             styleSheetArrived(url, std::move(body));
@@ -969,33 +971,35 @@ void WebView::fetch(const std::string& url, Resource kind) {
     const auto parsed = Url::parse(url);
     if (parsed && parsed->isFileUrl()) {
         // Local files are read at once; a page from the network gets none of them.
-        store(remote_ ? std::nullopt : readLocal(url));
+        auto body = remote_ ? std::nullopt : readLocal(url);
+        if (body && !takeRoom(kind, body->size()))
+            body.reset();
+        store(std::move(body));
         return;
     }
     if (!isRemote(parsed)) {
         store(std::nullopt);
         return;
     }
-    fetches_[url] = std::make_shared<Fetch>(weakAs<WebView>(), url, kind, generation_);
+    auto fetch = std::make_shared<Fetch>(weakAs<WebView>(), url, kind, generation_);
+    fetches_[url] = fetch;
+    queuedFetches_.push_back(std::move(fetch));
+    if (kind == Resource::styleSheet)
+        ++styleSheetsFetching_;
     startQueuedFetches();
 }
 
 void WebView::startQueuedFetches() {
-    int running = 0;
-    for (const auto& [url, fetch] : fetches_)
-        running += fetch->isStarted() ? 1 : 0;
-    // Started in address order; their answers come in any order.
-    for (const auto& [url, fetch] : fetches_) {
-        if (running >= kMaxParallelFetches)
-            break;
-        if (!fetch->isStarted()) {
-            fetch->begin();
-            ++running;
-        }
+    // Started in the order they were asked for; their answers come in any order.
+    while (runningFetches_ < kMaxParallelFetches && !queuedFetches_.empty()) {
+        auto fetch = std::move(queuedFetches_.front());
+        queuedFetches_.pop_front();
+        ++runningFetches_;
+        fetch->begin();
     }
 }
 
-void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::optional<Error>& error) {
+void WebView::fetchFinished(Fetch& fetch, std::optional<std::string> body, const std::optional<Error>& error) {
     if (fetch.generation() != generation_)
         return;
     auto self = sharedAs<WebView>();
@@ -1010,7 +1014,7 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         Page page{fetch.url(), {}, {}, false};
         url_ = fetch.finalUrl();
         httpStatus_ = fetch.status();
-        commit(page, std::string(body->begin(), body->end()), url_, std::exchange(historyPending_, false));
+        commit(page, std::move(*body), url_, std::exchange(historyPending_, false));
         return;
     }
     const auto it = fetches_.find(fetch.url());
@@ -1018,19 +1022,15 @@ void WebView::fetchFinished(Fetch& fetch, std::optional<Data> body, const std::o
         return;
     auto keep = it->second;
     fetches_.erase(it);
-    std::optional<std::string> text;
-    if (body)
-        text.emplace(body->begin(), body->end());
-    if (fetch.kind() == Resource::styleSheet)
-        styleSheetArrived(fetch.url(), std::move(text));
-    else
-        pictureArrived(fetch.url(), std::move(text));
+    --runningFetches_;
+    if (fetch.kind() == Resource::styleSheet) {
+        --styleSheetsFetching_;
+        styleSheetArrived(fetch.url(), std::move(body));
+    } else {
+        pictureArrived(fetch.url(), std::move(body));
+    }
     startQueuedFetches();
-    bool sheetsPending = false;
-    for (const auto& [url, pending] : fetches_)
-        sheetsPending = sheetsPending || pending->kind() == Resource::styleSheet;
-    if (!sheetsPending)
-        pump();
+    pump();
 }
 
 std::optional<Error> WebView::httpError() const {
@@ -1083,9 +1083,7 @@ void WebView::requestFirstScreen() {
 }
 
 std::uint64_t WebView::sendPaint(double scale, const Rect& rect) {
-    PageMessageWriter out;
-    out.f64(scale).rect(rect);
-    return page_->send(PageMessageKind::paint, out.take(), true);
+    return page_->send(encodePage(PagePaint{scale, rect}));
 }
 
 void WebView::requestTiles(double scale, const Rect& visible, bool wait) {

@@ -17,8 +17,12 @@
 //  - stopLoading during a load, or a redirect the delegate refused: -999.
 // Over http(s) the first address and every redirect target are asked of the delegate before they
 // are requested (redirects as "other"; also those to other schemes, which are then refused). Style sheets and
-// pictures are fetched relative to the page, in parallel; one that fails leaves its box empty and never fails
-// the page. A page loaded over http(s) never reads a file: address (its pictures, style sheets and links to
+// pictures are fetched relative to the page, kMaxParallelFetches at a time, in the order the page
+// names them; one that fails leaves its box empty and never fails the page. Each page's totals are
+// bounded, whatever its helper says it needs: kMaxStyleSheetsAPage sheets of kMaxStyleSheetBytes in
+// all, kMaxPicturesAPage pictures (every address the helper names counts, fetched or not) of
+// kMaxPictureBytes in all; what is past them is not fetched, and the page is shown without it.
+// Each sheet and picture is handed to the helper as it came, once, and not kept. A page loaded over http(s) never reads a file: address (its pictures, style sheets and links to
 // files are refused). Pictures over 4096 x 4096 pixels are refused, and so are JPEGs of more than
 // 100 scans and those past the page's picture budget (192 MB of pixels in all, which a picture that
 // fails to decode takes from too); a page past its budget of boxes shows what fits and says so at
@@ -50,13 +54,15 @@
 #include "platform/core/Error.h"
 #include "platform/ui/View.h"
 #include "platform/ui/detail/LayoutPacer.h"
+#include "platform/ui/web/PageProtocol.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -66,8 +72,7 @@ class ScrollView;
 class Timer;
 class WebView;
 class PageProcess;
-struct PageLayout;
-struct PageMessage;
+struct PageAnswer;
 
 enum class WebViewNavigationType {
     linkClicked = 0,
@@ -93,9 +98,14 @@ public:
 
 class WebView : public View {
 public:
-    static constexpr std::size_t kMaxDocumentBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxDocumentBytes = PageBounds::kMaxDocument;
     // Sub-resources fetched at once; the rest wait their turn.
     static constexpr int kMaxParallelFetches = 8;
+    // A page's sub-resources in all.
+    static constexpr std::size_t kMaxStyleSheetsAPage = PageBounds::kMaxStyleSheets;
+    static constexpr std::size_t kMaxStyleSheetBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxPicturesAPage = 1'000;
+    static constexpr std::size_t kMaxPictureBytes = 48 * 1024 * 1024;
     // How far a finger may move between touch down and up for a tap on a link.
     static constexpr double kTapSlop = 8;
     // What a failed load shows, looked up in the user's language.
@@ -187,8 +197,13 @@ private:
     void requestLayout(bool parse);
     // The page shown goes, and its helper with it.
     void closePage();
-    void answered(PageMessage& message);
-    void laidOut(const PageMessage& message);
+    void answered(const PageAnswer& answer);
+    void laidOut(const PageAnswer& answer);
+    // The sub-resources a layout names that were not asked for yet, fetched within the page's
+    // totals (its style sheets as it comes in; its pictures once the sheets are in).
+    void admit(const std::vector<std::string>& urls, Resource kind);
+    // Whether a sub-resource of the page may take `bytes` more of its kind's total (and takes them).
+    bool takeRoom(Resource kind, std::size_t bytes);
     void helperEnded(const std::string& why);
     void showMessage(const Error& error);
     void showSize(Size size);
@@ -198,7 +213,7 @@ private:
     void pump();
     void fetch(const std::string& url, Resource kind);
     void startQueuedFetches();
-    void fetchFinished(Fetch& fetch, std::optional<Data> body, const std::optional<Error>& error);
+    void fetchFinished(Fetch& fetch, std::optional<std::string> body, const std::optional<Error>& error);
     // Hands a sub-resource to the helper (nothing for one that failed).
     void styleSheetArrived(const std::string& url, std::optional<std::string> text);
     void pictureArrived(const std::string& url, std::optional<std::string> bytes);
@@ -241,13 +256,19 @@ private:
     std::uint64_t wantedLayout_ = 0;  // the layout answer to take; 0 when none is wanted
     std::uint64_t parseSerial_ = 0;   // the newest layout that parses the page again
     bool pageEnded_ = false;          // the helper is gone: nothing more is drawn
-    std::size_t helperLogLines_ = 0; // lines of the page's helper logged (100 at most)
-    std::map<std::string, std::shared_ptr<const std::string>> styleSheets_; // by address; "" when it failed
+    // The page's sub-resources: every address the helper named (fetched, refused or past the
+    // totals), and the bytes fetched in all. Their bodies are not kept.
+    std::unordered_set<std::string> styleSheetsAsked_;
+    std::unordered_set<std::string> picturesAsked_;
+    std::size_t styleSheetBytes_ = 0, pictureBytes_ = 0;
+    std::size_t styleSheetsFetching_ = 0;  // in flight or queued
     bool styleSheetsChanged_ = false;
-    std::set<std::string> pictures_; // by address, once handed to the helper
+    const PageLayout* picturesAdmitted_ = nullptr; // the layout whose pictures were asked for
     std::size_t picturesPending_ = 0;      // handed over and not yet answered
     std::shared_ptr<Fetch> mainFetch_;
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
+    std::deque<std::shared_ptr<Fetch>> queuedFetches_;      // in the order they were asked for
+    int runningFetches_ = 0;
     double laidOutWidth_ = -1;
     detail::LayoutPacer pacer_;
     std::shared_ptr<Timer> pacedLayout_; // asks for the layout a picture's change waits for

@@ -1,7 +1,10 @@
 #include "platform/ui/web/PageMessage.h"
 
-#include "platform/graphics/Image.h"
+#include "platform/ui/web/PageProtocol.h"
 
+#include "platform/graphics/PixelBuffer.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -14,11 +17,6 @@ namespace platform {
 
 namespace {
 
-struct Header {
-    std::uint32_t kind;
-    std::uint64_t serial;
-    std::uint64_t length;
-};
 constexpr std::size_t kHeaderBytes = sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
 
 // Moves size bytes through io (a read or a send), on through short transfers and signals.
@@ -73,10 +71,11 @@ std::optional<std::size_t> sendPieces(int fd, iovec* pieces, std::size_t count, 
 std::optional<std::size_t> sendMessage(int fd, const PageMessage& message, std::size_t from, bool now) {
     char header[kHeaderBytes];
     const std::size_t body = message.body ? message.body->size() : 0;
-    const Header fields{static_cast<std::uint32_t>(message.kind), message.serial, message.payload.size() + body};
-    std::memcpy(header, &fields.kind, 4);
-    std::memcpy(header + 4, &fields.serial, 8);
-    std::memcpy(header + 12, &fields.length, 8);
+    const auto kind = static_cast<std::uint32_t>(message.kind);
+    const std::uint64_t length = message.payload.size() + body;
+    std::memcpy(header, &kind, 4);
+    std::memcpy(header + 4, &message.serial, 8);
+    std::memcpy(header + 12, &length, 8);
     iovec pieces[] = {{header, sizeof header},
                       {const_cast<char*>(message.payload.data()), message.payload.size()},
                       {const_cast<char*>(body ? message.body->data() : nullptr), body}};
@@ -89,7 +88,9 @@ bool readAll(int fd, char* data, std::size_t size) {
 
 } // namespace
 
-bool PageMessageReader::raw(void* data, std::size_t size) {
+// ---- the fields
+
+bool PageFieldReader::raw(void* data, std::size_t size) {
     if (in_.size() < size)
         return false;
     std::memcpy(data, in_.data(), size);
@@ -97,38 +98,73 @@ bool PageMessageReader::raw(void* data, std::size_t size) {
     return true;
 }
 
-bool PageMessageReader::f64(double& value) {
-    return raw(&value, sizeof value) && std::isfinite(value);
+bool PageFieldReader::flag(bool& value) {
+    std::uint8_t byte = 0;
+    if (!u8(byte) || byte > 1)
+        return false;
+    value = byte == 1;
+    return true;
 }
 
-bool PageMessageReader::bytes(std::string_view& value, std::size_t maxLength) {
+bool PageFieldReader::u32(std::uint32_t& value, std::uint32_t min, std::uint32_t max) {
+    return raw(&value, sizeof value) && value >= min && value <= max;
+}
+
+bool PageFieldReader::u64(std::uint64_t& value, std::uint64_t max) {
+    return raw(&value, sizeof value) && value <= max;
+}
+
+bool PageFieldReader::number(double& value, double min, double max) {
+    return raw(&value, sizeof value) && std::isfinite(value) && value >= min && value <= max;
+}
+
+bool PageFieldReader::body(PageBody& value, std::size_t maxLength) {
     std::uint64_t length = 0;
     if (!u64(length) || length > maxLength || length > in_.size())
         return false;
-    value = in_.substr(0, length);
+    value = {nullptr, in_.substr(0, length)};
     in_.remove_prefix(length);
     return true;
 }
 
-bool PageMessageReader::string(std::string& value, std::size_t maxLength) {
-    std::string_view view;
-    if (!bytes(view, maxLength))
+bool PageFieldReader::fixed(PageBody& value, std::size_t size) {
+    if (size > in_.size())
         return false;
-    value.assign(view);
+    value = {nullptr, in_.substr(0, size)};
+    in_.remove_prefix(size);
     return true;
 }
 
-bool PageMessageReader::rect(Rect& value) {
+bool PageFieldReader::text(std::string& value, std::size_t maxLength) {
+    PageBody view;
+    if (!body(view, maxLength))
+        return false;
+    value.assign(view.view);
+    return true;
+}
+
+bool PageFieldReader::rect(Rect& value) {
     double x = 0, y = 0, width = 0, height = 0;
-    if (!f64(x) || !f64(y) || !f64(width) || !f64(height) || width < 0 || height < 0)
+    if (!number(x) || !number(y) || !number(width, 0) || !number(height, 0))
         return false;
     value = Rect::make(x, y, width, height);
     return true;
 }
 
-bool PageMessageReader::count(std::uint64_t& value, std::size_t max, std::size_t minItemBytes) {
+bool PageFieldReader::color(std::optional<std::uint32_t>& value) {
+    bool has = false;
+    std::uint32_t color = 0;
+    if (!flag(has) || !u32(color) || (!has && color != 0))
+        return false;
+    value = has ? std::optional(color) : std::nullopt;
+    return true;
+}
+
+bool PageFieldReader::count(std::uint64_t& value, std::size_t max, std::size_t minItemBytes) {
     return u64(value) && value <= max && value <= in_.size() / std::max<std::size_t>(1, minItemBytes);
 }
+
+// ---- the frames
 
 std::size_t pageMessageBytes(const PageMessage& message) {
     return kHeaderBytes + message.payload.size() + (message.body ? message.body->size() : 0);
@@ -142,182 +178,62 @@ std::optional<std::size_t> writePageMessageNow(int fd, const PageMessage& messag
     return sendMessage(fd, message, 0, true);
 }
 
-std::optional<PageMessage> readPageMessage(int fd, std::size_t maxPayload) {
+std::optional<PageFrame> readPageFrame(int fd) {
     char header[kHeaderBytes];
     if (!readAll(fd, header, sizeof header))
         return std::nullopt;
-    Header fields{};
-    std::memcpy(&fields.kind, header, 4);
-    std::memcpy(&fields.serial, header + 4, 8);
-    std::memcpy(&fields.length, header + 12, 8);
-    if (fields.length > maxPayload)
-        return std::nullopt;
-    PageMessage message{static_cast<PageMessageKind>(fields.kind), fields.serial, {}, nullptr, nullptr};
+    PageFrame frame;
+    std::uint32_t kind = 0;
+    std::memcpy(&kind, header, 4);
+    std::memcpy(&frame.serial, header + 4, 8);
+    std::memcpy(&frame.length, header + 12, 8);
+    frame.kind = static_cast<PageMessageKind>(kind);
+    return frame;
+}
+
+std::optional<PageMessage> readPagePayload(int fd, const PageFrame& frame) {
+    PageMessage message{frame.kind, frame.serial, {}, nullptr, nullptr};
     std::size_t read = 0;
-    if (message.kind == PageMessageKind::tile && fields.length >= kTileFieldBytes) {
+    if (frame.kind == PageMessageKind::tile && frame.length >= PageTileHeader::kBytes) {
         // A tile's pixels go straight into a picture's words (warm ones from the pool where a
         // tile of its size was had before): no payload of megabytes first, no copy after.
-        message.payload.resize(kTileFieldBytes);
-        if (!readAll(fd, message.payload.data(), kTileFieldBytes))
+        message.payload.resize(PageTileHeader::kBytes);
+        if (!readAll(fd, message.payload.data(), PageTileHeader::kBytes))
             return std::nullopt;
-        read = kTileFieldBytes;
-        if (auto tile = PageTile::fields(message.payload); tile && fields.length == kTileFieldBytes + tile->bytes) {
-            PixelBuffer pixels = PixelBuffer::uninitialized(tile->bytes / 4);
-            if (pixels.empty() || !readAll(fd, reinterpret_cast<char*>(pixels.data()), tile->bytes))
+        read = PageTileHeader::kBytes;
+        PageFieldReader in(message.payload);
+        PageTileHeader header;
+        if (PageTileHeader::fields(in, header) && frame.length == PageTileHeader::kBytes + header.pixelBytes()) {
+            PixelBuffer pixels = PixelBuffer::uninitialized(header.pixelBytes() / 4);
+            if (pixels.empty() || !readAll(fd, reinterpret_cast<char*>(pixels.data()), header.pixelBytes()))
                 return std::nullopt;
-            tile->tile.image = Image::adopt(int(tile->width), int(tile->height), std::move(pixels), tile->tile.scale);
-            if (tile->tile.image)
-                message.tile = std::make_shared<const PageTile>(std::move(tile->tile));
+            message.tile = PageTile::adopted(header, std::move(pixels));
             message.payload.clear();
             return message;
         }
     }
-    message.payload.resize(fields.length);
+    message.payload.resize(frame.length);
     if (!readAll(fd, message.payload.data() + read, message.payload.size() - read))
         return std::nullopt;
     return message;
 }
 
-// ---- a tile
-
-std::string PageTile::encodedFields() const {
-    PageMessageWriter out;
-    out.u64(version).f64(scale).u64(static_cast<std::uint64_t>(row)).u64(static_cast<std::uint64_t>(column));
-    out.u32(static_cast<std::uint32_t>(image->pixelWidth())).u32(static_cast<std::uint32_t>(image->pixelHeight()));
-    return out.take();
-}
-
-std::string PageTile::encoded() const {
-    std::string out = encodedFields();
-    out.append(reinterpret_cast<const char*>(image->pixels()), std::size_t(image->pixelWidth()) * image->pixelHeight() * 4);
-    return out;
-}
-
-std::optional<PageTile::Fields> PageTile::fields(std::string_view payload) {
-    PageMessageReader in(payload);
-    Fields found;
-    std::uint64_t row = 0, column = 0;
-    if (!in.u64(found.tile.version) || !in.f64(found.tile.scale) || !in.u64(row) || !in.u64(column) ||
-        !in.u32(found.width) || !in.u32(found.height) || found.width == 0 || found.height == 0 ||
-        found.width > PageBounds::kMaxTileSide || found.height > PageBounds::kMaxTileSide ||
-        !(found.tile.scale > 0) || row > (1u << 30) || column > (1u << 30))
-        return std::nullopt;
-    found.tile.row = long(row), found.tile.column = long(column);
-    found.bytes = std::size_t(found.width) * found.height * 4;
-    return found;
-}
-
-std::optional<PageTile> PageTile::decoded(std::string_view payload) {
-    auto found = fields(payload);
-    // The pixels follow the fields to the end.
-    if (!found || payload.size() != kTileFieldBytes + found->bytes)
-        return std::nullopt;
-    PixelBuffer pixels = PixelBuffer::uninitialized(found->bytes / 4);
-    if (pixels.empty())
-        return std::nullopt;
-    std::memcpy(pixels.data(), payload.data() + kTileFieldBytes, found->bytes);
-    found->tile.image = Image::adopt(int(found->width), int(found->height), std::move(pixels), found->tile.scale);
-    if (!found->tile.image)
-        return std::nullopt;
-    return std::move(found->tile);
-}
-
-// ---- the layout
-
-std::string PageLayout::encoded() const {
-    PageMessageWriter out;
-    out.u8(superseded).u64(version).f64(size.width).f64(size.height).string(title);
-    out.u8(cut).u8(unshowable).u8(needsLayout).u8(canvasColor.has_value()).u32(canvasColor.value_or(0));
-    out.u64(styleSheetUrls.size());
-    for (const auto& url : styleSheetUrls)
-        out.string(url);
-    out.u64(imageUrls.size());
-    for (const auto& url : imageUrls)
-        out.string(url);
-    out.u64(links.size());
-    for (const auto& link : links)
-        out.rect(link.frame).string(link.url);
-    out.u64(anchors.size());
-    for (const auto& anchor : anchors)
-        out.string(anchor.name).f64(anchor.top);
-    out.u64(videos.size());
-    for (const auto& video : videos)
-        out.string(video.url).rect(video.frame);
-    return out.take();
-}
-
-std::optional<PageLayout> PageLayout::decoded(std::string_view payload) {
-    using B = PageBounds;
-    PageMessageReader in(payload);
-    PageLayout layout;
-    std::uint8_t superseded = 0, cut = 0, unshowable = 0, needsLayout = 0, hasCanvas = 0;
-    std::uint32_t canvas = 0;
-    if (!in.u8(superseded) || !in.u64(layout.version) || !in.f64(layout.size.width) ||
-        !in.f64(layout.size.height) || !in.string(layout.title, B::kMaxText) || !in.u8(cut) ||
-        !in.u8(unshowable) || !in.u8(needsLayout) || !in.u8(hasCanvas) || !in.u32(canvas) ||
-        layout.size.width < 0 || layout.size.height < 0)
-        return std::nullopt;
-    // One way to write each answer: flags are 0 or 1, and no colour follows its absence.
-    for (const std::uint8_t flag : {superseded, cut, unshowable, needsLayout, hasCanvas})
-        if (flag > 1)
-            return std::nullopt;
-    if (!hasCanvas && canvas != 0)
-        return std::nullopt;
-    if (hasCanvas)
-        layout.canvasColor = canvas;
-    layout.superseded = superseded, layout.cut = cut, layout.unshowable = unshowable;
-    layout.needsLayout = needsLayout;
-    auto strings = [&](std::vector<std::string>& into, std::size_t max) {
-        std::uint64_t n = 0;
-        if (!in.count(n, max, 8))
+bool skipPagePayload(int fd, const PageFrame& frame) {
+    char scratch[64 * 1024];
+    for (std::uint64_t left = frame.length; left > 0;) {
+        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof scratch));
+        if (!readAll(fd, scratch, part))
             return false;
-        into.resize(n);
-        for (auto& url : into)
-            if (!in.string(url, B::kMaxUrl))
-                return false;
-        return true;
-    };
-    if (!strings(layout.styleSheetUrls, B::kMaxStyleSheets) || !strings(layout.imageUrls, B::kMaxPictures))
-        return std::nullopt;
-    std::uint64_t n = 0;
-    if (!in.count(n, B::kMaxLinks, 40))
-        return std::nullopt;
-    layout.links.resize(n);
-    for (auto& link : layout.links)
-        if (!in.rect(link.frame) || !in.string(link.url, B::kMaxUrl))
-            return std::nullopt;
-    if (!in.count(n, B::kMaxAnchors, 16))
-        return std::nullopt;
-    layout.anchors.resize(n);
-    for (auto& anchor : layout.anchors)
-        if (!in.string(anchor.name, B::kMaxUrl) || !in.f64(anchor.top))
-            return std::nullopt;
-    if (!in.count(n, B::kMaxVideos, 40))
-        return std::nullopt;
-    layout.videos.resize(n);
-    for (auto& video : layout.videos)
-        if (!in.string(video.url, B::kMaxUrl) || !in.rect(video.frame))
-            return std::nullopt;
-    if (!in.atEnd())
-        return std::nullopt;
-    return layout;
+        left -= part;
+    }
+    return true;
 }
 
-std::string PageLayout::linkAt(Point point) const {
-    // Later boxes are drawn over earlier ones.
-    for (auto it = links.rbegin(); it != links.rend(); ++it)
-        if (it->frame.contains(point))
-            return it->url;
-    return {};
-}
-
-std::optional<double> PageLayout::anchorTop(std::string_view name) const {
-    if (name.empty())
+std::optional<PageMessage> readPageMessage(int fd) {
+    const auto frame = readPageFrame(fd);
+    if (!frame || frame->length > pageMessageLimit(frame->kind))
         return std::nullopt;
-    for (const auto& anchor : anchors)
-        if (anchor.name == name)
-            return anchor.top;
-    return std::nullopt;
+    return readPagePayload(fd, *frame);
 }
 
 } // namespace platform

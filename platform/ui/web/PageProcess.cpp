@@ -1,14 +1,18 @@
 #include "platform/ui/web/PageProcess.h"
 
+#include "platform/ui/web/PageAnswerBook.h"
 #include "platform/ui/web/PageTileRing.h"
 
 #include "platform/core/Log.h"
+#include "platform/graphics/Image.h"
 #include "platform/foundation/threads/BackgroundActivity.h"
 #include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/threads/Timer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cerrno>
 #include <csignal>
@@ -16,17 +20,24 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifndef P_PIDFD
+#define P_PIDFD 3
+#endif
 
 extern char** environ;
 
@@ -34,6 +45,18 @@ extern char** environ;
 namespace platform {
 
 namespace {
+
+// A sanitized build does the same work many times slower: a table of 90,000 spanning cells takes
+// 3-4 s of CPU, and 40-50 s under either sanitizer.
+#ifdef TUFTIN_SANITIZED
+constexpr double kSlowdown = 15;
+#else
+constexpr double kSlowdown = 1;
+#endif
+// A page's work (10 s, far past any ordinary page's tenth of a second) and its helper's warm-up.
+constexpr PageLimits kLimits{12 * kSlowdown, std::size_t(1) << 30, 30 * kSlowdown};
+// What the main loop may have to take in of a helper's answers before its reader waits.
+constexpr std::size_t kMaxUntakenBytes = 48u << 20;
 
 std::atomic<int> gRunning{0};
 std::atomic<int> gWorking{0};
@@ -46,11 +69,24 @@ std::set<pid_t>& helperPids() { // started for a page and not yet reaped
     static auto* pids = new std::set<pid_t>;
     return *pids;
 }
+std::optional<PageLimits>& testLimits() { // main thread only
+    static std::optional<PageLimits> limits;
+    return limits;
+}
+
+double steadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 struct Spawned {
     pid_t pid = -1;
+    int pidfd = -1;
     int fd = -1;
 };
+
+bool signalHelper(int pidfd, int signal) {
+    return pidfd >= 0 && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
+}
 
 std::string besideThisProgram() {
     char path[4096];
@@ -76,14 +112,42 @@ int clearOf(int fd, int target) {
 struct Launch {
     std::string path;
     std::vector<std::string> environment;
+    PageLimits limits;
 
     static Launch now() {
-        Launch launch{PageProcess::helperPath(), {}};
-        for (char** variable = environ; variable && *variable; ++variable)
-            launch.environment.emplace_back(*variable);
+        Launch launch{PageProcess::helperPath(), {}, PageProcess::limits()};
+        const auto& kept = PageProcess::kept();
+        for (char** variable = environ; variable && *variable; ++variable) {
+            const std::string_view entry(*variable);
+            const auto name = entry.substr(0, entry.find('='));
+            if (std::find(kept.begin(), kept.end(), name) != kept.end())
+                launch.environment.emplace_back(entry);
+        }
         return launch;
     }
 };
+
+// The limits are set before the helper is given anything to read, hard as soft: it cannot raise
+// them.
+bool limit(pid_t pid, const PageLimits& limits) {
+    const auto cpu = static_cast<rlim_t>(std::ceil(limits.cpuSeconds));
+    const rlimit cpuLimit{cpu, cpu}, noCore{0, 0};
+    bool done = ::prlimit(pid, RLIMIT_CPU, &cpuLimit, nullptr) == 0 && ::prlimit(pid, RLIMIT_CORE, &noCore, nullptr) == 0;
+#ifndef TUFTIN_SANITIZED
+    const rlimit memory{limits.memoryBytes, limits.memoryBytes};
+    done = done && ::prlimit(pid, RLIMIT_AS, &memory, nullptr) == 0;
+#endif
+    return done;
+}
+
+// A helper whose start went wrong after its spawn: ended and reaped here.
+void abandon(pid_t pid, const char* why) {
+    Log::warning(std::string("a page helper cannot be ") + why + ": " + std::strerror(errno));
+    ::kill(pid, SIGKILL); // not reaped yet: the pid is still this child's
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
 
 // `ring`: the shared memory for its tiles, or -1 (it then sends them all over the socket).
 std::optional<Spawned> spawnHelper(const Launch& launch, int ring) {
@@ -109,6 +173,8 @@ std::optional<Spawned> spawnHelper(const Launch& launch, int ring) {
     if (ring >= 0)
         posix_spawn_file_actions_adddup2(&actions, ring, 4);
     posix_spawn_file_actions_addclosefrom_np(&actions, ring >= 0 ? 5 : 4);
+    // Nothing of the program's folders is its own.
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, all;
@@ -116,7 +182,10 @@ std::optional<Spawned> spawnHelper(const Launch& launch, int ring) {
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own: the terminal's Ctrl-C is the program's to handle, and the helper's group
+    // is ended with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     const std::string parent = std::to_string(::getpid());
     char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("--parent"), const_cast<char*>(parent.c_str()),
                     nullptr};
@@ -134,44 +203,109 @@ std::optional<Spawned> spawnHelper(const Launch& launch, int ring) {
         Log::warning("the page helper " + path + " cannot be started: " + std::strerror(failed));
         return std::nullopt;
     }
-    return Spawned{pid, fds[0]};
+    // Its handle, taken while it cannot have been reaped: every signal goes through it.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0 || !limit(pid, launch.limits)) {
+        abandon(pid, pidfd < 0 ? "watched" : "limited");
+        if (pidfd >= 0)
+            ::close(pidfd);
+        ::close(fds[0]);
+        return std::nullopt;
+    }
+    // A helper that stops in the middle of a message has as long to go on as it has to answer.
+    const timeval wait{static_cast<time_t>(launch.limits.answerSeconds), 0};
+    ::setsockopt(fds[0], SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    return Spawned{pid, pidfd, fds[0]};
 }
 
-// Whether a helper has ended, its reader thread not yet having seen it: left to be reaped there.
-bool hasEnded(pid_t pid) {
+// Waits until the helper (sent SIGKILL) is gone and reaps it: its exit status (-1 where the system
+// reaped it, as it does for a program that ignores SIGCHLD) and the CPU seconds it used.
+int reap(const Spawned& helper, double& cpuSeconds) {
+    pollfd gone{helper.pidfd, POLLIN, 0};
+    while (::poll(&gone, 1, -1) < 0 && errno == EINTR) {
+    }
     siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+    if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(helper.pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != helper.pid)
+        return -1;
+    // Not reaped yet, it holds its group's id: whatever else is in that group goes with it.
+    ::kill(-helper.pid, SIGKILL);
+    rusage usage{};
+    int status = -1;
+    if (::wait4(helper.pid, &status, 0, &usage) != helper.pid)
+        return -1;
+    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return status;
 }
 
-std::string endingOf(int status) {
+std::string endingOf(int status, double cpuSeconds, const PageLimits& limits) {
+    const auto seconds = std::to_string(static_cast<long>(std::ceil(limits.cpuSeconds)));
     if (status == -1)
         return "ended";
     if (WIFEXITED(status)) {
-        switch (WEXITSTATUS(status)) {
-        case 0:
-            return "ended";
-        case 3:
-            return "ran out of memory (its limit is 1 GiB)";
+        switch (static_cast<PageHelperExit>(WEXITSTATUS(status))) {
+        case PageHelperExit::outOfMemory:
+            return "ran out of memory (its limit is " + std::to_string(limits.memoryBytes >> 20) + " MiB)";
+        case PageHelperExit::otherVersion:
+            return "speaks another version of the page messages";
+        case PageHelperExit::notConfined:
+            return "could not be confined on this system";
         default:
-            return "failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+            return WEXITSTATUS(status) == 0 ? "ended" : "failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
         }
     }
     if (WIFSIGNALED(status)) {
-        switch (WTERMSIG(status)) {
-        case SIGXCPU:
-            return "ran out of CPU time (its limit is 10 s a request)";
-        case SIGKILL:
+        // At its CPU limit the system kills it (the hard limit is the soft one).
+        if (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpuSeconds >= std::floor(limits.cpuSeconds) - 0.05))
+            return "ran out of CPU time (its limit is " + seconds + " s a page)";
+        if (WTERMSIG(status) == SIGKILL)
             return "was killed";
-        default:
-            return "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
-        }
+        return "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
     }
     return "ended";
 }
 
-bool isAnswer(PageMessageKind kind) {
+bool closesRequest(PageMessageKind kind) {
     return kind == PageMessageKind::laidOut || kind == PageMessageKind::pictureSet ||
            kind == PageMessageKind::tilesDone;
+}
+
+// An answer read whole, decoded off the main thread; nothing for one out of its bounds.
+std::optional<PageAnswer> decodeAnswer(const PageMessage& message, PageTileRing* ring) {
+    PageAnswer answer{message.kind, message.serial, {}, {}, {}, {}, {}};
+    switch (message.kind) {
+    case PageMessageKind::laidOut:
+        if (auto layout = decodePage<PageLayout>(message.payload))
+            answer.layout = std::make_shared<const PageLayout>(std::move(*layout));
+        return answer.layout ? std::optional(std::move(answer)) : std::nullopt;
+    case PageMessageKind::pictureSet:
+        answer.pictureSet = decodePage<PagePictureSet>(message.payload);
+        return answer.pictureSet ? std::optional(std::move(answer)) : std::nullopt;
+    case PageMessageKind::tile:
+        answer.tile = message.tile;
+        break;
+    case PageMessageKind::sharedTile:
+        answer.kind = PageMessageKind::tile;
+        answer.tile = ring ? ring->tileOf(message.payload) : nullptr;
+        break;
+    case PageMessageKind::tilesDone:
+        answer.tilesDone = decodePage<PageTilesDone>(message.payload);
+        return answer.tilesDone ? std::optional(std::move(answer)) : std::nullopt;
+    case PageMessageKind::log:
+        answer.log = decodePage<PageLog>(message.payload);
+        return answer.log ? std::optional(std::move(answer)) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+    if (!answer.tile)
+        return std::nullopt;
+    return answer;
+}
+
+std::size_t untakenBytes(const PageAnswer& answer, const PageFrame& frame) {
+    return answer.tile && answer.tile->image ? std::size_t(answer.tile->image->pixelWidth()) * answer.tile->image->pixelHeight() * 4
+                                             : static_cast<std::size_t>(frame.length);
 }
 
 } // namespace
@@ -180,12 +314,16 @@ struct PageProcess::Shared {
     ~Shared() {
         if (fd >= 0)
             ::close(fd);
+        if (pidfd >= 0)
+            ::close(pidfd);
     }
 
     std::mutex mutex;
     // Set once, by the reader thread, when it has started the helper; -1 until then and when the
-    // helper could not start.
+    // helper could not start. The pidfd is closed only with this object: its number never names
+    // another process or descriptor while anyone may signal through it.
     pid_t pid = -1;
+    int pidfd = -1;
     int fd = -1;
     std::condition_variable changed;
     std::deque<PageMessage> outbox;
@@ -193,7 +331,9 @@ struct PageProcess::Shared {
     // took it), and whether a thread is sending one now.
     std::size_t frontSent = 0;
     bool writing = false;
-    std::deque<PageMessage> inbox;
+    std::deque<PageAnswer> inbox;
+    std::size_t inboxBytes = 0;
+    PageAnswerBook book;
     bool closing = false;
     bool exited = false;
     bool deliveryPosted = false;
@@ -247,6 +387,12 @@ struct PageProcess::Shared {
         inFlight = 0;
     }
 
+    // Reads the helper's answers until it ends, breaks its word or the page closes: why the
+    // program ended it, or "" when it ended or closed the connection itself.
+    std::string readAnswers(int socket, PageTileRing* ring, const PageLimits& limits, const std::shared_ptr<Shared>& self);
+    // Hands an answer to the main loop; answers false when the page has closed.
+    bool take(PageAnswer answer, const PageFrame& frame, const std::shared_ptr<Shared>& self);
+
     // Main thread only.
     Answered answered;
     Ended ended;
@@ -274,6 +420,111 @@ struct PageProcess::Shared {
     }
 };
 
+bool PageProcess::Shared::take(PageAnswer answer, const PageFrame& frame, const std::shared_ptr<Shared>& self) {
+    std::unique_lock lock(mutex);
+    if (closesRequest(frame.kind))
+        answeredOne();
+    if (closing)
+        return false;
+    // The warm helper's lines wait for the page that takes it; so does its reader, while the main
+    // loop has more than enough of its answers to take in.
+    inboxBytes += untakenBytes(answer, frame);
+    inbox.push_back(std::move(answer));
+    const bool post = taken && !std::exchange(deliveryPosted, true);
+    lock.unlock();
+    changed.notify_all();
+    if (post)
+        postDelivery(self);
+    return true;
+}
+
+std::string PageProcess::Shared::readAnswers(int socket, PageTileRing* ring, const PageLimits& limits,
+                                             const std::shared_ptr<Shared>& self) {
+    bool greeted = false;
+    for (;;) {
+        double deadline = 0;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return closing || inboxBytes < kMaxUntakenBytes; });
+            if (closing)
+                return {};
+            deadline = book.oldestOpen().value_or(0);
+        }
+        // Woken at least once a second, so a request sent meanwhile is timed too.
+        const double left = deadline > 0 ? deadline + limits.answerSeconds - steadyNow() : 1;
+        if (deadline > 0 && left <= 0)
+            return "answered nothing for " + std::to_string(static_cast<long>(limits.answerSeconds)) + " s";
+        pollfd readable{socket, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::clamp(left, 0.001, 1.0) * 1000));
+        if (ready < 0 && errno != EINTR)
+            return {};
+        if (ready <= 0)
+            continue;
+        const auto frame = readPageFrame(socket);
+        if (!frame)
+            return {};
+        if (frame->length > pageMessageLimit(frame->kind))
+            return "said more than its message may hold";
+        if (!greeted) {
+            // Its first word says which messages it speaks.
+            const auto hello = frame->kind == PageMessageKind::hello ? readPagePayload(socket, *frame) : std::nullopt;
+            const auto version = hello ? decodePage<PageHello>(hello->payload) : std::nullopt;
+            if (!version || version->version != kPageProtocolVersion)
+                return "speaks another version of the page messages";
+            greeted = true;
+            continue;
+        }
+        PageAnswerBook::Verdict verdict;
+        {
+            std::lock_guard lock(mutex);
+            verdict = book.admit(*frame);
+        }
+        switch (verdict) {
+        case PageAnswerBook::Verdict::broken:
+            return "answered what it was not asked";
+        case PageAnswerBook::Verdict::skip:
+            // A layout nobody takes: its request is closed, its payload never decoded.
+            if (!skipPagePayload(socket, *frame))
+                return {};
+            if (!take(PageAnswer{PageMessageKind::laidOut, frame->serial, {}, {}, {}, {}, {}}, *frame, self))
+                return {};
+            continue;
+        case PageAnswerBook::Verdict::read:
+            break;
+        }
+        const auto message = readPagePayload(socket, *frame);
+        if (!message)
+            return {};
+        auto answer = decodeAnswer(*message, ring);
+        if (!answer)
+            return "said what its messages may not";
+        if (!take(std::move(*answer), *frame, self))
+            return {};
+    }
+}
+
+const std::vector<std::string>& PageProcess::kept() {
+    // Fonts (fontconfig's configuration and caches, found through the home and the XDG folders)
+    // and the locale, which picks the faces for a language; a sanitized build's runtime options.
+    static const std::vector<std::string> names = {
+        "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES",
+        "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
+        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+#ifdef TUFTIN_SANITIZED
+        "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS",
+#endif
+    };
+    return names;
+}
+
+PageLimits PageProcess::limits() {
+    return testLimits().value_or(kLimits);
+}
+
+void PageProcess::setLimitsForTesting(std::optional<PageLimits> limits) {
+    testLimits() = limits;
+}
+
 std::string PageProcess::helperPath() {
     if (const char* set = std::getenv("TUFTIN_PAGE_HELPER"); set && *set)
         return set;
@@ -293,7 +544,12 @@ bool PageProcess::sparesGone() {
     if (!warm)
         return true;
     std::lock_guard lock(warm->mutex);
-    return warm->exited || (warm->pid > 0 && hasEnded(warm->pid));
+    if (warm->exited)
+        return true;
+    if (warm->pidfd < 0)
+        return false; // still starting
+    pollfd gone{warm->pidfd, POLLIN, 0};
+    return ::poll(&gone, 1, 0) > 0;
 }
 
 void PageProcess::postDelivery(const std::shared_ptr<Shared>& shared) {
@@ -309,7 +565,17 @@ void PageProcess::prepare() {
 }
 
 std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
+    // No helper, nor any other process of this user, reads this program's memory or its
+    // environment through /proc: the program is not dumpable.
+    static const bool undumpable = [] {
+        if (::prctl(PR_SET_DUMPABLE, 0) != 0)
+            Log::warning(std::string("the program cannot keep its memory from other processes: ") + std::strerror(errno));
+        return true;
+    }();
+    (void)undumpable;
     auto shared = std::make_shared<Shared>();
+    // Its first word, before any page.
+    shared->outbox.push_back(encodePage(PageHello{}));
     // The reader thread makes the tiles' memory and faults it in, then starts the helper
     // (spawning from this big program holds the calling thread for milliseconds, which the main
     // thread would lose from a frame), all before a page takes it; it outlives the helper, which
@@ -332,6 +598,7 @@ std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
             std::lock_guard lock(shared->mutex);
             if (spawned) {
                 shared->pid = spawned->pid;
+                shared->pidfd = spawned->pidfd;
                 shared->fd = spawned->fd;
                 if (shared->taken && !shared->closing) {
                     std::lock_guard helpers(helpersMutex());
@@ -345,48 +612,14 @@ std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
             shared->finish(closing ? "ended" : "could not be started", shared);
             return;
         }
-        if (closing)
-            ::kill(spawned->pid, SIGKILL);
-        for (;;) {
-            auto message = readPageMessage(spawned->fd, PageBounds::kMaxPayload);
-            if (!message)
-                break;
-            if (message->kind == PageMessageKind::sharedTile) {
-                message->kind = PageMessageKind::tile;
-                if (ring)
-                    message->tile = ring->tileOf(message->payload);
-            }
-            // A tile is made into a picture as it is read, off the main thread; one out of bounds
-            // is dropped.
-            if (message->kind == PageMessageKind::tile)
-                message->payload.clear();
-            std::unique_lock lock(shared->mutex);
-            if (isAnswer(message->kind))
-                shared->answeredOne();
-            // Read on to the end, so the helper never blocks on a full socket; what the warm
-            // helper says before a page takes it is not heard.
-            if (shared->closing || !shared->taken)
-                continue;
-            shared->inbox.push_back(std::move(*message));
-            const bool post = !std::exchange(shared->deliveryPosted, true);
-            lock.unlock();
-            shared->changed.notify_all();
-            if (post)
-                postDelivery(shared);
-        }
-        // A helper that broke its word (a message past its bounds) is ended too.
-        ::kill(spawned->pid, SIGKILL);
-        // Polled, not waited for: where the program ignores SIGCHLD (as a desktop opener's
-        // spawning may set it) the system reaps the helper, and a blocking wait would last until
-        // every child of the program had ended.
-        int status = -1;
-        for (int tries = 0; tries < 10'000; ++tries) {
-            const pid_t done = ::waitpid(spawned->pid, &status, WNOHANG);
-            if (done == spawned->pid || (done < 0 && errno != EINTR))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        shared->finish(endingOf(status), shared);
+        std::string why;
+        if (!closing)
+            why = shared->readAnswers(spawned->fd, ring.get(), launch.limits, shared);
+        // Ended, whatever it was doing: one that broke its word, or is left.
+        signalHelper(spawned->pidfd, SIGKILL);
+        double cpu = 0;
+        const int status = reap(*spawned, cpu);
+        shared->finish(why.empty() ? endingOf(status, cpu, launch.limits) : why, shared);
     }).detach();
     std::thread([shared] {
         for (;;) {
@@ -429,20 +662,22 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
     shared->spareTimer = RunLoop::main().scheduleTimer(kSpareDelaySeconds, Timer::Repeats::No, [](Timer&) { prepare(); });
     shared->answered = std::move(answered);
     shared->ended = std::move(ended);
-    bool exited = false;
+    bool heard = false;
     {
         std::lock_guard lock(shared->mutex);
         shared->taken = true;
         gRunning += shared->threadsLeft;
-        exited = shared->exited;
+        // What it said while warm (its log) and a helper that ended before it was taken (one that
+        // could not start) are told like any other.
+        heard = shared->exited || !shared->inbox.empty();
+        shared->deliveryPosted = heard;
         // One still starting is listed by its reader thread.
-        if (!exited && shared->pid > 0) {
+        if (!shared->exited && shared->pid > 0) {
             std::lock_guard helpers(helpersMutex());
             helperPids().insert(shared->pid);
         }
     }
-    // A helper that ended before it was taken (one that could not start) is told like any other.
-    if (exited)
+    if (heard)
         postDelivery(shared);
     return std::unique_ptr<PageProcess>(new PageProcess(std::move(shared)));
 }
@@ -450,21 +685,21 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
 PageProcess::PageProcess(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
 PageProcess::~PageProcess() {
-    pid_t pid = -1;
-    int fd = -1;
+    int pidfd = -1, fd = -1;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->closing = true;
         shared_->outbox.clear();
         shared_->inbox.clear();
+        shared_->inboxBytes = 0;
         shared_->answeredAll();
-        pid = shared_->pid;
+        pidfd = shared_->pidfd;
         fd = shared_->fd;
     }
     shared_->changed.notify_all();
-    // One still starting is ended by its reader thread once started.
-    if (pid > 0)
-        ::kill(pid, SIGKILL);
+    // Through its handle, which names this helper also once it is reaped. One still starting is
+    // ended by its reader thread once started.
+    signalHelper(pidfd, SIGKILL);
     if (fd >= 0)
         ::shutdown(fd, SHUT_WR);
     shared_->answered = nullptr;
@@ -475,19 +710,22 @@ PageProcess::~PageProcess() {
     shared_->updateActivity();
 }
 
-std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool answered,
-                                std::shared_ptr<const std::string> body) {
-    const std::uint64_t serial = ++shared_->lastSerial;
+std::uint64_t PageProcess::send(PageMessage message) {
+    const bool answered = message.kind == PageMessageKind::layout || message.kind == PageMessageKind::picture ||
+                          message.kind == PageMessageKind::paint;
+    message.serial = ++shared_->lastSerial;
     if (answered && !shared_->exitTold) {
-        shared_->open.insert(serial);
+        shared_->open.insert(message.serial);
         shared_->updateActivity();
     }
-    PageMessage message{kind, serial, std::move(payload), std::move(body), nullptr};
     int now = -1;
     {
         std::lock_guard lock(shared_->mutex);
-        if (answered && !shared_->exited && shared_->inFlight++ == 0)
-            ++gWorking;
+        if (answered && !shared_->exited) {
+            shared_->book.asked(message.kind, message.serial, steadyNow());
+            if (shared_->inFlight++ == 0)
+                ++gWorking;
+        }
         // With nothing queued before it, the message goes now, as far as the socket takes it
         // without waiting (mostly all of it): the helper starts on it without the writer thread's
         // wake-up first. The writer sends the rest.
@@ -504,33 +742,35 @@ std::uint64_t PageProcess::send(PageMessageKind kind, std::string payload, bool 
         std::lock_guard lock(shared_->mutex);
         shared_->writing = false;
         if (sent && *sent < pageMessageBytes(message)) {
-            shared_->outbox.push_front(std::move(message));
             shared_->frontSent = *sent;
+            shared_->outbox.push_front(std::move(message));
         }
     }
     shared_->changed.notify_all();
-    return serial;
+    return shared_->lastSerial;
 }
 
 void PageProcess::deliver(const std::shared_ptr<Shared>& shared) {
-    std::deque<PageMessage> got;
+    std::deque<PageAnswer> got;
     bool exited = false;
     std::string why;
     {
         std::lock_guard lock(shared->mutex);
         got.swap(shared->inbox);
+        shared->inboxBytes = 0;
         shared->deliveryPosted = false;
         exited = shared->exited && !shared->exitTold;
         why = shared->why;
     }
-    for (auto& message : got) {
-        if (isAnswer(message.kind))
-            shared->open.erase(message.serial);
-        if (message.kind == PageMessageKind::tilesDone)
+    shared->changed.notify_all(); // a reader waiting for room
+    for (auto& answer : got) {
+        if (closesRequest(answer.kind))
+            shared->open.erase(answer.serial);
+        if (answer.kind == PageMessageKind::tilesDone)
             shared->prepareSpare();
         // A handler may close the page, and this object with it.
         if (auto handler = shared->answered)
-            handler(message);
+            handler(answer);
     }
     if (exited && !shared->exitTold) {
         shared->exitTold = true;

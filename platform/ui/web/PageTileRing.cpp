@@ -1,8 +1,6 @@
 #include "platform/ui/web/PageTileRing.h"
 
 #include "platform/core/Log.h"
-#include "platform/graphics/Image.h"
-#include "platform/graphics/PixelBuffer.h"
 
 #include <atomic>
 #include <cerrno>
@@ -85,25 +83,14 @@ std::optional<PageTileRing::Slot> PageTileRing::put(const void* data, std::size_
 }
 
 std::shared_ptr<const PageTile> PageTileRing::tileOf(std::string_view payload) {
-    auto fields = PageTile::fields(payload);
-    if (!fields)
+    const auto shared = decodePage<PageSharedTile>(payload);
+    if (!shared || shared->offset > kBytes || shared->header.pixelBytes() > kBytes - shared->offset)
         return nullptr;
-    PageMessageReader in(payload.substr(kTileFieldBytes));
-    Slot slot;
-    if (!in.u64(slot.offset) || !in.u64(slot.end) || !in.atEnd() || slot.offset > kBytes ||
-        fields->bytes > kBytes - slot.offset)
-        return nullptr;
-    PixelBuffer pixels = PixelBuffer::uninitialized(fields->bytes / 4);
-    if (pixels.empty())
-        return nullptr;
-    std::memcpy(pixels.data(), base_ + kHeaderBytes + slot.offset, fields->bytes);
+    auto tile = PageTile::copied(shared->header, base_ + kHeaderBytes + shared->offset);
     // The helper may write there again. Its word on where its position is only decides its own
     // room.
-    taken(base_).store(slot.end, std::memory_order_release);
-    fields->tile.image = Image::adopt(int(fields->width), int(fields->height), std::move(pixels), fields->tile.scale);
-    if (!fields->tile.image)
-        return nullptr;
-    return std::make_shared<const PageTile>(std::move(fields->tile));
+    taken(base_).store(shared->end, std::memory_order_release);
+    return tile;
 }
 
 } // namespace platform

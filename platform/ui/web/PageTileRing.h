@@ -14,7 +14,7 @@
 //
 // One writer (the helper's thread) and one reader (the program's reader thread of that helper).
 
-#include "platform/ui/web/PageMessage.h"
+#include "platform/ui/web/PageProtocol.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -312,10 +312,13 @@ TEST_F(HostilePageViewTest, APagesHelperHoldsNoneOfTheProgramsDescriptors) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(helper) + "/fd"))
         descriptors.push_back(entry.path().filename().string());
     std::sort(descriptors.begin(), descriptors.end());
-    // The standard streams, its socket and the memory its tiles come through.
-    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    // The standard streams, its socket, the memory its tiles come through, and its own memory's
+    // figures, read if it crashes.
+    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
     const auto ring = std::filesystem::read_symlink("/proc/" + std::to_string(helper) + "/fd/4").string();
     EXPECT_EQ(ring.rfind("/memfd:tuftin-page-tiles", 0), 0u) << ring;
+    const auto figures = std::filesystem::read_symlink("/proc/" + std::to_string(helper) + "/fd/5").string();
+    EXPECT_EQ(figures, "/proc/" + std::to_string(helper) + "/statm");
     ::close(lock); // lets go of the lock: nobody else holds it
     const int again = ::open(lockPath.c_str(), O_RDWR);
     EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "a helper holds the program's lock";

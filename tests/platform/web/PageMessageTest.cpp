@@ -2,7 +2,7 @@
 // itself, as far as the socket takes it without waiting, and its writer thread sends the rest: the
 // helper must read the same message whole, however the socket cut it.
 
-#include "platform/ui/web/PageMessage.h"
+#include "platform/ui/web/PageProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(PageMessageTest, AMessageSentInPartsNowAndLaterIsReadWhole) {
     for (const Case& c : {Case{"small: all of it goes now", 100}, Case{"a page larger than the socket's buffer", 1 << 20}}) {
         SCOPED_TRACE(c.name);
         Sockets sockets;
-        const PageMessage sent{PageMessageKind::open, 42, "payload", pageOf(c.body), nullptr};
+        const PageMessage sent = platform::encodePage(platform::PageOpen{"file:///page.html", platform::PageBody::of(pageOf(c.body))}, 42);
         const auto now = platform::writePageMessageNow(sockets.program, sent);
         ASSERT_TRUE(now.has_value());
         ASSERT_LE(*now, platform::pageMessageBytes(sent));
@@ -62,13 +62,16 @@ TEST(PageMessageTest, AMessageSentInPartsNowAndLaterIsReadWhole) {
         }
         // The rest goes while the helper reads.
         auto reader = std::async(std::launch::async,
-                                 [&] { return platform::readPageMessage(sockets.helper, std::size_t(4) << 20); });
+                                 [&] { return platform::readPageMessage(sockets.helper); });
         ASSERT_TRUE(platform::writePageMessage(sockets.program, sent, *now));
         const auto read = reader.get();
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->kind, PageMessageKind::open);
         EXPECT_EQ(read->serial, 42u);
-        EXPECT_TRUE(read->payload == "payload" + *sent.body);
+        const auto open = platform::decodePage<platform::PageOpen>(read->payload);
+        ASSERT_TRUE(open.has_value());
+        EXPECT_EQ(open->url, "file:///page.html");
+        EXPECT_TRUE(open->bytes.bytes() == *sent.body);
     }
 }
 
@@ -76,7 +79,7 @@ TEST(PageMessageTest, AHelperThatEndedIsABrokenConnectionNotASignal) {
     Sockets sockets;
     ::close(sockets.helper);
     sockets.helper = -1;
-    const PageMessage sent{PageMessageKind::layout, 1, "x", nullptr, nullptr};
+    const PageMessage sent = platform::encodePage(platform::PageLayoutRequest{320, 480, true}, 1);
     EXPECT_FALSE(platform::writePageMessageNow(sockets.program, sent).has_value());
     EXPECT_FALSE(platform::writePageMessage(sockets.program, sent));
 }

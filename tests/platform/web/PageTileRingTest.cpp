@@ -17,7 +17,9 @@ namespace {
 
 using platform::Color;
 using platform::Image;
-using platform::PageMessageWriter;
+using platform::PageFieldWriter;
+using platform::PageSharedTile;
+using platform::PageTileHeader;
 using platform::PageTile;
 using platform::PageTileRing;
 
@@ -28,11 +30,22 @@ struct Ends {
     ~Ends() { ::close(fd); }
 };
 
+PageTileHeader headerOf(const PageTile& tile) {
+    return {tile.version, tile.scale, std::uint64_t(tile.row), std::uint64_t(tile.column),
+            std::uint32_t(tile.image->pixelWidth()), std::uint32_t(tile.image->pixelHeight())};
+}
+
+// A tile's fields alone.
+std::string fieldsOf(const PageTile& tile) {
+    PageFieldWriter out;
+    const PageTileHeader header = headerOf(tile);
+    PageTileHeader::fields(out, header);
+    return out.take();
+}
+
 // What the helper sends for a tile it put.
 std::string payloadOf(const PageTile& tile, std::uint64_t offset, std::uint64_t end) {
-    PageMessageWriter where;
-    where.u64(offset).u64(end);
-    return tile.encodedFields() + where.take();
+    return platform::encodePage(PageSharedTile{headerOf(tile), offset, end}).payload;
 }
 
 // A tile of 512 x 512 pixels (1 MB), filled with one colour.
@@ -100,15 +113,15 @@ TEST(PageTileRingTest, APayloadPointingOutsideTheRingIsRefused) {
     ASSERT_TRUE(ends.helper && ends.program);
     const PageTile tile = tileOf(0.5, 0);
     const std::uint64_t ring = PageTileRing::kBytes;
-    PageMessageWriter extra;
-    extra.u64(0).u64(kTileBytes).u8(1);
+    PageFieldWriter extra;
+    extra.u64(0) && extra.u64(kTileBytes) && extra.u8(1);
     const std::pair<const char*, std::string> refused[] = {
         {"past the end", payloadOf(tile, ring - kTileBytes + 4, ring + 4)},
         {"an offset past the ring", payloadOf(tile, ring + 1, ring + 1 + kTileBytes)},
         {"an offset that wraps", payloadOf(tile, ~std::uint64_t(0) - 8, kTileBytes)},
-        {"no slot", tile.encodedFields()},
-        {"half a slot", tile.encodedFields() + std::string(8, '\0')},
-        {"bytes after the slot", tile.encodedFields() + extra.take()},
+        {"no slot", fieldsOf(tile)},
+        {"half a slot", fieldsOf(tile) + std::string(8, '\0')},
+        {"bytes after the slot", fieldsOf(tile) + extra.take()},
         {"no fields", std::string(16, '\0')},
     };
     for (const auto& [name, payload] : refused)
