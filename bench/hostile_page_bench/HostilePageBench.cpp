@@ -8,7 +8,9 @@
 // the notice, or the message the view shows). A load still going after the time limit (first
 // argument, seconds; default 60) is stopped and shown as such, with the longest turn until then; a
 // shape past 3 GB fails. Further arguments pick the shapes whose names hold one of them. One shape
-// opens a heavy page and closes it again, 12 times in 10 s.
+// opens a heavy page and closes it again, 12 times in 10 s. Some shapes are served from a loopback
+// server in the bench's own process (so its memory is not the program's), and some are drawn by a
+// helper that lies as one taken over by its page would (fake_page_helper, named in each layout).
 
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
@@ -17,7 +19,9 @@
 
 #include "platform/foundation/data/Url.h"
 #include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/RepeatedText.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/ui/Compositor.h"
 
 #include <chrono>
@@ -33,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +62,10 @@ struct Shape {
     // Files beside the page, by name (its pictures).
     std::function<std::map<std::string, std::string>()> files = [] { return std::map<std::string, std::string>{}; };
     bool openAndClose = false;
+    // From the loopback server (files it does not have are answered 404), not from files.
+    bool served = false;
+    // The helper's lie (fake_page_helper's mode and count), or "" for the real helper.
+    std::string lie;
 };
 
 // A progressive JPEG of side x side noisy pixels whose every coefficient bit comes in a scan of its
@@ -152,25 +161,16 @@ template <typename TimePoint> double turnAndDraw(WebView& web, TimePoint end, co
     return longest;
 }
 
-// In the child: the page through the web view until its load ended or the limit; then the view
-// goes, and its helper's figures are read once it has ended.
-Outcome viewPage(const Shape& shape, double limitSeconds) {
+// In the child: the page at url through the web view until its load ended or the limit; then
+// the view goes, and its helper's figures are read once it has ended.
+Outcome viewPage(const Shape& shape, const std::string& url, std::size_t bytes, double limitSeconds) {
     Outcome outcome;
-    const std::string html = shape.html();
-    outcome.bytes = html.size();
-    char folder[] = "/tmp/hostile-page-XXXXXX";
-    if (!mkdtemp(folder))
-        return outcome;
-    const std::string path = std::string(folder) + "/page.html";
-    std::ofstream(path, std::ios::binary) << html;
-    for (const auto& [name, bytes] : shape.files())
-        std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << bytes;
+    outcome.bytes = bytes;
     const double before = residentMegabytes();
     double peak = before;
     auto web = WebView::create(Rect::make(0, 0, 320, 480));
     auto ending = std::make_shared<Ending>();
     web->setDelegate(ending);
-    const std::string url = Url::fileUrl(path).absoluteString();
     if (shape.openAndClose) {
         // Opened, shown for 0.83 s and closed (the view goes), 12 times in 10 s.
         for (int round = 0; round < 12; ++round) {
@@ -221,11 +221,41 @@ Outcome viewPage(const Shape& shape, double limitSeconds) {
     outcome.programCpu = secondsOf(self.ru_utime) + secondsOf(self.ru_stime);
     outcome.helperCpu = secondsOf(children.ru_utime) + secondsOf(children.ru_stime);
     outcome.helperMegabytes = double(children.ru_maxrss) / 1024;
-    std::filesystem::remove_all(folder);
     return outcome;
 }
 
 void run(const Shape& shape, int limitSeconds) {
+    char folder[] = "/tmp/hostile-page-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    const std::string html = shape.html();
+    const std::string path = std::string(folder) + "/page.html";
+    std::ofstream(path, std::ios::binary) << html;
+    for (const auto& [name, bytes] : shape.files())
+        std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << bytes;
+    std::string url = Url::fileUrl(path).absoluteString();
+    platform::testing::LoopbackHttpServer server;
+    if (shape.served) {
+        const std::string root = folder;
+        server.server().Get("/(.+)", [root](const httplib::Request& request, httplib::Response& response) {
+            const std::string name = request.matches[1].str();
+            const auto file = FileSystem::readText(root + "/" + name);
+            if (!file) {
+                response.status = 404;
+                return;
+            }
+            response.set_content(*file, name.ends_with(".css") ? "text/css" : "text/html");
+        });
+        if (!server.start())
+            return;
+        url = server.url("/page.html");
+    }
+    if (!shape.lie.empty()) {
+        const std::string script = std::string(folder) + "/helper";
+        std::ofstream(script) << "#!/bin/sh\nexec '" << FAKE_PAGE_HELPER << "' " << shape.lie << " \"$@\"\n";
+        chmod(script.c_str(), 0755);
+        setenv("TUFTIN_PAGE_HELPER", script.c_str(), 1);
+    }
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return;
@@ -236,7 +266,7 @@ void run(const Shape& shape, int limitSeconds) {
         // A shape that still grows without bound fails here instead of taking the machine's memory.
         const rlimit data{kMaxDataBytes, kMaxDataBytes};
         setrlimit(RLIMIT_DATA, &data);
-        const Outcome outcome = viewPage(shape, limitSeconds);
+        const Outcome outcome = viewPage(shape, url, html.size(), limitSeconds);
         (void)!write(pipeFds[1], &outcome, sizeof outcome);
         // Page work may still run on its threads: the process ends without waiting for it.
         _exit(0);
@@ -258,6 +288,9 @@ void run(const Shape& shape, int limitSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const double wall = Seconds(Clock::now() - start).count();
+    unsetenv("TUFTIN_PAGE_HELPER");
+    server.stop();
+    std::filesystem::remove_all(folder);
     Outcome outcome;
     const bool answered = !stopped && read(pipeFds[0], &outcome, sizeof outcome) == sizeof outcome;
     close(pipeFds[0]);
@@ -377,9 +410,31 @@ int main(int argc, char** argv) {
                  files[std::to_string(i) + ".jpg"] = picture;
              return files;
          }},
+        // a page's totals, whatever it names
+        {"64 linked style sheets of 8 MB each (served)", [] {
+             std::string html = "<title>Sheets</title>";
+             for (int i = 0; i < 64; ++i)
+                 html += "<link rel=stylesheet href='s" + std::to_string(i) + ".css'>";
+             return html + filled("<p>", "Sixty-four sheets of eight megabytes. ", 4000);
+         },
+         [] {
+             std::map<std::string, std::string> files;
+             for (int i = 0; i < 64; ++i)
+                 files["s" + std::to_string(i) + ".css"] = "p { color: #333 }\n/*" + std::string(kCap - 64, 'x') + "*/";
+             return files;
+         },
+         false, true, ""},
+        {"p::before of 1 KB over 40,000 paragraphs (161 KB)", [] {
+             return "<style>p::before{content:\"" + filled("", "generated ", 1000) + "\"}</style>" +
+                    repeated("<p>x", 40'000);
+         }},
+        {"a helper naming 10,000 new pictures in each layout (served)", [] { return std::string("<p>Lies.</p>"); },
+         [] { return std::map<std::string, std::string>{}; }, false, true, "pictures 10000"},
+        {"a helper naming 64 new style sheets in each layout (served)", [] { return std::string("<p>Lies.</p>"); },
+         [] { return std::map<std::string, std::string>{}; }, false, true, "sheets 64"},
         // a heavy page opened and closed again and again
         {"<p>a to the limit, opened and closed 12 times in 10 s", [] { return filled("", "<p>a", kCap); },
-         [] { return std::map<std::string, std::string>{}; }, true},
+         [] { return std::map<std::string, std::string>{}; }, true, false, ""},
     };
     std::printf("hostile pages through the web view at 320 x 480 points, scale 2 (limit %d s each):\n", limit);
     for (const auto& shape : shapes) {

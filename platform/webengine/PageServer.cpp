@@ -276,10 +276,15 @@ void PageServer::layout(const PageLayoutRequest& request, std::uint64_t serial, 
         if (answer.videos.size() < PageBounds::kMaxVideos)
             answer.videos.push_back({video.url, video.frame});
     auto message = encodePage(answer, serial);
+    // Past what a layout may say (addresses of kilobytes each, tens of thousands of them): the
+    // page is shown without its links and anchors, and with what fits of its pictures.
     if (message.payload.size() > PageLayout::kMaxBytes) {
-        // Past what a layout may say: the page is shown with none of its links and anchors.
         answer.links.clear();
         answer.anchors.clear();
+        message = encodePage(answer, serial);
+    }
+    while (message.payload.size() > PageLayout::kMaxBytes && !answer.imageUrls.empty()) {
+        answer.imageUrls.resize(answer.imageUrls.size() / 2);
         message = encodePage(answer, serial);
     }
     this->answer(message);

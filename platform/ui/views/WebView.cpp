@@ -635,7 +635,7 @@ bool WebView::redirectAllowed(const std::string& url) {
 
 // Read into one buffer of the file's size: an 8 MB page read in pieces and copied on cost the
 // main thread its copies and their page faults several times over.
-std::optional<std::string> WebView::readLocal(const std::string& url, bool* tooLarge) const {
+std::optional<std::string> WebView::readLocal(const std::string& url, bool* tooLarge, std::size_t most) const {
     const auto parsed = Url::parse(url);
     if (!parsed || !parsed->isFileUrl())
         return std::nullopt;
@@ -655,7 +655,7 @@ std::optional<std::string> WebView::readLocal(const std::string& url, bool* tooL
         return std::nullopt;
     };
     if (!error) {
-        if (size > kMaxDocumentBytes)
+        if (size > most)
             return over();
         bytes.resize(size);
         in.read(bytes.data(), static_cast<std::streamsize>(size));
@@ -664,7 +664,7 @@ std::optional<std::string> WebView::readLocal(const std::string& url, bool* tooL
     // A file that grew since its size was read is read on, within the cap.
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kMaxDocumentBytes)
+        if (bytes.size() + static_cast<std::size_t>(in.gcount()) > most)
             return over();
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
@@ -933,12 +933,16 @@ void WebView::admit(const std::vector<std::string>& urls, Resource kind) {
     }
 }
 
-bool WebView::takeRoom(Resource kind, std::size_t bytes) {
-    auto& used = kind == Resource::styleSheet ? styleSheetBytes_ : pictureBytes_;
+std::size_t WebView::roomLeft(Resource kind) const {
+    const std::size_t used = kind == Resource::styleSheet ? styleSheetBytes_ : pictureBytes_;
     const std::size_t total = kind == Resource::styleSheet ? kMaxStyleSheetBytes : kMaxPictureBytes;
-    if (bytes > total - std::min(used, total))
+    return std::min(kMaxDocumentBytes, total - std::min(used, total));
+}
+
+bool WebView::takeRoom(Resource kind, std::size_t bytes) {
+    if (bytes > roomLeft(kind))
         return false;
-    used += bytes;
+    (kind == Resource::styleSheet ? styleSheetBytes_ : pictureBytes_) += bytes;
     return true;
 }
 
@@ -970,10 +974,11 @@ void WebView::fetch(const std::string& url, Resource kind) {
     };
     const auto parsed = Url::parse(url);
     if (parsed && parsed->isFileUrl()) {
-        // Local files are read at once; a page from the network gets none of them.
-        auto body = remote_ ? std::nullopt : readLocal(url);
-        if (body && !takeRoom(kind, body->size()))
-            body.reset();
+        // Local files are read at once, within what is left of the page's total; a page from the
+        // network gets none of them.
+        auto body = remote_ ? std::nullopt : readLocal(url, nullptr, roomLeft(kind));
+        if (body)
+            takeRoom(kind, body->size());
         store(std::move(body));
         return;
     }

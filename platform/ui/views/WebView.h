@@ -202,8 +202,10 @@ private:
     // The sub-resources a layout names that were not asked for yet, fetched within the page's
     // totals (its style sheets as it comes in; its pictures once the sheets are in).
     void admit(const std::vector<std::string>& urls, Resource kind);
-    // Whether a sub-resource of the page may take `bytes` more of its kind's total (and takes them).
+    // Whether a sub-resource of the page may take `bytes` more of its kind's total (and takes them),
+    // and what is left of it (at most a document's size).
     bool takeRoom(Resource kind, std::size_t bytes);
+    std::size_t roomLeft(Resource kind) const;
     void helperEnded(const std::string& why);
     void showMessage(const Error& error);
     void showSize(Size size);
@@ -221,8 +223,9 @@ private:
     void tapped(Point pointInDocument);
     bool scrollToFragment(const std::string& url);
     // A local file's bytes; nothing (and logged why) when it cannot be read, or when it is over
-    // kMaxDocumentBytes (tooLarge then says so).
-    std::optional<std::string> readLocal(const std::string& url, bool* tooLarge = nullptr) const;
+    // `most` bytes (tooLarge then says so), which it finds out before reading them.
+    std::optional<std::string> readLocal(const std::string& url, bool* tooLarge = nullptr,
+                                         std::size_t most = kMaxDocumentBytes) const;
     void cancelFetches();
     // Asks for the first screen's tiles with the page's first layout, at the screen's scale.
     void requestFirstScreen();

@@ -523,6 +523,9 @@ PageLimits PageProcess::limits() {
 
 void PageProcess::setLimitsForTesting(std::optional<PageLimits> limits) {
     testLimits() = limits;
+    // The next page's helper gets them: the warm one has the old ones.
+    if (auto warm = std::exchange(spare(), nullptr))
+        end(warm);
 }
 
 std::string PageProcess::helperPath() {
@@ -684,24 +687,28 @@ std::unique_ptr<PageProcess> PageProcess::start(Answered answered, Ended ended) 
 
 PageProcess::PageProcess(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
-PageProcess::~PageProcess() {
+void PageProcess::end(const std::shared_ptr<Shared>& shared) {
     int pidfd = -1, fd = -1;
     {
-        std::lock_guard lock(shared_->mutex);
-        shared_->closing = true;
-        shared_->outbox.clear();
-        shared_->inbox.clear();
-        shared_->inboxBytes = 0;
-        shared_->answeredAll();
-        pidfd = shared_->pidfd;
-        fd = shared_->fd;
+        std::lock_guard lock(shared->mutex);
+        shared->closing = true;
+        shared->outbox.clear();
+        shared->inbox.clear();
+        shared->inboxBytes = 0;
+        shared->answeredAll();
+        pidfd = shared->pidfd;
+        fd = shared->fd;
     }
-    shared_->changed.notify_all();
+    shared->changed.notify_all();
     // Through its handle, which names this helper also once it is reaped. One still starting is
     // ended by its reader thread once started.
     signalHelper(pidfd, SIGKILL);
     if (fd >= 0)
         ::shutdown(fd, SHUT_WR);
+}
+
+PageProcess::~PageProcess() {
+    end(shared_);
     shared_->answered = nullptr;
     shared_->ended = nullptr;
     // The next page comes now, if any does: its helper need not wait for this one to paint.

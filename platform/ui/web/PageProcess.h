@@ -80,7 +80,8 @@ public:
 
     // The limits each new helper gets; a sanitized build's take as many times longer as its work.
     static PageLimits limits();
-    // For tests: the limits of the helpers started from now on (none: the usual ones).
+    // For tests: the limits of the helpers started from now on (none: the usual ones); the warm
+    // helper, which has the old ones, is ended.
     static void setLimitsForTesting(std::optional<PageLimits> limits);
     // The names of the variables a helper keeps of the program's environment.
     static const std::vector<std::string>& kept();
@@ -127,6 +128,8 @@ private:
     // Whether there is no warm helper to take (none, or one that has ended).
     static bool sparesGone();
     static void deliver(const std::shared_ptr<Shared>& shared);
+    // Ends a helper at once; nothing it says afterwards is heard.
+    static void end(const std::shared_ptr<Shared>& shared);
     // deliver() on a later turn of the main loop, unless the page is gone by then.
     static void postDelivery(const std::shared_ptr<Shared>& shared);
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -123,13 +125,21 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("pages.txt"), script));
     // SDL's disk audio driver: a microphone reading silence, so no alert asks for one.
     ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
+    // The program's helpers are started empty-handed: the slowness goes in through a script that
+    // starts the real helper with it.
+    const std::string slowHelper = scratch.file("slow-helper");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(
+        slowHelper, "#!/bin/sh\nexec /usr/bin/env LD_PRELOAD=" + quoted(SLOW_PAGE_HELPER) +
+                        " TUFTIN_SLOW_PAGE_HELPER=20 " +
+                        quoted((std::filesystem::path(TUFTIN_PROGRAM).parent_path() / "tuftin-page").string()) + " \"$@\"\n"));
+    ASSERT_EQ(::chmod(slowHelper.c_str(), 0755), 0);
     constexpr double kRunSeconds = 8;
     ChildProcess program({TUFTIN_PROGRAM, "--device", "iphone", "--retina", "--bundle", TUFTIN_BUNDLE_DIR, "--home",
                           home, "--server", server.base(), "--url", "tuftin://info/web", "--script",
                           scratch.file("pages.txt"), "--seconds", platform::format("%.0f", kRunSeconds)},
                          {"XDG_STATE_HOME=" + state, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
                           "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "TUFTIN_TEST_RUN=" + scratch.path().string(), "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"),
-                          std::string("LD_PRELOAD=") + SLOW_PAGE_HELPER, "TUFTIN_SLOW_PAGE_HELPER=20",
+                          "TUFTIN_PAGE_HELPER=" + slowHelper,
                           std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
                               ":verify_asan_link_order=0"});
     ASSERT_GT(program.pid(), 0);

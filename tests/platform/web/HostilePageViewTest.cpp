@@ -5,6 +5,8 @@
 // language. The main thread's longest turn is printed; it is only bounded loosely (a page parsed
 // or drawn on the main thread stalls it for 20 s and more).
 
+#include "tests/platform/web/PageViewTest.h"
+
 #include "platform/ui/views/WebView.h"
 #include "platform/ui/web/PageProcess.h"
 
@@ -47,6 +49,7 @@ using platform::testing::LoopbackHttpServer;
 using platform::testing::repeated;
 using platform::testing::runMainLoopUntil;
 using platform::testing::ScratchFolder;
+using platform::testing::inkIn;
 using Seconds = std::chrono::duration<double>;
 
 // Far above what the view takes on a loaded machine (the page's work is in its helper: a turn
@@ -62,26 +65,6 @@ constexpr double kHelperEndBound = 0.5;
 #else
 constexpr double kHelperEndBound = 0.1;
 #endif
-
-class Loads : public WebViewDelegate {
-public:
-    void webViewDidFinishLoad(WebView&) override { log.push_back("finish"); }
-    void didFailLoadWithError(WebView&, const Error& e) override { log.push_back("fail:" + std::to_string(e.code)); }
-    bool ended() const { return !log.empty(); }
-    std::vector<std::string> log;
-};
-
-// Pixels of the web view's area that are not white, every fourth point.
-int inkIn(const Image& image, const Rect& box) {
-    int count = 0;
-    for (double y = box.minY(); y < box.maxY(); y += 4)
-        for (double x = box.minX(); x < box.maxX(); x += 4) {
-            const std::uint32_t p =
-                image.pixelAt(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
-            count += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 600) ? 1 : 0;
-        }
-    return count;
-}
 
 enum class Outcome { shown, tooLarge, cannotShow, loadFailed };
 
@@ -113,52 +96,7 @@ const Shape kShapes[] = {
      Outcome::cannotShow},
 };
 
-class HostilePageViewTest : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        web = WebView::create(Rect::make(0, 0, 320, 480));
-        web->setDelegate(loads);
-        window()->addSubview(web);
-    }
-    void TearDown() override {
-        if (web)
-            web->removeFromSuperview();
-        web.reset();
-        // Every helper ends with its page.
-        EXPECT_TRUE(helpersEnded());
-        UiTest::TearDown();
-    }
-
-    static bool helpersEnded(double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
-        while (PageProcess::running() > 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return PageProcess::running() == 0;
-    }
-
-    // Turns the main loop and draws the window after each turn until the load ended (at most
-    // `seconds`); answers the longest turn with its frame.
-    double loadDrawingFrames(double seconds = 300) {
-        double longest = 0;
-        const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            const auto start = std::chrono::steady_clock::now();
-            const bool ended = runMainLoopUntil([&] { return loads->ended(); }, 0.01);
-            Compositor::renderView(*window(), 2);
-            longest = std::max(longest, Seconds(std::chrono::steady_clock::now() - start).count());
-            if (ended && loads->ended())
-                break;
-        }
-        return longest;
-    }
-
-    std::string message() { return web->messageLabel()->isHidden() ? "" : web->messageLabel()->text(); }
-
-    ScratchFolder scratch;
-    std::shared_ptr<Loads> loads = std::make_shared<Loads>();
-    std::shared_ptr<WebView> web;
-};
+class HostilePageViewTest : public platform::testing::PageViewTest {};
 
 class HostileShapeTest : public HostilePageViewTest, public ::testing::WithParamInterface<Shape> {};
 

@@ -1,5 +1,6 @@
-// Preloaded into a program under test (LD_PRELOAD), and with it into the page helpers the program
-// starts: a helper waits TUFTIN_SLOW_PAGE_HELPER seconds before it reads a page, with its standard
+// Preloaded into the page helpers a program under test starts (LD_PRELOAD, set by the script the
+// test gives the program as its helper: helpers are started empty-handed): a helper waits
+// TUFTIN_SLOW_PAGE_HELPER seconds before it reads a page, with its standard
 // streams on /dev/null so the test's pipes close when the program ends, and ends with the program
 // meanwhile. It stands for a page whose work takes long, whatever its shape: the program must keep
 // drawing, close the page and quit while it waits.
