@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
             html += " a" + std::to_string(i) + "=x";
         return html + ">many attributes</p>";
     };
+    const std::string generated = "p::before{content:\"" + repeated("word ", 205) + "\"}";
     auto selectorOver = [](const std::string& rule, const std::string& unit, int count, const std::string& tail) {
         return "<style>" + rule + "{color:red}</style>" + repeated(unit, count) + tail;
     };
@@ -294,6 +295,12 @@ int main(int argc, char** argv) {
          [&] { return selectorOver("[x] [x] [x] [x] [y]", "<div x>", 150, "deep"); }},
         {":not(z) :not(z) :not(z) z over 150 nested",
          [&] { return selectorOver(":not(z) :not(z) :not(z) z", "<div>", 150, "deep"); }},
+        // generated text: litehtml makes a box per word and space of it for every element matched
+        {"a kilobyte ::before over 40,000 <p> (161 KB)",
+         [&] { return "<style>" + generated + "</style>" + repeated("<p>x", 40'000); }},
+        {"the same from an imported sheet",
+         [] { return "<link rel=stylesheet href=s.css>" + repeated("<p>x", 40'000); },
+         [&] { return std::map<std::string, std::string>{{"s.css", generated}}; }},
         // attributes
         {"one <p> with 300,000 attributes", [&] { return attributes(300'000); }},
         {"one <p> with 20,000 attributes", [&] { return attributes(20'000); }},
