@@ -20,6 +20,7 @@
 #include "platform/foundation/data/Url.h"
 #include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/files/FileSystem.h"
+#include "platform/testing/ProgressiveJpeg.h"
 #include "platform/testing/RepeatedText.h"
 #include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/ui/Compositor.h"
@@ -41,8 +42,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#include <jpeglib.h>
 
 using namespace platform;
 
@@ -71,19 +70,6 @@ struct Shape {
 // A progressive JPEG of side x side noisy pixels whose every coefficient bit comes in a scan of its
 // own (1,892 scans), each a pass over the whole picture for its decoder; `cut` bytes taken off its end.
 std::string progressiveJpeg(int side, std::size_t cut = 0) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(side);
-    info.image_height = JDIMENSION(side);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
     std::vector<jpeg_scan_info> scans;
     scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 1});
     scans.push_back({3, {0, 1, 2, 0}, 0, 0, 1, 0});
@@ -93,21 +79,10 @@ std::string progressiveJpeg(int side, std::size_t cut = 0) {
             for (int al = 8; al >= 0; --al)
                 scans.push_back({1, {component, 0, 0, 0}, k, k, al + 1, al});
         }
-    info.scan_info = scans.data();
-    info.num_scans = int(scans.size());
-    jpeg_start_compress(&info, TRUE);
     std::mt19937 random(7);
-    std::vector<unsigned char> row(std::size_t(side) * 3);
-    while (info.next_scanline < info.image_height) {
-        for (auto& byte : row)
-            byte = static_cast<unsigned char>(random());
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(out), size - std::min<std::size_t>(size, cut));
-    jpeg_destroy_compress(&info);
-    std::free(out);
+    std::string bytes = platform::testing::progressiveJpeg(
+        side, side, 3, std::move(scans), [&](int, int, int) { return static_cast<unsigned char>(random()); });
+    bytes.resize(bytes.size() - std::min(bytes.size(), cut));
     return bytes;
 }
 
@@ -328,6 +303,7 @@ int main(int argc, char** argv) {
             html += " a" + std::to_string(i) + "=x";
         return html + ">many attributes</p>";
     };
+    const std::string generated = "p::before{content:\"" + repeated("word ", 205) + "\"}";
     auto selectorOver = [](const std::string& rule, const std::string& unit, int count, const std::string& tail) {
         return "<style>" + rule + "{color:red}</style>" + repeated(unit, count) + tail;
     };
@@ -352,6 +328,12 @@ int main(int argc, char** argv) {
          [&] { return selectorOver("[x] [x] [x] [x] [y]", "<div x>", 150, "deep"); }},
         {":not(z) :not(z) :not(z) z over 150 nested",
          [&] { return selectorOver(":not(z) :not(z) :not(z) z", "<div>", 150, "deep"); }},
+        // generated text: litehtml makes a box per word and space of it for every element matched
+        {"a kilobyte ::before over 40,000 <p> (161 KB)",
+         [&] { return "<style>" + generated + "</style>" + repeated("<p>x", 40'000); }},
+        {"the same from an imported sheet",
+         [] { return "<link rel=stylesheet href=s.css>" + repeated("<p>x", 40'000); },
+         [&] { return std::map<std::string, std::string>{{"s.css", generated}}; }},
         // attributes
         {"one <p> with 300,000 attributes", [&] { return attributes(300'000); }},
         {"one <p> with 20,000 attributes", [&] { return attributes(20'000); }},
@@ -424,10 +406,6 @@ int main(int argc, char** argv) {
              return files;
          },
          false, true, ""},
-        {"p::before of 1 KB over 40,000 paragraphs (161 KB)", [] {
-             return "<style>p::before{content:\"" + filled("", "generated ", 1000) + "\"}</style>" +
-                    repeated("<p>x", 40'000);
-         }},
         {"a helper naming 10,000 new pictures in each layout (served)", [] { return std::string("<p>Lies.</p>"); },
          [] { return std::map<std::string, std::string>{}; }, false, true, "pictures 10000"},
         {"a helper naming 64 new style sheets in each layout (served)", [] { return std::string("<p>Lies.</p>"); },

@@ -187,11 +187,8 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     if (!styleSheets_ || !styleSheetsAnswered_.insert(absolute).second)
         return;
     if (auto sheet = styleSheets_(absolute)) {
-        if (!styleBudget_) {
-            if (!styleTree_ && makeStyleTree_)
-                styleTree_ = makeStyleTree_();
-            styleBudget_.emplace(styleTree_ ? &*styleTree_ : nullptr, importedTests_);
-        }
+        if (!styleBudget_)
+            styleBudget_.emplace(importedFrom_ ? importedFrom_->continued() : HtmlStyleBudget());
         text = styleBudget_->bounded(*sheet);
         baseurl = absolute;
     }

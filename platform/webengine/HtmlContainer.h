@@ -9,7 +9,6 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/webengine/HtmlDocument.h"
 #include "platform/webengine/HtmlStyleBudget.h"
-#include "platform/webengine/HtmlStyleTree.h"
 
 #include <litehtml/litehtml.h>
 
@@ -37,12 +36,10 @@ public:
         styleSheetsAnswered_.clear();
         styleBudget_.reset();
     }
-    // The imported sheets' tests, over the page's elements; the tree is made when a sheet comes in.
-    void setImportedStyleBudget(std::uint64_t tests, std::function<HtmlStyleTree()> makeTree) {
-        importedTests_ = tests;
-        makeStyleTree_ = std::move(makeTree);
-        if (!makeStyleTree_)
-            styleTree_.reset();
+    // The budget the imported sheets go on from (what the page's <style> elements left of it, over
+    // the page's elements); without one they are bounded only in what they cost the parser.
+    void setImportedStyleBudget(std::shared_ptr<const HtmlStyleBudget> styles) {
+        importedFrom_ = std::move(styles);
     }
     // Whether rules of the imported sheets were dropped for their cost.
     bool styleRulesDropped() const { return styleBudget_ && styleBudget_->dropped(); }
@@ -109,9 +106,7 @@ private:
     std::vector<std::string> styleSheetUrls_;
     std::set<std::string> styleSheetsAnswered_;
     std::optional<HtmlStyleBudget> styleBudget_; // the imported sheets' share, from the first one
-    std::uint64_t importedTests_ = UINT64_MAX;
-    std::function<HtmlStyleTree()> makeStyleTree_;
-    std::optional<HtmlStyleTree> styleTree_;
+    std::shared_ptr<const HtmlStyleBudget> importedFrom_;
     std::vector<std::string> imageUrls_;
     std::map<std::string, std::shared_ptr<Image>> images_;
     std::vector<std::unique_ptr<FontEntry>> fonts_;

@@ -273,6 +273,7 @@ struct Walk {
     // Not writing: the tree of the elements given to litehtml is built, with their <style> texts.
     HtmlStyleTree* tree;
     std::vector<int> treeOpen; // the elements of the tree not yet closed
+    int treeBody = -1;
     std::vector<std::string_view> styleTexts;
     // Writing: the <style> elements' texts as their budget bounds them, in the order met.
     std::vector<std::string> boundedStyles;
@@ -437,6 +438,8 @@ void walkTree(const GumboNode* document, Walk& walk) {
                     walk.out += "<" + tagName(element);
                 const int treeIndex =
                     walk.write ? -1 : walk.tree->add(walk.treeOpen.empty() ? -1 : walk.treeOpen.back(), tagName(element));
+                if (element.tag == GUMBO_TAG_BODY && treeIndex >= 0)
+                    walk.treeBody = treeIndex;
                 for (unsigned i = 0; i < element.attributes.length; ++i) {
                     const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
                     if (!walk.write && attribute->name)
@@ -505,9 +508,10 @@ template <typename Visit> void forEachPlaced(const litehtml::element::ptr& root,
     }
 }
 
+constexpr const char* kCutNoticeStyle = "border-top: 1px solid #a0a0a0; padding-top: 4px; color: #606060";
+
 std::string cutNotice() {
-    return std::string("<p style=\"border-top: 1px solid #a0a0a0; padding-top: 4px; color: #606060\">") +
-           HtmlDocument::kCutNotice + "</p>";
+    return std::string("<p style=\"") + kCutNoticeStyle + "\">" + HtmlDocument::kCutNotice + "</p>";
 }
 
 // The elements of a gumbo tree, counted without recursion.
@@ -530,6 +534,14 @@ std::size_t elementsUnder(const GumboNode* root) {
     return count;
 }
 
+// A page that could not be prepared: only the notice.
+HtmlDocument::Prepared unshowable() {
+    HtmlDocument::Prepared prepared;
+    prepared.html = "<!DOCTYPE html>" + cutNotice();
+    prepared.cut = prepared.unshowable = true;
+    return prepared;
+}
+
 // The page as preparedHtml() gives it, made where it runs (in the page helper): it allocates
 // and computes only, and logs nothing.
 HtmlDocument::Prepared prepare(std::string_view html, int maxDepth, std::size_t maxElements, double maxTableCells,
@@ -549,32 +561,46 @@ HtmlDocument::Prepared prepare(std::string_view html, int maxDepth, std::size_t 
     // The tree is not destroyed through gumbo: the arena frees it.
     GumboOutput* output = gumbo_parse_with_options(&options, source.data(), source.size());
     if (!output)
-        return {"<!DOCTYPE html>" + cutNotice(), true, 0, 0, 0, true};
+        return unshowable();
 
     Prepared prepared;
     prepared.parsed = elementsUnder(output->document);
     const bool manyErrors = output->errors.length >= HtmlDocument::kMaxParseErrors;
-    HtmlStyleTree tree;
-    Walk walk(maxDepth, maxElements, maxTableCells, maxTextBoxes, false, &tree);
+    auto tree = std::make_shared<HtmlStyleTree>();
+    Walk walk(maxDepth, maxElements, maxTableCells, maxTextBoxes, false, tree.get());
     walkTree(output->document, walk);
     prepared.elements = walk.elements;
-    // The <style> elements' rules, counted over the elements litehtml will have.
-    HtmlStyleBudget styles(&tree, HtmlDocument::kMaxSelectorTests);
+    const bool cut = walk.cut || bounded.cut;
+    std::size_t textBoxes = walk.textBoxes;
+    if (cut) {
+        // The notice is one more paragraph at the body's end.
+        const int notice = tree->add(walk.treeBody, "p");
+        tree->setAttribute(notice, "style", kCutNoticeStyle);
+        const std::size_t noticeBoxes = HtmlStyleTree::generatedBoxes(HtmlDocument::kCutNotice);
+        tree->addText(notice, noticeBoxes);
+        textBoxes += noticeBoxes;
+    }
+    // The <style> elements' rules, counted over the elements litehtml will have, their generated
+    // text within what the page's own text left of its boxes.
+    auto styles = std::make_shared<HtmlStyleBudget>(tree, HtmlDocument::kMaxSelectorTests,
+                                                    maxTextBoxes - std::min(maxTextBoxes, textBoxes),
+                                                    std::max(0.0, walk.maxNestedBoxes - walk.nestedBoxes));
     bool styled = false;
     std::vector<std::string> boundedStyles;
     for (const std::string_view text : walk.styleTexts) {
-        boundedStyles.push_back(styles.bounded(text));
+        boundedStyles.push_back(styles->bounded(text));
         styled = styled || boundedStyles.back() != text;
     }
-    prepared.styleDropped = styles.dropped();
-    prepared.selectors = styles.selectors();
-    prepared.styleTestsLeft = styles.testsLeft();
+    prepared.styleDropped = styles->dropped();
+    prepared.selectors = styles->selectors();
+    prepared.styleTestsLeft = styles->testsLeft();
+    prepared.styles = std::move(styles);
     if (!bounded.changed && !manyErrors && !walk.deep && !walk.badSpan && !walk.cut && !styled) {
         prepared.html = std::string(html);
         return prepared;
     }
-    prepared.cut = walk.cut || bounded.cut;
-    Walk written(maxDepth, maxElements, maxTableCells, maxTextBoxes, true, &tree);
+    prepared.cut = cut;
+    Walk written(maxDepth, maxElements, maxTableCells, maxTextBoxes, true, tree.get());
     written.boundedStyles = std::move(boundedStyles);
     walkTree(output->document, written);
     if (prepared.cut)
@@ -585,25 +611,9 @@ HtmlDocument::Prepared prepare(std::string_view html, int maxDepth, std::size_t 
     checkOptions.max_errors = 0;
     checkArena.install(checkOptions);
     if (!gumbo_parse_with_options(&checkOptions, written.out.data(), written.out.size()))
-        return {"<!DOCTYPE html>" + cutNotice(), true, 0, 0, 0, true};
+        return unshowable();
     prepared.html = std::move(written.out);
     return prepared;
-}
-
-// The tree litehtml will style for a prepared page (one gumbo parse, as litehtml's own).
-HtmlStyleTree styleTreeOf(const std::string& html) {
-    GumboArena arena;
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    arena.install(options);
-    HtmlStyleTree tree;
-    if (GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size())) {
-        Walk walk(HtmlDocument::kMaxDepth, std::numeric_limits<std::size_t>::max(),
-                  std::numeric_limits<double>::infinity(), std::numeric_limits<std::size_t>::max(), false, &tree);
-        walk.maxNestedBoxes = std::numeric_limits<double>::infinity();
-        walkTree(output->document, walk);
-    }
-    return tree;
 }
 
 } // namespace
@@ -628,8 +638,9 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
     cut_ = prepared.cut;
     unshowable_ = prepared.unshowable;
     const std::string text = std::move(prepared.html);
-    // The imported sheets share the tests the <style> elements left, over the same elements.
-    container_->setImportedStyleBudget(prepared.styleTestsLeft, [&text] { return styleTreeOf(text); });
+    // The imported sheets share what the <style> elements left of the tests and the boxes, over
+    // the same elements.
+    container_->setImportedStyleBudget(prepared.styles);
     auto parse = [&](const char* source, litehtml::css* userStyles) {
         document_.reset();
         container_->beginParse();
@@ -640,7 +651,7 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, St
         parse(text.c_str(), &blocksStyle());
     if (document_ && tableDepth(document_->root()) > kMaxTableDepth)
         parse("", nullptr); // tables forced by the page's own !important rules: nothing is shown
-    container_->setImportedStyleBudget(prepared.styleTestsLeft, {});
+    container_->setImportedStyleBudget(nullptr);
     if (container_->styleRulesDropped())
         warnStyleRulesDropped();
 }

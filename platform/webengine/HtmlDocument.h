@@ -48,6 +48,7 @@ class Image;
 namespace platform::detail {
 
 class HtmlContainer;
+class HtmlStyleBudget;
 
 class HtmlDocument {
 public:
@@ -194,7 +195,10 @@ public:
     // cells of table grids (any element may be made a table by a style sheet, so every element's
     // children count as its rows), or at the text that would take it over maxTextBoxes boxes or
     // is a word longer than kMaxWordBytes. The <style> elements' text is bounded (see
-    // HtmlStyleBudget), their selectors' matching to kMaxSelectorTests over the page's elements. gumbo
+    // HtmlStyleBudget), their selectors' matching to kMaxSelectorTests over the page's elements,
+    // and the text their ::before and ::after rules generate over those elements to what the
+    // page's own text left of maxTextBoxes (and of kMaxNestedBoxes): a rule that would take the
+    // page past it is dropped, the rest of the page shown. gumbo
     // builds its tree from the page as HtmlMarkupBudget bounds it (twice maxDepth deep, twice
     // maxElements, its attributes counted), so the work is linear in the page, whatever its shape;
     // nothing recurses, however deep it is. Whatever the budgets miss, the page helper's own limits
@@ -208,6 +212,9 @@ public:
         bool unshowable = false;   // the page could not be prepared at all (html is then only the notice)
         bool styleDropped = false; // rules of the <style> elements were dropped for their cost
         std::uint64_t styleTestsLeft = kMaxSelectorTests; // for the imported sheets
+        // The <style> elements' budget as they left it, over the page's elements: the imported
+        // sheets go on from it (nothing for a page that could not be prepared).
+        std::shared_ptr<const HtmlStyleBudget> styles;
     };
     static Prepared preparedHtml(std::string_view html, int maxDepth = kMaxDepth,
                                  std::size_t maxElements = kMaxElements,

@@ -3,6 +3,7 @@
 #include "platform/webengine/HtmlStyleTree.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::detail {
 
@@ -69,7 +70,99 @@ std::size_t compoundsOf(std::string_view selector) {
     return compounds;
 }
 
+// Whether a name is `lower` in any case, as litehtml compares property and function names.
+bool named(std::string_view name, std::string_view lower) {
+    return std::equal(name.begin(), name.end(), lower.begin(), lower.end(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+// What one content value makes litehtml generate: the boxes of its double-quoted strings and a
+// picture per url(), and the text of the attributes its attr()s name ("" where the name is not
+// plain: the element's largest then counts).
+struct Content {
+    double fixed = 0;
+    std::vector<std::string> attributes;
+};
+
+// The content values of a rule's declarations, read as litehtml reads them: split at ';' outside
+// quotes, a declaration named "content" in any case, and its value from the left as litehtml
+// generates it: a string to the next '"', a function's parameters to the next ')', and anything
+// else a function's name.
+std::vector<Content> contentsOf(std::string_view declarations) {
+    std::vector<Content> contents;
+    std::size_t start = 0;
+    while (start < declarations.size()) {
+        std::size_t end = start;
+        while (end < declarations.size() && declarations[end] != ';') {
+            const char c = declarations[end];
+            if (c == '"' || c == '\'') {
+                const std::size_t close = declarations.find(c, end + 1);
+                end = close == npos ? declarations.size() : close + 1;
+            } else {
+                ++end;
+            }
+        }
+        const std::string_view declaration = declarations.substr(start, end - start);
+        start = end + 1;
+        const std::size_t colon = declaration.find(':');
+        if (colon == npos || !named(trimmed(declaration.substr(0, colon)), "content"))
+            continue;
+        const std::string_view value = declaration.substr(colon + 1);
+        Content content;
+        std::string function;
+        for (std::size_t i = 0; i < value.size();) {
+            if (value[i] != '"' && value[i] != '(') {
+                function += value[i++];
+                continue;
+            }
+            const std::size_t close = value.find(value[i] == '"' ? '"' : ')', i + 1);
+            const std::string_view inside = value.substr(i + 1, close == npos ? npos : close - i - 1);
+            const std::string_view name = trimmed(function);
+            if (value[i] == '"') {
+                content.fixed += double(HtmlStyleTree::generatedBoxes(inside));
+            } else if (named(name, "url")) {
+                content.fixed += 1;
+            } else if (named(name, "attr")) {
+                const std::string_view attribute = trimmed(inside);
+                const bool plain = attribute.find_first_of("!\"'") == npos;
+                content.attributes.emplace_back(plain ? attribute : std::string_view());
+            }
+            function.clear();
+            i = close == npos ? value.size() : close + 1;
+        }
+        contents.push_back(std::move(content));
+    }
+    return contents;
+}
+
+// The most boxes any of the contents makes on an element.
+double contentBoxes(const std::vector<Content>& contents, const HtmlStyleTree& tree, int element) {
+    double most = 0;
+    for (const Content& content : contents) {
+        double boxes = content.fixed;
+        for (const std::string& attribute : content.attributes)
+            boxes += double(attribute.empty() ? tree.largestAttributeBoxes(element)
+                                              : tree.attributeBoxes(element, attribute));
+        most = std::max(most, boxes);
+    }
+    return most;
+}
+
 } // namespace
+
+HtmlStyleBudget::HtmlStyleBudget(std::shared_ptr<const HtmlStyleTree> tree, std::uint64_t maxTests,
+                                 std::size_t maxBoxes, double maxNestedBoxes)
+    : tree_(std::move(tree)), testsLeft_(maxTests), maxBoxes_(double(maxBoxes)),
+      maxNestedBoxes_(maxNestedBoxes) {}
+
+HtmlStyleBudget HtmlStyleBudget::continued() const {
+    HtmlStyleBudget next = *this;
+    next.selectors_ = 0;
+    next.left_ = kUnits;
+    next.dropped_ = false;
+    return next;
+}
 
 std::string HtmlStyleBudget::bounded(std::string_view sheet) {
     std::size_t comments = 0;
@@ -115,10 +208,10 @@ void HtmlStyleBudget::rules(std::string_view text, int depth, std::string& out, 
         const std::size_t close = text.find('}', pos);
         if (open == npos || close == npos)
             break; // litehtml reads no further
-        if (close > open && admit(text.substr(pos, open - pos))) {
+        std::string declarations(text.substr(open + 1, close > open ? close - open - 1 : 0));
+        std::replace(declarations.begin(), declarations.end(), '{', ' ');
+        if (close > open && admit(text.substr(pos, open - pos), declarations)) {
             out += text.substr(pos, open - pos + 1);
-            std::string declarations(text.substr(open + 1, close - open - 1));
-            std::replace(declarations.begin(), declarations.end(), '{', ' ');
             out += declarations;
             out += "}\n";
         } else {
@@ -159,11 +252,12 @@ void HtmlStyleBudget::atRule(std::string_view rule, int depth, std::string& out,
 // none has too many parts and they fit.
 // litehtml splits the list at commas outside quotes, then each selector at every part, passing
 // over the rest of it (its text and a string for each piece) once per part.
-bool HtmlStyleBudget::admit(std::string_view selectors) {
+bool HtmlStyleBudget::admit(std::string_view selectors, std::string_view declarations) {
     selectors = trimmed(selectors);
     std::size_t units = 0;
     std::size_t count = 0;
     std::uint64_t tests = 0;
+    std::vector<std::pair<int, std::vector<char>>> generating; // ::after (1) or ::before (0), where
     std::size_t start = 0;
     bool quoted = false;
     for (std::size_t i = 0; i <= selectors.size(); ++i) {
@@ -180,19 +274,72 @@ bool HtmlStyleBudget::admit(std::string_view selectors) {
             // Each selector is tested against every element at least once.
             if (tests + tree_->size() > testsLeft_)
                 return false;
-            tests += tree_->cost(selector);
+            HtmlStyleTree::Match match = tree_->match(selector);
+            tests += match.tests;
             if (tests > testsLeft_)
                 return false;
+            if (match.generated != HtmlStyleTree::Generated::none && !match.elements.empty())
+                generating.emplace_back(match.generated == HtmlStyleTree::Generated::after,
+                                        std::move(match.elements));
         }
         ++count;
         start = i + 1;
     }
-    if (units > left_ || tests > testsLeft_)
+    if (units > left_ || tests > testsLeft_ || !admitGenerated(generating, declarations))
         return false;
     left_ -= units;
     testsLeft_ -= tests;
     selectors_ += count;
     return true;
+}
+
+} // namespace platform::detail
+
+namespace platform::detail {
+
+// Counts the boxes of a rule's ::before or ::after over the elements it may match: each element's
+// box once, its largest content once for every rule that styles it. Nothing is counted when they
+// would take the page over its boxes.
+bool HtmlStyleBudget::admitGenerated(const std::vector<std::pair<int, std::vector<char>>>& matches,
+                                     std::string_view declarations) {
+    if (matches.empty())
+        return true;
+    const std::vector<Content> contents = contentsOf(declarations);
+    if (generated_.empty())
+        generated_.resize(2 * tree_->size());
+    // The box itself one deeper than its element, its text two.
+    const auto boxesOf = [](const GeneratedBox& box) {
+        return box.rules ? 1 + double(box.rules) * box.content : 0;
+    };
+    const auto nestedOf = [](const GeneratedBox& box, double depth) {
+        return box.rules ? depth + 1 + double(box.rules) * box.content * (depth + 2) : 0;
+    };
+    std::vector<std::pair<std::size_t, GeneratedBox>> before;
+    double boxes = generatedBoxes_, nested = generatedNestedBoxes_;
+    const auto fits = [&] { return boxes <= maxBoxes_ && nested <= maxNestedBoxes_; };
+    for (const auto& [after, elements] : matches)
+        for (std::size_t e = 0; e < elements.size() && fits(); ++e) {
+            if (!elements[e])
+                continue;
+            const std::size_t slot = 2 * e + std::size_t(after);
+            GeneratedBox& box = generated_[slot];
+            before.emplace_back(slot, box);
+            const double depth = tree_->depth(int(e));
+            boxes -= boxesOf(box);
+            nested -= nestedOf(box, depth);
+            box.rules = std::min<std::uint32_t>(box.rules, UINT32_MAX - 1) + 1;
+            box.content = std::max(box.content, contentBoxes(contents, *tree_, int(e)));
+            boxes += boxesOf(box);
+            nested += nestedOf(box, depth);
+        }
+    if (fits()) {
+        generatedBoxes_ = boxes;
+        generatedNestedBoxes_ = nested;
+        return true;
+    }
+    for (auto it = before.rbegin(); it != before.rend(); ++it)
+        generated_[it->first] = it->second;
+    return false;
 }
 
 } // namespace platform::detail

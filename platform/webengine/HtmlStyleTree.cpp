@@ -41,6 +41,12 @@ std::size_t afterClosing(std::string_view text, std::size_t open) {
 
 enum class Walk : std::uint8_t { none, descendant, child, adjacent, general };
 
+// litehtml styles the ::after of a part that names both.
+HtmlStyleTree::Generated generatedOf(std::string_view name, HtmlStyleTree::Generated before) {
+    return name == "after" || before == HtmlStyleTree::Generated::after ? HtmlStyleTree::Generated::after
+                                                                        : HtmlStyleTree::Generated::before;
+}
+
 } // namespace
 
 // One part of a selector between combinators, as litehtml reads it.
@@ -58,7 +64,7 @@ struct HtmlStyleTree::Compound {
     bool unknownClass = false;
     bool hasId = false;
     int id = -1;
-    bool pseudoElement = false;   // ::after or ::before (a match); any other matches nothing
+    Generated generated = Generated::none; // ::after or ::before (a match); any other matches nothing
     bool otherElement = false;
     std::vector<Condition> conditions; // attribute values and pseudo-classes
     bool pseudoClasses = false;
@@ -84,6 +90,7 @@ int HtmlStyleTree::find(std::string_view name, bool fold) const {
 int HtmlStyleTree::add(int parent, std::string_view tag) {
     Element element;
     element.parent = parent;
+    element.depth = parent >= 0 ? elements_[parent].depth + 1 : 1;
     element.tag = intern(tag, true);
     const int index = static_cast<int>(elements_.size());
     if (parent >= 0) {
@@ -103,7 +110,9 @@ int HtmlStyleTree::add(int parent, std::string_view tag) {
 void HtmlStyleTree::setAttribute(int element, std::string_view name, std::string_view value) {
     Element& e = elements_[element];
     const int key = intern(name, true);
-    e.attributes.push_back({key, static_cast<std::uint32_t>(std::min<std::size_t>(value.size(), UINT32_MAX))});
+    e.attributes.push_back(
+        {key, static_cast<std::uint32_t>(std::min<std::size_t>(value.size(), UINT32_MAX)),
+         static_cast<std::uint32_t>(std::min<std::size_t>(generatedBoxes(value), UINT32_MAX))});
     if (folded(name) == "class") {
         // Split at spaces only, compared without case.
         std::size_t start = 0;
@@ -116,6 +125,33 @@ void HtmlStyleTree::setAttribute(int element, std::string_view name, std::string
     } else if (folded(name) == "id") {
         e.id = intern(value, true);
     }
+}
+
+std::size_t HtmlStyleTree::attributeBoxes(int element, std::string_view name) const {
+    const int key = find(name, true);
+    std::size_t boxes = 0;
+    for (const Attribute& attribute : elements_[element].attributes)
+        if (attribute.name == key)
+            boxes = std::max<std::size_t>(boxes, attribute.boxes);
+    return boxes;
+}
+
+std::size_t HtmlStyleTree::largestAttributeBoxes(int element) const {
+    std::size_t boxes = 0;
+    for (const Attribute& attribute : elements_[element].attributes)
+        boxes = std::max<std::size_t>(boxes, attribute.boxes);
+    return boxes;
+}
+
+std::size_t HtmlStyleTree::generatedBoxes(std::string_view text) {
+    std::size_t boxes = 0;
+    bool word = false;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\t';
+        boxes += space || !word;
+        word = !space;
+    }
+    return boxes;
 }
 
 void HtmlStyleTree::addText(int parent, std::size_t boxes) {
@@ -198,7 +234,10 @@ HtmlStyleTree::Selector HtmlStyleTree::parse(std::string_view text) const {
                 if (at + 1 < part.size() && part[at + 1] == ':') {
                     const std::size_t next = part.find_first_of(".#[:", at + 2);
                     const std::string name = folded(part.substr(at + 2, next == npos ? npos : next - at - 2));
-                    (name == "after" || name == "before" ? compound.pseudoElement : compound.otherElement) = true;
+                    if (name == "after" || name == "before")
+                        compound.generated = generatedOf(name, compound.generated);
+                    else
+                        compound.otherElement = true;
                     at = next;
                     continue;
                 }
@@ -213,7 +252,7 @@ HtmlStyleTree::Selector HtmlStyleTree::parse(std::string_view text) const {
                     folded(trimmed(part.substr(at + 1, (next == npos ? part.size() : next) - at - 1)));
                 const std::string bare = name.substr(0, name.find('('));
                 if (bare == "after" || bare == "before") {
-                    compound.pseudoElement = true;
+                    compound.generated = generatedOf(bare, compound.generated);
                 } else {
                     Compound::Condition condition;
                     condition.length = parameter.size();
@@ -400,10 +439,13 @@ void HtmlStyleTree::pass(const Selector& selector, bool pseudo, std::vector<std:
     mayMatch = std::move(may);
 }
 
-std::uint64_t HtmlStyleTree::cost(std::string_view text) const {
+HtmlStyleTree::Match HtmlStyleTree::match(std::string_view text) const {
     const Selector selector = parse(text);
+    Match found;
     if (selector.parts.empty() || elements_.empty())
-        return 0;
+        return found;
+    // litehtml reads the pseudo-elements of the rightmost part only.
+    found.generated = selector.parts.back().generated;
     std::vector<std::uint64_t> first, second;
     std::vector<char> matched, unused;
     pass(selector, false, first, matched);
@@ -417,7 +459,9 @@ std::uint64_t HtmlStyleTree::cost(std::string_view text) const {
         if (matched[e])
             total = saturated(total + first[e] + (second.empty() ? 0 : saturated(2 * second[e])));
     }
-    return total;
+    found.tests = total;
+    found.elements = std::move(matched);
+    return found;
 }
 
 } // namespace platform::detail

@@ -1,12 +1,13 @@
 #pragma once
 
 // HtmlStyleTree: the elements of a page as litehtml will style them (tag, id, classes, attribute
-// names, parent, place among their parent's children, text boxes counted), and what a selector
-// costs litehtml over them. litehtml tests every selector's last part against every element and,
-// where it may match, walks on the way its combinators say, with no memo: a descendant combinator
-// tries each ancestor in turn (recursing into the rest of the selector for each), "~" each earlier
-// sibling, ">" and "+" one element; the structural pseudo-classes go through the siblings, :not
-// tests its own part. A selector that fails late so costs about C(depth, parts) per element.
+// names with the text boxes of their values, parent, depth, place among their parent's children,
+// text boxes counted), and what a selector costs litehtml over them. litehtml tests every
+// selector's last part against every element and, where it may match, walks on the way its
+// combinators say, with no memo: a descendant combinator tries each ancestor in turn (recursing
+// into the rest of the selector for each), "~" each earlier sibling, ">" and "+" one element; the
+// structural pseudo-classes go through the siblings, :not tests its own part. A selector that
+// fails late so costs about C(depth, parts) per element.
 //
 //   HtmlStyleTree tree;
 //   int body = tree.add(-1, "body");
@@ -18,7 +19,10 @@
 // cost() counts, by dynamic programming over the tree in linear time per part, the most element
 // tests (and sibling steps) litehtml can make for the selector while styling the page: where the
 // model cannot tell whether a part matches (attribute values, pseudo-classes) it counts both ways'
-// worst. Counts saturate at kSaturated. One thread at a time.
+// worst. Counts saturate at kSaturated. match() also gives the elements the selector may match
+// (an upper bound: where the model cannot tell, it may) and the generated box it styles there:
+// litehtml makes an element's ::before or ::after (one colon or two) for every rule that matches
+// it, and each such rule adds the text of its content again. One thread at a time.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +36,14 @@ class HtmlStyleTree {
 public:
     static constexpr std::uint64_t kSaturated = 1'000'000'000'000ULL;
 
+    // Which box of the elements it matches a selector styles: their own, or one litehtml generates.
+    enum class Generated : std::uint8_t { none, before, after };
+    struct Match {
+        std::uint64_t tests = 0; // as cost()
+        Generated generated = Generated::none;
+        std::vector<char> elements; // by element: whether it may match (empty: none does)
+    };
+
     // An element under parent (-1: the root), after the children added to parent so far; its index.
     int add(int parent, std::string_view tag);
     // Attributes as the page gives them; class and id are read as litehtml reads them.
@@ -40,16 +52,29 @@ public:
     void addText(int parent, std::size_t boxes);
     std::size_t size() const { return elements_.size(); }
 
+    // 1 for an element under no other.
+    int depth(int element) const { return elements_[element].depth; }
+    // The text boxes attr(name) gives on an element (0 without that attribute).
+    std::size_t attributeBoxes(int element, std::string_view name) const;
+    // The most any of its attributes gives.
+    std::size_t largestAttributeBoxes(int element) const;
+    // The boxes litehtml makes of a text it generates: one per space or tab, one per word between
+    // (it does not split ideographs there).
+    static std::size_t generatedBoxes(std::string_view text);
+
     // The element tests litehtml makes for one selector (no commas) over the whole tree.
-    std::uint64_t cost(std::string_view selector) const;
+    std::uint64_t cost(std::string_view selector) const { return match(selector).tests; }
+    Match match(std::string_view selector) const;
 
 private:
     struct Attribute {
         int name;
         std::uint32_t valueLength;
+        std::uint32_t boxes; // as generatedBoxes()
     };
     struct Element {
         int parent;
+        int depth;
         int previous;            // the element sibling before it, or -1
         std::uint32_t position;  // children of its parent before it, text boxes included
         std::uint32_t children = 0;

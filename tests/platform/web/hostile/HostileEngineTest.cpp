@@ -5,14 +5,20 @@
 #include "platform/webengine/HtmlDocument.h"
 #include "platform/webengine/HtmlMarkupBudget.h"
 
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+
 #include "platform/testing/RepeatedText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
+using platform::Context;
+using platform::Rect;
 using platform::detail::HtmlDocument;
 using platform::detail::HtmlMarkupBudget;
 using platform::testing::repeated;
@@ -22,6 +28,16 @@ std::string nested(std::string_view open, std::string_view close, int depth, std
 }
 
 constexpr const char* kTall = "#tall { display: block; height: 900px }";
+
+// A page whose sheet is in a <style> element or imported from another address.
+std::unique_ptr<HtmlDocument> pageWith(const std::string& sheet, const std::string& body, bool imported) {
+    const std::string html =
+        std::string("<html><head>") +
+        (imported ? "<link rel=stylesheet href=s.css>" : "<style>" + sheet + "</style>") + "</head>" + body +
+        "</html>";
+    return std::make_unique<HtmlDocument>(
+        html, "file:///", [sheet](const std::string&) -> std::optional<std::string> { return sheet; });
+}
 
 // Sheets whose one costly rule stands before a cheap one, over the page each costs most on.
 TEST(HostileEngineTest, SelectorsThatWouldMatchForHoursLoseOnlyTheirRule) {
@@ -57,12 +73,9 @@ TEST(HostileEngineTest, SelectorsThatWouldMatchForHoursLoseOnlyTheirRule) {
         EXPECT_NE(prepared.html.find("deep text"), std::string::npos);
         for (const bool imported : {false, true}) {
             SCOPED_TRACE(imported ? "imported" : "in a <style> element");
-            const std::string html = std::string("<html><head>") +
-                                     (imported ? "<link rel=stylesheet href=s.css>" : "<style>" + sheet + "</style>") +
-                                     "</head>" + body + "</html>";
-            HtmlDocument page(html, "file:///", [&](const std::string&) -> std::optional<std::string> { return sheet; });
-            EXPECT_FALSE(page.unshowable());
-            EXPECT_GE(page.layout(320, 480).height, 900) << "the cheap rule after it is not applied";
+            const auto page = pageWith(sheet, body, imported);
+            EXPECT_FALSE(page->unshowable());
+            EXPECT_GE(page->layout(320, 480).height, 900) << "the cheap rule after it is not applied";
         }
     }
 }
@@ -142,6 +155,87 @@ TEST(HostileEngineTest, AttributesPastTheirBudgetAreLeftOut) {
     // Within the budget a page goes as it is.
     const std::string fits = "<p" + many.substr(0, many.find(" a128=")) + ">x</p>";
     EXPECT_FALSE(HtmlMarkupBudget::bounded(fits, 320, 80'000).changed);
+}
+
+// The pixels of the page's first screen drawn in a colour: 0xff0000 for red, 0x0000ff for blue.
+int pixelsIn(HtmlDocument& page, std::uint32_t rgb) {
+    page.layout(320, 480);
+    Context context({320, 480}, 1);
+    page.draw(context, Rect::make(0, 0, 320, 480));
+    const auto image = context.takeImage();
+    int count = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y)
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            const std::uint32_t pixel = image->pixelAt(x, y);
+            bool near = (pixel >> 24) > 0xc0;
+            for (int shift : {16, 8, 0}) {
+                const int want = int(rgb >> shift) & 0xff, got = int(pixel >> shift) & 0xff;
+                near = near && std::abs(want - got) < 0x50;
+            }
+            count += near;
+        }
+    return count;
+}
+
+// litehtml makes the text of a ::before or ::after for every element its rule matches, a box per
+// word and space, while it styles the page (a kilobyte over 40,000 paragraphs took the page helper
+// to its memory limit): those boxes count against what the page's own text left of its budget, in a
+// <style> element or an imported sheet alike. A rule past it is dropped and the rest of the page
+// shown; an ordinary page keeps its generated text.
+TEST(HostileEngineTest, GeneratedTextCountsAgainstWhatThePagesTextLeft) {
+    const std::string kilobyte = repeated("word ", 205);
+    const std::string hundred = repeated("w ", 50);
+    const std::string red = "; color: #ff0000 }\n";
+    const struct {
+        const char* name;
+        std::string rule;
+        std::string body;
+        bool kept;
+    } cases[] = {
+        {"bullets before a few items", "li::before { content: \"\\2022  \"" + red,
+         repeated("<li>item</li>", 20), true},
+        {"quotes around a quotation",
+         "q::before { content: \"\\201C\"" + red + "q::after { content: \"\\201D\"" + red,
+         "<p><q>quoted</q></p>", true},
+        {"a note before some paragraphs", "p.note::before { content: \"Note: \"" + red,
+         repeated("<p class=note>x</p><p>y</p>", 100), true},
+        {"a kilobyte before each of 2,000 paragraphs", "p::before { content: \"" + kilobyte + "\"" + red,
+         repeated("<p>x", 2000), false},
+        {"a kilobyte after each of 1,000, one colon", "p:after { content: \"" + kilobyte + "\"" + red,
+         repeated("<p>x</p>", 1000), false},
+        {"attributes of a kilobyte", "p::after { content: attr(title)" + red,
+         repeated("<p title='" + kilobyte + "'>x</p>", 1000), false},
+        {"a hundred boxes over 600 paragraphs of little text",
+         "p::before { content: \"" + hundred + "\"" + red, repeated("<p>x</p>", 600), true},
+        {"the same over 600 paragraphs after 200,000 words", "p::before { content: \"" + hundred + "\"" + red,
+         repeated("<p>x</p>", 600) + "<div>" + repeated("w ", 100'000) + "</div>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sheet = c.rule + kTall;
+        const std::string body = "<body>" + c.body + "<div id=tall>x</div></body>";
+        EXPECT_EQ(HtmlDocument::preparedHtml("<style>" + sheet + "</style>" + body).styleDropped, !c.kept);
+        for (const bool imported : {false, true}) {
+            SCOPED_TRACE(imported ? "imported" : "in a <style> element");
+            const auto page = pageWith(sheet, body, imported);
+            EXPECT_FALSE(page->unshowable());
+            EXPECT_GE(page->layout(320, 480).height, 900) << "the rule after it is not applied";
+            EXPECT_EQ(pixelsIn(*page, 0xff0000) > 0, c.kept);
+            EXPECT_GT(pixelsIn(*page, 0x000000), 0) << "the page's own text is not shown";
+        }
+    }
+
+    // The imported sheets share what the <style> elements left: each rule here fits alone.
+    const std::string sixty = repeated("w ", 150); // 300 boxes over 500 paragraphs: 150,000
+    const std::string html = "<html><head><style>p::before { content: \"" + sixty +
+                             "\"; color: #0000ff }</style>"
+                             "<link rel=stylesheet href=s.css></head><body>" +
+                             repeated("<p>x</p>", 500) + "</body></html>";
+    HtmlDocument page(html, "file:///", [&](const std::string&) -> std::optional<std::string> {
+        return "p::after { content: \"" + sixty + "\"; color: #ff0000 }";
+    });
+    EXPECT_GT(pixelsIn(page, 0x0000ff), 0);
+    EXPECT_EQ(pixelsIn(page, 0xff0000), 0);
 }
 
 } // namespace

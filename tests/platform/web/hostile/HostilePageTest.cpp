@@ -8,6 +8,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
+#include "platform/testing/ProgressiveJpeg.h"
 #include "platform/testing/RepeatedText.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,19 @@ Data pngHeader(std::uint32_t width, std::uint32_t height) {
             png += static_cast<char>((v >> shift) & 0xFF);
     png += std::string("\x08\x06\0\0\0", 5);
     return bytes(png);
+}
+
+// A progressive grey JPEG of `scans` scans (64 to 127): its DC, each AC coefficient's high bits
+// alone, then the low bit of the first of them again.
+Data progressiveJpeg(int scans) {
+    std::vector<jpeg_scan_info> script{{1, {0}, 0, 0, 0, 0}};
+    for (int k = 1; k < 64; ++k)
+        script.push_back({1, {0}, k, k, 0, 1});
+    for (int k = 1; int(script.size()) < scans; ++k)
+        script.push_back({1, {0}, k, k, 1, 0});
+    return bytes(platform::testing::progressiveJpeg(16, 16, 1, std::move(script), [](int x, int y, int) {
+        return static_cast<unsigned char>((x * 37 + y * 91) & 0xff);
+    }));
 }
 
 // The pictures the corpus names, as a server might send them.
@@ -445,6 +459,49 @@ TEST(HostilePageTest, PicturesBeyondTheLimitOrNotPicturesAreRefused) {
     EXPECT_NE(HtmlDocument::decodeImage(fine), nullptr);
     const auto jpeg = platform::Image::filled(5000, 2, platform::Color::white())->encodeJpeg(0.5);
     EXPECT_EQ(HtmlDocument::decodeImage(jpeg), nullptr);
+}
+
+// Each scan of a progressive JPEG is a pass over the whole picture: one of more than
+// kMaxJpegScans is refused before its pixels are decoded, alone or within a page's budget.
+TEST(HostilePageTest, AJpegOfMoreScansThanTheLimitIsRefused) {
+    for (const int scans : {64, HtmlDocument::kMaxJpegScans, HtmlDocument::kMaxJpegScans + 1, 127}) {
+        SCOPED_TRACE(std::to_string(scans) + " scans");
+        const Data jpeg = progressiveJpeg(scans);
+        ASSERT_EQ(HtmlDocument::jpegScanCount(jpeg.data(), jpeg.size()), scans);
+        ASSERT_NE(platform::Image::decode(jpeg), nullptr) << "not a picture the decoder takes";
+        const bool shown = scans <= HtmlDocument::kMaxJpegScans;
+        EXPECT_EQ(HtmlDocument::decodeImage(jpeg) != nullptr, shown);
+        std::size_t budget = HtmlDocument::kMaxPictureBytes;
+        EXPECT_EQ(HtmlDocument::decodeImage(jpeg, budget) != nullptr, shown);
+    }
+}
+
+// A picture that fails to decode costs its decoding as a whole one does: it takes its share of the
+// page's budget, so a page of damaged pictures runs out of it and a good picture after them is
+// refused.
+TEST(HostilePageTest, PicturesThatFailToDecodeTakeTheirShareOfThePagesBudget) {
+    const Data good =
+        platform::Image::filled(2000, 2000, platform::Color::white())->encodePng(); // 16 MB of pixels
+    const Data jpeg = platform::Image::filled(2000, 2000, platform::Color::white())->encodeJpeg(0.9);
+    const struct {
+        const char* name;
+        Data bytes;
+    } damaged[] = {
+        {"a PNG header alone", pngHeader(2000, 2000)},
+        {"a PNG cut short", Data(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+        {"a JPEG whose data is gone", Data(jpeg.begin(), jpeg.begin() + 700)},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        ASSERT_EQ(platform::Image::decode(d.bytes), nullptr) << "it decodes";
+        std::size_t budget = 40'000'000;
+        EXPECT_EQ(HtmlDocument::decodeImage(d.bytes, budget), nullptr);
+        EXPECT_EQ(budget, 40'000'000u - 16'000'000u);
+        EXPECT_EQ(HtmlDocument::decodeImage(d.bytes, budget), nullptr);
+        EXPECT_EQ(HtmlDocument::decodeImage(good, budget), nullptr)
+            << "past the budget the damaged ones took";
+        EXPECT_EQ(budget, 8'000'000u);
+    }
 }
 
 } // namespace
