@@ -256,8 +256,9 @@ std::string endingOf(int status, double cpuSeconds, const PageLimits& limits) {
         }
     }
     if (WIFSIGNALED(status)) {
-        // At its CPU limit the system kills it (the hard limit is the soft one).
-        if (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpuSeconds >= std::floor(limits.cpuSeconds) - 0.05))
+        // At its CPU limit the system kills it (the hard limit is the soft one); the time it is
+        // told it used then falls short of the limit by a few percent.
+        if (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpuSeconds >= 0.9 * std::ceil(limits.cpuSeconds)))
             return "ran out of CPU time (its limit is " + seconds + " s a page)";
         if (WTERMSIG(status) == SIGKILL)
             return "was killed";
@@ -486,7 +487,8 @@ std::string PageProcess::Shared::readAnswers(int socket, PageTileRing* ring, con
             // A layout nobody takes: its request is closed, its payload never decoded.
             if (!skipPagePayload(socket, *frame))
                 return {};
-            if (!take(PageAnswer{PageMessageKind::laidOut, frame->serial, {}, {}, {}, {}, {}}, *frame, self))
+            if (!take(PageAnswer{PageMessageKind::laidOut, frame->serial, {}, {}, {}, {}, {}},
+                      PageFrame{frame->kind, frame->serial, 0}, self))
                 return {};
             continue;
         case PageAnswerBook::Verdict::read:

@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -138,6 +139,33 @@ TEST_F(ConfinedHelperTest, ATakenOverHelperReachesNothingButItsFonts) {
     EXPECT_NE(probe.output.find("ALLOWED read a font\n"), std::string::npos) << probe.output;
     EXPECT_EQ(FileSystem::readText(homeFile).value_or(""), "the store's journal");
     EXPECT_FALSE(FileSystem::exists(homeFile + ".new"));
+}
+
+// Where the system cannot confine a helper (here: as on a kernel without Landlock), no page is
+// read by it: the page says it cannot be shown, and the log says why.
+TEST_F(ConfinedHelperTest, WhereTheSystemCannotConfineAHelperNoPageIsShownAndTheLogSaysWhy) {
+    const std::string script = scratch.file("helper");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(script, "#!/bin/sh\nexec '" + std::string(LOCKDOWN_PROBE) +
+                                                            "' --without-landlock '" + PageProcess::helperPath() +
+                                                            "' \"$@\"\n"));
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    ::setenv("TUFTIN_PAGE_HELPER", script.c_str(), 1);
+    PageProcess::setLimitsForTesting(PageProcess::limits()); // the warm helper goes
+    std::vector<std::string> lines;
+    const auto sink = Log::addSink([&](LogLevel, const std::string& text) { lines.push_back(text); });
+    const std::string path = scratch.file("page.html");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(path, "<title>Page</title><p>The kitten repeats what it hears.</p>"));
+    web->loadRequest(Url::fileUrl(path).absoluteString());
+    loadDrawingFrames();
+    Log::removeSink(sink);
+    ::unsetenv("TUFTIN_PAGE_HELPER");
+    EXPECT_EQ(loads->log, std::vector<std::string>{"fail:" + std::to_string(UrlError::CannotParseResponse)});
+    EXPECT_EQ(message(), WebView::kCannotShowMessage);
+    std::string said;
+    for (const auto& line : lines)
+        said += line + "\n";
+    EXPECT_NE(said.find("cannot be confined"), std::string::npos) << said;
+    EXPECT_NE(said.find("Landlock"), std::string::npos) << said;
 }
 
 // The helper of a page, as the system shows it: confined, in "/" and a group of its own, with the

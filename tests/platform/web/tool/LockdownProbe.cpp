@@ -2,8 +2,13 @@
 // taken-over helper would, printing one line each: "refused NAME" or "ALLOWED NAME". It reads a
 // font file as a page in any script would ("read a font"), which must still be allowed. Started by
 // a test, whose process is its parent.
+//
+// lockdown_probe --without-landlock PROGRAM ARGS...: runs PROGRAM (a page helper) as on a system
+// whose kernel has no Landlock: the calls that make it answer "not here".
 
 #include "platform/webengine/PageLockdown.h"
+
+#include <seccomp.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -47,7 +52,23 @@ bool connected(const sockaddr* address, socklen_t size, int family) {
 
 } // namespace
 
+// The rest of the arguments run as a program on a kernel without Landlock.
+int withoutLandlock(char** argv) {
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+    if (!filter)
+        return 2;
+    for (const int call : {SCMP_SYS(landlock_create_ruleset), SCMP_SYS(landlock_add_rule), SCMP_SYS(landlock_restrict_self)})
+        seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), call, 0);
+    if (seccomp_load(filter) != 0)
+        return 2;
+    seccomp_release(filter);
+    ::execv(argv[0], argv);
+    return 127;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--without-landlock") == 0)
+        return withoutLandlock(argv + 2);
     if (argc < 4)
         return 2;
     const std::string homeFile = argv[1];
