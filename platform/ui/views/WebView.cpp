@@ -688,7 +688,7 @@ void WebView::commit(const Page& page, std::string html, const std::string& docu
     picturesAsked_.clear();
     styleSheetBytes_ = pictureBytes_ = 0;
     styleSheetsChanged_ = false;
-    picturesAdmitted_ = nullptr;
+    layoutsTaken_ = picturesAdmitted_ = 0;
     pendingFragment_ = fragmentOf(page.url);
     pacer_.reset();
     // The page shown goes now, also when the new one takes a while to come in.
@@ -795,6 +795,7 @@ void WebView::laidOut(const PageAnswer& answer) {
     version_ = layout->version;
     needsLayout_ = needsLayout_ || layout->needsLayout;
     layout_ = layout;
+    ++layoutsTaken_;
     if (pageView_)
         pageView_->setVersion(version_);
     title_ = layout_->title.empty() ? url_ : layout_->title;
@@ -897,9 +898,9 @@ void WebView::pump() {
         return;
     }
     // Each layout's pictures are asked for once (a picture read from a file is handed over at once).
-    if (picturesAdmitted_ != layout_.get()) {
+    if (picturesAdmitted_ != layoutsTaken_) {
         const auto layout = layout_;
-        picturesAdmitted_ = layout.get();
+        picturesAdmitted_ = layoutsTaken_;
         admit(layout->imageUrls, Resource::image);
     }
     if (!fetches_.empty() || picturesPending_ > 0 || generation != generation_ || !layout_)

@@ -266,7 +266,8 @@ private:
     std::size_t styleSheetBytes_ = 0, pictureBytes_ = 0;
     std::size_t styleSheetsFetching_ = 0;  // in flight or queued
     bool styleSheetsChanged_ = false;
-    const PageLayout* picturesAdmitted_ = nullptr; // the layout whose pictures were asked for
+    // Layouts taken for the page, and the one (by that count) whose pictures were asked for.
+    std::uint64_t layoutsTaken_ = 0, picturesAdmitted_ = 0;
     std::size_t picturesPending_ = 0;      // handed over and not yet answered
     std::shared_ptr<Fetch> mainFetch_;
     std::map<std::string, std::shared_ptr<Fetch>> fetches_; // sub-resources in flight or queued
