@@ -64,7 +64,7 @@ struct Shape {
     // From the loopback server (files it does not have are answered 404), not from files.
     bool served = false;
     // The helper's lie (fake_page_helper's mode and count), or "" for the real helper.
-    std::string lie;
+    std::string lie = "";
 };
 
 // A progressive JPEG of side x side noisy pixels whose every coefficient bit comes in a scan of its
