@@ -10,6 +10,7 @@
 #include "app/HomeLock.h"
 #include "app/LaunchBundleCheck.h"
 #include "app/ProgramLog.h"
+#include "app/StopSignals.h"
 #include "app/script/ScriptRunner.h"
 #include "app/frontends/SimulatedDevice.h"
 #include "app/TuftinAppDelegate.h"
@@ -59,12 +60,19 @@
 using namespace platform;
 
 int TuftinProgram::main(int argc, char** argv) {
+    // Before anything runs: from here Ctrl-C and SIGTERM end the run in order.
+    StopSignals stopSignals;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TuftinProgram program;
     const int code = program.run(arguments);
-    if (program.leftPageWork_ || PageProcess::running() > 0) {
-        // A page helper's threads may still be reading its last words: the process ends here, its
-        // files written and its streams flushed, before they could reach torn-down statics.
+    // Ended in order, the process ends as the signal ends it: the threads it did not wait for
+    // (a page helper's, the audio device's) never meet torn-down statics.
+    if (const int signal = StopSignals::received())
+        StopSignals::endBySignal(signal);
+    if (program.leftWork_ || PageProcess::running() > 0) {
+        // A page helper's threads may still be reading its last words, or a start-up task's
+        // thread may still be on its way out: the process ends here, its files written and its
+        // streams flushed, before they could reach torn-down statics.
         std::fflush(nullptr);
         std::_Exit(code);
     }
@@ -415,6 +423,8 @@ void TuftinProgram::runHeadless(RunState& state) {
     // The clock stands still while the start-up tasks run, so the seconds asked for are seconds
     // of the launched app (and a script's times count from its launch).
     HeadlessFrontEnd::waitForLaunch(*delegate_);
+    if (StopSignals::received())
+        return;
     startScript(state);
     const double seconds = options_.seconds.value_or(
         std::max(kDefaultHeadlessSeconds, state.script ? state.script->endTime + 1 : 0.0));
@@ -444,6 +454,17 @@ void TuftinProgram::runWindowed(RunState& state) {
 }
 
 int TuftinProgram::tearDown(RunState& state) {
+    // A run that ends while resources are prepared (its window closed, its seconds up, an
+    // interrupt) stops the preparation first: nothing half-made is moved into place, and no
+    // task's thread is left running into the program's end. The next start prepares the rest.
+    const auto delegate = std::dynamic_pointer_cast<TuftinAppDelegate>(delegate_);
+    if (const auto converter = delegate ? delegate->convertController() : nullptr;
+        converter && converter->hasUnfinishedTasks()) {
+        Log::info("the run ends before its resources were prepared: the preparation stops");
+        if (!converter->stopTasks(kPreparationStopSeconds))
+            Log::warning("a start-up task did not stop in time: the program ends without waiting for it");
+        leftWork_ = true;
+    }
     int code = 0;
     if (state.runner && state.runner->failures() > 0) {
         // Like a bad option: the run did not do what it was told.
@@ -461,7 +482,7 @@ int TuftinProgram::tearDown(RunState& state) {
     // Helpers end with their pages, or with the program: none is waited for.
     if (PageProcess::working() > 0)
         Log::warning("a page is still being worked on: the program ends without waiting for it");
-    leftPageWork_ = PageProcess::running() > 0;
+    leftWork_ = leftWork_ || PageProcess::running() > 0;
     Application::shared().terminate();
     // The delegate holds the scene and its audio objects: they go with the program, before the
     // process-wide state they reach at their end is torn down.

@@ -25,7 +25,10 @@
 //     closes). After launch the app silences standard output and error.
 //  4. --screenshot saves the last frame; the application terminates.
 // A page still being parsed or laid out then is not waited for: main() says so in the log and ends
-// the process at once with the run's code.
+// the process at once with the run's code. A run that ends while resources are prepared stops
+// the preparation and waits a moment for its tasks; the next start prepares what is missing.
+// SIGINT and SIGTERM (StopSignals) stop the main loop wherever the run is, the preparation
+// included; the run then ends as above and main() ends the process by that signal.
 // The exit code is 0; 2 when a script command could not be carried out (the run ends there and one
 // line names the script's line and the reason); 1 when the screenshot or the speaker file could
 // not be written. Those lines go to the error stream the program was started with.
@@ -54,6 +57,9 @@ class VessioAppDelegate;
 class TuftinProgram {
 public:
     static constexpr double kDefaultHeadlessSeconds = 5;
+    // The longest the end of a run waits for start-up tasks it stopped (each stops at its next
+    // file or archive entry).
+    static constexpr double kPreparationStopSeconds = 3;
 
     static int main(int argc, char** argv);
 
@@ -109,7 +115,8 @@ private:
     std::optional<platform::SimulatorsFile> simulators_;
     // A copy of the error stream, made before the launch silences it.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> errorStream_{nullptr, &std::fclose};
-    // Page work was still running at the run's end: main() does not wait for it.
-    bool leftPageWork_ = false;
+    // Page work, or a start-up task, was still running at the run's end: main() does not wait
+    // for it.
+    bool leftWork_ = false;
     void applySimulators();
 };

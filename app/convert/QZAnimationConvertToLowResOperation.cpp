@@ -104,6 +104,9 @@ bool QZAnimationConvertToLowResOperation::executeTask() {
         const std::string& entry = entries[done];
         if (FileSystem::createDirectories(temporary + "/" + entry)) {
             for (const auto& file : FileSystem::contentsOfDirectory(source + "/" + entry)) {
+                // Stopped between two frames: the next run converts them again, from the start.
+                if (isCancelled())
+                    return false;
                 const std::string from = source + "/" + entry + "/" + file;
                 if (!convertImageFileFor3GS(from, temporary + "/" + entry + "/" + file))
                     return false;

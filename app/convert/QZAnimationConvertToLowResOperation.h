@@ -4,7 +4,8 @@
 // extracted full-resolution ones. Each frame is scaled into a 320 x 480 JPEG (the top 32 points of
 // the scaled picture fall outside), toilet frames are halved as PNG, coordinate and text files
 // are copied. The result is built in tmp/"AnimLowRes" and moved into place as a whole; the
-// full-resolution folder is removed once every file was converted.
+// full-resolution folder is removed once every file was converted. A cancelled task stops before
+// its next frame.
 
 #include "shell/foundation/QZOperation.h"
 

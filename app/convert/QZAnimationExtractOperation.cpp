@@ -64,11 +64,17 @@ bool QZAnimationExtractOperation::executeTask() {
                                if (self && progress && progress->isNumber())
                                    self->updateProgress(static_cast<float>(progress->asDouble()));
                            });
-    const int result =
-        LZMAExtractor::extract7zArchive(archivePath_, QZUtils::tempPath(kTemporaryFolder), destinationPath_);
+    // Stopped between two entries: what was written stays in the temporary folder, which the next
+    // extraction writes over.
+    const int result = LZMAExtractor::extract7zArchive(archivePath_, QZUtils::tempPath(kTemporaryFolder),
+                                                       destinationPath_, &cancelRequested());
     if (result == LZMAExtractor::kErrorNone)
         QZUtils::addSkipBackupAttributeToItemAtPath(destinationPath_);
     center.removeObserver(token);
+    if (result != LZMAExtractor::kErrorNone && isCancelled()) {
+        platform::Log::info("extracting " + archivePath_ + " stopped");
+        return false;
+    }
     if (result != LZMAExtractor::kErrorNone) {
         const auto freeBytes = freeBytesAt(destinationPath_);
         platform::Log::error(platform::format("extracting %@ into %@ failed with code %d (%@ bytes free)",

@@ -18,10 +18,14 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/threads/OperationQueue.h"
 #include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/time/Clock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/views/AlertView.h"
+
+#include <algorithm>
+#include <utility>
 
 using platform::FileSystem;
 using platform::Operation;
@@ -132,6 +136,28 @@ void QZConvertOnStartViewController::startTasks() {
         operationQueue_->addOperation(task);
 }
 
+bool QZConvertOnStartViewController::hasUnfinishedTasks() const {
+    return operationQueue_ &&
+           std::any_of(tasks_.begin(), tasks_.end(), [](const auto& task) { return !task->isFinished(); });
+}
+
+bool QZConvertOnStartViewController::stopTasks(double seconds) {
+    if (!operationQueue_ || finished_)
+        return true;
+    if (!std::exchange(stopped_, true)) {
+        stopObservingTasks();
+        operationQueue_->cancelAllOperations();
+        platform::Application::shared().setIdleTimerDisabled(false);
+    }
+    // Real time: a manual clock stands still while the main thread waits here.
+    const platform::SystemClock clock;
+    const double until = clock.monotonic() + seconds;
+    for (const auto& task : tasks_)
+        if (!task->waitUntilFinished(until - clock.monotonic()))
+            return false;
+    return true;
+}
+
 void QZConvertOnStartViewController::observe(const std::shared_ptr<QZOperation>& task) {
     // Notices come on the task's thread; they are handled on the main thread, in the order sent.
     taskObservers_.push_back(task->addObserver(
@@ -160,7 +186,7 @@ void QZConvertOnStartViewController::stopObservingTasks() {
 }
 
 void QZConvertOnStartViewController::taskProgressed() {
-    if (finished_)
+    if (finished_ || stopped_)
         return;
     float progress = doneTaskWeight_;
     for (const auto& task : tasks_)
@@ -172,6 +198,8 @@ void QZConvertOnStartViewController::taskProgressed() {
 }
 
 void QZConvertOnStartViewController::taskFinished(const std::shared_ptr<QZOperation>& task) {
+    if (stopped_)
+        return;
     if (task->succeded()) {
         ++doneTasksCount_;
         doneTaskWeight_ += task->jobWeight();
@@ -197,6 +225,8 @@ void QZConvertOnStartViewController::taskFinished(const std::shared_ptr<QZOperat
 }
 
 void QZConvertOnStartViewController::operationsChanged() {
+    if (stopped_)
+        return;
     if (operationQueue_ && operationQueue_->operationCount() == 0)
         checkIfDone();
 }

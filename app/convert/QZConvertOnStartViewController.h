@@ -10,7 +10,9 @@
 // handled there, so the counters need no lock. When all tasks succeeded the delegate is sent
 // QZConvertOnStartDone once, on the main thread; the first failure cancels the other tasks and
 // shows an alert, and the launch does not go on: the failed task's own cause when it told one
-// (QZOperation::failureMessage), else the out-of-space text. Main thread.
+// (QZOperation::failureMessage), else the out-of-space text. stopTasks() ends the preparation
+// when the program ends before it did (the window closed, an interrupt): no alert and no
+// completion follow, and the next start plans what is still missing. Main thread.
 
 #include "shell/QZViewController.h"
 
@@ -62,6 +64,11 @@ public:
     // conversion after it on a non-retina phone), then the update's sounds after all of them.
     void checkTasks();
     void startTasks();
+    // Cancels the tasks still to finish (the first time) and waits, at most `seconds` of real
+    // time, until each has (a running one stops at its next step); whether all did. Nothing
+    // reports after it: neither a failure alert nor the completion. At once when none was started
+    // or all succeeded.
+    bool stopTasks(double seconds);
 
     std::shared_ptr<QZConvertOnStartDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<QZConvertOnStartDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -75,6 +82,8 @@ public:
     float doneTaskWeight() const { return doneTaskWeight_; }
     // The completion was reported.
     bool isFinished() const { return finished_; }
+    // A task was started and has not finished: the preparation is under way.
+    bool hasUnfinishedTasks() const;
     const std::shared_ptr<platform::OperationQueue>& operationQueue() const { return operationQueue_; }
 
     // Not made by this controller.
@@ -126,6 +135,7 @@ private:
     int doneTasksCount_ = 0;
     bool finished_ = false;
     bool failureShown_ = false;
+    bool stopped_ = false;
     std::weak_ptr<QZConvertOnStartDelegate> delegate_;
     std::shared_ptr<QZStartupProgressBarView> progressView_;
     std::shared_ptr<QZStartupProgressView> progressCharacterView_;

@@ -71,6 +71,9 @@ bool QZSoundsConvertOperation::convertCompressedSoundsToWAVE(const std::string& 
     const auto inputs = bundleFiles(bundleFolder, kCompressedType);
     const auto count = static_cast<float>(inputs.size());
     for (std::size_t k = 0; k < inputs.size(); ++k) {
+        // Stopped between two files: the whole ones wait in the temporary folder for the next run.
+        if (isCancelled())
+            return false;
         const std::string name = stem(inputs[k], kCompressedType) + ".wav";
         const std::string output = temporary + "/" + name;
         if (!FileSystem::exists(output) && !convertWhole(inputs[k], partials + "/" + name, output))

@@ -6,7 +6,8 @@
 //
 // A run cut short resumes: outputs already in tmp/"tmpSoundConvert" are reused. Each output is
 // written under tmp/"tmpSoundConvert-partial" first and renamed into place once complete, so a
-// file cut off half-way is never taken for a finished one.
+// file cut off half-way is never taken for a finished one. A cancelled task stops before its next
+// file.
 
 #include "shell/foundation/QZOperation.h"
 

@@ -19,7 +19,7 @@ public:
 
     // Runs the main loop without moving the clock until the delegate's launch sequence has run,
     // waiting in real time for the start-up tasks; returns early when nothing is left to wait
-    // for (a failed preparation never launches).
+    // for (a failed preparation never launches) or the main loop is stopped (an interrupt).
     static void waitForLaunch(const VessioAppDelegate& delegate);
 
     void run(double seconds);

@@ -369,6 +369,9 @@ bool WindowFrontEnd::open(std::string* reason) {
             *reason = "no DISPLAY or WAYLAND_DISPLAY";
         return false;
     }
+    // SIGINT and SIGTERM are the program's own (StopSignals), whatever order things start in:
+    // SDL's handler would make them a quit event, ending the run as a closed window does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (reason)
             *reason = SDL_GetError();

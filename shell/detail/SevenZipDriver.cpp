@@ -48,7 +48,9 @@ int resultOf(Archive7z::Status status) {
 
 void printResult(int result) {
     switch (result) {
+    // Asked for: no fault of the archive's.
     case SevenZipResult::kOk:
+    case SevenZipResult::kCancelled:
         return;
     case SevenZipResult::kOutOfMemory:
         printError("can not allocate memory");

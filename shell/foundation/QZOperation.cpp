@@ -10,7 +10,13 @@
 
 QZOperation::QZOperation(std::string name, float jobWeight)
     : platform::Operation(std::move(name)), jobWeight_(jobWeight),
-      thread_(std::make_shared<platform::ThreadExecutor>()) {}
+      thread_(std::make_shared<platform::ThreadExecutor>()) {
+    // The observer goes with the task: it may hold the task's own address.
+    addObserver([this](Operation&, Change change) {
+        if (change == Change::Cancelled)
+            cancelRequested_.store(true);
+    });
+}
 
 // The executor joins the work's thread, unless the task is released on that very thread.
 QZOperation::~QZOperation() = default;

@@ -15,6 +15,10 @@
 //
 // A work that fails may say why, for the user (setFailureMessage, on the task's thread before it
 // returns); the text is read once the task finished. Empty: the cause is not known.
+//
+// A cancelled task's work is not stopped for it: a long work looks at isCancelled() (or hands
+// cancelRequested() to what reads a flag) between its steps and returns false, leaving nothing
+// half-written where a finished work's output goes.
 
 #include "platform/foundation/threads/Operation.h"
 
@@ -55,6 +59,8 @@ public:
     virtual bool executeTask();
 
 protected:
+    // Set once the task is cancelled, for work that takes a flag to read between its steps.
+    const std::atomic<bool>& cancelRequested() const { return cancelRequested_; }
     bool isAsynchronous() const override { return true; }
     void setFailureMessage(std::string message);
     // Hands the work to the task's own thread.
@@ -66,6 +72,7 @@ private:
 
     const float jobWeight_;
     std::atomic<bool> succeded_{false};
+    std::atomic<bool> cancelRequested_{false};
     mutable std::mutex failureMutex_; // guards failureMessage_
     std::string failureMessage_;
     std::shared_ptr<platform::ThreadExecutor> thread_;

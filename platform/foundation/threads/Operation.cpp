@@ -3,6 +3,7 @@
 #include "platform/foundation/threads/RunLoop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace platform {
@@ -89,6 +90,12 @@ bool Operation::isReady() const {
     return std::all_of(dependencies.begin(), dependencies.end(), [](auto& d) { return d->isFinished(); });
 }
 
+bool Operation::waitUntilFinished(double seconds) const {
+    std::unique_lock lock(mutex_);
+    return finishedChanged_.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
+                                     [this] { return finished_; });
+}
+
 double Operation::progress() const {
     std::lock_guard lock(mutex_);
     return progress_;
@@ -173,6 +180,7 @@ void Operation::main() {
 }
 
 void Operation::finish() {
+    auto self = sharedAs<Operation>(); // a waiter woken below may release the last owner
     bool wasExecuting;
     std::function<void()> completion;
     {
@@ -183,8 +191,8 @@ void Operation::finish() {
         finished_ = true;
         completion = std::move(completionBlock_);
         completionBlock_ = nullptr;
+        finishedChanged_.notify_all();
     }
-    auto self = sharedAs<Operation>();
     if (wasExecuting)
         notify(Change::Executing);
     notify(Change::Finished);

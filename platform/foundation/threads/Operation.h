@@ -19,6 +19,7 @@
 #include "platform/core/Object.h"
 #include "platform/foundation/detail/ObserverList.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,11 @@ public:
     bool isFinished() const;
     bool isReady() const;
 
+    // Blocks the calling thread until the operation has finished or `seconds` of real time have
+    // passed; whether it finished. Never on the thread its work runs on, nor on a thread its work
+    // waits for.
+    bool waitUntilFinished(double seconds) const;
+
     double progress() const;
     // Any thread: observers hear of it at once, the progress handler later on the main loop.
     void setProgress(double progress);
@@ -87,6 +93,7 @@ private:
     bool markEnqueued();
 
     mutable std::mutex mutex_; // guards the fields below
+    mutable std::condition_variable finishedChanged_;
     std::string name_;
     Work work_;
     std::vector<std::shared_ptr<Operation>> dependencies_;

@@ -1,5 +1,6 @@
 // Running the planned tasks: the weighted progress, the once-only completion on the main thread,
-// the failure alert, and the idle timer kept off while the work runs.
+// the failure alert, the idle timer kept off while the work runs, and the stop when the program
+// ends first.
 
 #include "ScriptedTask.h"
 #include "StartupTest.h"
@@ -151,4 +152,31 @@ TEST_F(ConvertOnStartRunningTest, AFailedTaskCancelsTheRestAndShowsTheAlert) {
 // behind the progress screen for ever.
 TEST_F(ConvertOnStartRunningTest, ATaskThatRaisesCancelsTheRestAndShowsTheAlert) {
     checkFailure(Outcome::raise);
+}
+
+// The program ending while the tasks run stops them: the ones not started never run, the wait for
+// a running one is bounded, and nothing reports afterwards, not even a task that then fails.
+TEST_F(ConvertOnStartRunningTest, StoppedTasksAreCancelledWaitedForAndReportNothing) {
+    auto running = task("running", 1.0f, {0.5f}, Outcome::fail);
+    auto dependent = task("dependent", 1.0f);
+    dependent->addDependency(running);
+    start({running, dependent});
+    running->allow();
+    ASSERT_TRUE(waitFor([&] { return running->stepsTaken() == 1; }));
+    EXPECT_TRUE(controller_->hasUnfinishedTasks());
+
+    // This work does not look at its cancellation: it is not waited for beyond the bound.
+    EXPECT_FALSE(controller_->stopTasks(0.05));
+    EXPECT_TRUE(running->isCancelled());
+    EXPECT_TRUE(dependent->isCancelled());
+    EXPECT_FALSE(platform::Application::shared().isIdleTimerDisabled());
+
+    running->allowAll();
+    EXPECT_TRUE(controller_->stopTasks(5));
+    EXPECT_FALSE(controller_->hasUnfinishedTasks());
+    EXPECT_FALSE(dependent->ran());
+    runFor(1);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(delegate_->doneCount, 0);
+    EXPECT_FALSE(controller_->isFinished());
 }
