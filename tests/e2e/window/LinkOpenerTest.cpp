@@ -12,15 +12,12 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/AlertPicture.h"
 #include "platform/testing/ProgramRuns.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScreenshotChange.h"
 #include "platform/testing/servers/MakerServer.h"
-#include "platform/ui/Compositor.h"
-#include "platform/ui/UiState.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/views/AlertView.h"
 
 #include <gtest/gtest.h>
 
@@ -94,45 +91,10 @@ void PrintTo(const Opener& opener, std::ostream* out) {
 }
 
 // The alert with these words as the program draws it on the 4-inch phone, at the scale of its
-// screenshots, alone in the window; and the frame of its box.
-struct DrawnAlert {
-    std::shared_ptr<platform::Image> image;
-    platform::Rect box;
-};
-DrawnAlert drawAlert(const Words& words, double scale) {
-    platform::resetUiStateForTesting();
-    platform::DeviceProfile::setCurrent(
-        platform::DeviceProfile(platform::DeviceProfile::Kind::RetinaPhone4Inch));
-    auto window = platform::Window::create();
-    window->makeKeyAndVisible();
-    auto alert = platform::AlertView::create(words.title, words.message, {}, std::string("OK"));
-    alert->show();
-    window->layoutIfNeeded();
-    DrawnAlert drawn{platform::Compositor::renderView(*window, scale), alert->boxFrame()};
-    alert->dismissWithClickedButtonIndex(0, false);
-    window.reset();
-    platform::resetUiStateForTesting();
-    platform::DeviceProfile::resetCurrent();
-    return drawn;
-}
-
-// Pixels inside the box (less its rounded corners' margin) whose colour differs between the
-// screenshot and the drawn alert by more than the scene behind the box's slight see-through gives.
-int pixelsUnlike(const platform::Image& shot, const DrawnAlert& drawn) {
-    const platform::Rect inside = drawn.box.insetBy(8, 8);
-    const double scale = drawn.image->pixelWidth() / 320.0;
-    int unlike = 0;
-    for (int y = static_cast<int>(inside.minY() * scale); y < static_cast<int>(inside.maxY() * scale); ++y)
-        for (int x = static_cast<int>(inside.minX() * scale); x < static_cast<int>(inside.maxX() * scale);
-             ++x) {
-            const std::uint32_t p = shot.pixelAt(x, y), q = drawn.image->pixelAt(x, y);
-            int most = 0;
-            for (int shift : {0, 8, 16})
-                most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xff) -
-                                               static_cast<int>((q >> shift) & 0xff)));
-            unlike += most > 24;
-        }
-    return unlike;
+// screenshots.
+platform::testing::AlertPicture drawAlert(const Words& words, double scale) {
+    return platform::testing::AlertPicture::draw(platform::DeviceProfile::Kind::RetinaPhone4Inch, words.title,
+                                                 words.message, "OK", scale);
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -227,13 +189,12 @@ TEST_P(LinkOpenerTest, AFailedLinkIsToldOnceInTheUsersLanguageAndEveryOneIsLogge
     if (opener.told) {
         EXPECT_GT(dimmed, 0.5) << "no alert dimmed the screen";
         const double scale = told->pixelWidth() / 320.0;
-        const DrawnAlert right = drawAlert(*opener.told, scale), wrong = drawAlert(*opener.notTold, scale);
-        ASSERT_EQ(told->pixelWidth(), right.image->pixelWidth());
-        ASSERT_EQ(told->pixelHeight(), right.image->pixelHeight());
-        // A few stray pixels at most, where the text's edges blend with the box over the scene.
-        EXPECT_LT(pixelsUnlike(*told, right), 40) << "the alert does not read \"" << opener.told->title
-                                                  << "\" / \"" << opener.told->message << "\"";
-        EXPECT_GT(pixelsUnlike(*told, wrong), 200) << "the words cannot be told apart";
+        const auto right = drawAlert(*opener.told, scale), wrong = drawAlert(*opener.notTold, scale);
+        EXPECT_LT(right.pixelsUnlike(*told), platform::testing::AlertPicture::kStrayPixels)
+            << "the alert does not read \"" << opener.told->title << "\" / \"" << opener.told->message
+            << "\"";
+        EXPECT_GT(wrong.pixelsUnlike(*told), 10 * platform::testing::AlertPicture::kStrayPixels)
+            << "the words cannot be told apart";
     } else {
         EXPECT_LT(dimmed, 0.1) << "something was said";
     }
