@@ -30,6 +30,17 @@ const PopupLayout& layout() {
                                                                                                        : kPhone;
 }
 
+// The tablet's picture is its own, at its pixels' size on any tablet: the device-family lookup
+// gives a tablet without a retina screen the phone's double-size picture at half its pixels, too
+// small for the tablet's answers and question, which would lie over each other and past it.
+std::shared_ptr<platform::Image> popupPicture() {
+    constexpr const char* kPicture = "puzzle_unlock_popup.png";
+    if (platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad)
+        if (auto own = imageNamed("puzzle_unlock_popup_ipad.png"))
+            return own;
+    return universalImageNamed(kPicture);
+}
+
 platform::Rect whole(double x, double y, double w, double h) {
     return platform::Rect::make(std::trunc(x), std::trunc(y), std::trunc(w), std::trunc(h));
 }
@@ -68,7 +79,7 @@ void QZPuzzleUnlockPopup::loadViewWithFrame(const platform::Rect& frame) {
     });
     addSubview(declineButton_);
 
-    pictureView_ = platform::ImageView::createWithImage(universalImageNamed("puzzle_unlock_popup.png"));
+    pictureView_ = platform::ImageView::createWithImage(popupPicture());
     pictureView_->setCenter(platform::Point{frame.size.width / 2, frame.size.height / 2});
     // Taps on the picture stay on it.
     pictureView_->setUserInteractionEnabled(true);

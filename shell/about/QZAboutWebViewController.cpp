@@ -85,14 +85,23 @@ void QZAboutWebViewController::loadView() {
     webView_->setOpaque(false);
     webView_->setDelegate(weakAs<QZAboutWebViewController>());
 
+    // The white wheel on a dark rounded ground: it stands out on a light page as on the background.
+    const double side = byFamily(kLoadSignSideTablet, kLoadSignSidePhone);
+    loadSign_ = platform::View::create({0, 0, side, side});
+    loadSign_->setBackgroundColor(platform::Color::black().withAlpha(0.55));
+    loadSign_->setCornerRadius(side / 5);
+    loadSign_->setUserInteractionEnabled(false);
+    loadSign_->setCenter(webView_->center());
     loadIndicator_ = platform::ActivityIndicator::create(platform::ActivityIndicatorStyle::whiteLarge);
-    loadIndicator_->setCenter(webView_->center());
+    loadIndicator_->setCenter({side / 2, side / 2});
+    loadSign_->addSubview(loadIndicator_);
+    // Turning from the start: the page's first load is decided on the next turn of the loop.
     loadIndicator_->startAnimating();
 
     background->addSubview(header);
     background->addSubview(webView_);
     background->addSubview(closeButton);
-    background->addSubview(loadIndicator_);
+    background->addSubview(loadSign_);
     root->addSubview(background);
     setView(root);
 }
@@ -118,8 +127,16 @@ void QZAboutWebViewController::stopLoadIndicator() {
     if (!loadIndicator_)
         return;
     loadIndicator_->stopAnimating();
-    loadIndicator_->removeFromSuperview();
-    loadIndicator_.reset();
+    loadSign_->setHidden(true);
+}
+
+void QZAboutWebViewController::webViewDidStartLoad(platform::WebView&) {
+    // Every load shows it, a followed link's too: a server that does not answer keeps the page
+    // before on screen for as long as it takes to give up.
+    if (!loadIndicator_)
+        return;
+    loadIndicator_->startAnimating();
+    loadSign_->setHidden(false);
 }
 
 void QZAboutWebViewController::didFailLoadWithError(platform::WebView&, const platform::Error&) {

@@ -20,10 +20,14 @@ void loadPackagedPage(platform::WebView& webView, const std::string& name) {
     auto path = bundle.pathForResource(name + VessioAppDelegate::getDelegate()->currentAppID(), "html");
     if (!path)
         path = bundle.pathForResource(name, "html");
-    std::string html;
-    if (path)
-        html = platform::FileSystem::readText(*path).value_or("");
-    webView.loadHTMLString(html, platform::Url::fileUrl(bundle.bundlePath() + "/").absoluteString());
+    auto html = path ? platform::FileSystem::readText(*path) : std::nullopt;
+    if (!html) {
+        // The view reads the file itself and says, in the user's language, that it cannot be shown.
+        webView.loadRequest(platform::Url::fileUrl(path.value_or(bundle.bundlePath() + "/" + name + ".html"))
+                                .absoluteString());
+        return;
+    }
+    webView.loadHTMLString(*html, platform::Url::fileUrl(bundle.bundlePath() + "/").absoluteString());
 }
 
 bool isInternetConnectionAvailable() {

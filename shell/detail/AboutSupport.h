@@ -18,7 +18,8 @@ class QZAboutViewControllerDelegate;
 namespace shell::detail {
 
 // Loads the bundle's page "<name><currentAppID>.html", else "<name>.html", as UTF-8 HTML with
-// the bundle folder as base address. A page that is missing altogether loads as an empty page.
+// the bundle folder as base address. A page that is missing or cannot be read is asked of the
+// view by its file address, so the view fails it and says the page could not be loaded.
 void loadPackagedPage(platform::WebView& webView, const std::string& name);
 
 // The application delegate's reachability observer answers.

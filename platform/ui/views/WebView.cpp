@@ -1,6 +1,8 @@
 #include "platform/ui/views/WebView.h"
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/UrlOpener.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -24,6 +26,7 @@
 #include "platform/net/UrlError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -71,6 +74,51 @@ std::string pageText(std::string bytes) {
         units.push_back(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second));
     }
     return utf16ToUtf8(units);
+}
+
+// The scheme of an absolute address in lower case: letters, digits, "+", "-" and "." before the
+// first ":" ("" when it has none). Read from the text: "tel:+49 30 1234" is no valid URL.
+std::string schemeOf(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return {};
+    std::string scheme;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return {};
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    return scheme;
+}
+
+// The schemes the program's bundle claims (its Info.plist's URL types).
+bool isOwnScheme(const std::string& scheme) {
+    const auto types = Bundle::main().objectForInfoDictionaryKey("CFBundleURLTypes");
+    if (!types || !types->isArray())
+        return false;
+    for (const auto& type : *types->array())
+        if (const auto* schemes = type["CFBundleURLSchemes"].array())
+            for (const auto& own : *schemes)
+                if (const auto* text = own.string(); text && schemeOf(*text + ":") == scheme)
+                    return true;
+    return false;
+}
+
+// A clicked link the view does not show itself goes where a browser sends it: the program's own
+// scheme to the program, a script to nowhere (none runs), any other (mail, a phone number) to the
+// desktop's opener, which knows what opens it (the installed schemes only say which apps a phone
+// holds).
+void openElsewhere(const std::string& url, const std::string& scheme) {
+    if (scheme == "javascript")
+        return;
+    if (isOwnScheme(scheme)) {
+        Application::shared().handleOpenURL(url);
+        return;
+    }
+    auto opener = Services::get<UrlOpener>();
+    if (!opener || !opener->openUrl(url))
+        Log::warning("no program took the link " + url);
 }
 
 Error httpStatusError(int status, const std::string& url) {
@@ -406,10 +454,10 @@ Size WebView::documentSize() const {
 void WebView::layoutSubviews() {
     if (scrollView_)
         scrollView_->setFrame(bounds());
-    if (!layout_)
-        return;
     if (message_)
         message_->setFrame(bounds().insetBy(16, 0));
+    if (!layout_)
+        return;
     if (bounds().size.width != laidOutWidth_) {
         // The page keeps its layout on screen until the one for the new width is in.
         laidOutWidth_ = bounds().size.width;
@@ -565,6 +613,13 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
         return; // the delegate started another load
     if (!page.isHtml && type == WebViewNavigationType::linkClicked && scrollToFragment(page.url))
         return;
+    // A link to what the view does not show leaves the page shown as it is.
+    if (const std::string scheme = schemeOf(page.url);
+        !page.isHtml && type == WebViewNavigationType::linkClicked && !scheme.empty() && scheme != "http" &&
+        scheme != "https" && scheme != "file" && scheme != "about") {
+        openElsewhere(page.url, scheme);
+        return;
+    }
     // From here the page shown is replaced: what its fetches bring is dropped.
     const std::uint64_t generation = ++generation_;
     cancelFetches();
@@ -615,8 +670,16 @@ void WebView::decide(const Page& page, WebViewNavigationType type, std::uint64_t
 void WebView::fail(const Error& error) {
     cancelFetches();
     loading_ = started_ = false;
-    if (error.code != UrlError::Cancelled)
+    if (error.code != UrlError::Cancelled) {
+        // The page before is not left under the message: its words would read as the failed one's.
+        for (const auto& box : videoBoxes_)
+            box->remove();
+        videoBoxes_.clear();
+        closePage();
+        title_ = url_;
+        showSize({});
         showMessage(error);
+    }
     if (auto d = delegate())
         d->didFailLoadWithError(*this, error);
 }

@@ -39,12 +39,16 @@
 // (CPU time, memory) or crashes before the page is shown fails the load with kCannotShowMessage,
 // and the log says why; after that, what was drawn stays.
 //
-// A load that fails for another reason than stopLoading or a refused redirect shows a short
-// message in the middle of the view, in the user's language (messageLabel()): kTooLargeMessage for
-// a document over the limit, kCannotShowMessage for a page the engine gives up on (its load fails
-// with -1017), kLoadFailedMessage otherwise. A new load takes it away.
+// A load that fails for another reason than stopLoading or a refused redirect takes the page shown
+// away and shows a short message in the middle of the view, in the user's language
+// (messageLabel()): kTooLargeMessage for a document over the limit, kCannotShowMessage for a page
+// the engine gives up on (its load fails with -1017), kLoadFailedMessage otherwise. A new load
+// takes it away.
 // A tap on a link (touch down and up within kTapSlop points) asks the delegate as linkClicked and
-// navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead.
+// navigates when allowed; a link to a fragment of the page shown scrolls to its anchor instead. A
+// clicked link the view does not show (any scheme but http, https, file and about) leaves the page
+// as it is: the program's own schemes (its bundle's URL types) go to Application::handleOpenURL,
+// javascript: nowhere, and any other (mailto:, tel:) to the installed UrlOpener, the desktop's.
 // Each <video> of the page shows as a black box at its place with a play button (a Button) in its
 // middle; the button plays the movie in the box through the installed WebVideoPlayer, and shows
 // again once it has ended. Its address follows the pictures' rules (a page from the network plays

@@ -7,20 +7,21 @@
 // each time the scene is back, a poke whose animation must show.
 
 #include "platform/core/Format.h"
-#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/data/PropertyList.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/AlertPicture.h"
 #include "platform/testing/AnalyticsLog.h"
 #include "platform/testing/DeviceRuns.h"
-#include "platform/testing/media/AudioAnalysis.h"
-#include "platform/testing/servers/GalleryFake.h"
-#include "platform/testing/servers/DemoSite.h"
-#include "platform/testing/servers/FakeServices.h"
-#include "platform/testing/servers/MakerServer.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/media/AudioAnalysis.h"
 #include "platform/testing/media/TestAudioFiles.h"
+#include "platform/testing/servers/DemoSite.h"
+#include "platform/testing/servers/FakeServices.h"
+#include "platform/testing/servers/GalleryFake.h"
+#include "platform/testing/servers/MakerServer.h"
 
 #include <gtest/gtest.h>
 
@@ -194,18 +195,41 @@ const Place kPuzzleShare{R(5, 3, 50, 50), R(5, 3, 50, 50), R(17, 4, 50, 50)};
 const Place kPuzzleNext{R(273, 436, 40, 40), R(273, 523, 40, 40), R(684, 956, 60, 60)};
 const Place kPuzzlePicture{R(10, 45, 300, 300), R(10, 85, 300, 300), R(66, 84, 634, 634)};
 const Place kPuzzleMiddlePart{R(115, 150, 90, 90), R(115, 190, 90, 90), R(285, 303, 196, 196)};
-// The button under a gallery page's picture: PLAY, or UNLOCK on the picture in progress.
+// The button under a gallery page's picture: PLAY, or UNLOCK on the picture in progress (UNLOCK
+// ALL on those after it).
 const Place kPuzzlePageButton{R(70, 396, 180, 40), R(70, 458, 180, 40), R(204, 873, 360, 50)};
+// The purchase screen the unlock question opens: its third entry, 50 toothpastes (the unlock of
+// every picture comes first).
+const Place kPurchaseFifty{R(7, 314, 305, 120), R(7, 314, 305, 120), R(15, 680, 737, 274)};
+// The jigsaw game: the first piece on the shelf, the picture whose sixteen places the pieces take,
+// the unlock question's YES over it, and the game's close.
+const Place kJigsawFirstPiece{P(40, 422), P(40, 464), P(96, 883)};
+const Place kJigsawPicture{R(10, 42, 300, 300), R(10, 84, 300, 300), R(64, 83, 640, 640)};
+const Place kJigsawYes{P(211.5, 293.5), P(211.5, 337.5), P(493.5, 621.5)};
+const Place kJigsawClose{R(276, 0, 44, 44), R(276, 0, 44, 44), R(688, 0, 80, 80)};
 
 // ---- the table
 
 // A tap at the centre of the place, a drag from it, a finger held on it (for the row's hold), taps
 // on it every 0.4 s for the row's hold (for a screen whose control answers only from a moment the
 // script cannot know to the tick), a tap at the centre of the visible button with the row's title
-// (an alert's buttons, whose place is the alert's), the same tap followed by a wait for the
-// background work it starts (a conversion, an upload: the clock stands still meanwhile), or no
-// touch.
-enum class Gesture { tap, drag, hold, taps, title, titleAndWait, none };
+// (an alert's buttons, whose place is the alert's), either tap followed by a wait for the
+// background work it starts (a conversion, an upload, a picture cut into pieces: the clock stands
+// still meanwhile), a jigsaw solved by trying (below), or no touch.
+enum class Gesture { tap, tapAndWait, drag, hold, taps, title, titleAndWait, solve, none };
+
+// Gesture::solve: the piece first on the shelf (the row's place) is dragged onto each of the
+// sixteen places of the picture (the row's dragTo) in turn, every place again while pieces are
+// left, for the row's hold; the script cannot see which piece is first. A wrong place sends the
+// piece back; the right one keeps it and brings the next. Between two tries a tap lands where the
+// unlock question shows its YES once the last piece is in (the row's `between`): the question
+// comes 4.7 s after the start of the last piece's try, so 0.2 s into a try, and the tap answers it
+// before the next try begins (a drag begun on the question would decline it). Without the
+// question the tap falls on the picture, where a tap does nothing.
+constexpr int kJigsawTries = 256; // sixteen pieces, each tried on at most sixteen places
+constexpr double kJigsawTry = 0.9;
+constexpr double kJigsawTryDrag = 0.3;
+constexpr double kJigsawTryYes = 0.8;
 
 // What the screenshots must show once the control was touched.
 enum class Sees {
@@ -238,6 +262,7 @@ struct Row {
     Place dragTo{};
     const char* coveredBy = nullptr; // not touched here: the suite that covers it, and why
     double hold = 0.15;              // seconds a drag or a held finger lasts
+    Place between{};                 // Gesture::solve: tapped between the tries
 };
 
 // The launch's two screens closed, and the store opened and pulled to its end, as most tables start.
@@ -458,6 +483,96 @@ const Row kUnlockRows[] = {
      kRatePanel, 1.5, 2.5},
     {"close", "rate dialog", kRateClose, "closes the dialog and the gallery", Sees::scene, {}, 1.5, 4.5,
      "Rate2RatingScr action=close"},
+};
+// clang-format on
+
+// The other ways to unlock: the gallery's UNLOCK ALL on a picture after the one in progress, the
+// question's YES with too little toothpaste (the purchase screen, closed by its close and then
+// buying), the same YES offline, and the jigsaw game's question once its pictures are played. The
+// first three on the day of a user who has finished the first picture; the question's price is 18
+// when nothing of the picture in progress shows.
+// clang-format off
+const Row kOpenGallery{"puzzle button", "scene", kPuzzle, "opens the puzzle gallery at the finished picture",
+                       Sees::newScreen, {}, 2.5, 3.5};
+const Row kNextPicture{"next page arrow", "puzzle gallery", kPuzzleNext, "shows the picture in progress",
+                       Sees::change, kPuzzlePicture, 1.5, 2.5};
+const Row kAskToUnlock{"UNLOCK", "puzzle gallery", kPuzzlePageButton, "asks whether to pay 18 toothpastes for it",
+                       Sees::change, kPuzzlePicture, 1.0, 1.5};
+// (a user who has revealed parts and not rated yet is asked on leaving the gallery)
+const Row kCloseGallery{"close", "puzzle gallery", kPuzzleGalleryClose, "asks to rate the app: the rate dialog shows",
+                        Sees::change, kRatePanel, 1.5, 2.5};
+const Row kCloseRating{"close", "rate dialog", kRateClose, "closes the dialog and the gallery", Sees::scene, {}, 1.5,
+                       4.5, "Rate2RatingScr action=close"};
+const Row kUnlockAllRows[] = {
+    kCloseWheel, kCloseNews,
+    kOpenGallery,
+    kNextPicture,
+    // (UNLOCK ALL shows on the pictures after the one in progress)
+    {"next page arrow", "puzzle gallery", kPuzzleNext, "shows the picture after it, which offers UNLOCK ALL",
+     Sees::change, kPuzzlePageButton, 1.5, 2.5},
+    {"UNLOCK ALL", "puzzle gallery", kPuzzlePageButton, "opens the purchase screen, which buys the unlock at once",
+     Sees::newScreen, {}, 0.5, 1.0},
+    {"(the purchase's end)", "purchase screen", {}, "the unlock is bought: the screen closes, the picture shows whole",
+     Sees::change, kPuzzlePicture, 2.5, 3.5, "InAppPurchaseCompleted purchaseItem=*unlockallpuzzles", nullptr,
+     Gesture::none},
+    kCloseGallery,
+    kCloseRating,
+};
+
+const Row kShortOfToothpasteRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    kOpenGallery,
+    kNextPicture,
+    kAskToUnlock,
+    {"YES", "unlock question", {}, "too little toothpaste: the purchase screen opens", Sees::newScreen, {}, 1.5, 2.0,
+     nullptr, nullptr, Gesture::title},
+    {"close", "purchase screen", kStoreClose, "closes the screen and the question: the picture shows as it was",
+     Sees::change, kPuzzlePicture, 1.5, 2.5},
+    {"UNLOCK", "puzzle gallery", kPuzzlePageButton, "asks again", Sees::change, kPuzzlePicture, 1.0, 1.5},
+    {"YES", "unlock question", {}, "the purchase screen opens again", Sees::newScreen, {}, 1.5, 2.0, nullptr, nullptr,
+     Gesture::title},
+    {"50 toothpastes", "purchase screen", kPurchaseFifty,
+     "buys them: the screen closes, 18 pay for the picture, which shows whole", Sees::change, kPuzzlePicture, 3.0, 4.0,
+     "UnlockPuzzle toothpastes=18"},
+    kCloseGallery,
+    {"close", "rate dialog", kRateClose, "closes the dialog and the gallery: the reward bubble shows the 50 bought",
+     Sees::change, kRewardBubble, 1.5, 2.5, "Rate2RatingScr action=close"},
+    {"reward bubble", "scene", kRewardBubble, "closes the bubble; the count shows what the unlock left",
+     Sees::scene, kStoreCount, 1.0, 4.5},
+};
+
+const Row kOfflineUnlockRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    kOpenGallery,
+    kNextPicture,
+    kAskToUnlock,
+    {"YES", "unlock question", {}, "too little toothpaste and no connection: an alert says so", Sees::change, kAlert,
+     1.0, 1.5, nullptr, nullptr, Gesture::title},
+    {"OK", "no-connection alert", {}, "closes the alert: the question is still there", Sees::change, kAlert, 1.0, 1.5,
+     nullptr, nullptr, Gesture::title},
+    {"NO", "unlock question", {}, "declines: the picture shows as it was", Sees::change, kPuzzlePicture, 1.0, 1.5,
+     nullptr, nullptr, Gesture::title},
+    // (offline the rate dialog is not offered)
+    {"close", "puzzle gallery", kPuzzleGalleryClose, "closes the gallery", Sees::scene, {}, 1.5, 4.5},
+};
+
+// A user in child mode with toothpaste enough for the picture in progress and not for the one after
+// it, who plays the finished picture: the question comes once.
+const Row kJigsawRows[] = {
+    kCloseWheel,
+    kCloseNews,
+    kOpenGallery,
+    {"PLAY", "puzzle gallery", kPuzzlePageButton, "opens the jigsaw game: the pieces lie on the shelf",
+     Sees::newScreen, {}, 1.5, 2.0, nullptr, nullptr, Gesture::tapAndWait},
+    {"the pieces", "jigsaw game", kJigsawFirstPiece,
+     "each put in its place; the picture whole, the question comes, its YES pays and the unlocked picture is played",
+     Sees::change, kJigsawPicture, kJigsawTries * kJigsawTry + 1.0, kJigsawTries * kJigsawTry + 2.0,
+     "UnlockPuzzle where=game", nullptr, Gesture::solve, kJigsawPicture, nullptr, kJigsawTries * kJigsawTry, kJigsawYes},
+    {"close", "jigsaw game", kJigsawClose, "closes the game, and the gallery behind it asks to rate the app",
+     Sees::change, kRatePanel, 2.0, 3.0, "PuzzleGame"},
+    kCloseRating,
 };
 // clang-format on
 
@@ -724,6 +839,14 @@ protected:
         server_.setGridDocument(grid);
     }
 
+    // A copy of the home as the first launch left it, for another day of the same user.
+    std::string copyOfHome(const std::string& name) const {
+        const std::string home = dir_ + "/home-" + name;
+        std::filesystem::remove_all(home);
+        std::filesystem::copy(home_, home, std::filesystem::copy_options::recursive);
+        return home;
+    }
+
     // The first launch: the microphone popup and the child-mode question, the grid fetched.
     void firstLaunch(const std::string& home = {}) {
         const auto first = launch("0.5 tap-title OK\n1.0 tap-title NO\n", 8, {}, home);
@@ -762,7 +885,7 @@ protected:
             };
             touchedAt_[i] = t;
             line(t - 0.05, "screenshot " + shot(i, "before"));
-            if (row.gesture == Gesture::tap)
+            if (row.gesture == Gesture::tap || row.gesture == Gesture::tapAndWait)
                 line(t, "tap " + point(row.where));
             else if (row.gesture == Gesture::drag)
                 line(t, "drag " + point(row.where) + " " + point(row.dragTo) +
@@ -775,9 +898,22 @@ protected:
                     line(at, "tap " + point(row.where));
             else if (row.gesture == Gesture::title || row.gesture == Gesture::titleAndWait)
                 line(t, std::string("tap-title ") + row.control);
-            if (row.gesture == Gesture::titleAndWait) {
+            if (row.gesture == Gesture::titleAndWait || row.gesture == Gesture::tapAndWait) {
                 line(t + 0.2, "wait-idle");
                 line(t + 0.6, "wait-idle");
+            }
+            if (row.gesture == Gesture::solve) {
+                const Rect picture = at(row.dragTo);
+                const double side = picture.size.width / 4;
+                // The grabbed piece hangs with its bottom at the finger: the finger goes below the
+                // place's middle, by as much as the piece hangs over it.
+                for (int i = 0; static_cast<double>(i) * kJigsawTry < row.hold; ++i) {
+                    const double x = picture.minX() + side * (i % 4 + 0.5);
+                    const double y = picture.minY() + side * (i / 4 % 4 + 0.5) + side * 0.7;
+                    line(t + i * kJigsawTry, "drag " + point(row.where) +
+                                                 platform::format(" %.1f %.1f %.2f", x, y, kJigsawTryDrag));
+                    line(t + i * kJigsawTry + kJigsawTryYes, "tap " + point(row.between));
+                }
             }
             line(t + row.settle, "screenshot " + shot(i, "after"));
             if (row.sees == Sees::scene) {
@@ -999,9 +1135,9 @@ platform::Dictionary savedStatus(const std::string& home) {
     return {};
 }
 
-// Sets the puzzle progress of the home's saved status: the pictures completed and the parts of the
-// picture in progress revealed (a mask of its nine parts).
-bool setPuzzleProgress(const std::string& home, int completed, int parts) {
+// Sets values of the home's saved status (the archive's object holding the puzzle progress).
+bool setSavedStatus(const std::string& home,
+                    std::initializer_list<std::pair<const char*, long long>> values) {
     const std::string path = home + "/Documents/characterStatus.plist";
     auto archive = platform::PropertyList::readFile(path);
     auto* top = archive ? archive->dictionary() : nullptr;
@@ -1010,11 +1146,17 @@ bool setPuzzleProgress(const std::string& home, int completed, int parts) {
         return false;
     for (auto& object : *objects->array())
         if (auto* fields = object.dictionary(); fields && fields->find("kOpenedPuzzlesCount")) {
-            fields->set("kOpenedPuzzlesCount", completed);
-            fields->set("kOpenedPuzzleParts", parts);
+            for (const auto& [key, value] : values)
+                fields->set(key, value);
             return platform::PropertyList::writeFile(path, *archive, platform::PropertyList::Format::Binary);
         }
     return false;
+}
+
+// Sets the puzzle progress of the home's saved status: the pictures completed and the parts of the
+// picture in progress revealed (a mask of its nine parts).
+bool setPuzzleProgress(const std::string& home, int completed, int parts) {
+    return setSavedStatus(home, {{"kOpenedPuzzlesCount", completed}, {"kOpenedPuzzleParts", parts}});
 }
 
 // Marks the first puzzle of the home's saved status done, with all its parts revealed, as a user
@@ -1063,6 +1205,78 @@ TEST_P(SceneControlsTest, EveryVisibleControlDoesWhatItMustAndEveryScreenClosesB
     const auto status = savedStatus(unlockHome);
     EXPECT_EQ(status.get("kOpenedPuzzlesCount").asInt(), 2) << "the picture was not unlocked";
     EXPECT_EQ(status.get("ToothpasteCount").asInt(), toothpaste - 2) << "the unlock's price";
+}
+
+// The alert of a purchase asked for without a connection, as the user must read it.
+constexpr const char* kNoConnectionTitle = "No internet connection";
+constexpr const char* kNoConnectionMessage =
+    "You cannot make a purchase because you are currently not connected to the "
+    "internet. Please make sure you have an internet connection and try again.";
+
+// The unlocks each paid for (or not) as the saved status and the analytics log keep them: the
+// "UnlockPuzzle" events' price and place, in order.
+std::vector<std::string> unlocksLogged(const std::string& home) {
+    std::vector<std::string> unlocks;
+    for (const auto& event : platform::testing::loggedEvents(home))
+        if (event.name == "UnlockPuzzle")
+            unlocks.push_back(event.args.get("toothpastes").asString() + " " +
+                              event.args.get("where").asString());
+    return unlocks;
+}
+
+TEST_P(SceneControlsTest, EachOtherWayToUnlockAPuzzleOpensByItsControlAndClosesByItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    const std::string allHome = copyOfHome("unlock-all"), shortHome = copyOfHome("short"),
+                      offlineHome = copyOfHome("offline");
+    ASSERT_TRUE(setPuzzleProgress(allHome, 1, 495));
+    for (const auto& home : {shortHome, offlineHome})
+        ASSERT_TRUE(setSavedStatus(
+            home, {{"kOpenedPuzzlesCount", 1}, {"kOpenedPuzzleParts", 0}, {"ToothpasteCount", 5}}));
+
+    playTable(kUnlockAllRows, "unlock-all-", allHome, {});
+    const auto all = savedStatus(allHome);
+    EXPECT_TRUE(all.get("unlockAllPuzzles").asBool()) << "the unlock was not kept";
+    EXPECT_GT(all.get("kOpenedPuzzlesCount").asInt(), 2) << "the pictures were not completed";
+
+    // Closed without buying, the screen pays nothing; the 50 bought pay for the picture.
+    playTable(kShortOfToothpasteRows, "short-", shortHome, {});
+    EXPECT_EQ(savedStatus(shortHome).get("kOpenedPuzzlesCount").asInt(), 2) << "the picture was not unlocked";
+    EXPECT_EQ(savedStatus(shortHome).get("ToothpasteCount").asInt(), 5 + 50 - 18);
+    EXPECT_EQ(unlocksLogged(shortHome), std::vector<std::string>{"18 gallery"});
+
+    const std::string offline = dir_ + "/offline.json";
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(offline, R"({"network": "none"})"));
+    playTable(kOfflineUnlockRows, "offline-", offlineHome, " --simulators " + q(offline));
+    EXPECT_EQ(savedStatus(offlineHome).get("kOpenedPuzzlesCount").asInt(), 1);
+    EXPECT_EQ(savedStatus(offlineHome).get("ToothpasteCount").asInt(), 5);
+    EXPECT_TRUE(unlocksLogged(offlineHome).empty());
+    // The alert's words, read off the screenshot after the YES.
+    const std::size_t told = 5;
+    ASSERT_STREQ(kOfflineUnlockRows[told].on, "unlock question");
+    if (const auto shot = platform::Image::fromFile(this->shot(told, "after"))) {
+        static const platform::DeviceProfile::Kind kinds[] = {platform::DeviceProfile::Kind::RetinaPhone,
+                                                              platform::DeviceProfile::Kind::RetinaPhone4Inch,
+                                                              platform::DeviceProfile::Kind::Pad};
+        const auto expected = platform::testing::AlertPicture::draw(
+            kinds[GetParam().index], kNoConnectionTitle, kNoConnectionMessage, "OK",
+            shot->pixelWidth() / screen().size.width);
+        EXPECT_LT(expected.pixelsUnlike(*shot), platform::testing::AlertPicture::kStrayPixels)
+            << "the alert does not read \"" << kNoConnectionTitle << "\" / \"" << kNoConnectionMessage
+            << "\"";
+    }
+
+    // The jigsaw game's question, in child mode: a new user who says YES to it (and NO to the
+    // upgrade it offers).
+    const std::string childHome = dir_ + "/home-child";
+    std::filesystem::remove_all(childHome);
+    const auto first = launch("0.5 tap-title OK\n1.0 tap-title YES\n2.0 tap-title NO\n", 8, {}, childHome);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(setSavedStatus(
+        childHome, {{"kOpenedPuzzlesCount", 1}, {"kOpenedPuzzleParts", 495}, {"ToothpasteCount", 5}}));
+    playTable(kJigsawRows, "jigsaw-", childHome, {});
+    EXPECT_EQ(savedStatus(childHome).get("kOpenedPuzzlesCount").asInt(), 2) << "the picture was not unlocked";
+    EXPECT_EQ(savedStatus(childHome).get("ToothpasteCount").asInt(), 5 - 2);
+    EXPECT_EQ(unlocksLogged(childHome), std::vector<std::string>{"2 game"});
 }
 
 // The settings' values and what the store's entries did, as the home keeps them.
@@ -1280,14 +1494,8 @@ const Row kRenrenPageRows[] = {
 TEST_P(SceneControlsTest, TheScreensFewUsersMeetOpenByTheirControlsAndCloseByTheirOwn) {
     ASSERT_NO_FATAL_FAILURE(serveDemoGridWith(kPromoGrid));
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
-    auto copyHome = [&](const std::string& name) {
-        const std::string home = dir_ + "/home-" + name;
-        std::filesystem::remove_all(home);
-        std::filesystem::copy(home_, home, std::filesystem::copy_options::recursive);
-        return home;
-    };
-    const std::string guideHome = copyHome("guide");
-    const std::string germanHome = copyHome("german");
+    const std::string guideHome = copyOfHome("guide");
+    const std::string germanHome = copyOfHome("german");
 
     playTable(kGalleryAlertRows, "gallery-", home_, {});
     bool reported = false;

@@ -1,13 +1,18 @@
 // A link the app hands to the desktop, reached as a user reaches it: the program in its window
 // (SDL's offscreen driver, on the real clock) on a home whose first launch fetched the demo grid;
 // the wheel at the launch is closed and the news' More info opens its app's store page (in German,
-// with no news, the grid's second tile does), then the grid's second tile the same page again. With no `xdg-open` on PATH, or one that fails, the user is told
-// once, by an alert closed by its own OK, and the log names each address; with one that works,
-// the addresses reach it and nothing is said.
+// with no news, the grid's second tile does), then the grid's second tile the same page again.
+// With no `xdg-open` on PATH, or one that fails, the user is told once, by an alert closed by its
+// own OK, and the log names each address; with one that works, the addresses reach it and nothing
+// is said. The alert's words are read off the screenshot: its box must show, pixel for pixel, the
+// alert this test draws with the words the user must read, in the user's language and naming the
+// package to install, and not the same alert with other words.
 
 #include "platform/core/Format.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/AlertPicture.h"
 #include "platform/testing/ProgramRuns.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
@@ -39,20 +44,58 @@ constexpr const char* kSecondTile = "159 175";
 // The screen's left edge beside the kitten, which an alert dims and nothing else covers.
 constexpr double kEdgeLeft = 0, kEdgeTop = 150, kEdgeWidth = 30, kEdgeHeight = 250;
 
+// The alert's words, as the user must read them.
+struct Words {
+    const char* title;
+    const char* message;
+};
+constexpr Words kNoOpenerEnglish{
+    "The link cannot be opened",
+    "No program to open links is installed. Please install the package xdg-utils and try again."};
+constexpr Words kNoOpenerGerman{
+    "Der Link kann nicht ge\u00f6ffnet werden",
+    "Es ist kein Programm zum \u00d6ffnen von Links installiert. Bitte installiere "
+    "das Paket xdg-utils und versuche es erneut."};
+constexpr Words kNoBrowserEnglish{
+    "The link cannot be opened", "No web browser took the link. Please install a web browser and try again."};
+constexpr Words kNoBrowserGerman{
+    "Der Link kann nicht ge\u00f6ffnet werden",
+    "Kein Webbrowser hat den Link angenommen. Bitte installiere einen Webbrowser "
+    "und versuche es erneut."};
+// Words the alert must not show: the other language's, and another package's name.
+constexpr Words kOtherPackage{
+    "The link cannot be opened",
+    "No program to open links is installed. Please install the package xdg-open and try again."};
+
 // What PATH offers as `xdg-open`: nothing, an opener that fails as one finding no browser does
 // (status 3), or one that takes the address.
 struct Opener {
     const char* name;
     const char* script; // nullptr: none
     const char* language;
-    bool fails;
+    const Words* told; // nullptr: nothing is said
+    const Words* notTold;
 };
+const char* const kFailing = "#!/bin/sh\nexit 3\n";
 const Opener kOpeners[] = {
-    {"no opener", nullptr, "de_DE.UTF-8", true},
-    {"a failing opener", "#!/bin/sh\nexit 3\n", "en_US.UTF-8", true},
+    {"no opener in German", nullptr, "de_DE.UTF-8", &kNoOpenerGerman, &kNoOpenerEnglish},
+    {"no opener in English", nullptr, "en_US.UTF-8", &kNoOpenerEnglish, &kOtherPackage},
+    {"a failing opener in English", kFailing, "en_US.UTF-8", &kNoBrowserEnglish, &kNoBrowserGerman},
+    {"a failing opener in German", kFailing, "de_DE.UTF-8", &kNoBrowserGerman, &kNoBrowserEnglish},
     // ("{list}": the file it writes; PATH holds nothing else, printf is the shell's own.)
-    {"a working opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >>{list}\n", "en_US.UTF-8", false},
+    {"a working opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >>{list}\n", "en_US.UTF-8", nullptr, nullptr},
 };
+
+void PrintTo(const Opener& opener, std::ostream* out) {
+    *out << opener.name;
+}
+
+// The alert with these words as the program draws it on the 4-inch phone, at the scale of its
+// screenshots.
+platform::testing::AlertPicture drawAlert(const Words& words, double scale) {
+    return platform::testing::AlertPicture::draw(platform::DeviceProfile::Kind::RetinaPhone4Inch, words.title,
+                                                 words.message, "OK", scale);
+}
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -126,7 +169,7 @@ TEST_P(LinkOpenerTest, AFailedLinkIsToldOnceInTheUsersLanguageAndEveryOneIsLogge
     script += news ? std::string("5.0 tap ") + kMoreInfo + "\n"
                    : std::string("5.0 tap ") + kGridButton + "\n8.0 tap " + kSecondTile + "\n";
     script += "10.5 screenshot " + file("told.png") + "\n";
-    if (opener.fails)
+    if (opener.told)
         script += "11.0 tap-title OK\n";
     script += "12.5 screenshot " + file("closed.png") + "\n13.0 tap " + kGridButton + "\n16.0 tap " +
               kSecondTile + "\n18.5 screenshot " + file("again.png") + "\n";
@@ -143,8 +186,15 @@ TEST_P(LinkOpenerTest, AFailedLinkIsToldOnceInTheUsersLanguageAndEveryOneIsLogge
     const double dimmed = platform::testing::changedShare(*told, *closed, kEdgeLeft, kEdgeTop, kEdgeWidth, kEdgeHeight);
     const double secondTime =
         platform::testing::changedShare(*closed, *again, kEdgeLeft, kEdgeTop, kEdgeWidth, kEdgeHeight);
-    if (opener.fails) {
+    if (opener.told) {
         EXPECT_GT(dimmed, 0.5) << "no alert dimmed the screen";
+        const double scale = told->pixelWidth() / 320.0;
+        const auto right = drawAlert(*opener.told, scale), wrong = drawAlert(*opener.notTold, scale);
+        EXPECT_LT(right.pixelsUnlike(*told), platform::testing::AlertPicture::kStrayPixels)
+            << "the alert does not read \"" << opener.told->title << "\" / \"" << opener.told->message
+            << "\"";
+        EXPECT_GT(wrong.pixelsUnlike(*told), 10 * platform::testing::AlertPicture::kStrayPixels)
+            << "the words cannot be told apart";
     } else {
         EXPECT_LT(dimmed, 0.1) << "something was said";
     }
@@ -154,8 +204,8 @@ TEST_P(LinkOpenerTest, AFailedLinkIsToldOnceInTheUsersLanguageAndEveryOneIsLogge
     const std::string address = server_.base() + "/store/app?ID=101";
     const auto log = platform::FileSystem::readText(home_ + "/tuftin.log").value_or("");
     const auto opened = platform::FileSystem::readText(bin + "/opened.txt").value_or("");
-    EXPECT_EQ(occurrences(log, "cannot open link " + address + ": "), opener.fails ? 2 : 0) << log;
-    EXPECT_EQ(occurrences(opened, address + "\n"), opener.fails ? 0 : 2) << opened;
+    EXPECT_EQ(occurrences(log, "cannot open link " + address + ": "), opener.told ? 2 : 0) << log;
+    EXPECT_EQ(occurrences(opened, address + "\n"), opener.told ? 0 : 2) << opened;
 }
 
 INSTANTIATE_TEST_SUITE_P(Openers, LinkOpenerTest, ::testing::ValuesIn(kOpeners), [](const auto& info) {

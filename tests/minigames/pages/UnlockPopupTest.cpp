@@ -52,13 +52,13 @@ TEST_F(UnlockPopupTest, TheLayoutSitsOnThePictureWithTheQuestionAndTheAnswerButt
     EXPECT_EQ(openPopup()->questionLabel()->text(), "Unlock this puzzle?");
 }
 
-// On the phone and the retina tablet (whose picture is its own), in English and German, the
-// question lies inside the popup's picture (none on its border or past it) and is whole, at the
-// longest price.
+// On the phone and the tablets (whose picture is their own, also without a retina screen), in
+// English and German, the question lies inside the popup's picture (none on its border or past it)
+// and is whole, at the longest price.
 TEST_F(UnlockPopupTest, TheQuestionStaysInsideThePictureInEachLanguage) {
     setProgress(4, 0);
     using Kind = platform::DeviceProfile::Kind;
-    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::RetinaPad}, [&] {
+    platform::testing::forEachDeviceAndLanguage({Kind::RetinaPhone, Kind::RetinaPad, Kind::Pad}, [&] {
         auto popup = openPopup();
         platform::testing::expectTextInside(*popup->pictureView(), *popup->questionLabel());
         popup->removeFromSuperview();

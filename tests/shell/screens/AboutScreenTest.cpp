@@ -17,16 +17,24 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/data/Url.h"
-#include "platform/testing/servers/LoopbackHttpServer.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/graphics/Image.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/servers/LoopbackHttpServer.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/input/TouchInjector.h"
 #include "platform/ui/views/ActivityIndicator.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/Switch.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -71,6 +79,15 @@ protected:
         QZAboutUtils::showAboutViewOnController(scene_, std::move(item));
         settle();
         return about();
+    }
+    // The about screen's "My website" page at the address, opened by its button while online.
+    std::shared_ptr<platform::WebView> openWebsite(const std::string& url) {
+        useGrid(("{\"infoWebsiteUrl\":\"" + url + "\"}").c_str());
+        setOnline(true);
+        auto about = openAbout();
+        if (about)
+            tapView(about->websiteButton());
+        return page() ? page()->webView() : nullptr;
     }
     // The page the about screen shows, if any.
     std::shared_ptr<QZAboutWebViewController> page() const {
@@ -354,7 +371,7 @@ TEST_F(AboutFourInchTest, AServersErrorPageIsShownWithoutItsSpinnerAndItsCloseRe
         ASSERT_TRUE(platform::testing::runMainLoopUntil(
             [&] { return server.hits(c.path) > 0 && !web->isLoading(); }));
         settle();
-        EXPECT_EQ(page()->loadIndicator(), nullptr) << "the spinner stops once the error page is in";
+        EXPECT_TRUE(page()->loadIndicator()->isHidden()) << "the spinner stops once the error page is in";
         EXPECT_EQ(web->pageTitle(), "Not found");
         EXPECT_EQ(web->httpStatusCode(), 404);
         tapView(page()->view()->subviews().front()->subviews()[2]); // the close button
@@ -368,16 +385,12 @@ TEST_F(AboutFourInchTest, AFailedPageStopsItsSpinnerAndSaysSo) {
     platform::testing::LoopbackHttpServer server;
     server.get("/web", [](const auto&, auto& res) { res.status = 404; });
     server.start();
-    useGrid(("{\"infoWebsiteUrl\":\"" + server.url("/web") + "\"}").c_str());
-    setOnline(true);
-    auto about = openAbout();
-    ASSERT_NE(about, nullptr);
-    tapView(about->websiteButton());
-    ASSERT_NE(page(), nullptr);
-    auto web = page()->webView();
+    auto web = openWebsite(server.url("/web"));
+    ASSERT_NE(web, nullptr);
     ASSERT_TRUE(platform::testing::runMainLoopUntil([&] { return server.hits("/web") > 0 && !web->isLoading(); }));
     settle();
-    EXPECT_EQ(page()->loadIndicator(), nullptr) << "the spinner turns on after the load failed";
+    EXPECT_TRUE(page()->loadIndicator()->isHidden()) << "the spinner turns on after the load failed";
+    EXPECT_FALSE(page()->loadIndicator()->isAnimating());
     EXPECT_FALSE(web->messageLabel()->isHidden());
     EXPECT_EQ(web->messageLabel()->text(), platform::WebView::kLoadFailedMessage);
 }
@@ -470,7 +483,7 @@ TEST_F(AboutTabletTest, EachFinishedHowToPlayLoadGetsTheTabletClass) {
     openAbout("howtoplay");
     auto shown = page();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->loadIndicator(), nullptr);
+    EXPECT_TRUE(shown->loadIndicator()->isHidden());
     EXPECT_EQ(shown->webView()->evaluatedScripts(),
               std::vector<std::string>{"document.getElementsByTagName('body')[0].className='ipad'"});
     shown->webView()->reload();
@@ -478,7 +491,7 @@ TEST_F(AboutTabletTest, EachFinishedHowToPlayLoadGetsTheTabletClass) {
     EXPECT_EQ(shown->webView()->evaluatedScripts().size(), 2u);
 }
 
-TEST_F(AboutFourInchTest, PagesOnAPhoneGetNoScriptAndLoseTheirIndicatorAfterTheFirstLoad) {
+TEST_F(AboutFourInchTest, PagesOnAPhoneGetNoScriptAndHideTheirIndicatorOnceLoaded) {
     auto web = QZAboutWebViewController::create("How to play");
     web->setIsAboutScreen(true);
     web->view();
@@ -487,19 +500,245 @@ TEST_F(AboutFourInchTest, PagesOnAPhoneGetNoScriptAndLoseTheirIndicatorAfterTheF
     auto shown = web->loadIndicator();
     web->webView()->loadHTMLString("<p>hi</p>", "file:///");
     settle();
-    EXPECT_EQ(web->loadIndicator(), nullptr);
-    EXPECT_EQ(shown->superview(), nullptr);
+    EXPECT_EQ(web->loadIndicator(), shown);
+    EXPECT_TRUE(shown->isHidden());
+    EXPECT_FALSE(shown->isAnimating());
     EXPECT_TRUE(web->webView()->evaluatedScripts().empty());
 }
 
-TEST_F(AboutFourInchTest, MissingPackagedPagesGiveEmptyPages) {
-    platform::testing::ScratchFolder emptyBundle;
-    platform::Bundle::setMainPath(emptyBundle.path().string());
-    auto about = openAbout("howtoplay");
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->footer()->loadedHTML(), "");
-    ASSERT_NE(page(), nullptr);
-    EXPECT_EQ(page()->webView()->loadedHTML(), "");
+// A packaged page the bundle lacks, or cannot read (a folder in its place), is no empty sheet:
+// the footer and the how-to-play page say they could not be loaded, in the user's language.
+TEST_F(AboutFourInchTest, MissingOrUnreadablePackagedPagesSayTheyCouldNotBeLoadedInTheUsersLanguage) {
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "This page could not be loaded."}, {"de", "Diese Seite konnte nicht geladen werden."}};
+    for (const auto& [language, says] : languages)
+        for (const bool unreadable : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (unreadable ? ", unreadable" : ", missing"));
+            // A bundle of the string tables alone, with folders for pages when they are unreadable.
+            platform::testing::ScratchFolder bundle;
+            for (const char* folder : {"en.lproj", "de.lproj"}) {
+                std::filesystem::create_directories(bundle.file(folder));
+                std::filesystem::copy_file(std::string(TUFTIN_TEST_BUNDLE_DIR) + "/" + folder +
+                                               "/Localizable.strings",
+                                           bundle.file(std::string(folder) + "/Localizable.strings"));
+            }
+            if (unreadable)
+                for (const char* page : {"about.html", "footer.html"})
+                    std::filesystem::create_directories(bundle.file(page));
+            auto profile = platform::DeviceProfile::current();
+            profile.setPreferredLanguages({language});
+            platform::DeviceProfile::setCurrent(profile);
+            platform::Bundle::setMainPath(bundle.path().string());
+
+            auto about = openAbout("howtoplay");
+            ASSERT_NE(about, nullptr);
+            ASSERT_NE(page(), nullptr);
+            for (const auto& web : {about->footer(), page()->webView()}) {
+                EXPECT_FALSE(web->isLoading());
+                EXPECT_FALSE(web->messageLabel()->isHidden());
+                EXPECT_EQ(web->messageLabel()->text(), says);
+            }
+            EXPECT_TRUE(page()->loadIndicator()->isHidden());
+            // The words are on the page's sheet.
+            const auto sheet = platform::Compositor::renderView(*page()->webView(), 2);
+            int ink = 0;
+            for (int y = 0; y < sheet->pixelHeight(); ++y)
+                for (int x = 0; x < sheet->pixelWidth(); ++x)
+                    ink += (sheet->pixelAt(x, y) >> 24) > 128 ? 1 : 0;
+            EXPECT_GT(ink, 200) << "the message is not drawn";
+            page()->close();
+            settle();
+            ASSERT_EQ(scene_->presentedViewController(), nullptr);
+        }
+}
+
+// "My website" as a user meets it: a page of links on a server, each tapped where it shows.
+class WebsiteLinksTest : public AboutFourInchTest {
+protected:
+    // The links, one below the other under a 60-point heading, 50 points each.
+    static constexpr const char* kLinks[] = {
+        "mailto:hello@tuftin.test",
+        "tel:+4930123456",
+        "qztuftin://info/howtoplay",
+        "javascript:void(0)",
+        "/held",
+        "/gone",
+        "/next",
+    };
+    enum Link { kMail, kPhone, kOwnScheme, kScript, kHeld, kGone, kNext };
+
+    void SetUp() override {
+        AboutFourInchTest::SetUp();
+        server_.get("/site", [](const auto&, auto& res) {
+            std::string html = "<title>Site</title><body style='margin:0;background:#fff6e8'>"
+                               "<h1 style='margin:0;height:60px;font-size:40px'>Tuftin</h1>";
+            for (const char* link : kLinks)
+                html +=
+                    std::string("<a href='") + link + "' style='display:block;height:50px'>" + link + "</a>";
+            res.set_content(html + "</body>", "text/html");
+        });
+        server_.get("/held", [this](const auto&, auto& res) {
+            server_.gate().wait();
+            res.set_content("<title>Held</title><p>late</p>", "text/html");
+        });
+        server_.get("/gone", [](const auto&, auto& res) { res.status = 404; });
+        server_.get("/next", [](const auto&, auto& res) {
+            res.set_content("<title>Next</title><p>two</p>", "text/html");
+        });
+        ASSERT_TRUE(server_.start());
+        web_ = openWebsite(server_.url("/site"));
+        ASSERT_NE(web_, nullptr);
+        ASSERT_TRUE(platform::testing::runMainLoopUntil(
+            [&] { return web_->pageTitle() == "Site" && !web_->isLoading(); }));
+        settle();
+    }
+
+    // A finger on the link, where the page shows it, and up again: the loop is not run after it
+    // lifted (a load under way would hold the manual clock).
+    void tapLink(Link link) {
+        window()->layoutIfNeeded();
+        const platform::Point point = web_->convertPointToView({100, 60 + 50.0 * link + 25}, window().get());
+        platform::TouchInjector fingers(window());
+        const auto finger = fingers.nextFingerId();
+        fingers.touchDown(finger, point);
+        runFor(platform::TouchInjector::kTapHold);
+        fingers.touchUp(finger, point);
+    }
+    std::shared_ptr<platform::Image> sheet() const { return platform::Compositor::renderView(*web_, 2); }
+
+    platform::testing::LoopbackHttpServer server_;
+    std::shared_ptr<platform::WebView> web_;
+};
+
+// Pixels (of every pixel) whose colour or opacity moved by more than a rounding step.
+int differingPixels(const platform::Image& a, const platform::Image& b) {
+    int differ = 0;
+    for (int y = 0; y < std::min(a.pixelHeight(), b.pixelHeight()); ++y)
+        for (int x = 0; x < std::min(a.pixelWidth(), b.pixelWidth()); ++x) {
+            const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            for (int shift : {0, 8, 16, 24})
+                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
+                    ++differ;
+                    break;
+                }
+        }
+    return differ;
+}
+
+class RecordingAppDelegate : public platform::ApplicationDelegate {
+public:
+    std::optional<bool> openURL(platform::Application&, const std::string& url, const std::string&,
+                                const platform::Value&) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// A link to what the page cannot show leaves the page as it was, not loading: mail and a phone
+// number go to the desktop's opener, the program's own address to the program, a script nowhere.
+TEST_F(WebsiteLinksTest, ALinkThePageCannotShowLeavesThePageAsItWasAndGoesWhereItOpens) {
+    auto app = std::make_shared<RecordingAppDelegate>();
+    const auto before = platform::Application::shared().delegate();
+    platform::Application::shared().setDelegate(app);
+    struct Case {
+        Link link;
+        bool desktop;
+        bool program;
+    };
+    for (const Case c : {Case{kMail, true, false}, Case{kPhone, true, false}, Case{kOwnScheme, false, true},
+                         Case{kScript, false, false}}) {
+        SCOPED_TRACE(kLinks[c.link]);
+        const auto shown = sheet();
+        const auto opened = opener_->openedUrls().size();
+        const auto routed = app->opened.size();
+        tapLink(c.link);
+        settle();
+        EXPECT_EQ(opener_->openedUrls().size(), opened + (c.desktop ? 1 : 0));
+        if (c.desktop && opener_->openedUrls().size() > opened) {
+            EXPECT_EQ(opener_->openedUrls().back(), kLinks[c.link]);
+        }
+        EXPECT_EQ(app->opened.size(), routed + (c.program ? 1 : 0));
+        EXPECT_EQ(web_->currentURL(), server_.url("/site"));
+        EXPECT_FALSE(web_->isLoading());
+        EXPECT_TRUE(page()->loadIndicator()->isHidden());
+        EXPECT_TRUE(web_->messageLabel()->isHidden());
+        EXPECT_EQ(differingPixels(*shown, *sheet()), 0) << "the page changed";
+    }
+    platform::Application::shared().setDelegate(before);
+}
+
+// A followed link's load turns the spinner within a frame, however long the server takes; a
+// link that fails takes the page before away and leaves the message alone on the sheet.
+TEST_F(WebsiteLinksTest, AFollowedLinkTurnsTheSpinnerWithinAFrameAndAFailedOneLeavesOnlyItsMessage) {
+    const auto indicator = page()->loadIndicator();
+    ASSERT_TRUE(indicator->isHidden());
+    const auto idle = platform::Compositor::renderView(*window(), 2);
+    // One turn of the loop, what comes before the next frame (a held answer keeps the manual clock
+    // from moving).
+    tapLink(kHeld);
+    platform::RunLoop::main().runOnce();
+    EXPECT_TRUE(indicator->isAnimating());
+    EXPECT_FALSE(indicator->isHidden());
+    EXPECT_EQ(indicator->window(), window());
+    const auto loading = platform::Compositor::renderView(*window(), 2);
+    platform::Rect sign = indicator->convertRectToView(indicator->bounds(), window().get());
+    int changed = 0, points = 0;
+    for (double y = sign.minY(); y < sign.maxY(); y += 0.5)
+        for (double x = sign.minX(); x < sign.maxX(); x += 0.5) {
+            ++points;
+            const std::uint32_t p = idle->pixelAt(int(x * 2), int(y * 2)),
+                                q = loading->pixelAt(int(x * 2), int(y * 2));
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+            changed += most > 48 ? 1 : 0;
+        }
+    EXPECT_GT(changed, points / 10) << "the spinner does not stand out from the page under it";
+
+    server_.gate().open();
+    ASSERT_TRUE(platform::testing::runMainLoopUntil(
+        [&] { return web_->pageTitle() == "Held" && !web_->isLoading(); }));
+    settle();
+    EXPECT_TRUE(indicator->isHidden());
+
+    // Back on the links' page, whose heading fills the sheet's top.
+    web_->goBack();
+    ASSERT_TRUE(platform::testing::runMainLoopUntil(
+        [&] { return web_->pageTitle() == "Site" && !web_->isLoading(); }));
+    settle();
+    auto topInk = [](const platform::Image& image) {
+        int inked = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x)
+                inked += (image.pixelAt(x, y) >> 24) > 0 ? 1 : 0;
+        return inked;
+    };
+    ASSERT_GT(topInk(*sheet()), 1000);
+    tapLink(kGone);
+    platform::RunLoop::main().runOnce();
+    EXPECT_FALSE(indicator->isHidden());
+    ASSERT_TRUE(platform::testing::runMainLoopUntil(
+        [&] { return server_.hits("/gone") == 1 && !web_->isLoading(); }));
+    settle();
+    EXPECT_TRUE(indicator->isHidden());
+    EXPECT_FALSE(web_->messageLabel()->isHidden());
+    EXPECT_EQ(web_->messageLabel()->text(), platform::WebView::kLoadFailedMessage);
+    const auto failed = sheet();
+    EXPECT_EQ(topInk(*failed), 0) << "the page before shows under the message";
+    EXPECT_GT(differingPixels(*failed, *platform::Image::filled(failed->pixelWidth(), failed->pixelHeight(),
+                                                                platform::Color::clear())),
+              200)
+        << "the message is not drawn";
+
+    // A link that loads takes the message away.
+    web_->reload();
+    ASSERT_TRUE(platform::testing::runMainLoopUntil(
+        [&] { return web_->pageTitle() == "Site" && !web_->isLoading(); }));
+    tapLink(kNext);
+    ASSERT_TRUE(platform::testing::runMainLoopUntil(
+        [&] { return web_->pageTitle() == "Next" && !web_->isLoading(); }));
+    EXPECT_TRUE(web_->messageLabel()->isHidden());
 }
 
 TEST_F(AboutFourInchTest, BubbleCoverSitsLevelWithTheAboutButtonAndClosesOnTouch) {
