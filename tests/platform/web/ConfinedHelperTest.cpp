@@ -32,8 +32,15 @@
 
 namespace {
 
-std::mutex gSignalsMutex;
-std::vector<pid_t> gSignalled; // every pid this process passed to kill(), in order
+// Never destroyed: a helper's reader thread may signal while the program's statics are torn down.
+std::mutex& signalsMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::vector<pid_t>& signalled() { // every pid this process passed to kill(), in order
+    static auto* pids = new std::vector<pid_t>;
+    return *pids;
+}
 
 } // namespace
 
@@ -41,8 +48,8 @@ std::vector<pid_t> gSignalled; // every pid this process passed to kill(), in or
 // that may have been reaped.
 extern "C" int kill(pid_t pid, int signal) noexcept {
     {
-        std::lock_guard lock(gSignalsMutex);
-        gSignalled.push_back(pid);
+        std::lock_guard lock(signalsMutex());
+        signalled().push_back(pid);
     }
     return static_cast<int>(::syscall(SYS_kill, pid, signal));
 }
@@ -51,6 +58,15 @@ namespace {
 
 using namespace platform;
 using platform::testing::runMainLoopUntil;
+
+// The share of a page's CPU time the page that spins is given: a fraction of what it takes, also
+// under a sanitizer, whose slowness the usual limit already counts more than the spinning page
+// shows.
+#ifdef TUFTIN_SANITIZED
+constexpr double kSpinsLimitShare = 18;
+#else
+constexpr double kSpinsLimitShare = 6;
+#endif
 
 class ConfinedHelperTest : public platform::testing::PageViewTest {
 protected:
@@ -212,14 +228,14 @@ TEST_F(ConfinedHelperTest, AHelperEndedAndReapedIsNeverSignalledAgain) {
     };
     ASSERT_TRUE(platform::testing::waitUntil(reaped, 10));
     {
-        std::lock_guard lock(gSignalsMutex);
-        gSignalled.clear();
+        std::lock_guard lock(signalsMutex());
+        signalled().clear();
     }
     web->removeFromSuperview();
     web.reset();
     ASSERT_TRUE(helpersEnded());
-    std::lock_guard lock(gSignalsMutex);
-    for (const pid_t pid : gSignalled)
+    std::lock_guard lock(signalsMutex());
+    for (const pid_t pid : signalled())
         EXPECT_TRUE(pid != helper && pid != -helper) << "a reaped helper's pid was signalled";
 }
 
@@ -257,7 +273,7 @@ TEST_F(ConfinedHelperTest, TheLimitsEndAPageThatSpinsOrGrowsPastThem) {
 #endif
         PageLimits limits = usual;
         if (std::string(c.name) == "spins")
-            limits.cpuSeconds = usual.cpuSeconds / 6;
+            limits.cpuSeconds = usual.cpuSeconds / kSpinsLimitShare;
         else
             limits.memoryBytes = restingBytes + (32u << 20);
         PageProcess::setLimitsForTesting(limits);

@@ -27,6 +27,13 @@ using platform::testing::LoopbackHttpServer;
 
 enum class Ends { shown, cannotShow };
 
+// Far more than the lying helper takes to answer, far less than the usual limit.
+#ifdef TUFTIN_SANITIZED
+constexpr double kAnswerSeconds = 20;
+#else
+constexpr double kAnswerSeconds = 2;
+#endif
+
 struct Lie {
     const char* name;
     const char* mode;  // fake_page_helper's
@@ -40,7 +47,7 @@ const Lie kLies[] = {
     {"SixtyFourNewStyleSheetsInEachLayout", "sheets", 64, Ends::shown, ""},
     {"ALayoutLongerThanAnyMayBe", "oversized", 0, Ends::cannotShow, "said more than its message may hold"},
     {"AnAnswerNobodyAskedFor", "unasked", 0, Ends::cannotShow, "answered what it was not asked"},
-    {"NoAnswerAtAll", "silent", 0, Ends::cannotShow, "answered nothing for 2 s"},
+    {"NoAnswerAtAll", "silent", 0, Ends::cannotShow, "answered nothing for"},
 };
 
 class PageTotalsTest : public platform::testing::PageViewTest {
@@ -88,9 +95,9 @@ protected:
                         " \"$@\"\n"));
         ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
         ::setenv("TUFTIN_PAGE_HELPER", script.c_str(), 1);
-        // Nothing answered within two seconds ends a helper here.
+        // Nothing answered within a few seconds ends a helper here.
         PageLimits limits = PageProcess::limits();
-        limits.answerSeconds = 2;
+        limits.answerSeconds = kAnswerSeconds;
         PageProcess::setLimitsForTesting(limits);
         PageTotalsTest::SetUp();
     }
