@@ -37,6 +37,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,6 +209,9 @@ void run(const Shape& shape, int limitSeconds) {
     std::ofstream(path, std::ios::binary) << html;
     for (const auto& [name, bytes] : shape.files())
         std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << bytes;
+    // What the files took goes back to the system: a child forked now would count it as its own,
+    // and so would the helpers it starts.
+    malloc_trim(0);
     std::string url = Url::fileUrl(path).absoluteString();
     platform::testing::LoopbackHttpServer server;
     if (shape.served) {
