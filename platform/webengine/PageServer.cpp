@@ -47,7 +47,8 @@ int gStatm = -1;
 rlim_t gMemoryLimit = RLIM_INFINITY;
 
 // gumbo and litehtml do not check what they allocate: past the address-space limit they crash on
-// a null pointer. A crash near the limit is told as what it is.
+// a null pointer, and glib and the C++ runtime end the process on purpose (a trap, an abort). A
+// crash near the limit is told as what it is.
 void onCrash(int signal) {
     char statm[64] = {};
     if (gStatm >= 0)
@@ -119,7 +120,7 @@ int PageServer::main(int argc, char** argv) {
     if (::getrlimit(RLIMIT_AS, &memory) == 0)
         gMemoryLimit = memory.rlim_cur;
     gStatm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    for (const int signal : {SIGSEGV, SIGBUS})
+    for (const int signal : {SIGSEGV, SIGBUS, SIGTRAP, SIGABRT})
         ::signal(signal, &onCrash);
     // A page's first tiles would otherwise be drawn into fresh pages, each a fault the first time
     // (about 15 us a page on the virtual machines measured: 10-20 ms for a phone's first screen).

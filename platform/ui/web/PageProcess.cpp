@@ -55,8 +55,11 @@ constexpr double kSlowdown = 1;
 #endif
 // A page's work (10 s, far past any ordinary page's tenth of a second) and its helper's warm-up.
 constexpr PageLimits kLimits{12 * kSlowdown, std::size_t(1) << 30, 30 * kSlowdown};
-// What the main loop may have to take in of a helper's answers before its reader waits.
+// What the main loop may have to take in of a helper's answers before its reader waits, and how
+// many it takes in a turn.
 constexpr std::size_t kMaxUntakenBytes = 48u << 20;
+constexpr std::size_t kMaxUntakenAnswers = 256;
+constexpr std::size_t kAnswersATurn = 64;
 
 std::atomic<int> gRunning{0};
 std::atomic<int> gWorking{0};
@@ -332,7 +335,8 @@ struct PageProcess::Shared {
     // took it), and whether a thread is sending one now.
     std::size_t frontSent = 0;
     bool writing = false;
-    std::deque<PageAnswer> inbox;
+    // Answers not yet taken in, with what each holds.
+    std::deque<std::pair<PageAnswer, std::size_t>> inbox;
     std::size_t inboxBytes = 0;
     PageAnswerBook book;
     bool closing = false;
@@ -429,8 +433,9 @@ bool PageProcess::Shared::take(PageAnswer answer, const PageFrame& frame, const 
         return false;
     // The warm helper's lines wait for the page that takes it; so does its reader, while the main
     // loop has more than enough of its answers to take in.
-    inboxBytes += untakenBytes(answer, frame);
-    inbox.push_back(std::move(answer));
+    const std::size_t bytes = untakenBytes(answer, frame);
+    inboxBytes += bytes;
+    inbox.emplace_back(std::move(answer), bytes);
     const bool post = taken && !std::exchange(deliveryPosted, true);
     lock.unlock();
     changed.notify_all();
@@ -446,7 +451,9 @@ std::string PageProcess::Shared::readAnswers(int socket, PageTileRing* ring, con
         double deadline = 0;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return closing || inboxBytes < kMaxUntakenBytes; });
+            changed.wait(lock, [&] {
+                return closing || (inboxBytes < kMaxUntakenBytes && inbox.size() < kMaxUntakenAnswers);
+            });
             if (closing)
                 return {};
             deadline = book.oldestOpen().value_or(0);
@@ -760,18 +767,25 @@ std::uint64_t PageProcess::send(PageMessage message) {
 }
 
 void PageProcess::deliver(const std::shared_ptr<Shared>& shared) {
-    std::deque<PageAnswer> got;
-    bool exited = false;
+    std::vector<PageAnswer> got;
+    bool exited = false, more = false;
     std::string why;
     {
+        // A turn takes in a few answers; the rest come on the next, so the main loop goes on.
         std::lock_guard lock(shared->mutex);
-        got.swap(shared->inbox);
-        shared->inboxBytes = 0;
-        shared->deliveryPosted = false;
-        exited = shared->exited && !shared->exitTold;
+        while (!shared->inbox.empty() && got.size() < kAnswersATurn) {
+            got.push_back(std::move(shared->inbox.front().first));
+            shared->inboxBytes -= shared->inbox.front().second;
+            shared->inbox.pop_front();
+        }
+        more = !shared->inbox.empty();
+        shared->deliveryPosted = more;
+        exited = shared->exited && !shared->exitTold && !more;
         why = shared->why;
     }
     shared->changed.notify_all(); // a reader waiting for room
+    if (more)
+        postDelivery(shared);
     for (auto& answer : got) {
         if (closesRequest(answer.kind))
             shared->open.erase(answer.serial);
