@@ -84,7 +84,10 @@ phase bash scripts/check-layering
 
 # The sanitized and fuzzing builds, at the lowest CPU and disk priority, in a process group of
 # their own: they take the cores the plain suite leaves idle while its tests wait on timers,
-# servers and the programs they start. Their output goes to a file, shown when they fail.
+# servers and the programs they start. Their output goes to a file, shown when they fail. A
+# session of their own is a scheduling group of its own too, where the kernel groups sessions
+# (autogroup): their nice then counts only among themselves, so the group's own is set, or the
+# builds would take half the cores from the plain suite.
 mkdir -p build
 early=
 if [ ${#sanitize[@]} -gt 0 ] || [ -n "$fuzz" ]; then
@@ -93,7 +96,8 @@ if [ ${#sanitize[@]} -gt 0 ] || [ -n "$fuzz" ]; then
   [ -z "$fuzz" ] || builds+=("bash scripts/fuzz.sh build")
   start=$SECONDS
   setsid nice -n 19 ionice -c 3 env JOBS="$jobs" \
-    bash -c "$(printf '%s && ' "${builds[@]}") true" >build/early-builds.txt 2>&1 &
+    bash -c "{ echo 19 >/proc/self/autogroup; } 2>/dev/null; $(printf '%s && ' "${builds[@]}") true" \
+    >build/early-builds.txt 2>&1 &
   early=$!
   trap 'kill -- "-$early" 2>/dev/null || true' EXIT
 fi
