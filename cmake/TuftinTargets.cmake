@@ -146,10 +146,12 @@ function(tuftin_test_suite name)
   tuftin_label_target(${ARG_LABEL} ${name})
   include(GoogleTest)
   # Names without the "# GetParam() = ..." comment: ctest reads its recorded test times by
-  # space-separated name, and a name with spaces would never be started first however slow.
+  # space-separated name, and a name with spaces would never be started first however slow. The
+  # listing is waited for as long as a busy machine takes (it took half a minute on two cores
+  # beside a build); its ten minutes only end a hang.
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 600
     NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
