@@ -27,7 +27,8 @@ inline double machineSlowness() {
         while (threadCpuSeconds() - cpuStart < 0.03)
             for (int i = 0; i < 10000; ++i)
                 spin = spin + 1;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         ratio = wall / (threadCpuSeconds() - cpuStart);
     }
     std::sort(ratios.begin(), ratios.end());

@@ -332,16 +332,19 @@ TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
     const std::string longerPause = platform::format("sleep %.2f;", 0.3 * slowness);
     const std::string command =
         "xvfb-run -a sh -c '" + std::string(TEXT_WINDOW_TOOL) + " --seconds 600 > " + out +
-        " & p=$!; until grep -q ready " + out + " && xdotool search --name Tuftin >/dev/null 2>&1;"
+        " & p=$!; until grep -q ready " + out +
+        " && xdotool search --name Tuftin >/dev/null 2>&1;"
         " do kill -0 $p 2>/dev/null || break; sleep 0.1; done;"
-        " w=$(xdotool search --name Tuftin | head -n 1); xdotool windowfocus --sync $w; " + longerPause +
-        platform::format(" LC_ALL=C.UTF-8 xdotool type --delay %.0f", 300 * slowness) +
+        " w=$(xdotool search --name Tuftin | head -n 1); xdotool windowfocus --sync $w; " +
+        longerPause + platform::format(" LC_ALL=C.UTF-8 xdotool type --delay %.0f", 300 * slowness) +
         " \"h\303\251llo \360\237\221\215\360\237\217\275x\"; " + pause + " xdotool key BackSpace; " + pause +
-        " xdotool key BackSpace; " + pause + " xdotool key Return; " + pause + " xdotool key Escape; " + pause +
+        " xdotool key BackSpace; " + pause + " xdotool key Return; " + pause + " xdotool key Escape; " +
+        pause +
         // The wheel turned down twice over the scroll view (the window is scaled to fit the screen).
         " W=$(xdotool getwindowgeometry $w | sed -n \"s/.*Geometry: \\([0-9]*\\)x.*/\\1/p\");"
-        " xdotool mousemove --window $w $((W / 2)) $((W * 250 / 320)); " + pause + " xdotool click 5; " + longerPause +
-        " xdotool click 5; " + pause + " kill -TERM $p; wait' 2>&1";
+        " xdotool mousemove --window $w $((W / 2)) $((W * 250 / 320)); " +
+        pause + " xdotool click 5; " + longerPause + " xdotool click 5; " + pause +
+        " kill -TERM $p; wait' 2>&1";
     const std::string expected[] = {"change 0+0 'h'\nchange 1+0 '\xC3\xA9'\n", "change 5+0 ' '\n",
                                     "change 10+1 ''\nchange 6+4 ''\nreturn\nend\n", "text 'h\xC3\xA9llo '",
                                     "scroll 40\nscroll 80\n"};

@@ -110,12 +110,12 @@ TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
                                                           toiletScript(scratch.file("mid.png"), delay)));
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
-    const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
-                                " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
-                                quoted(TUFTIN_PROGRAM) + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
-                                quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
-                                platform::format(" --seconds %.2f --screenshot ", 45 + delay) +
-                                quoted(scratch.file("end.png")));
+    const auto run = runCommand(
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
+        " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " + quoted(TUFTIN_PROGRAM) +
+        " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " + quoted(home) + " --script " +
+        quoted(scratch.file("toilet.txt")) + platform::format(" --seconds %.2f --screenshot ", 45 + delay) +
+        quoted(scratch.file("end.png")));
     ASSERT_EQ(run.status, 0) << run.output;
     expectGameShown(scratch.file("mid.png"));
     expectGameRecorded(home, scratch.file("end.png"));

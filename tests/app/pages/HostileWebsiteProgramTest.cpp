@@ -130,14 +130,16 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     // SDL's disk audio driver: a microphone reading silence, so no alert asks for one.
     ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
     const double runSeconds = 8 * slowness;
-    ChildProcess program({TUFTIN_PROGRAM, "--device", "iphone", "--retina", "--bundle", TUFTIN_BUNDLE_DIR, "--home",
-                          home, "--server", server.base(), "--url", "tuftin://info/web", "--script",
-                          scratch.file("pages.txt"), "--seconds", platform::format("%.2f", runSeconds)},
-                         {"XDG_STATE_HOME=" + state, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
-                          "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "TUFTIN_TEST_RUN=" + scratch.path().string(), "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"),
-                          std::string("LD_PRELOAD=") + SLOW_PAGE_HELPER, "TUFTIN_SLOW_PAGE_HELPER=3600",
-                          std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                              ":verify_asan_link_order=0"});
+    ChildProcess program(
+        {TUFTIN_PROGRAM, "--device", "iphone", "--retina", "--bundle", TUFTIN_BUNDLE_DIR, "--home", home,
+         "--server", server.base(), "--url", "tuftin://info/web", "--script", scratch.file("pages.txt"),
+         "--seconds", platform::format("%.2f", runSeconds)},
+        {"XDG_STATE_HOME=" + state, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
+         "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "TUFTIN_TEST_RUN=" + scratch.path().string(),
+         "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"), std::string("LD_PRELOAD=") + SLOW_PAGE_HELPER,
+         "TUFTIN_SLOW_PAGE_HELPER=3600",
+         std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+             ":verify_asan_link_order=0"});
     ASSERT_GT(program.pid(), 0);
 
     // Bounds against a hang only: the machine may be busy with other builds.
@@ -154,8 +156,8 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const int status = ended.value_or(-1);
     const double quitting = Seconds(std::chrono::steady_clock::now() - lastShot).count();
-    std::printf("the program ended %.2f s after its last screenshot (its run ends %.2f s after it)\n", quitting,
-                1.5 * slowness);
+    std::printf("the program ended %.2f s after its last screenshot (its run ends %.2f s after it)\n",
+                quitting, 1.5 * slowness);
     ASSERT_TRUE(ended.has_value()) << "quitting waited for the page";
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -179,7 +181,8 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     // No helper outlives its page or the program: the page's, held, ended when the page closed, the
     // warm one with the program.
     const auto quit = std::chrono::steady_clock::now();
-    while (helpersMarked(scratch.path().string()) > 0 && Seconds(std::chrono::steady_clock::now() - quit).count() < 60)
+    while (helpersMarked(scratch.path().string()) > 0 &&
+           Seconds(std::chrono::steady_clock::now() - quit).count() < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(helpersMarked(scratch.path().string()), 0) << "a page helper outlived the program";
 }

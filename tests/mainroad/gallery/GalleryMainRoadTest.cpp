@@ -119,17 +119,16 @@ TEST(GalleryMainRoadTest, TheSameScriptPlaysInTheWindow) {
     const std::string dir = scratch.file("shots");
     ASSERT_TRUE(platform::FileSystem::createDirectories(dir));
     const double slowness = platform::testing::machineSlowness();
-    ASSERT_TRUE(
-        platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"), galleryScript(dir, 0, slowness)));
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"),
+                                                          galleryScript(dir, 0, slowness)));
     // SDL's disk driver stands for the speaker and a silent microphone.
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
-    const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
-                                " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
-                                quoted(TUFTIN_PROGRAM) +
-                                " --device iphone --retina --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
-                                quoted(home) + " --script " + quoted(scratch.file("gallery.txt")) +
-                                platform::format(" --seconds %.2f --screenshot ", 50 * slowness) +
-                                quoted(dir + "/end.png"));
+    const auto run = runCommand(
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
+        " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " + quoted(TUFTIN_PROGRAM) +
+        " --device iphone --retina --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " + quoted(home) +
+        " --script " + quoted(scratch.file("gallery.txt")) +
+        platform::format(" --seconds %.2f --screenshot ", 50 * slowness) + quoted(dir + "/end.png"));
     ASSERT_EQ(run.status, 0) << run.output;
     expectRoad(home, dir);
 }

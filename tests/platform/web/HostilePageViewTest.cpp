@@ -168,7 +168,8 @@ TEST_P(HostileShapeTest, TheMainLoopGoesOnAndTheSheetShowsThePageOrSaysWhy) {
     ASSERT_TRUE(FileSystem::writeTextAtomically(path, shape.html()));
     web->loadRequest(Url::fileUrl(path).absoluteString());
     const double longest = loadDrawingFrames();
-    std::printf("%-24s the main thread's longest turn with its frame: %.3f s of its CPU\n", shape.name, longest);
+    std::printf("%-24s the main thread's longest turn with its frame: %.3f s of its CPU\n", shape.name,
+                longest);
     ASSERT_TRUE(loads->ended()) << "the load did not end";
     EXPECT_LT(longest, kLooseStallBound);
 
@@ -424,7 +425,8 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
         const auto start = std::chrono::steady_clock::now();
         leave();
         Compositor::renderView(*window(), 2);
-        std::printf("leaving a page being worked on took %.3f s\n", Seconds(std::chrono::steady_clock::now() - start).count());
+        std::printf("leaving a page being worked on took %.3f s\n",
+                    Seconds(std::chrono::steady_clock::now() - start).count());
         EXPECT_FALSE(held.continued()) << "the main thread waited for the page";
         // Its helper ends (another page is opened on the next turn).
         const auto ended = [&] {
@@ -436,7 +438,8 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
         // Another thread's change wakes no loop: asked again every millisecond.
         while (!ended() && std::chrono::steady_clock::now() - leaving < std::chrono::minutes(1))
             runMainLoopUntil(ended, 0.001);
-        std::printf("its helper ended %.3f s after\n", Seconds(std::chrono::steady_clock::now() - leaving).count());
+        std::printf("its helper ended %.3f s after\n",
+                    Seconds(std::chrono::steady_clock::now() - leaving).count());
         EXPECT_TRUE(ended());
         EXPECT_FALSE(held.continued()) << "the helper left was not ended: it went on once let go";
         held.release();
