@@ -121,6 +121,8 @@ endfunction()
 
 # tuftin_label_target(LABEL TARGET): tuftin_label_LABEL builds every suite of a label (with the
 # programs and tools they run), so a build for a few labels (scripts/sanitize.sh) needs no more.
+# A suite and a tool's own tests add theirs; a test that runs another target names it here
+# (tests/ci checks that every label's target builds what its tests run).
 function(tuftin_label_target label target)
   if(NOT TARGET tuftin_label_${label})
     add_custom_target(tuftin_label_${label})
@@ -144,10 +146,12 @@ function(tuftin_test_suite name)
   tuftin_label_target(${ARG_LABEL} ${name})
   include(GoogleTest)
   # Names without the "# GetParam() = ..." comment: ctest reads its recorded test times by
-  # space-separated name, and a name with spaces would never be started first however slow.
+  # space-separated name, and a name with spaces would never be started first however slow. The
+  # listing is waited for as long as a busy machine takes (it took half a minute on two cores
+  # beside a build); its ten minutes only end a hang.
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 600
     NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
@@ -166,8 +170,23 @@ function(tuftin_tool name)
   tuftin_needs_page_helper(${name})
   tuftin_strip_debug_unless_asked(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tools)
-  # Tools carry tests of their own under several labels.
-  tuftin_label_target(tools ${name})
+  # Tools carry tests of their own under several labels: each of those labels builds the tool, once
+  # the folder has added its tests.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _tuftin_label_folder_tests [[${name}]])")
+endfunction()
+
+# Adds TARGET to the label of every test the calling folder added.
+function(_tuftin_label_folder_tests target)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    if(NOT labels)
+      continue()
+    endif()
+    foreach(label IN LISTS labels)
+      tuftin_label_target(${label} ${target})
+    endforeach()
+  endforeach()
 endfunction()
 
 # tuftin_benchmark(NAME SOURCES ... DEPS ...): a Google Benchmark program, built into build/bench/NAME.

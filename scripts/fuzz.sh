@@ -37,6 +37,10 @@ parallel=${FUZZ_JOBS:-4}
 seed=${FUZZ_SEED:-1}
 # The harnesses seed what the code draws at random from it too (tests/fuzz/FuzzSupport.cpp).
 export FUZZ_SEED=$seed
+# libFuzzer's timeouts are real time, and so is the cut of a run: a busy machine stretches an
+# input's run by the targets sharing each core and the load already on it, so both are stretched
+# by as much (an idle machine with a target a core keeps 25 s an input).
+stretch=$(awk -v targets="$parallel" -v cores="$(nproc)" '{ s = (targets + $1) / cores; print (s > 1 ? int(s + 0.999) : 1) }' /proc/loadavg)
 memory_mb=$(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo)
 rss_limit=$(( memory_mb / 2 / parallel ))
 [ "$rss_limit" -le 2560 ] || rss_limit=2560
@@ -77,16 +81,16 @@ run_one() {
   fi
   mkdir -p "$corpus"
   rm -f "$findings/$target"-*
-  # A gate run that hangs is cut after an hour, well past the slowest target's runs.
+  # A gate run that hangs is cut after an hour (stretched), well past the slowest target's runs.
   # shellcheck disable=SC2086
-  timeout --kill-after=30 $([ "$seconds" = gate ] && echo 3600 || echo $((seconds + 120))) \
-    "$build/fuzz/fuzz_$target" "${length[@]}" -timeout=25 -rss_limit_mb="$rss_limit" \
+  timeout --kill-after=30 $([ "$seconds" = gate ] && echo $((3600 * stretch)) || echo $((seconds + 120 * stretch))) \
+    "$build/fuzz/fuzz_$target" "${length[@]}" -timeout=$((25 * stretch)) -rss_limit_mb="$rss_limit" \
     -print_final_stats=1 -artifact_prefix="$findings/$target-" $extra \
     "$corpus" "$build/fuzz-corpus-seeds/$target" >"$logs/$target.log" 2>&1 || true
 }
 export -f run_one
-export build findings logs seconds seed rss_limit
-echo "fuzz: ${#targets[@]} targets, $parallel at a time, ${rss_limit} MB each" \
+export build findings logs seconds seed rss_limit stretch
+echo "fuzz: ${#targets[@]} targets, $parallel at a time, ${rss_limit} MB and $((25 * stretch)) s an input each" \
   "($([ "$seconds" = gate ] && echo "the gate's runs, seed $seed" || echo "$seconds s each"))"
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one {}'
 

@@ -7,6 +7,10 @@
 #
 #   bash scripts/sanitize.sh [asan|tsan]...      (both by default)
 #   bash scripts/sanitize.sh build [asan|tsan]...  (the builds, no test: CI builds them early)
+#   bash scripts/sanitize.sh targets [asan|tsan]... (what each build makes, one line each)
+#
+# Both builds compile with clang: for the same instrumented code it takes about half the time gcc
+# does (an AddressSanitizer object at -O2 costs gcc twice a plain compile, clang three quarters).
 #
 # JOBS sets the compile jobs (default: the cores), TEST_JOBS the tests run at once (default: JOBS),
 # TSAN_JOBS the threaded suites' tests at once beside the whole suite (default: a third of JOBS).
@@ -28,17 +32,16 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)
 jobs=${JOBS:-$(nproc)}
 test_jobs=${TEST_JOBS:-$jobs}
 tsan_jobs=${TSAN_JOBS:-$(( (jobs + 2) / 3 ))}
-build_only=
-if [ "${1-}" = build ]; then
-  build_only=1
-  shift
-fi
+step=
+case ${1-} in
+  build|targets) step=$1; shift ;;
+esac
 runs=("$@")
 [ ${#runs[@]} -gt 0 ] || runs=(asan tsan)
 for run in "${runs[@]}"; do
   case $run in
     asan|tsan) ;;
-    *) echo "sanitize: unknown run '$run' (asan, tsan, or build first)" >&2; exit 2 ;;
+    *) echo "sanitize: unknown run '$run' (asan, tsan, or build or targets first)" >&2; exit 2 ;;
   esac
 done
 
@@ -48,21 +51,24 @@ done
 THREADED='^(foundation|http|audio-platform|audio-engine|voice|paper-download|unzip|jigsaw|recorder|video-avi|video-mp4|video-flows|youtube|twitter-accounts|ads-fullscreen|rewardvideo|startup|web)$'
 
 configure() {
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUFTIN_SANITIZE="$2" \
-    -DTUFTIN_BUILD_BENCH=OFF >/dev/null
+  # A build configured with another compiler starts again.
+  if [ -f "$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:FILEPATH=.*/clang++-14$' "$1/CMakeCache.txt"; then
+    rm -rf "$1/CMakeCache.txt" "$1/CMakeFiles"
+  fi
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTUFTIN_SANITIZE="$2" -DTUFTIN_BUILD_BENCH=OFF >/dev/null
 }
 
 ASAN_LABELS=${ASAN_LABELS-}
 TSAN_LABELS=${TSAN_LABELS-$THREADED}
 
-# The build targets of the labels in $1, '^(a|b)$' (tuftin_label_NAME, see
-# cmake/TuftinTargets.cmake), and the test tools, which carry tests of their own; nothing for the
-# whole suite.
+# The build targets of the labels in $1, '^(a|b)$': tuftin_label_NAME builds what that label's
+# tests run, and no more (cmake/TuftinTargets.cmake; tests/ci checks it); nothing for the whole
+# suite.
 label_targets() {
   [ -n "$1" ] || return 0
   local labels=${1#^(}
   labels=${labels%)\$}
-  printf -- '--target\ntuftin_label_tools\n'
   local label
   for label in ${labels//|/ }; do printf -- '--target\ntuftin_label_%s\n' "$label"; done
 }
@@ -126,7 +132,16 @@ test_tsan() {
   ctest --test-dir build-tsan --output-on-failure -j "${1:-$test_jobs}" --timeout 1200 -L "$TSAN_LABELS"
 }
 
-if [ -n "$build_only" ]; then
+if [ "$step" = targets ]; then
+  for run in "${runs[@]}"; do
+    labels=ASAN_LABELS
+    [ "$run" = asan ] || labels=TSAN_LABELS
+    mapfile -t targets < <(label_targets "${!labels}" | grep -vx -- --target)
+    echo "$run: ${!labels:-the whole suite}: ${targets[*]:-every target}"
+  done
+  exit 0
+fi
+if [ "$step" = build ]; then
   for run in "${runs[@]}"; do timed "build_$run"; done
   exit 0
 fi

@@ -16,6 +16,7 @@
 #include "store/StoreGlobals.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Format.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/files/Bundle.h"
@@ -23,6 +24,7 @@
 #include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/Services.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/MachineSlowness.h"
 #include "platform/testing/ManualClockScope.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/app/Application.h"
@@ -294,13 +296,14 @@ TEST(TuftinWindowTest, OpensAnXWindowUnderXvfb) {
         GTEST_SKIP() << "xvfb-run or xwininfo is not installed";
     platform::testing::ScratchFolder folder;
     const std::string shot = folder.file("window.png");
-    // The window is looked for until it shows, for as long as the program runs: a loaded machine,
-    // or a sanitized build, may take seconds to open it (on two busy cores, more than five).
+    // The window is looked for until it shows, however long a loaded machine or a sanitized build
+    // takes to open it, and then the program is told to quit (SDL takes SIGTERM as the user's
+    // quit), which writes the screenshot; its ten minutes only bound a hang.
     const std::string command =
         "xvfb-run -a sh -c '" + std::string(TUFTIN_PROGRAM) + " --home " + folder.file("home") +
-        " --seconds 15 --screenshot " + shot +
+        " --seconds 600 --screenshot " + shot +
         " & p=$!; while kill -0 $p 2>/dev/null; do xwininfo -root -tree | grep Tuftin && break;"
-        " sleep 0.1; done; wait' 2>&1";
+        " sleep 0.1; done; kill -TERM $p; wait' 2>&1";
     const std::string output = shellOutput(command);
     EXPECT_NE(output.find("\"Tuftin\""), std::string::npos) << output;
     auto image = Image::fromFile(shot);
@@ -318,21 +321,30 @@ TEST(TuftinWindowTest, TypedKeysReachTheTextFieldUnderXvfb) {
     platform::testing::ScratchFolder folder;
     const std::string out = folder.file("events.txt");
     // xdotool lends a spare key to a character the keymap lacks and takes it back a delay after the
-    // key goes up; the window must read the key before that, so the delay is long (a loaded
-    // machine). A plain "x" after the emoji ends the borrowed keys before the command does. xdotool
-    // reads the text in the locale's encoding, and a bare machine sets none: it is given UTF-8.
+    // key goes up; the window must read the key before that, so the delay is long, and the pauses
+    // between keys too, both stretched by the machine's slowness. A plain "x" after the emoji ends
+    // the borrowed keys before the command does. xdotool reads the text in the locale's encoding,
+    // and a bare machine sets none: it is given UTF-8. The tool's window is waited for as long as it
+    // takes to show, and closed (SDL takes SIGTERM as the user's quit) once everything was typed;
+    // its ten minutes only bound a hang.
+    const double slowness = platform::testing::machineSlowness();
+    const std::string pause = platform::format("sleep %.2f;", 0.2 * slowness);
+    const std::string longerPause = platform::format("sleep %.2f;", 0.3 * slowness);
     const std::string command =
-        "xvfb-run -a sh -c '" + std::string(TEXT_WINDOW_TOOL) + " --seconds 12 > " + out +
-        " & i=0; until grep -q ready " + out + " && xdotool search --name Tuftin >/dev/null 2>&1;"
-        " do i=$((i+1)); [ $i -gt 80 ] && break; sleep 0.1; done;"
-        " w=$(xdotool search --name Tuftin | head -n 1); xdotool windowfocus --sync $w; sleep 0.3;"
-        " LC_ALL=C.UTF-8 xdotool type --delay 300 \"h\303\251llo \360\237\221\215\360\237\217\275x\"; sleep 0.2;"
-        " xdotool key BackSpace; sleep 0.2; xdotool key BackSpace; sleep 0.2; xdotool key Return; sleep 0.2;"
-        " xdotool key Escape; sleep 0.2;"
+        "xvfb-run -a sh -c '" + std::string(TEXT_WINDOW_TOOL) + " --seconds 600 > " + out +
+        " & p=$!; until grep -q ready " + out +
+        " && xdotool search --name Tuftin >/dev/null 2>&1;"
+        " do kill -0 $p 2>/dev/null || break; sleep 0.1; done;"
+        " w=$(xdotool search --name Tuftin | head -n 1); xdotool windowfocus --sync $w; " +
+        longerPause + platform::format(" LC_ALL=C.UTF-8 xdotool type --delay %.0f", 300 * slowness) +
+        " \"h\303\251llo \360\237\221\215\360\237\217\275x\"; " + pause + " xdotool key BackSpace; " + pause +
+        " xdotool key BackSpace; " + pause + " xdotool key Return; " + pause + " xdotool key Escape; " +
+        pause +
         // The wheel turned down twice over the scroll view (the window is scaled to fit the screen).
         " W=$(xdotool getwindowgeometry $w | sed -n \"s/.*Geometry: \\([0-9]*\\)x.*/\\1/p\");"
-        " xdotool mousemove --window $w $((W / 2)) $((W * 250 / 320)); sleep 0.2;"
-        " xdotool click 5; sleep 0.3; xdotool click 5; wait' 2>&1";
+        " xdotool mousemove --window $w $((W / 2)) $((W * 250 / 320)); " +
+        pause + " xdotool click 5; " + longerPause + " xdotool click 5; " + pause +
+        " kill -TERM $p; wait' 2>&1";
     const std::string expected[] = {"change 0+0 'h'\nchange 1+0 '\xC3\xA9'\n", "change 5+0 ' '\n",
                                     "change 10+1 ''\nchange 6+4 ''\nreturn\nend\n", "text 'h\xC3\xA9llo '",
                                     "scroll 40\nscroll 80\n"};

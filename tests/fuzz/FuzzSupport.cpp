@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include <sys/resource.h>
@@ -95,6 +99,28 @@ bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t s
 
 namespace fuzz {
 
+namespace {
+
+// The CPU time (clock ticks) a process has used, while it sleeps; nothing while it runs or waits to.
+std::optional<long long> cpuTicksWhileAsleep(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto fields = stat.rfind(") ");
+    if (fields == std::string::npos)
+        return std::nullopt;
+    std::istringstream rest(stat.substr(fields + 2));
+    std::string state, skip;
+    long long user = 0, system = 0;
+    rest >> state;
+    for (int field = 4; field < 14; ++field)
+        rest >> skip;
+    if (!(rest >> user >> system) || (state != "S" && state != "D"))
+        return std::nullopt;
+    return user + system;
+}
+
+} // namespace
+
 bool survivesInChild(const std::function<void()>& work) {
     const pid_t child = ::fork();
     if (child < 0)
@@ -106,14 +132,24 @@ bool survivesInChild(const std::function<void()>& work) {
         // No atexit handler, no sanitizer's end-of-run report: the parent goes on.
         ::syscall(SYS_exit_group, 0);
     }
-    // A child stuck on a lock another thread held at the fork is ended, and its input skipped.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // A child stuck on a lock another thread held at the fork (asleep, its CPU time standing
+    // still for seconds) is ended, and its input skipped; one that works runs to its end or its CPU
+    // limit, however slowly a busy machine lets it.
+    auto lastWork = std::chrono::steady_clock::now();
+    std::optional<long long> lastTicks;
     int status = 0;
-    for (;;) {
+    for (int polls = 0;; ++polls) {
         const pid_t done = ::waitpid(child, &status, WNOHANG);
         if (done == child)
             break;
-        if (done < 0 || std::chrono::steady_clock::now() > end) {
+        const auto now = std::chrono::steady_clock::now();
+        if (done == 0 && polls % 100 == 0) {
+            const auto ticks = cpuTicksWhileAsleep(child);
+            if (!ticks || ticks != lastTicks)
+                lastWork = now;
+            lastTicks = ticks;
+        }
+        if (done < 0 || now - lastWork > std::chrono::seconds(10)) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
             return false;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # check_layering_test.sh CHECK ROOT LINK-CHECK CXX NM AR NINJA CMAKE SUBSYSTEMS [--base ARCHIVE]...
-#                        [--test-only NAME=ARCHIVE]... [--program FILE] -- NAME=ARCHIVE...:
+#                        [--test-only NAME=ARCHIVE]... [--program FILE]... -- NAME=ARCHIVE...:
 # runs the include check on made-up trees, each case with the exit code and the line it must
 # print (the order they read from their CMakeLists.txt, and the includes a made-up build's
 # compiler recorded, in Ninja's record and in the depfiles a Makefiles build keeps), on a copy of
@@ -374,13 +374,14 @@ while IFS='|' read -r name first second code text; do
 done <<<"$links"
 
 # The link check on a made-up library "a", the tests' archive "t" and a program "prog" made of a
-# main and the objects of the case.
-# CASE | A | T | THE PROGRAM'"'"'S OBJECTS (a, t, or none) | CODE | TEXT
+# main and the object of the case (a or t, then the linker's options), or none.
+# CASE | A | T | THE PROGRAM'"'"'S OBJECT | CODE | TEXT
 test_only='
 a library calls a test helper|double wallTime(int); double g() { return wallTime(1); }|double wallTime(int y) { return y; }||1|a: a.o calls wallTime(int), which only platform/testing defines
-a library defines the helper itself|double wallTime(int y) { return y; }|double wallTime(int y) { return y; }||0|0 reach a later library
+a library holds a copy of a test helper|double wallTime(int y) { return y; }|double wallTime(int y) { return y; }||1|a: a.o holds wallTime(int), which platform/testing defines: its objects were copied in
 a program holds a test helper|int g() { return 1; }|double wallTime(int y) { return y; }|t|1|the program prog holds wallTime(int), which only platform/testing defines
 a program of libraries alone|int g() { return 1; }|double wallTime(int y) { return y; }|a|0|1 symbols only the tests'"'"' archives define
+a program without its symbols|int g() { return 1; }|double wallTime(int y) { return y; }|a -s|1|the program prog has no symbol table, so what it holds cannot be read
 an inline function both define is no test helper|inline int f() { return 1; } int g() { return f(); }|inline int f() { return 1; } int h() { return f(); }||0|0 reach a later library
 '
 while IFS='|' read -r name first helper objects code text; do
@@ -393,7 +394,9 @@ while IFS='|' read -r name first helper objects code text; do
         "$ar" qc "$work/a.a" "$work/a.o" && "$ar" qc "$work/t.a" "$work/t.o"
     program=()
     if [ -n "$objects" ]; then
-        "$cxx" "$work/main.cpp" "$work/$objects.o" -o "$work/prog"
+        read -r object options <<<"$objects"
+        # shellcheck disable=SC2086 # the linker's options, split
+        "$cxx" "$work/main.cpp" "$work/$object.o" $options -o "$work/prog"
         program=(--program "$work/prog")
     fi
     bash "$link_check" --nm "$nm" --test-only "platform/testing=$work/t.a" "${program[@]}" "a=$work/a.a" \

@@ -7,6 +7,7 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
+#include "platform/testing/MachineSlowness.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,21 +99,23 @@ TEST(ToiletMainRoadTest, FlingsWinTheGameAndTheSceneComesBack) {
 // The same script in the SDL2 window under Xvfb, on the real clock, with SDL's disk driver as the
 // speaker: the game draws its roll beside the window's renderer and its sounds reach the speaker.
 // The script counts from the launch, however long the first start's preparation takes; its
-// commands start 5 s later, as a loaded machine may still be drawing the first frames.
+// commands start 5 s later, stretched by the machine's slowness, as a loaded machine may still be
+// drawing the first frames. The game's own clock is not stretched: nor are its flings' gaps.
 TEST(ToiletMainRoadTest, TheSameScriptPlaysInTheWindowAndIsHeard) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     platform::testing::ScratchFolder scratch;
     const std::string home = scratch.file("home");
-    const double delay = 5;
+    const double delay = 5 * platform::testing::machineSlowness();
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("toilet.txt"),
                                                           toiletScript(scratch.file("mid.png"), delay)));
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
-    const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
-                                " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
-                                quoted(TUFTIN_PROGRAM) + " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
-                                quoted(home) + " --script " + quoted(scratch.file("toilet.txt")) +
-                                " --seconds 50 --screenshot " + quoted(scratch.file("end.png")));
+    const auto run = runCommand(
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
+        " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " + quoted(TUFTIN_PROGRAM) +
+        " --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " + quoted(home) + " --script " +
+        quoted(scratch.file("toilet.txt")) + platform::format(" --seconds %.2f --screenshot ", 45 + delay) +
+        quoted(scratch.file("end.png")));
     ASSERT_EQ(run.status, 0) << run.output;
     expectGameShown(scratch.file("mid.png"));
     expectGameRecorded(home, scratch.file("end.png"));

@@ -1,13 +1,15 @@
 // The program in its window, its info screen's "My website" served a 1.7 KB page whose one style
 // rule makes the page engine try every ancestor of 150 nested blocks for each of them (hours of
 // work): the frames go on while the page is worked on (the spinner turns), the page's close brings
-// the scene back at once (its helper ended with it), and quitting ends the program promptly, with
-// no helper of its left behind.
+// the scene back at once (its helper ended with it), and quitting ends the program, with no helper
+// of its left behind. The helpers are held for an hour: a program that waited for its page would
+// not end within the test's bound.
 
 #include "platform/core/Format.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/MachineSlowness.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScreenshotChange.h"
 #include "platform/testing/ScratchFolder.h"
@@ -46,9 +48,9 @@ constexpr const char* kPageClose = "300 20";
 // The spinner, in the middle of the page's sheet.
 constexpr double kSpinnerX = 160, kSpinnerY = 262, kSpinnerSide = 64;
 
-// The selector that once froze the program over 150 nested <div>. Its helper is held for seconds in
-// the test (preload/SlowPageHelper.cpp), standing for any page the engine works on long, so the
-// frames, the close and the quit all come while the page is worked on.
+// The selector that once froze the program over 150 nested <div>. Its helper is held in the test
+// (preload/SlowPageHelper.cpp), standing for any page the engine works on long, so the frames, the
+// close and the quit all come while the page is worked on.
 // The page helpers still running (not yet ended) whose environment holds `mark`.
 int helpersMarked(const std::string& mark) {
     // /proc's files say they are empty: read to their end.
@@ -114,14 +116,18 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     auto shot = [&](const std::string& name) { return scratch.file(name + ".png"); };
     // The page opens from the launch address; the day's wheel waits behind it.
     // Six frames a quarter of a second apart while the page is worked on: a busy machine that is
-    // late opening the page still shows the spinner turning between some of them.
+    // late opening the page still shows the spinner turning between some of them. The script's
+    // times are stretched by the machine's slowness.
     constexpr int kWorkingShots = 6;
+    const double slowness = platform::testing::machineSlowness();
+    const auto at = [slowness](double seconds, const std::string& command) {
+        return platform::format("%.2f ", seconds * slowness) + command + "\n";
+    };
     std::string script;
     for (int i = 0; i < kWorkingShots; ++i)
-        script += platform::format("%.2f screenshot ", 2.5 + 0.25 * i) + shot("working-" + std::to_string(i + 1)) + "\n";
-    script += std::string("4.0 tap ") + kPageClose + "\n" +
-                               "6.0 screenshot " + shot("closed") + "\n" +
-                               "6.5 screenshot " + shot("last") + "\n";
+        script += at(2.5 + 0.25 * i, "screenshot " + shot("working-" + std::to_string(i + 1)));
+    script += at(4.0, std::string("tap ") + kPageClose) + at(6.0, "screenshot " + shot("closed")) +
+              at(6.5, "screenshot " + shot("last"));
     ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("pages.txt"), script));
     // SDL's disk audio driver: a microphone reading silence, so no alert asks for one.
     ASSERT_TRUE(FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
@@ -130,13 +136,13 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     const std::string slowHelper = scratch.file("slow-helper");
     ASSERT_TRUE(FileSystem::writeTextAtomically(
         slowHelper, "#!/bin/sh\nexec /usr/bin/env LD_PRELOAD=" + quoted(SLOW_PAGE_HELPER) +
-                        " TUFTIN_SLOW_PAGE_HELPER=20 " +
+                        " TUFTIN_SLOW_PAGE_HELPER=3600 " +
                         quoted((std::filesystem::path(TUFTIN_PROGRAM).parent_path() / "tuftin-page").string()) + " \"$@\"\n"));
     ASSERT_EQ(::chmod(slowHelper.c_str(), 0755), 0);
-    constexpr double kRunSeconds = 8;
+    const double runSeconds = 8 * slowness;
     ChildProcess program({TUFTIN_PROGRAM, "--device", "iphone", "--retina", "--bundle", TUFTIN_BUNDLE_DIR, "--home",
                           home, "--server", server.base(), "--url", "tuftin://info/web", "--script",
-                          scratch.file("pages.txt"), "--seconds", platform::format("%.0f", kRunSeconds)},
+                          scratch.file("pages.txt"), "--seconds", platform::format("%.2f", runSeconds)},
                          {"XDG_STATE_HOME=" + state, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
                           "SDL_DISKAUDIOFILEIN=" + scratch.file("in.raw"), "TUFTIN_TEST_RUN=" + scratch.path().string(), "SDL_DISKAUDIOFILE=" + scratch.file("out.raw"),
                           "TUFTIN_PAGE_HELPER=" + slowHelper,
@@ -144,8 +150,7 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
                               ":verify_asan_link_order=0"});
     ASSERT_GT(program.pid(), 0);
 
-    // Seconds, not frames: the machine may be busy with other builds.
-    constexpr double kPromptly = 30;
+    // Bounds against a hang only: the machine may be busy with other builds.
     const auto started = std::chrono::steady_clock::now();
     while (!FileSystem::exists(shot("last")) && Seconds(std::chrono::steady_clock::now() - started).count() < 300) {
         if (const auto status = program.poll())
@@ -159,8 +164,9 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const int status = ended.value_or(-1);
     const double quitting = Seconds(std::chrono::steady_clock::now() - lastShot).count();
-    std::printf("the program ended %.2f s after its last screenshot (its run ends 1.5 s after it)\n", quitting);
-    EXPECT_LT(quitting, kPromptly) << "quitting waited for the page";
+    std::printf("the program ended %.2f s after its last screenshot (its run ends %.2f s after it)\n",
+                quitting, 1.5 * slowness);
+    ASSERT_TRUE(ended.has_value()) << "quitting waited for the page";
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_GE(served.load(), 1);
@@ -180,10 +186,11 @@ TEST(HostileWebsiteProgramTest, FramesGoOnTheCloseBringsTheSceneBackAndQuittingE
     // Closed, the page's sheet gave way to the screen under it.
     EXPECT_GT(changedShare(*working1, *closed, 0, 0, 320, 480), 0.3) << "the page did not close";
 
-    // No helper outlives its page or the program: the page's, held for 20 s, ended when the page
-    // closed, the warm one with the program.
+    // No helper outlives its page or the program: the page's, held, ended when the page closed, the
+    // warm one with the program.
     const auto quit = std::chrono::steady_clock::now();
-    while (helpersMarked(scratch.path().string()) > 0 && Seconds(std::chrono::steady_clock::now() - quit).count() < 10)
+    while (helpersMarked(scratch.path().string()) > 0 &&
+           Seconds(std::chrono::steady_clock::now() - quit).count() < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(helpersMarked(scratch.path().string()), 0) << "a page helper outlived the program";
 }

@@ -263,9 +263,10 @@ TEST_F(StatusArchiveTest, OlderAndOddArchivesDecodeKeyByKey) {
 // A file from before the rewards owed on a spend: its refusals and unconfirmed spends load as they
 // were, with nothing owed.
 TEST_F(StatusArchiveTest, AnOlderFilesRewardRecordsLoad) {
-    writeStatusFile("TuftinCharacterStatus", {{"ToothpasteCount", 5},
-                                              {"qzUnspentRewards", platform::Array{platform::Array{"push"}}},
-                                              {"qzRefusedRewards", platform::Array{"daily"}}});
+    writeStatusFile("TuftinCharacterStatus",
+                    {{"ToothpasteCount", 5},
+                     {"qzUnspentRewards", platform::Array{platform::Value(platform::Array{"push"})}},
+                     {"qzRefusedRewards", platform::Array{"daily"}}});
     auto status = TuftinCharacterStatus::loadStatus();
     EXPECT_EQ(status->toothpasteCount(), 5);
     EXPECT_EQ(status->refusedRewards(), std::vector<std::string>{"daily"});

@@ -13,6 +13,7 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AlertPicture.h"
+#include "platform/testing/MachineSlowness.h"
 #include "platform/testing/ProgramRuns.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
@@ -162,23 +163,27 @@ TEST_P(LinkOpenerTest, AFailedLinkIsToldOnceInTheUsersLanguageAndEveryOneIsLogge
         ASSERT_TRUE(platform::FileSystem::writeTextAtomically(bin + "/xdg-open", text));
         ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0755), 0);
     }
-    // The window's run: the gaps leave a loaded machine room for each screen to come. The news
-    // item is in English only: in German the first link is the grid's too.
+    // The window's run: the gaps leave room for each screen to come, stretched by the machine's
+    // slowness. The news item is in English only: in German the first link is the grid's too.
+    const double slowness = platform::testing::machineSlowness();
+    const auto at = [slowness](double seconds, const std::string& command) {
+        return platform::format("%.2f ", seconds * slowness) + command + "\n";
+    };
     const bool news = std::string(opener.language).starts_with("en");
-    std::string script = std::string("1.5 tap ") + kWheelClose + "\n";
-    script += news ? std::string("5.0 tap ") + kMoreInfo + "\n"
-                   : std::string("5.0 tap ") + kGridButton + "\n8.0 tap " + kSecondTile + "\n";
-    script += "10.5 screenshot " + file("told.png") + "\n";
+    std::string script = at(1.5, std::string("tap ") + kWheelClose);
+    script += news ? at(5.0, std::string("tap ") + kMoreInfo)
+                   : at(5.0, std::string("tap ") + kGridButton) + at(8.0, std::string("tap ") + kSecondTile);
+    script += at(10.5, "screenshot " + file("told.png"));
     if (opener.told)
-        script += "11.0 tap-title OK\n";
-    script += "12.5 screenshot " + file("closed.png") + "\n13.0 tap " + kGridButton + "\n16.0 tap " +
-              kSecondTile + "\n18.5 screenshot " + file("again.png") + "\n";
+        script += at(11.0, "tap-title OK");
+    script += at(12.5, "screenshot " + file("closed.png")) + at(13.0, std::string("tap ") + kGridButton) +
+              at(16.0, std::string("tap ") + kSecondTile) + at(18.5, "screenshot " + file("again.png"));
     // SDL's disk audio driver: a microphone reading silence from a file, so the scene asks for none.
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(file("in.raw"), std::string(2, '\0')));
     const auto run = tuftin(std::string("PATH=") + q(bin) + " LANG=" + opener.language +
                                 " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=" +
                                 q(file("in.raw")) + " SDL_DISKAUDIOFILE=" + q(file("out.raw")),
-                            "", script, 20);
+                            "", script, 20 * slowness);
     ASSERT_EQ(run.status, 0) << "the alert's OK was not there to tap: " << run.output;
 
     const auto told = shot("told"), closed = shot("closed"), again = shot("again");

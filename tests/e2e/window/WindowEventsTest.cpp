@@ -9,6 +9,7 @@
 #include "platform/core/Format.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
+#include "platform/testing/MachineSlowness.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScreenshotChange.h"
@@ -47,10 +48,10 @@ const Away kAways[] = {
     {"minimized", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
     {"hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
 };
-// Seconds of the script each way takes: the window leaves at its start, a poke 2 s later, the
-// window comes back at 3.5 s, the poke again at 5.5 s. The gaps leave a loaded machine room to
-// read each event before the poke that follows it.
-constexpr double kAwayLength = 8;
+// The script each way: the window leaves at its start, a poke kReadEvent later, the window comes
+// back 1.5 s after that poke, the poke again kReadEvent later. The gap leaves the program room to
+// read each event before the poke that follows it, stretched by the machine's slowness.
+constexpr double kReadEvent = 2;
 // When the kitten is looked at after each poke (seconds after it): a loaded machine may start an
 // animation late, so a poke counts as played when any of these differs from before it.
 constexpr double kLooks[] = {0.6, 1.0, 1.4};
@@ -138,23 +139,28 @@ TEST_F(WindowEventsTest, MinimizedOrHiddenTheScenePausesAndRestoredOrShownItPlay
     ASSERT_EQ(first.status, 0) << first.output;
 
     // Each way out and back, after the toy question of the launch has played.
+    const double slowness = platform::testing::machineSlowness();
+    const double read = kReadEvent * slowness;
     std::string script;
     std::vector<std::pair<std::string, Uint8>> plan;
-    double t = 4;
+    double t = 4 * slowness;
     const std::string poke = platform::format("tap %.0f %.0f", kHeadX, kHeadY);
     for (const Away& away : kAways) {
         const std::string name = away.name;
         script += line(t, "screenshot " + shot(name + "-leave"));
         plan.emplace_back(shot(name + "-leave"), away.leave);
-        script += line(t + 1.95, "screenshot " + shot(name + "-away-before")) + line(t + 2, poke);
+        t += read;
+        script += line(t - 0.05, "screenshot " + shot(name + "-away-before")) + line(t, poke);
         for (std::size_t i = 0; i < std::size(kLooks); ++i)
-            script += line(t + 2 + kLooks[i], "screenshot " + shot(name + "-away-after-" + std::to_string(i)));
-        script += line(t + 3.5, "screenshot " + shot(name + "-back"));
+            script += line(t + kLooks[i], "screenshot " + shot(name + "-away-after-" + std::to_string(i)));
+        t += 1.5;
+        script += line(t, "screenshot " + shot(name + "-back"));
         plan.emplace_back(shot(name + "-back"), away.back);
-        script += line(t + 5.45, "screenshot " + shot(name + "-back-before")) + line(t + 5.5, poke);
+        t += read;
+        script += line(t - 0.05, "screenshot " + shot(name + "-back-before")) + line(t, poke);
         for (std::size_t i = 0; i < std::size(kLooks); ++i)
-            script += line(t + 5.5 + kLooks[i], "screenshot " + shot(name + "-back-after-" + std::to_string(i)));
-        t += kAwayLength;
+            script += line(t + kLooks[i], "screenshot " + shot(name + "-back-after-" + std::to_string(i)));
+        t += 2.5;
     }
     const std::string scriptPath = scratch_.file("away.txt");
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scriptPath, script));

@@ -44,7 +44,8 @@ public:
         : portFile_(folder + "/port"), log_(folder + "/server.log"),
           process_({MAKER_SERVER, "--fixtures", MAKER_FIXTURES, "--grid-doc", DEMO_GRID, "--port-file", portFile_,
                     "--log", log_}) {
-        for (int i = 0; i < 200 && process_.pid() > 0 && port_ == 0; ++i) {
+        // Until it wrote its port, or ended; the minute only bounds a hang.
+        for (int i = 0; i < 1200 && process_.pid() > 0 && port_ == 0 && !process_.poll(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (const auto text = platform::FileSystem::readText(portFile_))
                 port_ = std::atoi(text->c_str());

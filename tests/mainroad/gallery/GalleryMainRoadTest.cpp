@@ -13,6 +13,7 @@
 #include "platform/foundation/files/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/testing/AnalyticsLog.h"
+#include "platform/testing/MachineSlowness.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,8 +44,8 @@ std::vector<std::pair<double, double>> dropPoints() {
 }
 
 // `delay` moves every command later.
-std::string galleryScript(const std::string& dir, double delay) {
-    auto at = [delay](double t) { return platform::format("%.1f", t + delay); };
+std::string galleryScript(const std::string& dir, double delay, double stretch = 1) {
+    auto at = [delay, stretch](double t) { return platform::format("%.2f", t * stretch + delay); };
     std::string script = at(0.5) + " tap-title OK\n" + at(1.0) + " tap-title NO\n";
     // The centre of the scene's puzzle button (0, 420, 60 x 60).
     script += at(3.0) + " tap 30 450\n";
@@ -108,7 +109,7 @@ TEST(GalleryMainRoadTest, ThreeCompletedPicturesOpenThePlayAndAPieceGoesInItsPla
 
 // The same script in the SDL2 window under Xvfb, on the real clock, with SDL's disk driver for the
 // speaker and microphone. The script counts from the launch, however long the first start's
-// preparation takes.
+// preparation takes, and its gaps are stretched by the machine's slowness.
 TEST(GalleryMainRoadTest, TheSameScriptPlaysInTheWindow) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
@@ -117,15 +118,17 @@ TEST(GalleryMainRoadTest, TheSameScriptPlaysInTheWindow) {
     prepareThreePictureHome(home);
     const std::string dir = scratch.file("shots");
     ASSERT_TRUE(platform::FileSystem::createDirectories(dir));
-    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"), galleryScript(dir, 0)));
+    const double slowness = platform::testing::machineSlowness();
+    ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("gallery.txt"),
+                                                          galleryScript(dir, 0, slowness)));
     // SDL's disk driver stands for the speaker and a silent microphone.
     ASSERT_TRUE(platform::FileSystem::writeTextAtomically(scratch.file("in.raw"), std::string(2, '\0')));
-    const auto run = runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
-                                " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " +
-                                quoted(TUFTIN_PROGRAM) +
-                                " --device iphone --retina --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " +
-                                quoted(home) + " --script " + quoted(scratch.file("gallery.txt")) +
-                                " --seconds 50 --screenshot " + quoted(dir + "/end.png"));
+    const auto run = runCommand(
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(scratch.file("out.raw")) +
+        " SDL_DISKAUDIOFILEIN=" + quoted(scratch.file("in.raw")) + " xvfb-run -a " + quoted(TUFTIN_PROGRAM) +
+        " --device iphone --retina --bundle " + quoted(TUFTIN_BUNDLE_DIR) + " --home " + quoted(home) +
+        " --script " + quoted(scratch.file("gallery.txt")) +
+        platform::format(" --seconds %.2f --screenshot ", 50 * slowness) + quoted(dir + "/end.png"));
     ASSERT_EQ(run.status, 0) << run.output;
     expectRoad(home, dir);
 }

@@ -2,8 +2,9 @@
 // loopback server while the main loop turns and the window is drawn after every turn, as the
 // program draws its frames. The sheet is never left empty: a page shows something of itself (or
 // the notice of what was left out), and a page that cannot be shown says why in the user's
-// language. The main thread's longest turn is printed; it is only bounded loosely (a page parsed
-// or drawn on the main thread stalls it for 20 s and more).
+// language. The main thread's longest turn is printed; it is only bounded loosely, in the main
+// thread's own CPU time (a page parsed or drawn on the main thread costs it 20 s and more), which a
+// busy machine does not stretch.
 
 #include "tests/platform/web/PageViewTest.h"
 
@@ -14,9 +15,11 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/UrlError.h"
+#include "platform/testing/HeldProcesses.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/RepeatedText.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ThreadCpuTime.h"
 #include "platform/testing/UiTest.h"
 #include "platform/testing/servers/LoopbackHttpServer.h"
 #include "platform/ui/Compositor.h"
@@ -45,26 +48,23 @@ namespace {
 
 using namespace platform;
 using platform::testing::filled;
+using platform::testing::HeldProcesses;
 using platform::testing::LoopbackHttpServer;
 using platform::testing::repeated;
 using platform::testing::runMainLoopUntil;
 using platform::testing::ScratchFolder;
 using platform::testing::inkIn;
+using platform::testing::threadCpuSeconds;
 using Seconds = std::chrono::duration<double>;
 
-// Far above what the view takes on a loaded machine (the page's work is in its helper: a turn
-// takes milliseconds, a frame's tiles copied in included), below what work on the main thread
-// took (20 s and more, or for ever).
+// The main thread's CPU time for a turn: far above what the view costs it (the page's work is in
+// its helper: a turn takes milliseconds, a frame's tiles copied in included), below what work on
+// the main thread cost (20 s and more).
 constexpr double kLooseStallBound = 10.0;
-// Leaving a page takes the fixed view a millisecond; the view that waited took 20 s and more.
-constexpr double kLeaveBound = 2.0;
-// A helper left ends within this: killed at once, it is gone once the system has taken back its
-// memory, which for a sanitized build's reserved terabytes took up to 0.15 s on a busy machine.
-#if TUFTIN_SANITIZED
-constexpr double kHelperEndBound = 0.5;
-#else
-constexpr double kHelperEndBound = 0.1;
-#endif
+// How long a helper held stopped waits before the test lets it go on, should the main thread wait
+// for it: a stopped helper never answers, so waiting for it lasts until then, and leaving a page
+// takes the view a millisecond.
+constexpr double kWatchdogSeconds = 30;
 
 enum class Outcome { shown, tooLarge, cannotShow, loadFailed };
 
@@ -106,7 +106,8 @@ TEST_P(HostileShapeTest, TheMainLoopGoesOnAndTheSheetShowsThePageOrSaysWhy) {
     ASSERT_TRUE(FileSystem::writeTextAtomically(path, shape.html()));
     web->loadRequest(Url::fileUrl(path).absoluteString());
     const double longest = loadDrawingFrames();
-    std::printf("%-24s the main thread's longest turn with its frame: %.3f s\n", shape.name, longest);
+    std::printf("%-24s the main thread's longest turn with its frame: %.3f s of its CPU\n", shape.name,
+                longest);
     ASSERT_TRUE(loads->ended()) << "the load did not end";
     EXPECT_LT(longest, kLooseStallBound);
 
@@ -180,7 +181,7 @@ std::vector<pid_t> warmHelpers() {
 
 // Starts the warm helper and waits, in real time (it starts on a thread of its own, which a
 // manual clock does not wait for), until it runs.
-bool warmHelperRuns(double seconds = 10) {
+bool warmHelperRuns(double seconds = 60) {
     WebView::prepareForPages();
     const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
     while (warmHelpers().empty() && std::chrono::steady_clock::now() < end)
@@ -201,7 +202,7 @@ TEST_F(HostilePageViewTest, TheWarmHelperEndedBeforeItsPageIsReplacedAndOneThatC
             ::setenv("TUFTIN_PAGE_HELPER", "/bin/false", 1);
         for (const pid_t pid : warmHelpers())
             ::kill(pid, SIGKILL);
-        const auto end = std::chrono::steady_clock::now() + Seconds(10);
+        const auto end = std::chrono::steady_clock::now() + Seconds(60);
         while (!warmHelpers().empty() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_TRUE(warmHelpers().empty());
@@ -274,13 +275,13 @@ TEST_F(HostilePageViewTest, AWidePageDrawsItsFarColumnsWithinATurn) {
     double longest = 0;
     for (const double x : {size.width / 2, size.width - 320}) {
         web->scrollView()->setContentOffset({x, 0});
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadCpuSeconds();
         const auto shot = Compositor::renderView(*window(), 2);
-        longest = std::max(longest, Seconds(std::chrono::steady_clock::now() - start).count());
+        longest = std::max(longest, threadCpuSeconds() - start);
         EXPECT_GT(inkIn(*shot, web->frame()), 0) << "at " << x;
         (void)web->linkAtPoint({100, 10});
     }
-    std::printf("the far columns' longest frame: %.3f s\n", longest);
+    std::printf("the far columns' longest frame: %.3f s of the main thread's CPU\n", longest);
     EXPECT_LT(longest, kLooseStallBound);
 }
 
@@ -326,8 +327,10 @@ TEST_F(HostilePageViewTest, AFailedLoadSaysWhyInThePagesPlace) {
 }
 
 // Closing the page (the view goes), opening another and stopping return at once while the helper
-// is deep in a page (3 MB of paragraphs to the page's budget: a second or more of work within every bound),
-// and the page being worked on is never shown.
+// is deep in a page (3 MB of paragraphs to the page's budget: a second or more of work within every
+// bound), held stopped so it can neither answer nor end by itself: a view that waited for it would
+// wait for ever. Its helper ends (killed: stopped, it cannot end otherwise), and the page being
+// worked on is never shown.
 TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
     const std::string html = filled("", "<p>a", 3'000'000);
     const std::string path = scratch.file("selector.html");
@@ -358,13 +361,15 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
         const auto working = [&] { return web->isLoading() && !PageProcess::helpers().empty(); };
         ASSERT_TRUE(runMainLoopUntil(working, 30));
         const auto helpers = PageProcess::helpers();
+        HeldProcesses held(helpers, kWatchdogSeconds);
+        ASSERT_TRUE(held.stopped());
         const auto start = std::chrono::steady_clock::now();
         leave();
         Compositor::renderView(*window(), 2);
-        const double took = Seconds(std::chrono::steady_clock::now() - start).count();
-        std::printf("leaving a page being worked on took %.3f s\n", took);
-        EXPECT_LT(took, kLeaveBound) << "the main thread waited for the page";
-        // Its helper ends at once (another page is opened on the next turn).
+        std::printf("leaving a page being worked on took %.3f s\n",
+                    Seconds(std::chrono::steady_clock::now() - start).count());
+        EXPECT_FALSE(held.continued()) << "the main thread waited for the page";
+        // Its helper ends (another page is opened on the next turn).
         const auto ended = [&] {
             const auto now = PageProcess::helpers();
             return std::none_of(helpers.begin(), helpers.end(),
@@ -372,12 +377,13 @@ TEST_F(HostilePageViewTest, LeavingAPageBeingWorkedOnReturnsAtOnce) {
         };
         const auto leaving = std::chrono::steady_clock::now();
         // Another thread's change wakes no loop: asked again every millisecond.
-        while (!ended() && std::chrono::steady_clock::now() - leaving < std::chrono::seconds(1))
+        while (!ended() && std::chrono::steady_clock::now() - leaving < std::chrono::minutes(1))
             runMainLoopUntil(ended, 0.001);
-        const double ending = Seconds(std::chrono::steady_clock::now() - leaving).count();
-        std::printf("its helper ended %.3f s after\n", ending);
+        std::printf("its helper ended %.3f s after\n",
+                    Seconds(std::chrono::steady_clock::now() - leaving).count());
         EXPECT_TRUE(ended());
-        EXPECT_LT(ending, kHelperEndBound);
+        EXPECT_FALSE(held.continued()) << "the helper left was not ended: it went on once let go";
+        held.release();
         if (!web)
             continue;
         // What was left is never shown; the page opened instead is.

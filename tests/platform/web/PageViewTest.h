@@ -7,6 +7,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/MainLoopPump.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ThreadCpuTime.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Window.h"
@@ -65,7 +66,7 @@ protected:
         UiTest::TearDown();
     }
 
-    static bool helpersEnded(double seconds = 10) {
+    static bool helpersEnded(double seconds = 60) {
         const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
         while (PageProcess::running() > 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -73,15 +74,16 @@ protected:
     }
 
     // Turns the main loop and draws the window after each turn until the load ended (at most
-    // `seconds`); answers the longest turn with its frame.
+    // `seconds`); answers the main thread's CPU time for its longest turn with its frame, which a
+    // busy machine does not stretch.
     double loadDrawingFrames(double seconds = 300) {
         double longest = 0;
         const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadCpuSeconds();
             const bool ended = runMainLoopUntil([&] { return loads->ended(); }, 0.01);
             Compositor::renderView(*window(), 2);
-            longest = std::max(longest, Seconds(std::chrono::steady_clock::now() - start).count());
+            longest = std::max(longest, threadCpuSeconds() - start);
             if (ended && loads->ended())
                 break;
         }

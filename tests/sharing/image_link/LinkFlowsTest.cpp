@@ -107,8 +107,9 @@ TEST_F(LinkFlowsTest, WithoutTextsTheSheetsOpenWithTheLinkAloneAndTheMailEmpty) 
     for (const auto& [index, outcome] : sheets) {
         SCOPED_TRACE(flows[index]->id());
         EXPECT_FALSE(flows[index]->shouldShowPublishingView());
-        EXPECT_EQ(run([&](auto feedback) { flows[index]->publishWithFeedback(feedback, root); }),
-                  (std::vector<std::string>{"start", outcome}));
+        EXPECT_EQ(
+            run([&, index = index](auto feedback) { flows[index]->publishWithFeedback(feedback, root); }),
+            (std::vector<std::string>{"start", outcome}));
         const auto& sheet = simulator->sheets().back();
         EXPECT_EQ(sheet.text, " ");
         EXPECT_EQ(sheet.urls, std::vector<std::string>{kLink});

@@ -163,8 +163,8 @@ TEST_F(RewardsTest, ASpendRefusedWithAClientErrorIsDroppedOnceAndFailuresAreSent
         SCOPED_TRACE(c.what);
         lines.clear();
         // An earlier run credited two rewards and could not confirm their spend.
-        platform::UserDefaults::standard().setObject("qzUnspentRewards",
-                                                     platform::Array{platform::Array{"daily", "push"}});
+        platform::UserDefaults::standard().setObject(
+            "qzUnspentRewards", platform::Array{platform::Value(platform::Array{"daily", "push"})});
         MakerServer failing{MakerServer::defaultFixtures()};
         failing.setFailPrefix(kSpendRoute, c.status);
         ASSERT_TRUE(failing.start());

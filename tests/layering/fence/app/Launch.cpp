@@ -1,0 +1,3 @@
+int launch(int arguments) {
+    return arguments > 1 ? 2 : 0;
+}

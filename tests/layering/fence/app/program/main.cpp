@@ -1,0 +1,5 @@
+int launch(int arguments);
+
+int main(int argc, char**) {
+    return launch(argc);
+}

@@ -1,0 +1,1 @@
+add_library(tuftin_platform_testing STATIC WallTime.cpp)

@@ -1,0 +1,3 @@
+int servePage(int bytes) {
+    return bytes / 2;
+}

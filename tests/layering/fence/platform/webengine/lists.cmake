@@ -1,0 +1,13 @@
+set(sources PageServer.cpp)
+if(FENCE_WAY STREQUAL "objects")
+  list(APPEND sources $<TARGET_OBJECTS:tuftin_platform_testing>)
+endif()
+add_library(tuftin_platform_webengine STATIC ${sources})
+
+add_executable(tuftin-page program/main.cpp)
+target_link_libraries(tuftin-page PRIVATE tuftin_platform_webengine)
+if(FENCE_WAY STREQUAL "path")
+  target_link_libraries(tuftin-page PRIVATE ${CMAKE_BINARY_DIR}/platform/testing/libtuftin_platform_testing.a)
+  add_dependencies(tuftin-page tuftin_platform_testing)
+  target_compile_definitions(tuftin-page PRIVATE FENCE_CALLS_THE_TESTS)
+endif()
