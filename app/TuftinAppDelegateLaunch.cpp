@@ -43,12 +43,18 @@
 #include "platform/security/Keychain.h"
 #include "platform/store/StoreService.h"
 #include "platform/ui/app/LocalNotification.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/Timer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/views/WebView.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
+
+// After the scene is up: a few frames at 60 a second, and the launch's own work settled.
+constexpr double kPageHelperDelaySeconds = 1;
 
 bool isTablet() {
     return platform::DeviceProfile::current().userInterfaceIdiom() == platform::DeviceProfile::Idiom::Pad;
@@ -187,6 +193,10 @@ bool TuftinAppDelegate::launchTheApp(platform::Application& application, const p
         scene->setDidStartViaOpenURL(didStartViaOpenUrl_);
     window_->setRootViewController(navController_);
     window_->makeKeyAndVisible();
+    // The next page's helper warms up once the scene is up and has drawn its first frames (a page
+    // asked for before then starts one of its own): its start and warm-up never slow a launch.
+    platform::RunLoop::main().scheduleTimer(kPageHelperDelaySeconds, platform::Timer::Repeats::No,
+                                            [](platform::Timer&) { platform::WebView::prepareForPages(); });
 
     if (!isSingleSignOnStart_) {
         platform::Dictionary args;

@@ -47,7 +47,6 @@
 #include "platform/ui/app/LocalNotification.h"
 #include "platform/ui/app/UrlOpener.h"
 #include "platform/ui/app/XdgUrlOpener.h"
-#include "platform/ui/views/WebView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -383,9 +382,6 @@ void TuftinProgram::keepErrorStream() {
 // The window and the delegate stand for the main interface file; the delegate shows the
 // converter while resources are prepared, then the kitten's scene.
 void TuftinProgram::launch() {
-    // The first page (the info screen's footer, a news page) starts on a helper that has had the
-    // launch to load its fonts.
-    WebView::prepareForPages();
     window_ = Window::create();
     const auto delegate = TuftinAppDelegate::create();
     delegate->setWindow(window_);

@@ -4,6 +4,11 @@
 //    frames and its end (wall time, and the processor time a busy machine moves less);
 //  - first launch: the same on an empty home, which extracts and converts the bundle first,
 //    against `bsdtar -xf` of the bundle's animation archive alone (the goal is 1.2 or less);
+//  - the first launch again, run on to 2 s of its clock so that its page helper is started (once
+//    the scene is up), against the same launch with none (the helper named is no program);
+//  - the program at rest in a window (SDL's offscreen driver, the real clock, a prepared home, no
+//    page opened) 10 s after its start: its resident memory and its page helpers', against the
+//    same program with no helper;
 //  - the shared objects a cold start loads (LD_DEBUG's initialised objects, dlopened ones too).
 // The two sides of each pair alternate, so a busy machine slows both alike. The cold start runs
 // against OTHER (another build of the program, e.g. the last one) when `--against OTHER` is given,
@@ -22,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +70,39 @@ double timedRun(const std::vector<std::string>& command, const std::vector<std::
 
 std::vector<std::string> coldStart(const std::string& program, const std::string& home) {
     return {program, "--headless", "--home", home, "--device", "iphone", "--retina", "--seconds", "0.05"};
+}
+
+// A first launch on a fresh home that runs on long enough for its page helper to start.
+std::vector<std::string> launchWithHelper(const std::string& home) {
+    return {kProgram, "--headless", "--home", home, "--device", "iphone", "--retina", "--seconds", "2"};
+}
+const std::string kNoHelper = "TUFTIN_PAGE_HELPER=/nonexistent/tuftin-page";
+
+long residentKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// The program in a window at rest for 10 s: its resident memory, and each of its children's.
+std::pair<long, std::vector<long>> atRest(const std::string& home, const std::vector<std::string>& env) {
+    std::vector<std::string> all = env;
+    all.insert(all.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    platform::testing::ChildProcess child({kProgram, "--home", home, "--device", "iphone", "--retina", "--seconds", "12"},
+                                          all);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    std::pair<long, std::vector<long>> found{residentKb(child.pid()), {}};
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state;
+        pid_t parent = 0;
+        if (stat >> pid >> comm >> state >> parent && parent == child.pid())
+            found.second.push_back(residentKb(std::stoi(pid)));
+    }
+    child.wait();
+    return found;
 }
 
 // The objects the dynamic loader initialised in one cold start, or -1.
@@ -150,6 +189,28 @@ int main(int argc, char** argv) {
             });
         first.run(std::max(1, rounds / 2));
         first.print("ms");
+        bench::PairedRounds spare(
+            "first launch, run on to 2 s: with its page helper",
+            [&] { return inFreshFolder([](const std::string& f) { return timedRun(launchWithHelper(f)); }); },
+            "with none",
+            [&] { return inFreshFolder([](const std::string& f) { return timedRun(launchWithHelper(f), {kNoHelper}); }); });
+        spare.run(std::max(1, rounds / 2));
+        spare.print("ms");
+    }
+    // At rest: the program alone against the program and its helpers, twice each, interleaved.
+    for (int round = 0; round < 2; ++round) {
+        const auto alone = atRest(home, {kNoHelper});
+        const auto helped = atRest(home, {});
+        long helpers = 0;
+        for (const long kb : helped.second)
+            helpers += kb;
+        std::printf("at rest 10 s after a start in a window: the program alone %.1f MB; with its helpers %.1f MB "
+                    "(the program %.1f MB, %zu helper(s):",
+                    alone.first / 1024.0, (helped.first + helpers) / 1024.0, helped.first / 1024.0,
+                    helped.second.size());
+        for (const long kb : helped.second)
+            std::printf(" %.1f MB", kb / 1024.0);
+        std::printf("), %+.1f MB\n", (helped.first + helpers - alone.first) / 1024.0);
     }
     fs::remove_all(home);
     fs::remove_all(otherHome);

@@ -27,6 +27,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/servers/DemoSite.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/WebView.h"
 
@@ -307,7 +308,8 @@ double firstFrameThroughHelper(const std::string& html) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The same preparation in process: parsed, laid out, the screen drawn through new tiles.
+// The same preparation in process: parsed, laid out, the screen drawn through new tiles, then
+// shown as the helper's side is: the view composited and looked at for the page's ink.
 double firstFrameInProcess(const std::string& html) {
     return millisecondsOf(
         [&] {
@@ -315,6 +317,9 @@ double firstFrameInProcess(const std::string& html) {
             page.layout(kScreen.width, kScreen.height);
             Context context(kScreen, kScale);
             page.drawTiled(context, Rect{{0, 0}, kScreen});
+            auto shown = ImageView::create(Rect{{0, 0}, kScreen});
+            shown->setImage(context.takeImage());
+            benchmark::DoNotOptimize(hasInk(*Compositor::renderView(*shown, kScale)));
         },
         1);
 }

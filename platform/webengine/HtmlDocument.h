@@ -141,6 +141,8 @@ public:
         std::shared_ptr<Image> image;
     };
     std::vector<TileImage> tiles(double scale, const Rect& visible, std::size_t maxTiles = kMaxTiles);
+    // Lets go of the tiles kept: for a caller that keeps them itself.
+    void forgetTiles() { tiles_.clear(); }
 
     // The laid-out page's links as rectangles in document order (the boxes of each <a href>'s
     // text and pictures, those on one line joined), at most maxRects of them; and the tops of

@@ -202,11 +202,14 @@ std::vector<std::string> PageLockdown::readableFolders() {
     return kept;
 }
 
-std::string PageLockdown::apply() {
-    const auto folders = readableFolders();
+std::string PageLockdown::confineThisThread(const std::vector<std::string>& folders) {
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return failed("no new privileges cannot be set");
-    if (auto why = restrictFiles(folders); !why.empty())
+    return restrictFiles(folders);
+}
+
+std::string PageLockdown::apply(const std::vector<std::string>& folders) {
+    if (auto why = confineThisThread(folders); !why.empty())
         return why;
     return filterCalls();
 }

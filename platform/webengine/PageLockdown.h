@@ -16,10 +16,12 @@
 // A sanitized build's runtime keeps what it needs to report (reading its own maps and the
 // program's files to symbolize), nothing more.
 //
-//   if (auto why = PageLockdown::apply(); !why.empty()) { log(why); _exit(notConfined); }
+//   const auto folders = PageLockdown::readableFolders();
+//   if (auto why = PageLockdown::apply(folders); !why.empty()) { log(why); _exit(notConfined); }
 //
-// Process-wide and for good; call it from the helper's only thread (under a sanitizer, the
-// runtime's own threads get the system-call filter too).
+// For good. The files' confinement is each thread's own (a thread started later has its
+// starter's): a thread that lives on past apply() takes it itself first (confineThisThread). The
+// system-call filter is the whole process's, threads a sanitizer's runtime started included.
 
 #include <string>
 #include <vector>
@@ -28,10 +30,13 @@ namespace platform::detail {
 
 class PageLockdown {
 public:
-    // Confines this process; "" when it is, else why not (the system refused a part of it: the
-    // process must not go on to read a page).
-    static std::string apply();
+    // Confines this process (the files for the calling thread); "" when it is, else why not (the
+    // system refused a part of it: the process must not go on to read a page).
+    static std::string apply(const std::vector<std::string>& folders);
+    // No new privileges and reading only beneath the folders, for the calling thread.
+    static std::string confineThisThread(const std::vector<std::string>& folders);
     // The folders beneath which it may still read: the font folders and caches fontconfig uses.
+    // Loads fontconfig's configuration, which is read from other folders.
     static std::vector<std::string> readableFolders();
 };
 

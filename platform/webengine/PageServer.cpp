@@ -11,6 +11,9 @@
 #include "platform/graphics/PixelBuffer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -24,6 +27,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 
@@ -35,8 +39,9 @@ static_assert(HtmlDocument::kTileWidth == kPageTileWidth && HtmlDocument::kTileH
 static_assert(HtmlDocument::kMaxUrlLength <= PageBounds::kMaxUrl);
 static_assert(HtmlDocument::kMaxStyleSheets <= int(PageBounds::kMaxStyleSheets));
 
-// The most the allocator keeps of what was freed (and the largest block it takes from its heap).
-constexpr std::size_t kWarmBytes = 32 << 20;
+// What the allocator keeps of what it was given back, and the largest block it takes from its
+// heap rather than the system: a phone's first screen of tiles and its canvas.
+constexpr std::size_t kWarmBytes = 8 << 20;
 
 int gSocket = -1;
 // Where the program puts the shared memory for tiles, when it has one.
@@ -68,41 +73,83 @@ bool readable(int fd) {
     return ::poll(&poll, 1, 0) > 0 && (poll.revents & (POLLIN | POLLHUP)) != 0;
 }
 
+// The warm-up thread may log while the main thread answers: one message at a time.
+std::mutex gWriting;
+
 bool send(int fd, const PageMessage& message) {
+    std::lock_guard lock(gWriting);
     return writePageMessage(fd, message);
 }
 
-// The fonts, pango and litehtml's own style sheet, loaded before the first page asks.
-void warmUp(int fd) {
-    // The faces pages use, at a retina screen's scale: finding a face for a size and making its
-    // glyphs costs a process's first drawing of it a millisecond or more, which a new helper pays
-    // here, before its page comes (0.15 s for the sizes used most, 0.5 s for all). The most used
-    // first, one size at a time: a page that comes meanwhile waits for one size, not the rest.
-    std::string text;
-    for (char c = ' '; c <= '~'; ++c)
-        text += c == '<' || c == '&' ? ' ' : c;
-    static const std::pair<const char*, int> kFaces[] = {
-        {"sans-serif", 16}, {"sans-serif", 12}, {"sans-serif", 18}, {"sans-serif", 24}, {"sans-serif", 32},
-        {"serif", 16},      {"serif", 12},      {"serif", 18},      {"serif", 24},      {"serif", 32},
-        {"sans-serif", 14}, {"sans-serif", 20}, {"sans-serif", 22}, {"sans-serif", 13}, {"sans-serif", 15},
-        {"sans-serif", 17}, {"sans-serif", 19}, {"sans-serif", 21}, {"sans-serif", 10}, {"sans-serif", 11},
-        {"sans-serif", 26}, {"sans-serif", 28}, {"sans-serif", 30}, {"sans-serif", 34}, {"sans-serif", 36},
-        {"sans-serif", 23}, {"sans-serif", 25}, {"sans-serif", 27}, {"sans-serif", 29}, {"sans-serif", 31},
-        {"sans-serif", 33}, {"sans-serif", 35},
-    };
-    for (const auto& [family, size] : kFaces) {
-        if (readable(fd))
-            break;
-        HtmlDocument page(std::string("<body style=\"margin:0\"><div style=\"white-space:nowrap;font-family:") + family +
-                              ";font-size:" + std::to_string(size) + "px\">" + text + " <b>" + text + "</b></div>",
-                          "about:blank");
-        const Size drawn = page.layout(4096, 480);
-        (void)page.tiles(2, Rect{{0, 0}, drawn}, 48);
+// The fonts, pango and litehtml's own style sheet, loaded before the first page asks, on a thread
+// of their own at the lowest priority: a program's launch is not slowed by it, and a page that
+// comes meanwhile starts at once on the main thread, the warm-up stopping after the size it is
+// drawing. Only the faces pages use most, at a retina screen's scale (finding a face for a size
+// and making its glyphs costs a process's first drawing of it a millisecond or more; each one
+// warmed is some 0.7 MB kept). What the drawing took goes back to the system once it is done, so a
+// helper at rest is small.
+class WarmUp {
+public:
+    explicit WarmUp(const std::vector<std::string>& folders) {
+        if (::pipe2(done_, O_CLOEXEC) != 0)
+            done_[0] = done_[1] = -1;
+        thread_ = std::thread([this, folders] { run(folders); });
     }
-    // What that drawing touched goes back to the allocator, which keeps it (see main): the first
-    // page's canvas, tiles and answers, of whatever sizes, take warm pages, not fresh ones.
-    PixelBuffer::drainPool();
-}
+    ~WarmUp() {
+        stop_ = true;
+        thread_.join();
+        if (done_[0] >= 0)
+            ::close(done_[0]);
+    }
+
+    // Returns once the program has asked something on `socket`, or the warm-up is done; the
+    // helper holds no descriptor of its own past its warm-up.
+    void waitForRequestOrEnd(int socket) {
+        pollfd either[] = {{socket, POLLIN, 0}, {done_[0], POLLIN, 0}};
+        while (::poll(either, done_[0] >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
+        }
+        stop_ = true;
+        if (done_[0] >= 0)
+            ::close(std::exchange(done_[0], -1));
+    }
+
+private:
+    void run(const std::vector<std::string>& folders) {
+        // This thread's own priority (a thread's niceness is its own on Linux), and its own
+        // confinement: it lives on while the main thread reads a page.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        if (PageLockdown::confineThisThread(folders).empty())
+            warm();
+        if (done_[1] >= 0) {
+            (void)!::write(done_[1], "", 1);
+            ::close(std::exchange(done_[1], -1));
+        }
+    }
+
+    void warm() {
+        std::string text;
+        for (char c = ' '; c <= '~'; ++c)
+            text += c == '<' || c == '&' ? ' ' : c;
+        static const std::pair<const char*, int> kFaces[] = {
+            {"sans-serif", 16}, {"sans-serif", 12}, {"sans-serif", 18}, {"sans-serif", 24}, {"sans-serif", 32},
+        };
+        for (const auto& [family, size] : kFaces) {
+            if (stop_)
+                return;
+            HtmlDocument page(std::string("<body style=\"margin:0\"><div style=\"white-space:nowrap;font-family:") + family +
+                                  ";font-size:" + std::to_string(size) + "px\">" + text + " <b>" + text + "</b></div>",
+                              "about:blank");
+            const Size drawn = page.layout(4096, 480);
+            (void)page.tiles(2, Rect{{0, 0}, drawn}, 48);
+        }
+        PixelBuffer::drainPool();
+        ::malloc_trim(kWarmBytes);
+    }
+
+    int done_[2] = {-1, -1};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -120,14 +167,17 @@ int PageServer::main(int argc, char** argv) {
     if (::getrlimit(RLIMIT_AS, &memory) == 0)
         gMemoryLimit = memory.rlim_cur;
     gStatm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    for (const int signal : {SIGSEGV, SIGBUS, SIGTRAP, SIGABRT})
-        ::signal(signal, &onCrash);
-    // A page's first tiles would otherwise be drawn into fresh pages, each a fault the first time
-    // (about 15 us a page on the virtual machines measured: 10-20 ms for a phone's first screen).
-    // Up to kWarmBytes freed stays in the heap, pictures and tiles included, instead of going back
-    // to the system.
+    // One heap for every thread, the warm-up's included, of which kWarmBytes stay once it is
+    // done: a page's first tiles and canvas take pages already faulted in, not fresh ones (each a
+    // fault of some 15 us on the machines measured).
+    ::mallopt(M_ARENA_MAX, 1);
     ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kWarmBytes));
     ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kWarmBytes));
+    for (const int signal : {SIGSEGV, SIGBUS, SIGTRAP, SIGABRT})
+        ::signal(signal, &onCrash);
+    // A write nobody reads any more (the warm-up's end, once a page came first) fails; it ends
+    // nothing.
+    ::signal(SIGPIPE, SIG_IGN);
     Log::setWritesToStandardError(false);
     gSocket = 3;
     // The first word each way says which messages it speaks.
@@ -143,13 +193,15 @@ int PageServer::main(int argc, char** argv) {
         send(gSocket, encodePage(PageLog{static_cast<std::uint32_t>(level), text.substr(0, PageBounds::kMaxLogText)}));
     });
     try {
-        // The program's shared memory for tiles, when it gave one, touched now with the rest.
+        // The program's shared memory for tiles, when it gave one.
         std::unique_ptr<PageTileRing> ring;
         if (::fcntl(kRingDescriptor, F_GETFD) != -1)
-            ring = PageTileRing::map(kRingDescriptor, PageTileRing::Side::helper);
-        warmUp(gSocket);
+            ring = PageTileRing::map(kRingDescriptor);
+        const auto folders = PageLockdown::readableFolders();
+        WarmUp warmUp(folders);
+        warmUp.waitForRequestOrEnd(gSocket);
         // Nothing of a page is read before the helper is confined.
-        if (const auto why = PageLockdown::apply(); !why.empty()) {
+        if (const auto why = PageLockdown::apply(folders); !why.empty()) {
             Log::error("the page helper cannot be confined, so it shows no page: " + why);
             return static_cast<int>(PageHelperExit::notConfined);
         }
@@ -323,11 +375,15 @@ void PageServer::paint(const PagePaint& paint, std::uint64_t serial) {
             }
         }
     }
+    // The program keeps the tiles it was sent: the helper keeps only what its page needs to draw
+    // them again.
+    if (document_)
+        document_->forgetTiles();
     answer(encodePage(PageTilesDone{version_}, serial));
 }
 
 void PageServer::answer(const PageMessage& message) {
-    if (!broken_ && !writePageMessage(fd_, message))
+    if (!broken_ && !send(fd_, message))
         broken_ = true;
 }
 

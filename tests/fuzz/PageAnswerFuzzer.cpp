@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  std::size_t(read->pixelWidth()) * read->pixelHeight() * 4) != 0))
             std::abort();
     }
-    static const auto ring = platform::PageTileRing::map(platform::PageTileRing::createFile(), platform::PageTileRing::Side::program);
+    static const auto ring = platform::PageTileRing::map(platform::PageTileRing::createFile());
     if (const auto shared = ring ? ring->tileOf(input) : nullptr;
         shared && (shared->image->pixelWidth() > PageBounds::kMaxTileSide ||
                    shared->image->pixelHeight() > PageBounds::kMaxTileSide))

@@ -588,14 +588,14 @@ std::shared_ptr<PageProcess::Shared> PageProcess::launch() {
     auto shared = std::make_shared<Shared>();
     // Its first word, before any page.
     shared->outbox.push_back(encodePage(PageHello{}));
-    // The reader thread makes the tiles' memory and faults it in, then starts the helper
-    // (spawning from this big program holds the calling thread for milliseconds, which the main
-    // thread would lose from a frame), all before a page takes it; it outlives the helper, which
-    // ends with it (the helper's parent-death signal follows the thread that started it). Mapped
-    // first, so that a helper ended early (its page closed at once) is reaped at once.
+    // The reader thread makes the tiles' memory, then starts the helper (spawning from this big
+    // program holds the calling thread for milliseconds, which the main thread would lose from a
+    // frame), all before a page takes it; it outlives the helper, which ends with it (the helper's
+    // parent-death signal follows the thread that started it). Mapped first, so that a helper
+    // ended early (its page closed at once) is reaped at once.
     std::thread([shared, launch = Launch::now()] {
         const int ringFile = clearOf(PageTileRing::createFile(), 4);
-        const auto ring = PageTileRing::map(ringFile, PageTileRing::Side::program);
+        const auto ring = PageTileRing::map(ringFile);
         bool closing = false;
         {
             std::lock_guard lock(shared->mutex);

@@ -42,21 +42,14 @@ int PageTileRing::createFile() {
     return fd;
 }
 
-std::unique_ptr<PageTileRing> PageTileRing::map(int fd, Side side) {
+std::unique_ptr<PageTileRing> PageTileRing::map(int fd) {
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size != static_cast<off_t>(kFileBytes))
         return nullptr;
     void* base = ::mmap(nullptr, kFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (base == MAP_FAILED)
         return nullptr;
-    auto* bytes = static_cast<unsigned char*>(base);
-    for (std::size_t at = kHeaderBytes; at < kFileBytes; at += 4096) {
-        if (side == Side::helper)
-            bytes[at] = 0;
-        else
-            (void)*static_cast<volatile unsigned char*>(bytes + at);
-    }
-    return std::unique_ptr<PageTileRing>(new PageTileRing(bytes, kFileBytes));
+    return std::unique_ptr<PageTileRing>(new PageTileRing(static_cast<unsigned char*>(base), kFileBytes));
 }
 
 PageTileRing::PageTileRing(unsigned char* base, std::size_t mapped) : base_(base), mapped_(mapped) {}

@@ -31,12 +31,10 @@ public:
 
     // A new memory file for one helper (close-on-exec), or -1 (logged) when none can be made.
     static int createFile();
-    // Maps a ring's file with every page faulted in, the helper's side by writing to each, the
-    // program's by reading each (MAP_POPULATE leaves a shared file's pages to fault here: a tile
-    // copied out of fresh mappings took about ten times as long); nothing when it is not one (its
-    // size).
-    enum class Side { helper, program };
-    static std::unique_ptr<PageTileRing> map(int fd, Side side);
+    // Maps a ring's file; nothing when it is not one (its size). Its pages are taken as the tiles
+    // come (the first tiles of a page pay for them): a ring mapped ahead of every page kept 16 MB
+    // in the program and in each helper at rest.
+    static std::unique_ptr<PageTileRing> map(int fd);
     ~PageTileRing();
     PageTileRing(const PageTileRing&) = delete;
     PageTileRing& operator=(const PageTileRing&) = delete;

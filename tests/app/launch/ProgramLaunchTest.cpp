@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -91,6 +93,36 @@ TEST_F(ProgramLaunchTest, AFirstStartPreparesThenLaunchesAndTheSecondLaunchesAtO
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(std::filesystem::last_write_time(marker), before) << "nothing is prepared again";
     EXPECT_EQ(launches(home).size(), 2u);
+}
+
+// Nothing of the page helper is added to a launch: the warm helper is started once the scene is up
+// and has drawn (a second later on its clock), never while a first start prepares the home.
+TEST_F(ProgramLaunchTest, ThePageHelperStartsOnlyOnceTheSceneIsUp) {
+    const std::string home = scratch.file("home"), started = scratch.file("helper-started");
+    const std::string helper = scratch.file("helper");
+    ASSERT_TRUE(FileSystem::writeTextAtomically(
+        helper, "#!/bin/sh\necho started >> " + quoted(started) + "\nexec " +
+                    quoted((std::filesystem::path(TUFTIN_PROGRAM).parent_path() / "tuftin-page").string()) + " \"$@\"\n"));
+    ASSERT_EQ(::chmod(helper.c_str(), 0755), 0);
+    const std::string withHelper = "TUFTIN_PAGE_HELPER=" + quoted(helper) + " ";
+    struct Run {
+        const char* name;
+        const char* how; // headless on its own clock, or in a window on the real one
+        bool helperStarted;
+    };
+    // The first start prepares the home, then launches and stops at once; the second runs on in a
+    // window (SDL's offscreen driver) for seconds of real time.
+    for (const Run& run : {Run{"a first start", "--headless --seconds 0.2", false},
+                           Run{"a start that runs on", "--seconds 4", true}}) {
+        SCOPED_TRACE(run.name);
+        const auto result = runCommand(withHelper + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" +
+                                       quoted(scratch.file("state")) + " " + quoted(TUFTIN_PROGRAM) + " --bundle " +
+                                       quoted(TUFTIN_BUNDLE_DIR) + " --home " + quoted(home) +
+                                       " --device iphone --retina " + run.how);
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(FileSystem::exists(started), run.helperStarted);
+    }
+    EXPECT_GT(entries(home + "/Documents/SoundsTuftin"), 0u) << "the first start prepared the home";
 }
 
 TEST_F(ProgramLaunchTest, LaunchOptionsSayHowTheAppWasOpened) {

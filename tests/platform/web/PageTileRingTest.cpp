@@ -25,8 +25,8 @@ using platform::PageTileRing;
 
 struct Ends {
     int fd = PageTileRing::createFile();
-    std::unique_ptr<PageTileRing> helper = PageTileRing::map(fd, PageTileRing::Side::helper);
-    std::unique_ptr<PageTileRing> program = PageTileRing::map(fd, PageTileRing::Side::program);
+    std::unique_ptr<PageTileRing> helper = PageTileRing::map(fd);
+    std::unique_ptr<PageTileRing> program = PageTileRing::map(fd);
     ~Ends() { ::close(fd); }
 };
 
@@ -135,7 +135,7 @@ TEST(PageTileRingTest, TheHelperCannotShrinkTheMemoryUnderTheProgram) {
     ASSERT_GE(ends.fd, 0);
     EXPECT_NE(::ftruncate(ends.fd, 4096), 0);
     EXPECT_NE(::ftruncate(ends.fd, 0), 0);
-    EXPECT_FALSE(PageTileRing::map(-1, PageTileRing::Side::program));
+    EXPECT_FALSE(PageTileRing::map(-1));
 }
 
 } // namespace

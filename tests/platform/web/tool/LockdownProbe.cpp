@@ -77,14 +77,15 @@ int main(int argc, char** argv) {
     const pid_t parent = ::getppid();
     // A font file beneath the folders it may read, found before it is confined.
     std::string font;
-    for (const auto& folder : platform::detail::PageLockdown::readableFolders()) {
+    const auto folders = platform::detail::PageLockdown::readableFolders();
+    for (const auto& folder : folders) {
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
              font.empty() && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
             if (it->path().extension() == ".ttf")
                 font = it->path().string();
     }
-    if (const auto why = platform::detail::PageLockdown::apply(); !why.empty()) {
+    if (const auto why = platform::detail::PageLockdown::apply(folders); !why.empty()) {
         std::printf("not confined: %s\n", why.c_str());
         return 1;
     }
