@@ -8,9 +8,10 @@
 //   return                                  (should-return)
 //   end                                     (editing ended: Escape)
 //   scroll Y                                (the scroll view's content offset moved)
-// and, when the window closes or the seconds are over, "text 'TEXT'". Exit status 2 when no
-// window can be opened.
+// and, when the window closes, the seconds are over or SIGTERM or SIGINT came, "text 'TEXT'".
+// Exit status 2 when no window can be opened.
 
+#include "app/StopSignals.h"
 #include "app/frontends/WindowFrontEnd.h"
 
 #include "platform/ui/views/ScrollView.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The program's own handling: a signal stops the run as a closed window does.
+    StopSignals stopSignals;
     WindowFrontEnd front;
     std::string reason;
     if (!front.open(&reason)) {
