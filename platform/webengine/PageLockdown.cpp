@@ -143,6 +143,10 @@ std::string filterCalls() {
     allow(SCMP_SYS(prctl), {SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)});
 #ifdef TUFTIN_SANITIZED
     allow(SCMP_SYS(sched_getparam));
+    // UndefinedBehaviorSanitizer asks whether memory can be read by writing it into a pipe of its
+    // own: refused, every object's type check would fail.
+    allow(SCMP_SYS(pipe));
+    allow(SCMP_SYS(pipe2));
 #endif
     if (error == 0)
         error = ::seccomp_load(filter);
