@@ -226,7 +226,8 @@ enum class Gesture { tap, tapAndWait, drag, hold, taps, title, titleAndWait, sol
 // comes 4.7 s after the start of the last piece's try, so 0.2 s into a try, and the tap answers it
 // before the next try begins (a drag begun on the question would decline it). Without the
 // question the tap falls on the picture, where a tap does nothing.
-constexpr int kJigsawTries = 256; // sixteen pieces, each tried on at most sixteen places
+constexpr int kJigsawPieces = 16;
+constexpr int kJigsawTries = kJigsawPieces * 16; // each piece tried on at most every place
 constexpr double kJigsawTry = 0.9;
 constexpr double kJigsawTryDrag = 0.3;
 constexpr double kJigsawTryYes = 0.8;
@@ -796,6 +797,15 @@ double changed(const platform::Image& a, const platform::Image& b, const Rect& a
 
 void expectEventsInOrder(const std::string& home, std::span<const Row> rows);
 
+// The pieces the jigsaw game says were put in place, in all its pictures, as its close logs them.
+int piecesCompleted(const std::string& home) {
+    int pieces = 0;
+    for (const auto& event : platform::testing::loggedEvents(home))
+        if (event.name == "PuzzleGame")
+            pieces = std::atoi(event.args.get("piecesCompleted").asString().c_str());
+    return pieces;
+}
+
 class SceneControlsTest : public ::testing::TestWithParam<Device> {
 protected:
     void SetUp() override {
@@ -976,6 +986,11 @@ protected:
             EXPECT_GT(changedIn(*before, *after, screen()), 0.35) << "no other screen shows";
             break;
         case Sees::change:
+            // A jigsaw solved by trying may finish the unlocked picture too when its pieces happen
+            // to come in order, and go round to the first picture, which shows as it did before:
+            // the pieces the log counts then tell that the unlocked one was played.
+            if (row.gesture == Gesture::solve && piecesCompleted(tableHome_) >= 2 * kJigsawPieces)
+                break;
             EXPECT_GT(changedIn(*before, *after, row.area.empty() ? screen() : at(row.area)), 0.03)
                 << "nothing changes where it should";
             break;
@@ -1037,6 +1052,7 @@ protected:
         SCOPED_TRACE("the launch of the table " + (tag.empty() ? std::string("of the scene") : tag));
         rows_ = rows;
         tag_ = tag;
+        tableHome_ = home;
         const std::string speaker = dir_ + "/" + tag + "speaker.wav";
         const std::string script = tableScript();
         const auto run = launch(script, end_, " --speaker " + q(speaker) + extra, home);
@@ -1081,6 +1097,7 @@ protected:
     // The table being played, and the prefix of its screenshots.
     std::span<const Row> rows_{kRows};
     std::string tag_;
+    std::string tableHome_; // the home the table plays on
     std::vector<double> touchedAt_;
     platform::testing::MonoSound speaker_;
 };
@@ -1277,6 +1294,7 @@ TEST_P(SceneControlsTest, EachOtherWayToUnlockAPuzzleOpensByItsControlAndClosesB
     EXPECT_EQ(savedStatus(childHome).get("kOpenedPuzzlesCount").asInt(), 2) << "the picture was not unlocked";
     EXPECT_EQ(savedStatus(childHome).get("ToothpasteCount").asInt(), 5 - 2);
     EXPECT_EQ(unlocksLogged(childHome), std::vector<std::string>{"2 game"});
+    EXPECT_GT(piecesCompleted(childHome), kJigsawPieces) << "no piece of the unlocked picture was put in place";
 }
 
 // The settings' values and what the store's entries did, as the home keeps them.
