@@ -82,9 +82,11 @@ bool send(int fd, const PageMessage& message) {
 }
 
 // The fonts, pango and litehtml's own style sheet, loaded before the first page asks, on a thread
-// of their own at the lowest priority: a program's launch is not slowed by it, and a page that
-// comes meanwhile starts at once on the main thread, the warm-up stopping after the size it is
-// drawing. Only the faces pages use most, at a retina screen's scale (finding a face for a size
+// of their own: a page that comes meanwhile starts at once on the main thread, the warm-up stopping
+// after the size it is drawing. The thread keeps the helper's priority: at a lower one, on a busy
+// machine, it held the heap's and the fonts' locks for as long as it waited to run, and the page's
+// thread with them (a process cannot raise a thread's priority again); the program starts its
+// spare helper once its scene is up, so a launch does not pay for it. Only the faces pages use most, at a retina screen's scale (finding a face for a size
 // and making its glyphs costs a process's first drawing of it a millisecond or more; each one
 // warmed is some 0.7 MB kept). What the drawing took goes back to the system once it is done, so a
 // helper at rest is small.
@@ -115,9 +117,7 @@ public:
 
 private:
     void run(const std::vector<std::string>& folders) {
-        // This thread's own priority (a thread's niceness is its own on Linux), and its own
-        // confinement: it lives on while the main thread reads a page.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        // Its own confinement: it lives on while the main thread reads a page.
         if (PageLockdown::confineThisThread(folders).empty())
             warm();
         if (done_[1] >= 0) {

@@ -24,8 +24,7 @@
 //
 // A warm helper is kept ready (prepare(), and again each time one is taken, once that page has
 // painted), so a page starts on a process that has already loaded its libraries and its most used
-// fonts; at most one, small at rest (its warm-up runs at the lowest priority and gives back what
-// it took).
+// fonts; at most one, small at rest (its warm-up gives back what it took).
 // Destroying a PageProcess ends its helper at once (SIGKILL); nothing it said afterwards reaches
 // the handlers.
 //
