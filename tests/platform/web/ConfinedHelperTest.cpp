@@ -25,6 +25,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -59,15 +60,6 @@ namespace {
 using namespace platform;
 using platform::testing::runMainLoopUntil;
 
-// The share of a page's CPU time the page that spins is given: a fraction of what it takes, also
-// under a sanitizer, whose slowness the usual limit already counts more than the spinning page
-// shows.
-#ifdef TUFTIN_SANITIZED
-constexpr double kSpinsLimitShare = 18;
-#else
-constexpr double kSpinsLimitShare = 6;
-#endif
-
 class ConfinedHelperTest : public platform::testing::PageViewTest {
 protected:
     void TearDown() override {
@@ -92,6 +84,19 @@ std::string procFile(pid_t pid, const std::string& name) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The processor time a process has taken, in seconds (its threads' user and system time).
+double cpuSecondsOf(pid_t pid) {
+    // After the command's closing parenthesis: state is field 3, utime and stime fields 14 and 15.
+    const std::string stat = procFile(pid, "stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+        if (index >= 14)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // "Max cpu time   12   12   seconds" -> {"12", "12"}
@@ -257,14 +262,18 @@ TEST_F(ConfinedHelperTest, TheLimitsEndAPageThatSpinsOrGrowsPastThem) {
                 restingBytes = std::stoul(line.substr(7)) * 1024;
     }
     ASSERT_GT(restingBytes, 0u);
-    // A table of 90,000 cells spanning rows takes seconds of CPU; 8 MB of paragraphs take a
-    // helper some hundreds of megabytes.
+    // And the CPU it took to start, warm up and show an ordinary page on this machine and build (a
+    // sanitizer's slowness included): the page that spins is given a second more, a fraction of
+    // what it takes.
+    const double restingCpu = cpuSecondsOf(resting);
+    // 20,000 small floats take half a minute of CPU (each is placed against those before it), far
+    // past a second more than an ordinary page, also in the fastest build on a fast machine; 8 MB
+    // of paragraphs take a helper some hundreds of megabytes.
     std::string grows = "<title>Article</title>";
     for (int i = 0; grows.size() < WebView::kMaxDocumentBytes - 1000; ++i)
         grows += "<p>Paragraph " + std::to_string(i) + ": the kitten listens and repeats what it heard.</p>";
-    const std::string spins =
-        "<table>" + platform::testing::repeated("<tr>" + platform::testing::repeated("<td rowspan=3 colspan=2>x</td>", 300) + "</tr>", 300) +
-        "</table>";
+    const std::string spins = "<style>i{float:left;width:3px;height:1px}</style>" +
+                              platform::testing::repeated("<i>x</i>", 20'000);
     for (const Case& c : {Case{"spins", "ran out of CPU time"}, Case{"grows", "ran out of memory"}}) {
         SCOPED_TRACE(c.name);
 #ifdef TUFTIN_SANITIZED
@@ -273,7 +282,7 @@ TEST_F(ConfinedHelperTest, TheLimitsEndAPageThatSpinsOrGrowsPastThem) {
 #endif
         PageLimits limits = usual;
         if (std::string(c.name) == "spins")
-            limits.cpuSeconds = usual.cpuSeconds / kSpinsLimitShare;
+            limits.cpuSeconds = std::ceil(restingCpu) + 1;
         else
             limits.memoryBytes = restingBytes + (32u << 20);
         PageProcess::setLimitsForTesting(limits);
