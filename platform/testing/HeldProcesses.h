@@ -12,11 +12,11 @@
 //   web->stopLoading();
 //   EXPECT_FALSE(held.continued()) << "the main thread waited for the page";
 
+#include "platform/foundation/files/FileSystem.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -75,10 +75,10 @@ private:
         for (const pid_t pid : pids_)
             ::kill(pid, SIGCONT);
     }
-    // Running, or about to: neither stopped nor ended.
+    // Running, or about to: neither stopped nor ended (one that ends while it is read reads as gone,
+    // where a stream would throw).
     static bool running(pid_t pid) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stat = FileSystem::readText("/proc/" + std::to_string(pid) + "/stat").value_or("");
         const auto state = stat.rfind(") ");
         return state != std::string::npos && state + 2 < stat.size() &&
                std::string("TtZX").find(stat[state + 2]) == std::string::npos;

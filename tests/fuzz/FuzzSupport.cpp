@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/foundation/data/Uuid.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/files/UserDefaults.h"
 #include "platform/testing/ScratchFolder.h"
@@ -103,8 +104,7 @@ namespace {
 
 // The CPU time (clock ticks) a process has used, while it sleeps; nothing while it runs or waits to.
 std::optional<long long> cpuTicksWhileAsleep(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = platform::FileSystem::readText("/proc/" + std::to_string(pid) + "/stat").value_or("");
     const auto fields = stat.rfind(") ");
     if (fields == std::string::npos)
         return std::nullopt;

@@ -53,13 +53,8 @@ constexpr double kSpinnerX = 160, kSpinnerY = 262, kSpinnerSide = 64;
 // close and the quit all come while the page is worked on.
 // The page helpers still running (not yet ended) whose environment holds `mark`.
 int helpersMarked(const std::string& mark) {
-    // /proc's files say they are empty: read to their end.
-    auto read = [](const std::string& path) -> std::optional<std::string> {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    // A process that ends while it is read is a file that is gone (a stream would throw).
+    const auto read = platform::FileSystem::readText;
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
