@@ -80,10 +80,7 @@ protected:
 };
 
 std::string procFile(pid_t pid, const std::string& name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return FileSystem::readText("/proc/" + std::to_string(pid) + "/" + name).value_or("");
 }
 
 // The processor time a process has taken, in seconds (its threads' user and system time).
