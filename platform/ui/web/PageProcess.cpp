@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -221,8 +222,22 @@ std::optional<Spawned> spawnHelper(const Launch& launch, int ring) {
     return Spawned{pid, pidfd, fds[0]};
 }
 
+// The CPU time the system holds a process's limit against: user and system time counted at each
+// tick, which the precise time of its threads (what wait4 tells) may fall short of or pass by a
+// tenth on a busy machine. Read off its process clock of that kind (the clock id the C library's
+// clock_getcpuclockid makes, with the "prof" clock in its low bits); -1 where it cannot be read.
+double limitedCpuSecondsOf(pid_t pid) {
+    constexpr clockid_t kProfClock = 0;
+    const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(pid) << 3) | kProfClock);
+    timespec used{};
+    if (::clock_gettime(clock, &used) != 0)
+        return -1;
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+}
+
 // Waits until the helper (sent SIGKILL) is gone and reaps it: its exit status (-1 where the system
-// reaped it, as it does for a program that ignores SIGCHLD) and the CPU seconds it used.
+// reaped it, as it does for a program that ignores SIGCHLD) and the CPU seconds its limit was
+// held against.
 int reap(const Spawned& helper, double& cpuSeconds) {
     pollfd gone{helper.pidfd, POLLIN, 0};
     while (::poll(&gone, 1, -1) < 0 && errno == EINTR) {
@@ -231,14 +246,17 @@ int reap(const Spawned& helper, double& cpuSeconds) {
     if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(helper.pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
         info.si_pid != helper.pid)
         return -1;
-    // Not reaped yet, it holds its group's id: whatever else is in that group goes with it.
+    // Not reaped yet, it holds its group's id: whatever else is in that group goes with it. Its
+    // clocks are still there to read.
     ::kill(-helper.pid, SIGKILL);
+    cpuSeconds = limitedCpuSecondsOf(helper.pid);
     rusage usage{};
     int status = -1;
     if (::wait4(helper.pid, &status, 0, &usage) != helper.pid)
         return -1;
-    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (cpuSeconds < 0)
+        cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return status;
 }
 
@@ -259,9 +277,9 @@ std::string endingOf(int status, double cpuSeconds, const PageLimits& limits) {
         }
     }
     if (WIFSIGNALED(status)) {
-        // At its CPU limit the system kills it (the hard limit is the soft one); the time it is
-        // told it used then falls short of the limit by a few percent.
-        if (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpuSeconds >= 0.9 * std::ceil(limits.cpuSeconds)))
+        // At its CPU limit the system kills it (the hard limit is the soft one), the time its
+        // limit is held against then at the limit.
+        if (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpuSeconds >= 0.99 * std::ceil(limits.cpuSeconds)))
             return "ran out of CPU time (its limit is " + seconds + " s a page)";
         if (WTERMSIG(status) == SIGKILL)
             return "was killed";
