@@ -12,7 +12,7 @@
 //   web->stopLoading();
 //   EXPECT_FALSE(held.continued()) << "the main thread waited for the page";
 
-#include "platform/foundation/files/FileSystem.h"
+#include "platform/testing/ProcessStat.h"
 
 #include <atomic>
 #include <chrono>
@@ -75,13 +75,10 @@ private:
         for (const pid_t pid : pids_)
             ::kill(pid, SIGCONT);
     }
-    // Running, or about to: neither stopped nor ended (one that ends while it is read reads as gone,
-    // where a stream would throw).
+    // Running, or about to: neither stopped nor ended.
     static bool running(pid_t pid) {
-        const std::string stat = FileSystem::readText("/proc/" + std::to_string(pid) + "/stat").value_or("");
-        const auto state = stat.rfind(") ");
-        return state != std::string::npos && state + 2 < stat.size() &&
-               std::string("TtZX").find(stat[state + 2]) == std::string::npos;
+        const auto stat = processStat(pid);
+        return stat && std::string("TtZX").find(stat->state) == std::string::npos;
     }
 
     std::vector<pid_t> pids_;

@@ -85,11 +85,11 @@ bool send(int fd, const PageMessage& message) {
 // of their own: a page that comes meanwhile starts at once on the main thread, the warm-up stopping
 // after the size it is drawing. The thread keeps the helper's priority: at a lower one, on a busy
 // machine, it held the heap's and the fonts' locks for as long as it waited to run, and the page's
-// thread with them (a process cannot raise a thread's priority again); the program starts its
-// spare helper once its scene is up, so a launch does not pay for it. Only the faces pages use
-// most, at a retina screen's scale (finding a face for a size and making its glyphs costs a
-// process's first drawing of it a millisecond or more; each one warmed is some 0.7 MB kept). What the drawing took goes back to the system once it is done, so a
-// helper at rest is small.
+// thread with them (a process cannot raise a thread's priority again); the program starts its spare
+// helper once its scene is up, so a launch does not pay for it. Only the faces pages use most, at a
+// retina screen's scale (finding a face for a size and making its glyphs costs a process's first
+// drawing of it a millisecond or more; each one warmed is some 0.7 MB kept). What the drawing took
+// goes back to the system once it is done, so a helper at rest is small.
 class WarmUp {
 public:
     explicit WarmUp(const std::vector<std::string>& folders) {

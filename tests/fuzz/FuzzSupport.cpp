@@ -3,9 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/foundation/data/Uuid.h"
-#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/Sandbox.h"
 #include "platform/foundation/files/UserDefaults.h"
+#include "platform/testing/ProcessStat.h"
 #include "platform/testing/ScratchFolder.h"
 
 #include <chrono>
@@ -15,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -104,19 +103,10 @@ namespace {
 
 // The CPU time (clock ticks) a process has used, while it sleeps; nothing while it runs or waits to.
 std::optional<long long> cpuTicksWhileAsleep(pid_t pid) {
-    const std::string stat = platform::FileSystem::readText("/proc/" + std::to_string(pid) + "/stat").value_or("");
-    const auto fields = stat.rfind(") ");
-    if (fields == std::string::npos)
+    const auto stat = platform::testing::processStat(pid);
+    if (!stat || (stat->state != 'S' && stat->state != 'D'))
         return std::nullopt;
-    std::istringstream rest(stat.substr(fields + 2));
-    std::string state, skip;
-    long long user = 0, system = 0;
-    rest >> state;
-    for (int field = 4; field < 14; ++field)
-        rest >> skip;
-    if (!(rest >> user >> system) || (state != "S" && state != "D"))
-        return std::nullopt;
-    return user + system;
+    return stat->userTicks + stat->systemTicks;
 }
 
 } // namespace

@@ -237,7 +237,7 @@ double limitedCpuSecondsOf(pid_t pid) {
 
 // Waits until the helper (sent SIGKILL) is gone and reaps it: its exit status (-1 where the system
 // reaped it, as it does for a program that ignores SIGCHLD) and the CPU seconds its limit was
-// held against.
+// held against (-1 where they cannot be read).
 int reap(const Spawned& helper, double& cpuSeconds) {
     pollfd gone{helper.pidfd, POLLIN, 0};
     while (::poll(&gone, 1, -1) < 0 && errno == EINTR) {
@@ -250,13 +250,9 @@ int reap(const Spawned& helper, double& cpuSeconds) {
     // clocks are still there to read.
     ::kill(-helper.pid, SIGKILL);
     cpuSeconds = limitedCpuSecondsOf(helper.pid);
-    rusage usage{};
     int status = -1;
-    if (::wait4(helper.pid, &status, 0, &usage) != helper.pid)
+    if (::waitpid(helper.pid, &status, 0) != helper.pid)
         return -1;
-    if (cpuSeconds < 0)
-        cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/MachineSlowness.h"
+#include "platform/testing/ProcessStat.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/ScreenshotChange.h"
 #include "platform/testing/ScratchFolder.h"
@@ -25,8 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -53,21 +52,16 @@ constexpr double kSpinnerX = 160, kSpinnerY = 262, kSpinnerSide = 64;
 // close and the quit all come while the page is worked on.
 // The page helpers still running (not yet ended) whose environment holds `mark`.
 int helpersMarked(const std::string& mark) {
-    // A process that ends while it is read is a file that is gone (a stream would throw).
-    const auto read = platform::FileSystem::readText;
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue; // not a process
-        const std::string dir = entry.path().string();
-        const auto comm = read(dir + "/comm");
-        const auto stat = read(dir + "/stat");
-        const auto environ = read(dir + "/environ");
-        if (!comm || *comm != "tuftin-page\n" || !stat || !environ || environ->find(mark) == std::string::npos)
-            continue;
-        const auto state = stat->rfind(") ");
-        count += state != std::string::npos && stat->compare(state + 2, 1, "Z") != 0;
+        const auto stat = platform::testing::processStat(std::stoi(name));
+        // A process that ends while it is read is a file that is gone (a stream would throw).
+        const auto environ = platform::FileSystem::readText(entry.path().string() + "/environ");
+        if (stat && stat->name == "tuftin-page" && stat->state != 'Z' && environ && environ->find(mark) != std::string::npos)
+            ++count;
     }
     return count;
 }

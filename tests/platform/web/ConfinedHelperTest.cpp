@@ -11,6 +11,7 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/UrlError.h"
+#include "platform/testing/ProcessStat.h"
 #include "platform/testing/RepeatedText.h"
 #include "platform/testing/RunCommand.h"
 #include "platform/testing/WaitUntil.h"
@@ -81,19 +82,6 @@ protected:
 
 std::string procFile(pid_t pid, const std::string& name) {
     return FileSystem::readText("/proc/" + std::to_string(pid) + "/" + name).value_or("");
-}
-
-// The processor time a process has taken, in seconds (its threads' user and system time).
-double cpuSecondsOf(pid_t pid) {
-    // After the command's closing parenthesis: state is field 3, utime and stime fields 14 and 15.
-    const std::string stat = procFile(pid, "stat");
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int index = 3; index <= 15 && fields >> field; ++index)
-        if (index >= 14)
-            ticks += std::stod(field);
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // "Max cpu time   12   12   seconds" -> {"12", "12"}
@@ -262,7 +250,9 @@ TEST_F(ConfinedHelperTest, TheLimitsEndAPageThatSpinsOrGrowsPastThem) {
     // And the CPU it took to start, warm up and show an ordinary page on this machine and build (a
     // sanitizer's slowness included): the page that spins is given a second more, a fraction of
     // what it takes.
-    const double restingCpu = cpuSecondsOf(resting);
+    const auto restingStat = platform::testing::processStat(resting);
+    ASSERT_TRUE(restingStat);
+    const double restingCpu = restingStat->cpuSeconds();
     // 20,000 small floats take half a minute of CPU (each is placed against those before it), far
     // past a second more than an ordinary page, also in the fastest build on a fast machine; 8 MB
     // of paragraphs take a helper some hundreds of megabytes.

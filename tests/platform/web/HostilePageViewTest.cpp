@@ -17,6 +17,7 @@
 #include "platform/net/UrlError.h"
 #include "platform/testing/HeldProcesses.h"
 #include "platform/testing/MainLoopPump.h"
+#include "platform/testing/ProcessStat.h"
 #include "platform/testing/RepeatedText.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ThreadCpuTime.h"
@@ -39,7 +40,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -169,12 +169,11 @@ std::vector<pid_t> warmHelpers() {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string pid, comm, state;
-        pid_t parent = 0;
-        if (in >> pid >> comm >> state >> parent && parent == ::getpid() && comm == "(tuftin-page)" && state != "Z" &&
-            std::count(pages.begin(), pages.end(), std::stoi(pid)) == 0)
-            found.push_back(std::stoi(pid));
+        const pid_t pid = std::stoi(name);
+        const auto stat = platform::testing::processStat(pid);
+        if (stat && stat->parent == ::getpid() && stat->name == "tuftin-page" && stat->state != 'Z' &&
+            std::count(pages.begin(), pages.end(), pid) == 0)
+            found.push_back(pid);
     }
     return found;
 }
