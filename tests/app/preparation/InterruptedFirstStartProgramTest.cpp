@@ -1,8 +1,10 @@
 // A first start interrupted as a user interrupts it: Ctrl-C in the terminal (SIGINT to the
 // program's process group, its page helper included) or SIGTERM to the program, at moments across
 // the start (the home just claimed while the spare page helper starts, the sounds being decoded,
-// the frames being unpacked, the frames in place, the launch), headless, in a window no one sees
-// and, where Xvfb is installed, in an X window. Each run ends by its signal within a few seconds,
+// the frames being unpacked, the frames unpacked while the small ones are made, the launch),
+// headless, in a window no one sees and, where Xvfb is installed, in an X window. Headless, the
+// launched app's seconds are the manual clock's and pass at once: the launch is no moment a signal
+// can reach there, and the last folder moved into place comes with it. Each run ends by its signal within a few seconds,
 // without a crash; each file the preparation left is whole; and the next start prepares what is
 // missing and launches. A run whose seconds run out while it prepares ends the same way, with
 // code 0.
@@ -83,7 +85,7 @@ protected:
         ASSERT_EQ(run.status, 0) << run.output;
         prepared.push_back("Documents/SoundsTuftin");
         for (const auto& name : FileSystem::contentsOfDirectory(reference + "/Documents/Animations"))
-            prepared.push_back(frames = "Documents/Animations/" + name);
+            prepared.push_back("Documents/Animations/" + name);
         for (const auto& folder : prepared) {
             whole[folder] = filesBelow(reference + "/" + folder);
             ASSERT_FALSE(whole[folder].empty()) << folder;
@@ -166,9 +168,11 @@ protected:
              [](const std::string& home) { return holdsAFile(home + "/tmp/tmpSoundConvert"); }, SIGINT, true},
             {"the frames being unpacked",
              [](const std::string& home) { return holdsAFile(home + "/tmp/Extract7z"); }, SIGINT, false},
-            {"the frames in place",
-             [this](const std::string& home) { return FileSystem::exists(home + "/" + frames); }, SIGTERM,
-             true},
+            {"the frames unpacked, the small ones being made",
+             [](const std::string& home) {
+                 return !FileSystem::contentsOfDirectory(home + "/Documents/Animations").empty();
+             },
+             SIGTERM, true},
             {"the app launched",
              [](const std::string& home) {
                  return FileSystem::readText(home + "/analytics.jsonl")
@@ -199,15 +203,16 @@ protected:
     }
 
     ScratchFolder scratch;
-    // Relative to the home: the folders the preparation makes, and the one of the frames.
+    // Relative to the home: the folders the preparation makes.
     std::vector<std::string> prepared;
-    std::string frames;
     std::map<std::string, Files> whole;
     std::string display;
 };
 
 TEST_F(InterruptedFirstStartProgramTest, HeadlessEndsByTheSignalAndTheNextStartPrepares) {
-    interruptAtEachMoment(FrontEnd::headless);
+    interruptAtEachMoment(FrontEnd::headless, {"at once", "the home claimed, the page helper starting",
+                                               "the sounds being decoded", "the frames being unpacked",
+                                               "the frames unpacked, the small ones being made"});
 }
 
 TEST_F(InterruptedFirstStartProgramTest, InAWindowEndsByTheSignalAndTheNextStartPrepares) {
