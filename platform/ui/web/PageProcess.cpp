@@ -11,13 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -275,7 +275,8 @@ std::string endingOf(int status, double cpuSeconds, const PageLimits& limits) {
     if (WIFSIGNALED(status)) {
         // At its CPU limit the system kills it (the hard limit is the soft one), the time its
         // limit is held against then at the limit.
-        if (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpuSeconds >= 0.99 * std::ceil(limits.cpuSeconds)))
+        if (WTERMSIG(status) == SIGXCPU ||
+            (WTERMSIG(status) == SIGKILL && cpuSeconds >= 0.99 * std::ceil(limits.cpuSeconds)))
             return "ran out of CPU time (its limit is " + seconds + " s a page)";
         if (WTERMSIG(status) == SIGKILL)
             return "was killed";

@@ -12,8 +12,8 @@
 #include "platform/testing/MachineSlowness.h"
 #include "platform/testing/ProcessStat.h"
 #include "platform/testing/RunCommand.h"
-#include "platform/testing/ScreenshotChange.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ScreenshotChange.h"
 #include "platform/testing/servers/MakerServer.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +53,12 @@ constexpr double kSpinnerX = 160, kSpinnerY = 262, kSpinnerSide = 64;
 // The page helpers still running (not yet ended) whose environment holds `mark`.
 int helpersMarked(const std::string& mark) {
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue; // not a process
-        const auto stat = platform::testing::processStat(std::stoi(name));
+    for (const pid_t pid : platform::testing::processIds()) {
+        const auto stat = platform::testing::processStat(pid);
         // A process that ends while it is read is a file that is gone (a stream would throw).
-        const auto environ = platform::FileSystem::readText(entry.path().string() + "/environ");
-        if (stat && stat->name == "tuftin-page" && stat->state != 'Z' && environ && environ->find(mark) != std::string::npos)
+        const auto environ = platform::FileSystem::readText("/proc/" + std::to_string(pid) + "/environ");
+        if (stat && stat->name == "tuftin-page" && stat->state != 'Z' && environ &&
+            environ->find(mark) != std::string::npos)
             ++count;
     }
     return count;

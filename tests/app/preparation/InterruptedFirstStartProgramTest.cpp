@@ -2,12 +2,10 @@
 // program's process group, its page helper included) or SIGTERM to the program, at moments across
 // the start (the home just claimed while the spare page helper starts, the sounds being decoded,
 // the frames being unpacked, the frames unpacked while the small ones are made, the launch),
-// headless, in a window no one sees and, where Xvfb is installed, in an X window. Headless, the
-// launched app's seconds are the manual clock's and pass at once: the launch is no moment a signal
-// can reach there, and the last folder moved into place comes with it. Each run ends by its signal within a few seconds,
-// without a crash; each file the preparation left is whole; and the next start prepares what is
-// missing and launches. A run whose seconds run out while it prepares ends the same way, with
-// code 0.
+// headless, in a window no one sees and, where Xvfb is installed, in an X window. Each run ends by
+// its signal within a few seconds, without a crash; each file the preparation left is whole; and
+// the next start prepares what is missing and launches. A run whose seconds run out while it
+// prepares ends the same way, with code 0.
 
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/testing/ChildProcess.h"
@@ -72,6 +70,9 @@ struct Moment {
     std::function<bool(const std::string& home)> reached;
     int signal;
     bool toGroup; // as a terminal's Ctrl-C: the program and its page helper
+    // Headless, the launched app's seconds are the manual clock's and pass at once: a signal sent
+    // on seeing the launch (or the last folder moved into place just before it) finds the run ended.
+    bool windowOnly = false;
 };
 
 class InterruptedFirstStartProgramTest : public ::testing::Test {
@@ -179,10 +180,11 @@ protected:
                             .value_or("")
                             .find("\"AppLaunched\"") != std::string::npos;
              },
-             SIGINT, true},
+             SIGINT, true, true},
         };
         for (const auto& moment : moments) {
-            if (!only.empty() && std::find(only.begin(), only.end(), moment.name) == only.end())
+            if ((!only.empty() && std::find(only.begin(), only.end(), moment.name) == only.end()) ||
+                (moment.windowOnly && frontEnd == FrontEnd::headless))
                 continue;
             SCOPED_TRACE(moment.name);
             const std::string home = scratch.file(std::string("home-") + moment.name);
@@ -210,9 +212,7 @@ protected:
 };
 
 TEST_F(InterruptedFirstStartProgramTest, HeadlessEndsByTheSignalAndTheNextStartPrepares) {
-    interruptAtEachMoment(FrontEnd::headless, {"at once", "the home claimed, the page helper starting",
-                                               "the sounds being decoded", "the frames being unpacked",
-                                               "the frames unpacked, the small ones being made"});
+    interruptAtEachMoment(FrontEnd::headless);
 }
 
 TEST_F(InterruptedFirstStartProgramTest, InAWindowEndsByTheSignalAndTheNextStartPrepares) {

@@ -165,11 +165,7 @@ TEST_F(HostilePageViewTest, AnOrdinaryLargePageIsShownByAProgramThatHoldsMoreTha
 std::vector<pid_t> warmHelpers() {
     std::vector<pid_t> found;
     const auto pages = PageProcess::helpers();
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = std::stoi(name);
+    for (const pid_t pid : platform::testing::processIds()) {
         const auto stat = platform::testing::processStat(pid);
         if (stat && stat->parent == ::getpid() && stat->name == "tuftin-page" && stat->state != 'Z' &&
             std::count(pages.begin(), pages.end(), pid) == 0)
