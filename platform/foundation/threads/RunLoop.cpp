@@ -491,9 +491,13 @@ bool RunLoop::shouldReturn(RunState& state) {
 }
 
 // Runs ready tasks (and, on the system clock, moves due timers into them) until none is left,
-// or only those ready on entry when onlyOnePass. True when the run must return.
+// or only those ready on entry when onlyOnePass. On the system clock a run with an end stops
+// once it has passed and the tasks ready on entry have run: work posted as fast as it is run
+// (a download's data) would otherwise hold the run long past its end. True when the run must
+// return.
 bool RunLoop::runReady(RunState& state, bool onlyOnePass) {
     std::size_t left = std::numeric_limits<std::size_t>::max();
+    std::size_t fromEntry = 0; // tasks ready on entry not yet run
     bool first = true;
     while (true) {
         if (shouldReturn(state))
@@ -507,13 +511,19 @@ bool RunLoop::runReady(RunState& state, bool onlyOnePass) {
                 impl_->queue.erase(impl_->queue.begin());
                 impl_->enqueueLocked([this, timer = std::move(timer)] { fireScheduled(timer); });
             }
-            if (std::exchange(first, false) && onlyOnePass)
-                left = impl_->ready.size();
+            if (std::exchange(first, false)) {
+                fromEntry = impl_->ready.size();
+                if (onlyOnePass)
+                    left = fromEntry;
+            }
             if (left == 0 || impl_->ready.empty())
+                return false;
+            if (!state.manual && state.hasEnd && fromEntry == 0 && now >= state.end)
                 return false;
             task = std::move(impl_->ready.front());
             impl_->ready.pop_front();
             --left;
+            fromEntry -= fromEntry > 0;
         }
         state.ranAny = true;
         task();

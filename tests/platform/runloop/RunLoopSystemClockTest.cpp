@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -64,6 +65,34 @@ TEST_F(RunLoopSystemClockTest, RunForZeroRunsWhatIsReady) {
     loop().post([&] { ++ran; });
     loop().runFor(0);
     EXPECT_EQ(ran, 1);
+}
+
+// Work posted as fast as it is run (a download's data, a task that posts itself again) does not
+// hold a run past its end: the run returns with that work still posted. What was ready when the
+// run began runs all the same.
+TEST_F(RunLoopSystemClockTest, WorkPostedAsFastAsItRunsEndsNoRunPastItsEnd) {
+    constexpr int kCap = 50'000'000; // ends the chain where the run would never end
+    int ran = 0, readyOnEntry = 0;
+    std::function<void()> again = [&] {
+        if (++ran < kCap)
+            loop().post(again);
+    };
+    for (int i = 0; i < 3; ++i)
+        loop().post([&] { ++readyOnEntry; });
+    loop().post(again);
+    loop().runFor(0.02);
+    EXPECT_EQ(readyOnEntry, 3);
+    EXPECT_GT(ran, 0);
+    EXPECT_LT(ran, kCap) << "the run went on while work kept coming";
+    for (const bool predicateRun : {true, false}) {
+        const int before = ran;
+        if (predicateRun)
+            EXPECT_FALSE(loop().runUntil([] { return false; }, 0.02));
+        else
+            loop().runFor(0.02);
+        EXPECT_GT(ran, before);
+        EXPECT_LT(ran, kCap);
+    }
 }
 
 } // namespace
